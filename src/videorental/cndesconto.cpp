@@ -97,7 +97,6 @@ void TCnBalcao::buildDiscounts()
         PnExcluir->layout()->addWidget(title);
         const pos::ReleaseFields f = pos::addReleaseFields(*PnExcluir, *title, [this] { AutorizacaoExcluir(); },
                                                            [this] { ExcluirSaidaClick(); });
-        f.ExcluirSaida->setObjectName(u"SaidaExcluir"_s);
         std::tie(TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao) =
             std::tuple(f.TipoSenha, f.LbApelidoExclusao, f.ApelidoExclusao, f.SenhaExclusao);
     }

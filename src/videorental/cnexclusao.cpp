@@ -13,7 +13,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/api/operationdeletion.h"
+#include "pos/api/deletionpanel.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
@@ -48,63 +48,30 @@ QString numberSuffix(const QLabel* till)
 
 void TCnBalcao::buildOperationDeletion()
 {
-    using namespace ui::layout;
     PnExcluirVenda = popUp(u"PnExcluirVenda"_s, u"Excluir Operação"_s);
-    auto* fields = new QWidget(PnExcluirVenda);
-    NumVenda = ui::edit(fields, u"NumVenda"_s, 140);
-    MemoExcluir = ui::edit(fields, u"MemoExcluir"_s, 360);
-    QPushButton* SigaExcluirVenda = ui::button(fields, u"SigaExcluirVenda"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* ExcluirSaida = ui::button(fields, u"ExcluirSaida"_s, u"Esc"_s, Qt::NoFocus);
-    Grid{ui::label(fields, u"LbNumVenda"_s, u"Número "_s), NumVenda, br, ui::label(fields, u"LbMemoExcluir"_s, u"Motivo da Exclusão"_s),
-         MemoExcluir, br, SigaExcluirVenda, ExcluirSaida}
-        .attachTo(fields);
-    PnExcluirVenda->layout()->addWidget(fields);
-    for (QLineEdit* e : {NumVenda, MemoExcluir})
-        e->installEventFilter(this);
-    connect(SigaExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { SigaExcluirVendaClick(); }));
-    connect(ExcluirSaida, &QPushButton::clicked, this, ui::guarded([this] {
-                FecharArquivos(QString());
-                DEntrada->setFocus();
-            }));
+    const pos::DeletionPanel p = pos::addDeletionFields(*PnExcluirVenda, [this] { SigaExcluirVendaClick(); }, [this] {
+        FecharArquivos(QString());
+        DEntrada->setFocus();
+    });
+    NumVenda = p.NumVenda;
+    MemoExcluir = p.MemoExcluir;
 }
 
 void TCnBalcao::BtExcluirVendaClick()
 {
     PnUtil->hide();
-    NumVenda->setText(rentalPrefix() + u"00000/"_s + numberSuffix(NumCaixa));
-    MemoExcluir->clear();
+    pos::proposeDeletion(pos::deletionFields(*PnExcluirVenda), rentalPrefix() + u"00000/"_s + numberSuffix(NumCaixa));
     showPopUp(PnExcluirVenda, NumVenda);
-}
-
-bool TCnBalcao::ExcluirVendaKey(QObject* field, int key)
-{
-    if (key == Qt::Key_Escape) {
-        FecharArquivos(QString());
-        DEntrada->setFocus();
-        return true;
-    }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    if (field == NumVenda)
-        MemoExcluir->setFocus();
-    else
-        ui::runGuarded([this] { SigaExcluirVendaClick(); });
-    return true;
 }
 
 // The operation deleted as every counter deletes it, by the rental's rules.
 void TCnBalcao::SigaExcluirVendaClick()
 {
     RentalCounterFaces faces(*this);
-    const pos::OperationDeletionOutcome outcome = pos::deleteOperation(
-        faces, {NumVenda->text(), MemoExcluir->text().trimmed(), [this] { PnExcluirVenda->hide(); }},
-        faces.operationDeletionRules());
-    if (outcome == pos::OperationDeletionOutcome::NoReason) {
-        MemoExcluir->setFocus();
+    const pos::OperationDeletionOutcome outcome =
+        pos::deletePanelOperation(faces, pos::deletionFields(*PnExcluirVenda), faces.operationDeletionRules());
+    if (outcome == pos::OperationDeletionOutcome::NoReason)
         return;
-    }
-    if (outcome == pos::OperationDeletionOutcome::Deleted)
-        MemoExcluir->clear();
     if (outcome == pos::OperationDeletionOutcome::Deleted || outcome == pos::OperationDeletionOutcome::Declined)
         FecharArquivos(QString());
     DEntrada->setFocus();

@@ -2708,7 +2708,7 @@ TEST_F(RentalReturn, ADeletedRentalLeavesItsTrailAndAReversedOneComesBackIntoThe
     TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     auto* number = c->findChild<QLineEdit*>(u"NumVenda"_s);
-    auto* reason = c->findChild<QLineEdit*>(u"MemoExcluir"_s);
+    auto* reason = c->findChild<QPlainTextEdit*>(u"MemoExcluir"_s);
     Q_EMIT c->BtExcluirVenda->clicked();
     ASSERT_TRUE(c->PnExcluirVenda->isVisible());
     EXPECT_EQ(number->text(), u"OS-00000/01"_s);

@@ -9,7 +9,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/api/operationdeletion.h"
+#include "pos/api/deletionpanel.h"
 #include "pos/api/tillpanels.h"
 #include "pos/common/counterdata.h"
 #include "pos/common/cancelamentovenda.h"
@@ -24,14 +24,8 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include <QDate>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include "pos/common/counterhelpers.h"
 #include "pos/common/queryfields.h"
 #include "shell/cfg.h"
@@ -83,62 +77,13 @@ bool confirmed(TillPanels& counter, const QString& question)
     return false;
 }
 
-// The controls of the delete panel, made at its first use.
-struct DeletePanel {
-    QLineEdit* NumVenda;
-    QPlainTextEdit* MemoExcluir;
-};
-
-class DeleteKeys : public QObject {
-public:
-    explicit DeleteKeys(TillPanels& counter) : QObject(&counter), counter_(counter) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return QObject::eventFilter(watched, event);
-        if (watched->objectName() == u"NumVenda"_s)
-            counter_.PnExcluirVenda->findChild<QPlainTextEdit*>(u"MemoExcluir"_s)->setFocus();
-        else
-            ui::runGuarded([this] { SigaExcluirVendaClick(counter_); });
-        return true;
-    }
-
-private:
-    TillPanels& counter_;
-};
-
-DeletePanel deletePanel(TillPanels& counter)
+// The delete panel's fields, made at its first use.
+DeletionPanel deletePanel(TillPanels& counter)
 {
     QFrame* panel = counter.PnExcluirVenda;
-    DeletePanel p{panel->findChild<QLineEdit*>(u"NumVenda"_s), panel->findChild<QPlainTextEdit*>(u"MemoExcluir"_s)};
-    if (p.NumVenda)
+    if (DeletionPanel p = deletionFields(*panel); p.NumVenda)
         return p;
-    auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
-    p.NumVenda = ui::edit(panel, u"NumVenda"_s);
-    p.MemoExcluir = new QPlainTextEdit(panel);
-    p.MemoExcluir->setObjectName(u"MemoExcluir"_s);
-    p.MemoExcluir->setFixedHeight(80);
-    auto* go = ui::button(panel, u"SigaExcluirVenda"_s, u"Enter"_s, Qt::NoFocus);
-    auto* exit = ui::button(panel, u"SaidaExcluir"_s, u"Esc"_s, Qt::NoFocus);
-    layout->addWidget(new QLabel(u"Número da Operação"_s, panel));
-    layout->addWidget(p.NumVenda);
-    layout->addWidget(new QLabel(u"Motivo da Exclusão"_s, panel));
-    layout->addWidget(p.MemoExcluir);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(go);
-    buttons->addWidget(exit);
-    layout->addLayout(buttons);
-    auto* keys = new DeleteKeys(counter);
-    for (QWidget* w : {static_cast<QWidget*>(p.NumVenda), static_cast<QWidget*>(p.MemoExcluir)}) {
-        w->installEventFilter(keys);
-        closeOnEsc(counter, w);
-    }
-    QObject::connect(go, &QPushButton::clicked, &counter, ui::guarded([&counter] { SigaExcluirVendaClick(counter); }));
-    QObject::connect(exit, &QPushButton::clicked, &counter, ui::guarded([&counter] { SaidaClick(counter); }));
-    return p;
+    return addDeletionFields(*panel, [&counter] { SigaExcluirVendaClick(counter); }, [&counter] { SaidaClick(counter); });
 }
 
 } // namespace
@@ -149,9 +94,8 @@ void BtCaixaExcluirVendaClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
     counter.PnUtil->hide();
-    DeletePanel p = deletePanel(counter);
-    p.NumVenda->setText(salePrefix() + u"00000000/"_s + numberSuffix(counter));
-    p.MemoExcluir->clear();
+    const DeletionPanel p = deletePanel(counter);
+    proposeDeletion(p, salePrefix() + u"00000000/"_s + numberSuffix(counter));
     counter.PnExcluirVenda->adjustSize();
     shell::ShowCenteredPanel(counter.PnExcluirVenda, p.NumVenda, counter.tillWidth(), counter.tillHeight(), true);
     counter.PnExcluirVenda->raise();
@@ -160,11 +104,8 @@ void BtCaixaExcluirVendaClick(CounterContext& context)
 void SigaExcluirVendaClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
-    DeletePanel p = deletePanel(counter);
-    switch (deleteOperation(context, {p.NumVenda->text(), p.MemoExcluir->toPlainText(), [&counter] { counter.PnExcluirVenda->hide(); }})) {
+    switch (deletePanelOperation(context, deletePanel(counter))) {
     case OperationDeletionOutcome::NoReason:
-        shell::DatasetLists::FocusControlSafely(p.MemoExcluir);
-        break;
     case OperationDeletionOutcome::NotFound:
     case OperationDeletionOutcome::Refused:
         break;
@@ -173,7 +114,6 @@ void SigaExcluirVendaClick(CounterContext& context)
         break;
     case OperationDeletionOutcome::Deleted:
         TCaixaDb::PendingCancelNumber.clear();
-        p.MemoExcluir->clear();
         SaidaClick(counter);
         return;
     }
