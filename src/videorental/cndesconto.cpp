@@ -19,7 +19,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "pos/api/previewdiscount.h"
-#include "pos/api/release.h"
+#include "pos/api/releasegate.h"
 #include "pos/api/salediscount.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
@@ -366,7 +366,7 @@ bool TCnBalcao::DescontoPercentualExit()
 
 void TCnBalcao::openRelease(const QString& mode, bool beep)
 {
-    QLineEdit* focus = pos::askRelease({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, mode, false);
+    QLineEdit* focus = pos::askReleaseFor({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, mode);
     if (beep)
         QApplication::beep();
     showPopUp(PnExcluir, focus);
