@@ -19,7 +19,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "pos/api/previewdiscount.h"
-#include "pos/api/releasegate.h"
+#include "pos/api/releaseanswer.h"
 #include "pos/api/salediscount.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"

@@ -5,28 +5,14 @@
 // ("3 - Estornar Produtos"). Each writes in one transaction. And F4, the
 // current line deleted by the counters' shared routine.
 #include "data/documentkinds.h"
-#include "data/genericodb.h"
-#include "data/posting.h"
-#include <QJsonObject>
 #include "platform/db/query.h"
-#include "platform/db/sqltext.h"
-#include "platform/ui/form.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/quietabort.h"
 #include "pos/api/deletionpanel.h"
-#include "pos/pos_api.h"
-#include "shell/cfg.h"
-#include "shell/hub/auditlog.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
-#include "shell/hub/sqlhelpers.h"
 #include "videorental/cnbalcao.h"
 #include "videorental/cnfaces.h"
-#include <QDate>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -36,13 +22,6 @@ namespace {
 
 // A rental's number prefix ("OS-").
 QString rentalPrefix() { return data::documentKind(data::MovementKind::OS).prefix.toString(); }
-
-// The number panels' suffix: the till, else the year's last two digits.
-QString numberSuffix(const QLabel* till)
-{
-    const QString t = till->text().trimmed();
-    return t.isEmpty() ? QDate::currentDate().toString(u"yy"_s) : t;
-}
 
 } // namespace
 
@@ -60,7 +39,7 @@ void TCnBalcao::buildOperationDeletion()
 void TCnBalcao::BtExcluirVendaClick()
 {
     PnUtil->hide();
-    pos::proposeDeletion(pos::deletionFields(*PnExcluirVenda), rentalPrefix() + u"00000/"_s + numberSuffix(NumCaixa));
+    pos::proposeDeletion(pos::deletionFields(*PnExcluirVenda), rentalPrefix() + u"00000/"_s + pos::tillNumberSuffix(hub_, NumCaixa->text()));
     showPopUp(PnExcluirVenda, NumVenda);
 }
 
@@ -83,7 +62,7 @@ void TCnBalcao::EstornoClick()
 {
     PnUtil->hide();
     PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Estornar Venda"_s);
-    NumVendaEstornar->setText(u"00000/"_s + numberSuffix(NumCaixa));
+    NumVendaEstornar->setText(u"00000/"_s + pos::tillNumberSuffix(hub_, NumCaixa->text()));
     showPopUp(PnEstornar, NumVendaEstornar);
 }
 

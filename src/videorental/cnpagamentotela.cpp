@@ -25,7 +25,7 @@
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
 #include "pos/api/printerholds.h"
-#include "pos/api/releasegate.h"
+#include "pos/api/releaseanswer.h"
 #include "videorental/cnpagamento.h"
 #include <QComboBox>
 #include <QFile>

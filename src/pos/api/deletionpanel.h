@@ -10,6 +10,10 @@ class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
 
+namespace shell {
+class HubContext;
+}
+
 namespace pos {
 
 struct DeletionPanel {
@@ -24,6 +28,9 @@ struct DeletionPanel {
 DeletionPanel addDeletionFields(QFrame& panel, std::function<void()> go, std::function<void()> leave);
 // The fields already added to `panel` (null where there are none).
 DeletionPanel deletionFields(QFrame& panel);
+// What this till's numbers end with: the till, without one the two-digit
+// year of the working date.
+QString tillNumberSuffix(shell::HubContext& hub, const QString& till);
 // `number` proposed and the reason cleared, for the panel to be shown.
 void proposeDeletion(const DeletionPanel& p, const QString& number);
 

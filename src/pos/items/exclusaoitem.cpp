@@ -4,7 +4,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/api/linedeletion.h"
-#include "pos/api/releasegate.h"
+#include "pos/api/releaseanswer.h"
 #include "shell/hub/context.h"
 #include "shell/menu/screens.h"
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
 #include "pos/api/release.h"
-#include "pos/api/counterpanelkeys.h"
+#include "shell/components/popuppanel.h"
 #include "shell/routines/userpasswords.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,17 +132,13 @@ ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void(
     QObject::connect(f.SenhaLiberacao, &QPushButton::clicked, &panel, ui::guarded(enter));
     QObject::connect(f.ExcluirSaida, &QPushButton::clicked, &panel, ui::guarded(leave));
     // Enter with no password goes to it, else answers.
-    QObject* keys = panelKeys(
-        &panel,
-        [password = f.SenhaExclusao, enter = std::move(enter)](QObject*) {
-            if (password->text().isEmpty())
-                password->setFocus();
-            else
-                enter();
-        },
-        std::move(leave));
-    f.ApelidoExclusao->installEventFilter(keys);
-    f.SenhaExclusao->installEventFilter(keys);
+    shell::panelKeys(&panel, {f.ApelidoExclusao, f.SenhaExclusao}, std::move(leave),
+                     [password = f.SenhaExclusao, enter = std::move(enter)](QObject*, const QKeyEvent& key) {
+                         if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+                             return false;
+                         password->text().isEmpty() ? password->setFocus() : enter();
+                         return true;
+                     });
     return f;
 }
 

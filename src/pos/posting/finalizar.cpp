@@ -9,7 +9,7 @@
 // the mark: the next F2 or the next start of the counter asks the printer
 // whether a closing coupon closed and writes the same sale, with no second
 // coupon and no second number, or cancels a coupon that stayed open.
-#include "pos/api/releasegate.h"
+#include "pos/api/releaseanswer.h"
 #include "pos/posting/finalizar.h"
 #include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"

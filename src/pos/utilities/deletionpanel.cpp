@@ -1,10 +1,13 @@
 // The counters' delete panel: its fields, its keys and its Enter.
 #include "pos/api/deletionpanel.h"
-#include "pos/api/counterpanelkeys.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
+#include "shell/components/popuppanel.h"
+#include "shell/hub/context.h"
+#include "shell/routines/conversions.h"
+#include <QDate>
 #include "shell/hub/datasetlists.h"
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -37,17 +40,12 @@ DeletionPanel addDeletionFields(QFrame& panel, std::function<void()> go, std::fu
     layout->addLayout(buttons);
     // Enter on the number goes to the reason, on the reason deletes (a
     // reason's lines are broken by the panel's width, never by Enter).
-    QObject* keys = panelKeys(
-        &panel,
-        [reason = p.MemoExcluir, go](QObject* field) {
-            if (field == reason)
-                go();
-            else
-                reason->setFocus();
-        },
-        leave, true);
-    p.NumVenda->installEventFilter(keys);
-    p.MemoExcluir->installEventFilter(keys);
+    shell::panelKeys(&panel, {p.NumVenda, p.MemoExcluir}, leave, [reason = p.MemoExcluir, go](QObject* field, const QKeyEvent& key) {
+        if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+            return false;
+        field == reason ? go() : reason->setFocus();
+        return true;
+    });
     QObject::connect(enter, &QPushButton::clicked, &panel, ui::guarded(std::move(go)));
     QObject::connect(exit, &QPushButton::clicked, &panel, ui::guarded(std::move(leave)));
     return p;
@@ -56,6 +54,14 @@ DeletionPanel addDeletionFields(QFrame& panel, std::function<void()> go, std::fu
 DeletionPanel deletionFields(QFrame& panel)
 {
     return {&panel, panel.findChild<QLineEdit*>(u"NumVenda"_s), panel.findChild<QPlainTextEdit*>(u"MemoExcluir"_s)};
+}
+
+QString tillNumberSuffix(shell::HubContext& hub, const QString& till)
+{
+    if (!till.trimmed().isEmpty())
+        return till.trimmed();
+    const QDate date = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
+    return QString::number((date.isValid() ? date : QDate::currentDate()).year() % 100).rightJustified(2, u'0');
 }
 
 void proposeDeletion(const DeletionPanel& p, const QString& number)
@@ -74,51 +80,6 @@ OperationDeletionOutcome deletePanelOperation(CounterSetup& counter, const Delet
     if (outcome == OperationDeletionOutcome::Deleted)
         p.MemoExcluir->clear();
     return outcome;
-}
-
-} // namespace pos
-
-namespace pos {
-
-namespace {
-
-class PanelKeys : public QObject {
-public:
-    PanelKeys(QObject* parent, std::function<void(QObject*)> enter, std::function<void()> leave, bool ownEsc)
-        : QObject(parent), enter_(std::move(enter)), leave_(std::move(leave)), ownEsc_(ownEsc)
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const bool keyEvent = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
-        const int key = keyEvent ? static_cast<QKeyEvent*>(event)->key() : 0;
-        if (event->type() == QEvent::ShortcutOverride && key == Qt::Key_Escape && ownEsc_) {
-            event->accept();
-            return true;
-        }
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded(leave_);
-            return true;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        ui::runGuarded([this, watched] { enter_(watched); });
-        return true;
-    }
-
-private:
-    std::function<void(QObject*)> enter_;
-    std::function<void()> leave_;
-    bool ownEsc_;
-};
-
-} // namespace
-
-QObject* panelKeys(QObject* parent, std::function<void(QObject*)> enter, std::function<void()> leave, bool ownEsc)
-{
-    return new PanelKeys(parent, std::move(enter), std::move(leave), ownEsc);
 }
 
 } // namespace pos

@@ -22,8 +22,6 @@
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
-#include "shell/routines/conversions.h"
-#include <QDate>
 #include <QFrame>
 #include <QLineEdit>
 #include "pos/common/counterhelpers.h"
@@ -39,16 +37,7 @@ namespace {
 // A sale's numbers begin with its kind's prefix ("VN-").
 QString salePrefix() { return data::documentKind(data::MovementKind::Venda).prefix.toString(); }
 
-// The suffix a number of this till ends with: the till number, or without
-// one the two-digit year of the working date.
-QString numberSuffix(TillPanels& counter)
-{
-    const QString till = counter.counter.tillNumber().trimmed();
-    if (!till.isEmpty())
-        return till;
-    const QDate date = shell::ParseDateText(shell::cfg::text(counter.counter.hub().settings, shell::cfg::DataDisplay));
-    return QString::number((date.isValid() ? date : QDate::currentDate()).year() % 100).rightJustified(2, u'0');
-}
+QString numberSuffix(TillPanels& counter) { return tillNumberSuffix(counter.counter.hub(), counter.counter.tillNumber()); }
 
 // The header row of the document into `q`; false when there is none.
 bool header(TillPanels& counter, db::Query& q, const QString& table, const QString& company, const QString& numero)
@@ -83,7 +72,12 @@ DeletionPanel deletePanel(TillPanels& counter)
     QFrame* panel = counter.PnExcluirVenda;
     if (DeletionPanel p = deletionFields(*panel); p.NumVenda)
         return p;
-    return addDeletionFields(*panel, [&counter] { SigaExcluirVendaClick(counter); }, [&counter] { SaidaClick(counter); });
+    const DeletionPanel p =
+        addDeletionFields(*panel, [&counter] { SigaExcluirVendaClick(counter); }, [&counter] { SaidaClick(counter); });
+    // Esc is the panel's, never a shortcut of the counter.
+    closeOnEsc(counter, p.NumVenda);
+    closeOnEsc(counter, p.MemoExcluir);
+    return p;
 }
 
 } // namespace
