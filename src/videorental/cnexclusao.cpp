@@ -1,12 +1,12 @@
-// Undoing stored operations from the rental counter: deleting a sale or a
-// rental with its ledger and cash-book rows ("2 - Excluir Operação", by the
-// counters' shared routine), and
-// the reversal of a rental, whose lines come back into the sale in progress
-// ("3 - Estornar Produtos"). Each writes in one transaction. And F4, the
-// current line deleted by the counters' shared routine.
+// Undoing stored operations from the rental counter, each by the counters'
+// shared routines: deleting a sale or a rental with its ledger and cash-book
+// rows ("2 - Excluir Operação"), the reversal of a rental, whose lines come
+// back into the sale in progress ("3 - Estornar Produtos"), each in one
+// transaction; and F4, the current line deleted.
 #include "data/documentkinds.h"
 #include "platform/db/query.h"
 #include "pos/api/deletionpanel.h"
+#include "platform/db/sqltext.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "videorental/cnbalcao.h"
@@ -17,13 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace videorental::internal {
-
-namespace {
-
-// A rental's number prefix ("OS-").
-QString rentalPrefix() { return data::documentKind(data::MovementKind::OS).prefix.toString(); }
-
-} // namespace
 
 void TCnBalcao::buildOperationDeletion()
 {
@@ -39,7 +32,8 @@ void TCnBalcao::buildOperationDeletion()
 void TCnBalcao::BtExcluirVendaClick()
 {
     PnUtil->hide();
-    pos::proposeDeletion(pos::deletionFields(*PnExcluirVenda), rentalPrefix() + u"00000/"_s + pos::tillNumberSuffix(hub_, NumCaixa->text()));
+    pos::proposeDeletion(pos::deletionFields(*PnExcluirVenda),
+                         data::kind::ServiceOrder + u"-00000/"_s + pos::tillNumberSuffix(hub_, NumCaixa->text()));
     showPopUp(PnExcluirVenda, NumVenda);
 }
 
@@ -79,38 +73,22 @@ void TCnBalcao::SigaEstornarVendaClick()
         DEntrada->setFocus();
         return;
     }
-    NomeCliente->setText(reversal.customer);
-    NomeVendedor->setText(reversal.seller);
-    // The lines come back into the sale in progress as lines of this screen,
-    // rentals with their category and due moment.
-    db::Query& it = cnDb_->ItBalcao;
-    const QString tipo = windowTitle().trimmed().left(1);
-    for (lines.first(); !lines.eof(); lines.next()) {
-        it.append();
-        for (const char* c : {"Codigo", "CodigoFornecedor", "Descricao", "Unidade", "ICMS", "PrecoVenda", "VlDesconto",
-                              "VlAcrescimo", "Qtde", "Total", "SitTrib", "Desconto", "Acrescimo", "Comissao", "VlComissao",
-                              "Vendedor", "Numero", "EmpresaBaixa"}) {
-            const QString column = QString::fromLatin1(c);
-            if (lines.hasField(column))
-                it.fieldByName(column).setAsString(lines.fieldByName(column).asString());
-        }
-        it.fieldByName(u"Tipo"_s).setAsString(tipo);
-        it.fieldByName(u"Checado"_s).setAsString(QString());
-        it.fieldByName(u"TipoProduto"_s).setAsString(lines.fieldByName(u"TipoProdutoEstoque"_s).asString().left(1));
-        if (!lines.fieldByName(u"InicioServico"_s).isNull())
-            it.fieldByName(u"FimServico"_s).setAsDateTime(lines.fieldByName(u"InicioServico"_s).asDateTime());
-        it.fieldByName(u"Tanque"_s).setAsString(lines.fieldByName(u"Lote"_s).asString());
-        it.post();
-    }
     PnProduto->setText(u"Em Atendimento"_s);
-    SomaTotal();
+    // Rentals come back with their category and due moment.
+    pos::takeBackReversedLines(faces, faces, lines, reversal,
+                               {.kind = windowTitle().trimmed().left(1),
+                                .printMark = {},
+                                .namesInHeader = false,
+                                .more = [](db::Query& line, std::vector<std::pair<QString, QString>>& values) {
+                                    values.emplace_back(u"Checado"_s, u"''"_s);
+                                    if (!line.fieldByName(u"InicioServico"_s).isNull())
+                                        values.emplace_back(u"FimServico"_s,
+                                                            db::sqlDateTime(line.fieldByName(u"InicioServico"_s).asDateTime()));
+                                    values.emplace_back(u"Tanque"_s, db::quote(line.fieldByName(u"Lote"_s).asString()));
+                                }});
     FecharArquivos(QString());
     DEntrada->setFocus();
 }
-
-} // namespace videorental::internal
-
-namespace videorental::internal {
 
 // F4: the current line deleted as every counter deletes it, by the rental's rules.
 void TCnBalcao::ExcluirClick()

@@ -1,5 +1,9 @@
-// The counters' delete panel: its fields, its keys and its Enter.
+// The counters' delete panel: its fields, its keys and its Enter; the
+// reversed lines taken back.
 #include "pos/api/deletionpanel.h"
+#include "platform/db/query.h"
+#include "platform/db/sqltext.h"
+#include "pos/api/countercontext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
@@ -8,6 +12,7 @@
 #include "shell/routines/conversions.h"
 #include <QDate>
 #include "shell/hub/datasetlists.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +86,64 @@ OperationDeletionOutcome deletePanelOperation(CounterSetup& counter, const Delet
     if (outcome == OperationDeletionOutcome::Deleted)
         p.MemoExcluir->clear();
     return outcome;
+}
+
+bool operationHeader(shell::HubContext& hub, db::Query& q, const QString& table, const QString& company, const QString& numero)
+{
+    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
+                                    + db::quote(numero) + u" limit 1"_s,
+                                false);
+    return q.isOpen() && !q.isEmpty();
+}
+
+void takeBackReversedLines(CounterSale& sale, CounterSetup& setup, db::Query& lines, const OperationReversal& reversal,
+                           const ReversedLineRules& rules)
+{
+    shell::HubContext& hub = setup.hub();
+    db::Query columns;
+    hub.sql().OpenQueryRetrying(columns, hub.ZivaraLocal, u"select * from itbalcao limit 0"_s, false);
+    const QString space = rules.namesInHeader ? u" "_s : QString();
+    sale.setCustomerName(space + reversal.customer);
+    sale.setSellerName(space + reversal.seller);
+    if (rules.namesInHeader)
+        hub.sql().ExecLocalSql(u"update cfbalcao set vendedor="_s + db::quote(reversal.seller.trimmed()) + u", cliente="_s
+                               + db::quote(reversal.customer.trimmed()));
+    static const char* const copied[] = {"Codigo",   "CodigoFornecedor", "Descricao",           "Detalhada",
+                                         "Unidade",  "Total",            "ICMS",                "ReducaoBase",
+                                         "PrecoVenda", "VlDesconto",     "VlAcrescimo",         "Qtde",
+                                         "SitTrib",  "Desconto",         "Acrescimo",           "Comissao",
+                                         "VlComissao", "ClassificacaoFiscal", "Vendedor",       "Numero",
+                                         "EmpresaBaixa"};
+    static const QStringList numeric{u"Total"_s,      u"ICMS"_s,     u"ReducaoBase"_s, u"PrecoVenda"_s,
+                                     u"VlDesconto"_s, u"VlAcrescimo"_s, u"Qtde"_s,     u"Desconto"_s,
+                                     u"Acrescimo"_s,  u"Comissao"_s,  u"VlComissao"_s};
+    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+        QStringList names, values;
+        for (const char* c : copied) {
+            const QString name = QString::fromLatin1(c);
+            if (!lines.hasField(name) || !columns.hasField(name))
+                continue;
+            const db::Field f = lines.fieldByName(name);
+            names << name;
+            values << (f.isNull()                  ? u"null"_s
+                       : numeric.contains(name)    ? db::sqlNumber(f.asFloat())
+                                                   : db::quote(f.asString()));
+        }
+        std::vector<std::pair<QString, QString>> further{
+            {u"Tipo"_s, db::quote(rules.kind)},
+            {u"TipoProduto"_s, db::quote(lines.fieldByName(u"TipoProdutoEstoque"_s).asString().left(1))}};
+        if (!rules.printMark.isEmpty())
+            further.emplace_back(u"Imprimiu"_s, db::quote(rules.printMark));
+        if (rules.more)
+            rules.more(lines, further);
+        for (const auto& [name, value] : further) {
+            names << name;
+            values << value;
+        }
+        hub.sql().ExecLocalSql(u"insert into itbalcao ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
+    }
+    sale.reloadSale();
 }
 
 } // namespace pos

@@ -2,17 +2,12 @@
 // before the write, and each operation's rows go in one transaction.
 #include "pos/utilities/vendas.h"
 #include "data/documentkinds.h"
-#include "data/genericodb.h"
-#include "data/posting.h"
 #include "platform/db/query.h"
-#include "platform/db/sqltext.h"
-#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/deletionpanel.h"
 #include "pos/api/tillpanels.h"
 #include "pos/common/counterdata.h"
-#include "pos/common/cancelamentovenda.h"
 #include "pos/pos_api.h"
 #include "pos/receipts/notafiscalbalcao.h"
 #include "pos/receipts/notavenda.h"
@@ -21,7 +16,6 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/rights.h"
-#include "shell/hub/sqlhelpers.h"
 #include <QFrame>
 #include <QLineEdit>
 #include "pos/common/counterhelpers.h"
@@ -38,17 +32,6 @@ namespace {
 QString salePrefix() { return data::documentKind(data::MovementKind::Venda).prefix.toString(); }
 
 QString numberSuffix(TillPanels& counter) { return tillNumberSuffix(counter.counter.hub(), counter.counter.tillNumber()); }
-
-// The header row of the document into `q`; false when there is none.
-bool header(TillPanels& counter, db::Query& q, const QString& table, const QString& company, const QString& numero)
-{
-    shell::HubContext& hub = counter.counter.hub();
-    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
-                                    + db::quote(numero) + u" limit 1"_s,
-                                false);
-    return q.isOpen() && !q.isEmpty();
-}
 
 void refuseWithoutNickname(const QString& text, QWidget* focus = nullptr)
 {
@@ -126,7 +109,6 @@ void EstornoClick(CounterContext& context)
 void SigaEstornarVendaClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
-    shell::HubContext& hub = counter.counter.hub();
     QLineEdit* number = numberPanel(counter).NumVendaEstornar;
     counter.PnEstornar->hide();
     db::Query lines;
@@ -138,42 +120,7 @@ void SigaEstornarVendaClick(CounterContext& context)
         SaidaClick(counter);
     if (reversal.outcome != OperationDeletionOutcome::Deleted)
         ui::quietAbort();
-    const QString cliente = reversal.customer, vendedor = reversal.seller;
-    db::Query columns;
-    hub.sql().OpenQueryRetrying(columns, hub.ZivaraLocal, u"select * from itbalcao limit 0"_s, false);
-
-    counter.counter.setCustomerName(u" "_s + cliente);
-    counter.counter.setSellerName(u" "_s + vendedor);
-    hub.sql().ExecLocalSql(u"update cfbalcao set vendedor="_s + db::quote(vendedor.trimmed()) + u", cliente="_s
-                           + db::quote(cliente.trimmed()));
-    static const char* const copied[] = {"Codigo",   "CodigoFornecedor", "Descricao",           "Detalhada",
-                                         "Unidade",  "Total",            "ICMS",                "ReducaoBase",
-                                         "PrecoVenda", "VlDesconto",     "VlAcrescimo",         "Qtde",
-                                         "SitTrib",  "Desconto",         "Acrescimo",           "Comissao",
-                                         "VlComissao", "ClassificacaoFiscal", "Vendedor",       "Numero",
-                                         "EmpresaBaixa"};
-    static const QStringList numeric{u"Total"_s,      u"ICMS"_s,     u"ReducaoBase"_s, u"PrecoVenda"_s,
-                                     u"VlDesconto"_s, u"VlAcrescimo"_s, u"Qtde"_s,     u"Desconto"_s,
-                                     u"Acrescimo"_s,  u"Comissao"_s,  u"VlComissao"_s};
-    const QString tipo = counter.counter.modeTitle().trimmed().left(1);
-    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
-        QStringList names, values;
-        for (const char* c : copied) {
-            const QString name = QString::fromLatin1(c);
-            if (!lines.hasField(name) || !columns.hasField(name))
-                continue;
-            const db::Field f = lines.fieldByName(name);
-            names << name;
-            values << (f.isNull()                  ? u"null"_s
-                       : numeric.contains(name)    ? db::sqlNumber(f.asFloat())
-                                                   : db::quote(f.asString()));
-        }
-        names << u"Tipo"_s << u"TipoProduto"_s << u"Imprimiu"_s;
-        values << db::quote(tipo) << db::quote(lines.fieldByName(u"TipoProdutoEstoque"_s).asString().left(1))
-               << u"'N'"_s;
-        hub.sql().ExecLocalSql(u"insert into itbalcao ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
-    }
-    counter.counter.reloadSale();
+    takeBackReversedLines(context, context, lines, reversal, {.kind = counter.counter.modeTitle().trimmed().left(1)});
     SaidaClick(counter);
 }
 
@@ -201,7 +148,7 @@ void SigaReImprimirClick(CounterContext& context)
     counter.PnEstornar->hide();
     const QString full = salePrefix() + number->text().trimmed();
     db::Query sale;
-    if (!header(counter, sale, u"venda"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), full))
+    if (!operationHeader(hub, sale, u"venda"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), full))
         refuseWithoutNickname(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
                + u"no Movimento de Estoque+Venda, Portanto não vai ser Re-Impressa."_s);
     if (!confirmed(counter, u"Deseja realmente Re-Imprimir a Venda de Número "_s + fieldText(sale, "Numero") + u", "_s
