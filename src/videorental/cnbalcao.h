@@ -303,7 +303,6 @@ private:
     bool locateProduct(const QString& code);
     void buildOperationDeletion();
     // Enter and Esc in the deletion's fields; true when the key was taken.
-    bool ExcluirVendaKey(QObject* field, int key);
     bool saleHasLines() const;
     // The rentals' payment left for their return (the box checked on a sale).
     bool payingOnReturn() const;
@@ -470,7 +469,8 @@ public:
     // Return mode: shown while the last title brought back is paid now.
     QLabel* PnPagamentoDevolucao = nullptr;
     QLineEdit* CodigoTroca = nullptr;
-    QLineEdit *NumVenda = nullptr, *MemoExcluir = nullptr;
+    QLineEdit* NumVenda = nullptr;
+    QPlainTextEdit* MemoExcluir = nullptr;
     QLineEdit *DbCodigo = nullptr, *DbQtde = nullptr, *DescontoP = nullptr, *DescontoR = nullptr, *AcrescimoP = nullptr,
               *AcrescimoR = nullptr, *DbDesconto = nullptr, *DescontoPercentual = nullptr, *EdCredito = nullptr, *EdDebito = nullptr, *ApelidoExclusao = nullptr,
               *SenhaExclusao = nullptr;

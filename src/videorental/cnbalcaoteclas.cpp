@@ -120,8 +120,6 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    if ((watched == NumVenda || watched == MemoExcluir) && ExcluirVendaKey(watched, key->key()))
-        return true;
     if (auto* w = qobject_cast<QWidget*>(watched);
         w && (PnDesconto->isAncestorOf(w) || PnExcluir->isAncestorOf(w) || w == DbDesconto || w == DescontoPercentual))
         return discountKey(watched, key->key(), key->text()) || ui::Screen::eventFilter(watched, event);

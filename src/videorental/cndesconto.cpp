@@ -19,7 +19,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "pos/api/previewdiscount.h"
-#include "pos/api/release.h"
+#include "pos/api/releaseanswer.h"
 #include "pos/api/salediscount.h"
 #include "pos/api/salelines.h"
 #include "pos/pos_api.h"
@@ -97,7 +97,6 @@ void TCnBalcao::buildDiscounts()
         PnExcluir->layout()->addWidget(title);
         const pos::ReleaseFields f = pos::addReleaseFields(*PnExcluir, *title, [this] { AutorizacaoExcluir(); },
                                                            [this] { ExcluirSaidaClick(); });
-        f.ExcluirSaida->setObjectName(u"SaidaExcluir"_s);
         std::tie(TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao) =
             std::tuple(f.TipoSenha, f.LbApelidoExclusao, f.ApelidoExclusao, f.SenhaExclusao);
     }
@@ -367,7 +366,7 @@ bool TCnBalcao::DescontoPercentualExit()
 
 void TCnBalcao::openRelease(const QString& mode, bool beep)
 {
-    QLineEdit* focus = pos::askRelease({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, mode, false);
+    QLineEdit* focus = pos::askReleaseFor({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}, mode);
     if (beep)
         QApplication::beep();
     showPopUp(PnExcluir, focus);

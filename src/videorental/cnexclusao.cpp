@@ -1,110 +1,50 @@
-// Undoing stored operations from the rental counter: deleting a sale or a
-// rental with its ledger and cash-book rows ("2 - Excluir Operação", by the
-// counters' shared routine), and
-// the reversal of a rental, whose lines come back into the sale in progress
-// ("3 - Estornar Produtos"). Each writes in one transaction. And F4, the
-// current line deleted by the counters' shared routine.
+// Undoing stored operations from the rental counter, each by the counters'
+// shared routines: deleting a sale or a rental with its ledger and cash-book
+// rows ("2 - Excluir Operação"), the reversal of a rental, whose lines come
+// back into the sale in progress ("3 - Estornar Produtos"), each in one
+// transaction; and F4, the current line deleted.
 #include "data/documentkinds.h"
-#include "data/genericodb.h"
-#include "data/posting.h"
-#include <QJsonObject>
 #include "platform/db/query.h"
+#include "pos/api/deletionpanel.h"
 #include "platform/db/sqltext.h"
-#include "platform/ui/form.h"
-#include "platform/ui/messagebox.h"
-#include "platform/ui/quietabort.h"
-#include "pos/api/operationdeletion.h"
-#include "pos/pos_api.h"
-#include "shell/cfg.h"
-#include "shell/hub/auditlog.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
-#include "shell/hub/sqlhelpers.h"
 #include "videorental/cnbalcao.h"
 #include "videorental/cnfaces.h"
-#include <QDate>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
 namespace videorental::internal {
 
-namespace {
-
-// A rental's number prefix ("OS-").
-QString rentalPrefix() { return data::documentKind(data::MovementKind::OS).prefix.toString(); }
-
-// The number panels' suffix: the till, else the year's last two digits.
-QString numberSuffix(const QLabel* till)
-{
-    const QString t = till->text().trimmed();
-    return t.isEmpty() ? QDate::currentDate().toString(u"yy"_s) : t;
-}
-
-} // namespace
-
 void TCnBalcao::buildOperationDeletion()
 {
-    using namespace ui::layout;
     PnExcluirVenda = popUp(u"PnExcluirVenda"_s, u"Excluir Operação"_s);
-    auto* fields = new QWidget(PnExcluirVenda);
-    NumVenda = ui::edit(fields, u"NumVenda"_s, 140);
-    MemoExcluir = ui::edit(fields, u"MemoExcluir"_s, 360);
-    QPushButton* SigaExcluirVenda = ui::button(fields, u"SigaExcluirVenda"_s, u"Enter"_s, Qt::NoFocus);
-    QPushButton* ExcluirSaida = ui::button(fields, u"ExcluirSaida"_s, u"Esc"_s, Qt::NoFocus);
-    Grid{ui::label(fields, u"LbNumVenda"_s, u"Número "_s), NumVenda, br, ui::label(fields, u"LbMemoExcluir"_s, u"Motivo da Exclusão"_s),
-         MemoExcluir, br, SigaExcluirVenda, ExcluirSaida}
-        .attachTo(fields);
-    PnExcluirVenda->layout()->addWidget(fields);
-    for (QLineEdit* e : {NumVenda, MemoExcluir})
-        e->installEventFilter(this);
-    connect(SigaExcluirVenda, &QPushButton::clicked, this, ui::guarded([this] { SigaExcluirVendaClick(); }));
-    connect(ExcluirSaida, &QPushButton::clicked, this, ui::guarded([this] {
-                FecharArquivos(QString());
-                DEntrada->setFocus();
-            }));
+    const pos::DeletionPanel p = pos::addDeletionFields(*PnExcluirVenda, [this] { SigaExcluirVendaClick(); }, [this] {
+        FecharArquivos(QString());
+        DEntrada->setFocus();
+    });
+    NumVenda = p.NumVenda;
+    MemoExcluir = p.MemoExcluir;
 }
 
 void TCnBalcao::BtExcluirVendaClick()
 {
     PnUtil->hide();
-    NumVenda->setText(rentalPrefix() + u"00000/"_s + numberSuffix(NumCaixa));
-    MemoExcluir->clear();
+    pos::proposeDeletion(pos::deletionFields(*PnExcluirVenda),
+                         data::kind::ServiceOrder + u"-00000/"_s + pos::tillNumberSuffix(hub_, NumCaixa->text()));
     showPopUp(PnExcluirVenda, NumVenda);
-}
-
-bool TCnBalcao::ExcluirVendaKey(QObject* field, int key)
-{
-    if (key == Qt::Key_Escape) {
-        FecharArquivos(QString());
-        DEntrada->setFocus();
-        return true;
-    }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    if (field == NumVenda)
-        MemoExcluir->setFocus();
-    else
-        ui::runGuarded([this] { SigaExcluirVendaClick(); });
-    return true;
 }
 
 // The operation deleted as every counter deletes it, by the rental's rules.
 void TCnBalcao::SigaExcluirVendaClick()
 {
     RentalCounterFaces faces(*this);
-    const pos::OperationDeletionOutcome outcome = pos::deleteOperation(
-        faces, {NumVenda->text(), MemoExcluir->text().trimmed(), [this] { PnExcluirVenda->hide(); }},
-        faces.operationDeletionRules());
-    if (outcome == pos::OperationDeletionOutcome::NoReason) {
-        MemoExcluir->setFocus();
+    const pos::OperationDeletionOutcome outcome =
+        pos::deletePanelOperation(faces, pos::deletionFields(*PnExcluirVenda), faces.operationDeletionRules());
+    if (outcome == pos::OperationDeletionOutcome::NoReason)
         return;
-    }
-    if (outcome == pos::OperationDeletionOutcome::Deleted)
-        MemoExcluir->clear();
     if (outcome == pos::OperationDeletionOutcome::Deleted || outcome == pos::OperationDeletionOutcome::Declined)
         FecharArquivos(QString());
     DEntrada->setFocus();
@@ -116,7 +56,7 @@ void TCnBalcao::EstornoClick()
 {
     PnUtil->hide();
     PnEstornar->findChild<QLabel*>(u"LbPnEstornar"_s)->setText(u"Estornar Venda"_s);
-    NumVendaEstornar->setText(u"00000/"_s + numberSuffix(NumCaixa));
+    NumVendaEstornar->setText(u"00000/"_s + pos::tillNumberSuffix(hub_, NumCaixa->text()));
     showPopUp(PnEstornar, NumVendaEstornar);
 }
 
@@ -133,38 +73,22 @@ void TCnBalcao::SigaEstornarVendaClick()
         DEntrada->setFocus();
         return;
     }
-    NomeCliente->setText(reversal.customer);
-    NomeVendedor->setText(reversal.seller);
-    // The lines come back into the sale in progress as lines of this screen,
-    // rentals with their category and due moment.
-    db::Query& it = cnDb_->ItBalcao;
-    const QString tipo = windowTitle().trimmed().left(1);
-    for (lines.first(); !lines.eof(); lines.next()) {
-        it.append();
-        for (const char* c : {"Codigo", "CodigoFornecedor", "Descricao", "Unidade", "ICMS", "PrecoVenda", "VlDesconto",
-                              "VlAcrescimo", "Qtde", "Total", "SitTrib", "Desconto", "Acrescimo", "Comissao", "VlComissao",
-                              "Vendedor", "Numero", "EmpresaBaixa"}) {
-            const QString column = QString::fromLatin1(c);
-            if (lines.hasField(column))
-                it.fieldByName(column).setAsString(lines.fieldByName(column).asString());
-        }
-        it.fieldByName(u"Tipo"_s).setAsString(tipo);
-        it.fieldByName(u"Checado"_s).setAsString(QString());
-        it.fieldByName(u"TipoProduto"_s).setAsString(lines.fieldByName(u"TipoProdutoEstoque"_s).asString().left(1));
-        if (!lines.fieldByName(u"InicioServico"_s).isNull())
-            it.fieldByName(u"FimServico"_s).setAsDateTime(lines.fieldByName(u"InicioServico"_s).asDateTime());
-        it.fieldByName(u"Tanque"_s).setAsString(lines.fieldByName(u"Lote"_s).asString());
-        it.post();
-    }
     PnProduto->setText(u"Em Atendimento"_s);
-    SomaTotal();
+    // Rentals come back with their category and due moment.
+    pos::takeBackReversedLines(faces, faces, lines, reversal,
+                               {.kind = windowTitle().trimmed().left(1),
+                                .printMark = {},
+                                .namesInHeader = false,
+                                .more = [](db::Query& line, std::vector<std::pair<QString, QString>>& values) {
+                                    values.emplace_back(u"Checado"_s, u"''"_s);
+                                    if (!line.fieldByName(u"InicioServico"_s).isNull())
+                                        values.emplace_back(u"FimServico"_s,
+                                                            db::sqlDateTime(line.fieldByName(u"InicioServico"_s).asDateTime()));
+                                    values.emplace_back(u"Tanque"_s, db::quote(line.fieldByName(u"Lote"_s).asString()));
+                                }});
     FecharArquivos(QString());
     DEntrada->setFocus();
 }
-
-} // namespace videorental::internal
-
-namespace videorental::internal {
 
 // F4: the current line deleted as every counter deletes it, by the rental's rules.
 void TCnBalcao::ExcluirClick()

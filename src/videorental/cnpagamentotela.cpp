@@ -25,7 +25,7 @@
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
 #include "pos/api/printerholds.h"
-#include "pos/api/release.h"
+#include "pos/api/releaseanswer.h"
 #include "videorental/cnpagamento.h"
 #include <QComboBox>
 #include <QFile>
@@ -349,10 +349,8 @@ void TCnBalcao::SigaPreviaClick()
 void TCnBalcao::ExecutarPagamentoSenha()
 {
     // A release under way blocks the payment.
-    if (PnExcluir->isVisible()) {
-        (TipoSenha->text() == kLiberarFormaPagamento ? SenhaExclusao : ApelidoExclusao)->setFocus();
+    if (pos::releaseUnderWay(*PnExcluir, {TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao}))
         return;
-    }
     if (!pos::paymentNeedsRelease(settings_.FormaPagamentoSenha,
                                   {u"DINHEIRO"_s, Forma2->currentText().trimmed(), Forma3->currentText().trimmed(),
                                    Forma4->currentText().trimmed()},
@@ -362,8 +360,7 @@ void TCnBalcao::ExecutarPagamentoSenha()
         return;
     }
     // The challenge; the supervisor answers with its release code.
-    showPopUp(PnExcluir, pos::askRelease({TipoSenha, LbApelidoExclusao, ApelidoExclusao, SenhaExclusao},
-                                         kLiberarFormaPagamento.toString(), true));
+    openRelease(kLiberarFormaPagamento.toString(), false);
 }
 
 void TCnBalcao::ExecutarPagamentoClick()

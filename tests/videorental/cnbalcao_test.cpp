@@ -143,6 +143,22 @@ TEST_F(RentalCounter, ABlankTillAndExampleTextsAreToldAtTheOpeningAndABlankNameK
     EXPECT_EQ(h().settings.value(u"NomeEmpresa"_s), u"LOCADORA CINE LTDA"_s);
 }
 
+// Without a till the delete and reversal panels propose numbers of the
+// working date's year, as the numbers are made, not the machine's.
+TEST_F(RentalCounter, WithoutATillTheNumberPanelsProposeTheWorkingYear)
+{
+    exec(u"update configcn set NumeroCaixa=''"_s);
+    TCnBalcao* c = open();
+    ASSERT_NE(c, nullptr);
+    h().setSetting(u"DataDisplay"_s, u"10/03/2019"_s);
+    Q_EMIT c->BtExcluirVenda->clicked();
+    EXPECT_EQ(c->findChild<QLineEdit*>(u"NumVenda"_s)->text(), u"OS-00000/19"_s);
+    key(c->findChild<QLineEdit*>(u"NumVenda"_s), Qt::Key_Escape);
+    EXPECT_FALSE(c->PnExcluirVenda->isVisible());
+    Q_EMIT c->Estorno->clicked();
+    EXPECT_EQ(c->NumVendaEstornar->text(), u"00000/19"_s);
+}
+
 // The hub's own tick stands still while a coupon is open: the heading's
 // minute reads the server's clock itself.
 TEST_F(RentalCounter, TheHeadingsClockReadsTheServerEachMinute)
@@ -2713,7 +2729,7 @@ TEST_F(RentalReturn, ADeletedRentalLeavesItsTrailAndAReversedOneComesBackIntoThe
     TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     auto* number = c->findChild<QLineEdit*>(u"NumVenda"_s);
-    auto* reason = c->findChild<QLineEdit*>(u"MemoExcluir"_s);
+    auto* reason = c->findChild<QPlainTextEdit*>(u"MemoExcluir"_s);
     Q_EMIT c->BtExcluirVenda->clicked();
     ASSERT_TRUE(c->PnExcluirVenda->isVisible());
     EXPECT_EQ(number->text(), u"OS-00000/01"_s);

@@ -36,5 +36,12 @@ inline constexpr char16_t kReleaseNaturalPerson[] = u"Liberar Pagamento Pessoa F
 void answerRelease(shell::HubContext& hub, const ReleaseFields& f, const ReleaseAnswerRules& rules);
 // The panel ready for its next release: the user to type under "Usuário".
 void resetRelease(const ReleaseFields& f);
+// The panel asked under `title`: a payment's forms released by the code of
+// a challenge, anything else by a user typed. The field to type in is given
+// back.
+QLineEdit* askReleaseFor(const ReleaseFields& f, const QString& title);
+// A release under way (its panel shown) holds the pay key: the field to type
+// in is focused again and true given back.
+bool releaseUnderWay(const QWidget& panel, const ReleaseFields& f);
 
 } // namespace pos

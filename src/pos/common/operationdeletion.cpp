@@ -3,6 +3,7 @@
 // cash-book rows and its cancellation trail in one write, or reversed, its
 // lines handed back for the sale in progress.
 #include "pos/api/operationdeletion.h"
+#include "pos/api/deletionpanel.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -28,16 +29,6 @@ using namespace Qt::StringLiterals;
 namespace pos {
 
 namespace {
-
-// The header row of the document into `q`; false when there is none.
-bool header(shell::HubContext& hub, db::Query& q, const QString& table, const QString& company, const QString& numero)
-{
-    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
-                                    + db::quote(numero) + u" limit 1"_s,
-                                false);
-    return q.isOpen() && !q.isEmpty();
-}
 
 // A refusal, and a write that failed as the counter words it.
 void refuse(const OperationMessages& m, const QString& text, const QString& kind = u"OK"_s)
@@ -83,7 +74,7 @@ OperationDeletionOutcome deleteOperation(CounterSetup& counter, const OperationD
     OperationDeletionPlan plan = operationDeletionPlan(request.number);
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     db::Query row;
-    if (!header(hub, row, plan.table, company, plan.number)) {
+    if (!operationHeader(hub, row, plan.table, company, plan.number)) {
         refuse(m, operationNotFoundText(plan.number, rules));
         return Outcome::NotFound;
     }
@@ -92,7 +83,7 @@ OperationDeletionOutcome deleteOperation(CounterSetup& counter, const OperationD
     // A sale a dispatch was made from goes only after its dispatch.
     if (plan.dispatchCheck) {
         db::Query expedition;
-        if (header(hub, expedition, u"venda"_s, internal::fieldText(row, "Empresa"), placa)) {
+        if (operationHeader(hub, expedition, u"venda"_s, internal::fieldText(row, "Empresa"), placa)) {
             refuse(m, internal::nick(hub, u", não é possível excluir esta Venda pois existe a expedição de Número ["_s + placa
                                               + u"], será necessário primeiro excluir esta Expedição !!!"_s),
                    u"ERRO"_s);
@@ -197,7 +188,7 @@ OperationReversal reverseOperation(CounterSetup& counter, const QString& typed, 
     out.number = number.full;
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     db::Query sale;
-    if (!header(hub, sale, rules.table, company, number.full)) {
+    if (!operationHeader(hub, sale, rules.table, company, number.full)) {
         refuse(rules.messages, u"A Venda de Número "_s + number.full + u" não foi Encontrada no Movimento de "_s + rules.movement
                                    + u", Portanto não vai ser possível o "_s + rules.reversalWord + u"."_s);
         out.outcome = Outcome::NotFound;

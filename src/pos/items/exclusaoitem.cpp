@@ -4,7 +4,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/api/linedeletion.h"
-#include "pos/api/release.h"
+#include "pos/api/releaseanswer.h"
 #include "shell/hub/context.h"
 #include "shell/menu/screens.h"
 #include <QAbstractButton>
@@ -110,7 +110,7 @@ ReleasePanel releasePanel(const CounterContext& counter)
 void openReleasePanel(CounterContext& counter, const QString& title)
 {
     const ReleasePanel p = releasePanel(counter);
-    QLineEdit* focus = askRelease(p, title, title == QStringView(kLiberarFormaPagamento));
+    QLineEdit* focus = askReleaseFor(p, title);
     p.panel->setEnabled(true);
     counter.showPanel(*p.panel);
     focus->setFocus();

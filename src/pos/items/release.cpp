@@ -1,4 +1,5 @@
 #include "pos/api/release.h"
+#include "shell/components/popuppanel.h"
 #include "shell/routines/userpasswords.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -11,11 +12,10 @@
 #include "pos/pos_api.h"
 #include "shell/hub/auditlog.h"
 #include <QCryptographicHash>
-#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,39 +95,6 @@ bool paymentNeedsRelease(const QString& listed, const std::array<QString, 4>& fo
     return false;
 }
 
-namespace {
-
-class ReleaseKeys : public QObject {
-public:
-    ReleaseKeys(QObject* parent, QLineEdit* password, std::function<void()> enter, std::function<void()> leave)
-        : QObject(parent), password_(password), enter_(std::move(enter)), leave_(std::move(leave))
-    {
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape) {
-            ui::runGuarded(leave_);
-            return true;
-        }
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        if (password_->text().isEmpty())
-            password_->setFocus();
-        else
-            ui::runGuarded(enter_);
-        return true;
-    }
-
-private:
-    QLineEdit* password_;
-    std::function<void()> enter_, leave_;
-};
-
-} // namespace
-
 ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void()> enter, std::function<void()> leave)
 {
     ReleaseFields f;
@@ -164,9 +131,14 @@ ReleaseFields addReleaseFields(QFrame& panel, QLabel& title, std::function<void(
     panel.setMinimumWidth(320);
     QObject::connect(f.SenhaLiberacao, &QPushButton::clicked, &panel, ui::guarded(enter));
     QObject::connect(f.ExcluirSaida, &QPushButton::clicked, &panel, ui::guarded(leave));
-    auto* keys = new ReleaseKeys(&panel, f.SenhaExclusao, std::move(enter), std::move(leave));
-    f.ApelidoExclusao->installEventFilter(keys);
-    f.SenhaExclusao->installEventFilter(keys);
+    // Enter with no password goes to it, else answers.
+    shell::panelKeys(&panel, {f.ApelidoExclusao, f.SenhaExclusao}, std::move(leave),
+                     [password = f.SenhaExclusao, enter = std::move(enter)](QObject*, const QKeyEvent& key) {
+                         if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter)
+                             return false;
+                         password->text().isEmpty() ? password->setFocus() : enter();
+                         return true;
+                     });
     return f;
 }
 

@@ -1,4 +1,5 @@
-// The release panel's Enter and its reset, shared by the counters.
+// The release panel's Enter, its reset, its opening by title and the pay
+// key held while it is up, shared by the counters.
 #include "pos/api/releaseanswer.h"
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,22 @@ void resetRelease(const ReleaseFields& f)
 {
     f.ApelidoExclusao->setReadOnly(false);
     f.LbApelidoExclusao->setText(u"Usuário"_s);
+}
+
+QLineEdit* askReleaseFor(const ReleaseFields& f, const QString& title)
+{
+    return askRelease(f, title, title == QStringView(kReleasePaymentForms));
+}
+
+bool releaseUnderWay(const QWidget& panel, const ReleaseFields& f)
+{
+    if (!panel.isVisible())
+        return false;
+    if (f.TipoSenha && f.TipoSenha->text() == QStringView(kReleasePaymentForms))
+        f.SenhaExclusao->setFocus();
+    else if (f.ApelidoExclusao)
+        f.ApelidoExclusao->setFocus();
+    return true;
 }
 
 } // namespace pos

@@ -9,7 +9,7 @@
 // the mark: the next F2 or the next start of the counter asks the printer
 // whether a closing coupon closed and writes the same sale, with no second
 // coupon and no second number, or cancels a coupon that stayed open.
-#include "pos/api/release.h"
+#include "pos/api/releaseanswer.h"
 #include "pos/posting/finalizar.h"
 #include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
@@ -210,13 +210,8 @@ ClosingMark settleClosingMark(CounterContext& b, SalePosting& s)
 
 void ExecutarPagamentoSenha(CounterContext& b)
 {
-    if (const ReleasePanel p = releasePanel(b); p.panel && p.panel->isVisible()) {
-        if (p.TipoSenha && p.TipoSenha->text() == QStringView(kLiberarFormaPagamento))
-            p.SenhaExclusao->setFocus();
-        else if (p.ApelidoExclusao)
-            p.ApelidoExclusao->setFocus();
+    if (const ReleasePanel p = releasePanel(b); p.panel && releaseUnderWay(*p.panel, p))
         return;
-    }
     PaymentPanel* p = PaymentPanel::of(b);
     // The amounts being typed count as the road would read them.
     storeTypedAmounts(b);

@@ -2,17 +2,12 @@
 // before the write, and each operation's rows go in one transaction.
 #include "pos/utilities/vendas.h"
 #include "data/documentkinds.h"
-#include "data/genericodb.h"
-#include "data/posting.h"
 #include "platform/db/query.h"
-#include "platform/db/sqltext.h"
-#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
-#include "pos/api/operationdeletion.h"
+#include "pos/api/deletionpanel.h"
 #include "pos/api/tillpanels.h"
 #include "pos/common/counterdata.h"
-#include "pos/common/cancelamentovenda.h"
 #include "pos/pos_api.h"
 #include "pos/receipts/notafiscalbalcao.h"
 #include "pos/receipts/notavenda.h"
@@ -21,17 +16,8 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/datasetlists.h"
 #include "shell/hub/rights.h"
-#include "shell/hub/sqlhelpers.h"
-#include "shell/routines/conversions.h"
-#include <QDate>
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
+#include <QFrame>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include "pos/common/counterhelpers.h"
 #include "pos/common/queryfields.h"
 #include "shell/cfg.h"
@@ -45,27 +31,7 @@ namespace {
 // A sale's numbers begin with its kind's prefix ("VN-").
 QString salePrefix() { return data::documentKind(data::MovementKind::Venda).prefix.toString(); }
 
-// The suffix a number of this till ends with: the till number, or without
-// one the two-digit year of the working date.
-QString numberSuffix(TillPanels& counter)
-{
-    const QString till = counter.counter.tillNumber().trimmed();
-    if (!till.isEmpty())
-        return till;
-    const QDate date = shell::ParseDateText(shell::cfg::text(counter.counter.hub().settings, shell::cfg::DataDisplay));
-    return QString::number((date.isValid() ? date : QDate::currentDate()).year() % 100).rightJustified(2, u'0');
-}
-
-// The header row of the document into `q`; false when there is none.
-bool header(TillPanels& counter, db::Query& q, const QString& table, const QString& company, const QString& numero)
-{
-    shell::HubContext& hub = counter.counter.hub();
-    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                u"select * from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
-                                    + db::quote(numero) + u" limit 1"_s,
-                                false);
-    return q.isOpen() && !q.isEmpty();
-}
+QString numberSuffix(TillPanels& counter) { return tillNumberSuffix(counter.counter.hub(), counter.counter.tillNumber()); }
 
 void refuseWithoutNickname(const QString& text, QWidget* focus = nullptr)
 {
@@ -83,61 +49,17 @@ bool confirmed(TillPanels& counter, const QString& question)
     return false;
 }
 
-// The controls of the delete panel, made at its first use.
-struct DeletePanel {
-    QLineEdit* NumVenda;
-    QPlainTextEdit* MemoExcluir;
-};
-
-class DeleteKeys : public QObject {
-public:
-    explicit DeleteKeys(TillPanels& counter) : QObject(&counter), counter_(counter) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return QObject::eventFilter(watched, event);
-        if (watched->objectName() == u"NumVenda"_s)
-            counter_.PnExcluirVenda->findChild<QPlainTextEdit*>(u"MemoExcluir"_s)->setFocus();
-        else
-            ui::runGuarded([this] { SigaExcluirVendaClick(counter_); });
-        return true;
-    }
-
-private:
-    TillPanels& counter_;
-};
-
-DeletePanel deletePanel(TillPanels& counter)
+// The delete panel's fields, made at its first use.
+DeletionPanel deletePanel(TillPanels& counter)
 {
     QFrame* panel = counter.PnExcluirVenda;
-    DeletePanel p{panel->findChild<QLineEdit*>(u"NumVenda"_s), panel->findChild<QPlainTextEdit*>(u"MemoExcluir"_s)};
-    if (p.NumVenda)
+    if (DeletionPanel p = deletionFields(*panel); p.NumVenda)
         return p;
-    auto* layout = qobject_cast<QVBoxLayout*>(panel->layout());
-    p.NumVenda = ui::edit(panel, u"NumVenda"_s);
-    p.MemoExcluir = new QPlainTextEdit(panel);
-    p.MemoExcluir->setObjectName(u"MemoExcluir"_s);
-    p.MemoExcluir->setFixedHeight(80);
-    auto* go = ui::button(panel, u"SigaExcluirVenda"_s, u"Enter"_s, Qt::NoFocus);
-    auto* exit = ui::button(panel, u"SaidaExcluir"_s, u"Esc"_s, Qt::NoFocus);
-    layout->addWidget(new QLabel(u"Número da Operação"_s, panel));
-    layout->addWidget(p.NumVenda);
-    layout->addWidget(new QLabel(u"Motivo da Exclusão"_s, panel));
-    layout->addWidget(p.MemoExcluir);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(go);
-    buttons->addWidget(exit);
-    layout->addLayout(buttons);
-    auto* keys = new DeleteKeys(counter);
-    for (QWidget* w : {static_cast<QWidget*>(p.NumVenda), static_cast<QWidget*>(p.MemoExcluir)}) {
-        w->installEventFilter(keys);
-        closeOnEsc(counter, w);
-    }
-    QObject::connect(go, &QPushButton::clicked, &counter, ui::guarded([&counter] { SigaExcluirVendaClick(counter); }));
-    QObject::connect(exit, &QPushButton::clicked, &counter, ui::guarded([&counter] { SaidaClick(counter); }));
+    const DeletionPanel p =
+        addDeletionFields(*panel, [&counter] { SigaExcluirVendaClick(counter); }, [&counter] { SaidaClick(counter); });
+    // Esc is the panel's, never a shortcut of the counter.
+    closeOnEsc(counter, p.NumVenda);
+    closeOnEsc(counter, p.MemoExcluir);
     return p;
 }
 
@@ -149,9 +71,8 @@ void BtCaixaExcluirVendaClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
     counter.PnUtil->hide();
-    DeletePanel p = deletePanel(counter);
-    p.NumVenda->setText(salePrefix() + u"00000000/"_s + numberSuffix(counter));
-    p.MemoExcluir->clear();
+    const DeletionPanel p = deletePanel(counter);
+    proposeDeletion(p, salePrefix() + u"00000000/"_s + numberSuffix(counter));
     counter.PnExcluirVenda->adjustSize();
     shell::ShowCenteredPanel(counter.PnExcluirVenda, p.NumVenda, counter.tillWidth(), counter.tillHeight(), true);
     counter.PnExcluirVenda->raise();
@@ -160,11 +81,8 @@ void BtCaixaExcluirVendaClick(CounterContext& context)
 void SigaExcluirVendaClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
-    DeletePanel p = deletePanel(counter);
-    switch (deleteOperation(context, {p.NumVenda->text(), p.MemoExcluir->toPlainText(), [&counter] { counter.PnExcluirVenda->hide(); }})) {
+    switch (deletePanelOperation(context, deletePanel(counter))) {
     case OperationDeletionOutcome::NoReason:
-        shell::DatasetLists::FocusControlSafely(p.MemoExcluir);
-        break;
     case OperationDeletionOutcome::NotFound:
     case OperationDeletionOutcome::Refused:
         break;
@@ -173,7 +91,6 @@ void SigaExcluirVendaClick(CounterContext& context)
         break;
     case OperationDeletionOutcome::Deleted:
         TCaixaDb::PendingCancelNumber.clear();
-        p.MemoExcluir->clear();
         SaidaClick(counter);
         return;
     }
@@ -192,7 +109,6 @@ void EstornoClick(CounterContext& context)
 void SigaEstornarVendaClick(CounterContext& context)
 {
     TillPanels& counter = tillPanels(context);
-    shell::HubContext& hub = counter.counter.hub();
     QLineEdit* number = numberPanel(counter).NumVendaEstornar;
     counter.PnEstornar->hide();
     db::Query lines;
@@ -204,42 +120,7 @@ void SigaEstornarVendaClick(CounterContext& context)
         SaidaClick(counter);
     if (reversal.outcome != OperationDeletionOutcome::Deleted)
         ui::quietAbort();
-    const QString cliente = reversal.customer, vendedor = reversal.seller;
-    db::Query columns;
-    hub.sql().OpenQueryRetrying(columns, hub.ZivaraLocal, u"select * from itbalcao limit 0"_s, false);
-
-    counter.counter.setCustomerName(u" "_s + cliente);
-    counter.counter.setSellerName(u" "_s + vendedor);
-    hub.sql().ExecLocalSql(u"update cfbalcao set vendedor="_s + db::quote(vendedor.trimmed()) + u", cliente="_s
-                           + db::quote(cliente.trimmed()));
-    static const char* const copied[] = {"Codigo",   "CodigoFornecedor", "Descricao",           "Detalhada",
-                                         "Unidade",  "Total",            "ICMS",                "ReducaoBase",
-                                         "PrecoVenda", "VlDesconto",     "VlAcrescimo",         "Qtde",
-                                         "SitTrib",  "Desconto",         "Acrescimo",           "Comissao",
-                                         "VlComissao", "ClassificacaoFiscal", "Vendedor",       "Numero",
-                                         "EmpresaBaixa"};
-    static const QStringList numeric{u"Total"_s,      u"ICMS"_s,     u"ReducaoBase"_s, u"PrecoVenda"_s,
-                                     u"VlDesconto"_s, u"VlAcrescimo"_s, u"Qtde"_s,     u"Desconto"_s,
-                                     u"Acrescimo"_s,  u"Comissao"_s,  u"VlComissao"_s};
-    const QString tipo = counter.counter.modeTitle().trimmed().left(1);
-    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
-        QStringList names, values;
-        for (const char* c : copied) {
-            const QString name = QString::fromLatin1(c);
-            if (!lines.hasField(name) || !columns.hasField(name))
-                continue;
-            const db::Field f = lines.fieldByName(name);
-            names << name;
-            values << (f.isNull()                  ? u"null"_s
-                       : numeric.contains(name)    ? db::sqlNumber(f.asFloat())
-                                                   : db::quote(f.asString()));
-        }
-        names << u"Tipo"_s << u"TipoProduto"_s << u"Imprimiu"_s;
-        values << db::quote(tipo) << db::quote(lines.fieldByName(u"TipoProdutoEstoque"_s).asString().left(1))
-               << u"'N'"_s;
-        hub.sql().ExecLocalSql(u"insert into itbalcao ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
-    }
-    counter.counter.reloadSale();
+    takeBackReversedLines(context, context, lines, reversal, {.kind = counter.counter.modeTitle().trimmed().left(1)});
     SaidaClick(counter);
 }
 
@@ -267,7 +148,7 @@ void SigaReImprimirClick(CounterContext& context)
     counter.PnEstornar->hide();
     const QString full = salePrefix() + number->text().trimmed();
     db::Query sale;
-    if (!header(counter, sale, u"venda"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), full))
+    if (!operationHeader(hub, sale, u"venda"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), full))
         refuseWithoutNickname(u"A Venda de Número "_s + full + u" não foi Encontrada "_s
                + u"no Movimento de Estoque+Venda, Portanto não vai ser Re-Impressa."_s);
     if (!confirmed(counter, u"Deseja realmente Re-Imprimir a Venda de Número "_s + fieldText(sale, "Numero") + u", "_s
