@@ -2,6 +2,7 @@
 // the terminals' slices and the fraction a kitchen ticket prints.
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/orderrules.h"
+#include "restaurant/pizzaslices.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/db/sqltext.h"
@@ -140,9 +141,7 @@ void TRuzavirDb::PizzaCODIGOValidate()
     }
     const double price = Estoque.numberOf(u"PRECOVENDA"_s);
     const double shown = screen_ ? shell::ParseFloatText(screen_->PizzaValor()) : 0;
-    double value = shown;
-    if (!settings_.maiorValorPizza || price > shown)
-        value = price;
+    const double value = pizzaValue(settings_.maiorValorPizza, shown, price);
     if (screen_)
         screen_->setPizzaValor(shell::FormatNumberText(value, 2));
     const int total = screen_ ? screen_->PizzaFatia() : 0;

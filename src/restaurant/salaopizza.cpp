@@ -6,6 +6,7 @@
 #include "shell/components/popuppanel.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/orderrules.h"
+#include "restaurant/pizzaslices.h"
 #include "data/posting.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
@@ -168,10 +169,8 @@ void TRestaurante::PizzaCodigoExit()
     PizzaCodigo->setText(p.textOf(u"CODIGO"_s));
     PizzaDescricao->setText(p.textOf(u"DESCRICAO"_s));
     PizzaSubGrupoEdit->setText(p.textOf(u"SUBGRUPO"_s));
-    double value = p.numberOf(u"PRECOVENDA"_s);
-    if (db_.settings().maiorValorPizza)
-        value = std::max(value, shell::ParseFloatText(PizzaValorEdit->text()));
-    PizzaValorEdit->setText(shell::FormatNumberText(value, 2));
+    PizzaValorEdit->setText(shell::FormatNumberText(
+        pizzaValue(db_.settings().maiorValorPizza, shell::ParseFloatText(PizzaValorEdit->text()), p.numberOf(u"PRECOVENDA"_s)), 2));
 }
 
 void TRestaurante::DbgPizzaEnter()
@@ -301,28 +300,21 @@ void TRestaurante::PizzaSigaClick()
         else
             p.post();
     }
-    // The flavours and their shares, cut to the money's decimals; the last takes what the cuts left.
-    struct Flavour {
-        QString codigo, obs;
-        double share = 0;
-    };
-    std::vector<Flavour> flavours;
-    double given = 0;
+    // The flavours and their shares, cut to the money's decimals.
+    std::vector<PizzaFlavour> flavours;
     db::Query rows(&hub_.Tmp);
     if (hub_.sql().OpenQueryRetrying(rows, hub_.Tmp, u"select codigo,fatias,obs from pizza where codigo<>'' order by recno"_s, false))
-        for (rows.first(); !rows.eof(); rows.next()) {
-            const double share = shell::TruncateToDecimals(double(shell::ParseIntegerText(rows.field(1).asString())) / slices);
-            flavours.push_back({rows.field(0).asString(), rows.field(2).asString(), share});
-            given += share;
-        }
+        for (rows.first(); !rows.eof(); rows.next())
+            flavours.push_back({.codigo = rows.field(0).asString(),
+                                .fatias = double(shell::ParseIntegerText(rows.field(1).asString())),
+                                .obs = rows.field(2).asString()});
     if (flavours.empty()) {
         ui::ShowMessageBox(shell::withNickname(u"código de Produto não pode ficar em Branco !!!"_s), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
         refocus(PizzaCodigo);
         ui::quietAbort();
     }
-    if (given < 1)
-        flavours.back().share = shell::RoundByPrecision(4, flavours.back().share + 1 - given);
-    for (const Flavour& f : flavours)
+    sharePizza(flavours, slices, shell::MoneyDecimals());
+    for (const PizzaFlavour& f : flavours)
         hub_.Tmp.execute(u"update pizza set qtde="_s + db::sqlNumber(f.share) + u" where codigo="_s + db::quote(f.codigo));
 
     // The master line: the first flavour posted as an ordinary item.
@@ -347,12 +339,6 @@ void TRestaurante::PizzaSigaClick()
     const QString masterRecno = master.field(0).asString();
     const double value = shell::ParseFloatText(price);
     data::TGenericoDb& dm = data::moduleOf(hub_);
-    // A line's columns changed by its recno, posted by the sale's kind.
-    const auto change = [&](const QString& recno, const data::RowValues& set) {
-        data::DocumentRecord r = saleRecord(numero);
-        r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, recno}}, .set = set});
-        data::post(dm, saleKind(), r, nullptr, {.audit = u"Pizza"_s, .subject = numero});
-    };
     // The master names the pizza and carries its price; the stock leaves by
     // the flavours' shares, so the unit its post took goes back.
     data::LineRecord m;
@@ -370,22 +356,13 @@ void TRestaurante::PizzaSigaClick()
     }
 
     // A line of no price per flavour, its share of the pizza, linked to the master.
-    const QString destino = onDeliveryPage() ? numero : mesaFocada_;
-    for (const Flavour& f : flavours) {
-        shell::cfg::set(hub_.settings, shell::cfg::RecnoRuzavir, QString());
-        db_.LancarVendaTerminal(garcom, destino, f.codigo, shell::FormatNumberText(f.share, 4), f.obs, empresa, 0);
-        const QString recno = shell::cfg::text(hub_.settings, shell::cfg::RecnoRuzavir);
-        if (shell::ParseIntegerText(recno) <= 0)
-            continue;
-        change(recno, {{u"lote"_s, masterRecno},
-                       {u"qtde"_s, f.share},
-                       {u"vendedor"_s, QString()},
-                       {u"comissao"_s, 0},
-                       {u"vlcomissao"_s, 0},
-                       {u"precovenda"_s, 0},
-                       {u"total"_s, 0}});
-        NomeVendedor->setText(garcom);
-    }
+    postPizzaSlices(db_, flavours,
+                    {.garcom = garcom,
+                     .destino = onDeliveryPage() ? numero : mesaFocada_,
+                     .empresa = empresa,
+                     .numero = numero,
+                     .masterRecno = masterRecno,
+                     .afterSlice = [&] { NomeVendedor->setText(garcom); }});
     PnPizza->hide();
     db_.SomaTotal(numero);
     PizzaValorEdit->clear();
