@@ -139,11 +139,8 @@ void TRestaurante::BtPizzaClick()
         VendedorClick();
         return;
     }
-    if (DbGarcomProduto->isVisible() && DbGarcomProduto->currentText().trimmed().isEmpty()) {
-        ui::ShowMessageBox(shell::withNickname(u"Defina o nome do Garçom !!!"_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        DbGarcomProduto->setFocus();
-        return;
-    }
+    if (DbGarcomProduto->isVisible() && DbGarcomProduto->currentText().trimmed().isEmpty())
+        refuse(u"Defina o nome do Garçom !!!"_s, DbGarcomProduto);
     hub_.sql().ClearWorkTable(u"pizza"_s, u"Tmp"_s);
     hub_.sql().OpenQueryRetrying(db_.Pizza, hub_.Tmp, u"select * from pizza"_s, false);
     pizzaModel->reload();
@@ -161,11 +158,8 @@ void TRestaurante::PizzaCodigoExit()
     if (typed.isEmpty())
         return;
     db::Query p(&hub_.ZivaraRede);
-    if (!findPaddedProduct(hub_, p, company(), typed, u"codigo,descricao,subgrupo,precovenda"_s)) {
-        ui::ShowMessageBox(shell::withNickname(u"código de Produto não existe !!!"_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        refocus(PizzaCodigo);
-        ui::quietAbort();
-    }
+    if (!findPaddedProduct(hub_, p, company(), typed, u"codigo,descricao,subgrupo,precovenda"_s))
+        refuse(u"código de Produto não existe !!!"_s, PizzaCodigo);
     PizzaCodigo->setText(p.textOf(u"CODIGO"_s));
     PizzaDescricao->setText(p.textOf(u"DESCRICAO"_s));
     PizzaSubGrupoEdit->setText(p.textOf(u"SUBGRUPO"_s));
@@ -207,10 +201,7 @@ bool TRestaurante::PizzaKeyPress(QObject* watched, QKeyEvent* event, bool& handl
     if (!enter && (watched == PizzaDescricao || watched == PizzaValorEdit || watched == PizzaSubGrupoEdit)
         && !event->text().isEmpty()) {
         handled = true;
-        ui::ShowMessageBox(shell::withNickname(u"Este campo não Pode ser Alterado diretamente !!!"_s), u"Atenção"_s, u"ERRO"_s, 0,
-                           ui::clRed);
-        refocus(qobject_cast<QWidget*>(watched));
-        return true;
+        refuse(u"Este campo não Pode ser Alterado diretamente !!!"_s, qobject_cast<QWidget*>(watched));
     }
     if (!enter)
         return false;
@@ -219,12 +210,8 @@ bool TRestaurante::PizzaKeyPress(QObject* watched, QKeyEvent* event, bool& handl
         PizzaCodigoExit();
         PizzaFatiaEdit->setFocus();
     } else if (watched == PizzaFatiaEdit) {
-        if (PizzaFatia() < 1) {
-            ui::ShowMessageBox(shell::withNickname(u"a quantidade de Fatias tem que ser no mínimo 1 !!!"_s), u"Alerta"_s, u"ERRO"_s, 0,
-                               ui::clRed);
-            refocus(PizzaFatiaEdit);
-            return true;
-        }
+        if (PizzaFatia() < 1)
+            refuse(u"a quantidade de Fatias tem que ser no mínimo 1 !!!"_s, PizzaFatiaEdit, u"ERRO"_s, u"Alerta"_s);
         if (pizzaModel->rowCount() == 0) {
             // The first row takes every slice (its insert events) and the first flavour.
             db_.Pizza.append();
@@ -285,13 +272,9 @@ void TRestaurante::PizzaSaidaClick()
 void TRestaurante::PizzaSigaClick()
 {
     const int slices = PizzaFatia();
-    if (slices < 1) {
-        // A pizza of no slices has no shares to give: nothing is posted.
-        ui::ShowMessageBox(shell::withNickname(u"a quantidade de Fatias tem que ser no mínimo 1 !!!"_s), u"Alerta"_s, u"ERRO"_s, 0,
-                           ui::clRed);
-        refocus(PizzaFatiaEdit);
-        ui::quietAbort();
-    }
+    // A pizza of no slices has no shares to give: nothing is posted.
+    if (slices < 1)
+        refuse(u"a quantidade de Fatias tem que ser no mínimo 1 !!!"_s, PizzaFatiaEdit, u"ERRO"_s, u"Alerta"_s);
     db::Query& p = db_.Pizza;
     pizzaModel->runPendingEdits();
     if (p.state() != db::DatasetState::Browse) {
@@ -308,11 +291,8 @@ void TRestaurante::PizzaSigaClick()
             flavours.push_back({.codigo = rows.field(0).asString(),
                                 .fatias = double(shell::ParseIntegerText(rows.field(1).asString())),
                                 .obs = rows.field(2).asString()});
-    if (flavours.empty()) {
-        ui::ShowMessageBox(shell::withNickname(u"código de Produto não pode ficar em Branco !!!"_s), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
-        refocus(PizzaCodigo);
-        ui::quietAbort();
-    }
+    if (flavours.empty())
+        refuse(u"código de Produto não pode ficar em Branco !!!"_s, PizzaCodigo, u"ERRO"_s, u"Alerta"_s);
     sharePizza(flavours, slices, shell::MoneyDecimals());
     for (const PizzaFlavour& f : flavours)
         hub_.Tmp.execute(u"update pizza set qtde="_s + db::sqlNumber(f.share) + u" where codigo="_s + db::quote(f.codigo));
@@ -349,11 +329,8 @@ void TRestaurante::PizzaSigaClick()
                                  {u"empresa"_s, master.field(2).asString()},
                                  {u"qtde"_s, -master.field(1).asFloat()},
                                  {u"casas"_s, db_.settings().decimals}});
-    if (!data::post(dm, saleKind(), m, nullptr, {.audit = u"Pizza"_s, .subject = numero})) {
-        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar a Pizza: "_s + dm.lastWriteError), u"Atenção"_s, u"ERRO"_s, 0,
-                           ui::clRed);
-        ui::quietAbort();
-    }
+    if (!data::post(dm, saleKind(), m, nullptr, {.audit = u"Pizza"_s, .subject = numero}))
+        refuse(u"não foi possível gravar a Pizza: "_s + dm.lastWriteError, nullptr);
 
     // A line of no price per flavour, its share of the pizza, linked to the master.
     postPizzaSlices(db_, flavours,

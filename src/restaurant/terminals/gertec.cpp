@@ -9,6 +9,7 @@
 #include "platform/ui/pacing.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/preaccount.h"
+#include "restaurant/orderrules.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/pizzaslices.h"
 #include "shell/cfg.h"
@@ -766,15 +767,12 @@ QString TMicroTerminalGertec::findProduct(Term& term, const QString& code, bool 
 {
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     db::Query q;
-    QString tried = code;
-    for (int zeros = 0; zeros <= 4; ++zeros, tried.prepend(u'0')) {
-        if (firstGertecRow(hub_, q, u"select descricao,grupo from estoque where empresa="_s + db::quote(company)
-                                        + u" and codigo="_s + db::quote(tried))) {
-            term.description = q.field(0).asString();
-            term.group = q.field(1).asString();
-            term.bySupplier = false;
-            return tried;
-        }
+    // The code as typed, then with up to four zeros in front.
+    if (findPaddedProduct(hub_, q, company, code, u"codigo,descricao,grupo"_s, 4)) {
+        term.description = q.field(1).asString();
+        term.group = q.field(2).asString();
+        term.bySupplier = false;
+        return q.field(0).asString();
     }
     if (supplier
         && firstGertecRow(hub_, q, u"select descricao,grupo,codigofornecedor from estoque where empresa="_s
