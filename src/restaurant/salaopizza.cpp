@@ -126,7 +126,6 @@ void TRestaurante::focusPizzaGrid(const QString& field)
 
 void TRestaurante::BtPizzaClick()
 {
-    shell::cfg::set(hub_.settings, shell::cfg::RecnoRuzavir, QString());
     if (NomeCliente->text().trimmed().isEmpty() && !cfg_.caixaCliente.isEmpty()) {
         NomeCliente->setText(u" "_s + cfg_.caixaCliente);
         ReservarMesa();
