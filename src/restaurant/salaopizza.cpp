@@ -16,7 +16,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "shell/cfg.h"
 #include "shell/components/registergrid.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
