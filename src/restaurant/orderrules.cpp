@@ -29,9 +29,9 @@ data::DocumentRecord saleRecord(const QString& numero, const QString& empresa)
 QString listedStaffOnly() { return u" and coalesce(nome,'')<>"_s + db::quote(stock::rawMaterialExitStaff()); }
 
 bool findPaddedProduct(shell::HubContext& hub, db::Query& query, const QString& company, const QString& typed,
-                       const QString& columns)
+                       const QString& columns, int zeros)
 {
-    const QString codes = pos::paddedCodeList(typed, 5);
+    const QString codes = pos::paddedCodeList(typed, zeros);
     return hub.sql().OpenQueryRetrying(query, hub.ZivaraRede,
                                        u"select "_s + columns + u" from estoque where empresa="_s + db::quote(company)
                                            + u" and codigo in ("_s + codes + u") order by field(codigo,"_s + codes

@@ -64,11 +64,11 @@ bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QS
                        bool locked = false);
 
 // The product of `company` a typed code names: the code as typed, then with
-// up to five leading zeros, the first found; `columns` of estoque read into
-// `query` (made on the hub's ZivaraRede). False when none is found or the
-// read fails.
+// up to `zeros` leading zeros, the first found; `columns` of estoque read
+// into `query` (made on the hub's ZivaraRede). False when none is found or
+// the read fails.
 bool findPaddedProduct(shell::HubContext& hub, db::Query& query, const QString& company, const QString& typed,
-                       const QString& columns);
+                       const QString& columns, int zeros = 5);
 
 // A sale's special line (the service charge, the tip): one unit of `code`
 // at `amount`, described as `description`, dated `date` as the header shows it.

@@ -2,6 +2,7 @@
 // the terminals' slices and the fraction a kitchen ticket prints.
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/orderrules.h"
+#include "restaurant/pizzaslices.h"
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "platform/db/sqltext.h"
@@ -101,6 +102,16 @@ void TRuzavirDb::PizzaAfterPost()
     // The value shown keeps the stored one: nothing to write.
 }
 
+// A flavour refused: its code cleared, the grid back on it, a quiet stop.
+void TRuzavirDb::refuseFlavour(const QString& text, const QString& caption)
+{
+    refuse(text, caption);
+    Pizza.fieldByName(u"CODIGO"_s).setAsString(QString());
+    if (screen_)
+        screen_->focusPizzaGrid(u"CODIGO"_s);
+    ui::quietAbort();
+}
+
 void TRuzavirDb::PizzaCODIGOSetText(const QString& text)
 {
     if (text.isEmpty()) {
@@ -108,41 +119,21 @@ void TRuzavirDb::PizzaCODIGOSetText(const QString& text)
         return;
     }
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    db::Query found(&hub_.ZivaraRede);
-    if (internal::findPaddedProduct(hub_, found, company, text, u"codigo"_s)) {
-        Pizza.fieldByName(u"CODIGO"_s).setAsString(found.field(0).asString());
-        PizzaCODIGOValidate();
-        return;
-    }
-    refuse(u"código de Produto não existe !!!"_s, u"Atenção !!!"_s);
-    Pizza.fieldByName(u"CODIGO"_s).setAsString(QString());
-    if (screen_)
-        screen_->focusPizzaGrid(u"CODIGO"_s);
-    ui::quietAbort();
+    if (!internal::findPaddedProduct(hub_, Estoque, company, text, u"*"_s))
+        refuseFlavour(u"código de Produto não existe !!!"_s, u"Atenção !!!"_s);
+    Pizza.fieldByName(u"CODIGO"_s).setAsString(Estoque.textOf(u"CODIGO"_s));
+    PizzaCODIGOValidate();
 }
 
+// The flavour as its code's look-up read it into Estoque.
 void TRuzavirDb::PizzaCODIGOValidate()
 {
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
-    if (!hub_.sql().OpenQueryRetrying(Estoque, hub_.ZivaraRede,
-                                      u"select * from estoque where empresa="_s + db::quote(company) + u" and codigo="_s
-                                          + db::quote(Pizza.textOf(u"CODIGO"_s)) + u" limit 1"_s,
-                                      false)
-        || Estoque.isEmpty())
-        return;
     const QString subGroup = screen_ ? screen_->PizzaSubGrupo() : QString();
-    if (Estoque.textOf(u"SUBGRUPO"_s) != subGroup) {
-        refuse(u"Sub-Grupo deste Produto diferente do Produto Principal impossível usar !!!"_s);
-        Pizza.fieldByName(u"CODIGO"_s).setAsString(QString());
-        if (screen_)
-            screen_->focusPizzaGrid(u"CODIGO"_s);
-        ui::quietAbort();
-    }
+    if (Estoque.textOf(u"SUBGRUPO"_s) != subGroup)
+        refuseFlavour(u"Sub-Grupo deste Produto diferente do Produto Principal impossível usar !!!"_s);
     const double price = Estoque.numberOf(u"PRECOVENDA"_s);
     const double shown = screen_ ? shell::ParseFloatText(screen_->PizzaValor()) : 0;
-    double value = shown;
-    if (!settings_.maiorValorPizza || price > shown)
-        value = price;
+    const double value = pizzaValue(settings_.maiorValorPizza, shown, price);
     if (screen_)
         screen_->setPizzaValor(shell::FormatNumberText(value, 2));
     const int total = screen_ ? screen_->PizzaFatia() : 0;

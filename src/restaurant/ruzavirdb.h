@@ -119,6 +119,7 @@ private:
     // The sale's number, customer and waiter shown from the table's row.
     void showTableParties(const QHash<QString, QString>& table);
     void wireEvents();
+    [[noreturn]] void refuseFlavour(const QString& text, const QString& caption = QStringLiteral("Alerta"));
     void VendaDetBeforePost();
     void VendaDetAfterPost();
     void VendaXBalcaoBeforePost();

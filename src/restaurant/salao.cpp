@@ -436,9 +436,9 @@ void TRestaurante::VendedorSaidaClick()
 
 void TRestaurante::showCentred(QWidget* panel, QWidget* focus) { shell::showCentred(this, panel, focus); }
 
-void TRestaurante::refuse(const QString& text, QWidget* focus, const QString& kind)
+void TRestaurante::refuse(const QString& text, QWidget* focus, const QString& kind, const QString& caption)
 {
-    ui::ShowMessageBox(shell::withNickname(text), u"Atenção"_s, kind, 0, ui::clRed);
+    ui::ShowMessageBox(shell::withNickname(text), caption, kind, 0, ui::clRed);
     refocus(focus);
     ui::quietAbort();
 }

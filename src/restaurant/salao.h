@@ -422,7 +422,8 @@ private:
     static QHash<QString, QString> tableRowOf(const db::Query& q);
     QString company() const;
     void showCentred(QWidget* panel, QWidget* focus);
-    void refuse(const QString& text, QWidget* focus, const QString& kind = QStringLiteral("ERRO"));
+    [[noreturn]] void refuse(const QString& text, QWidget* focus, const QString& kind = QStringLiteral("ERRO"),
+                             const QString& caption = QStringLiteral("Atenção"));
     // A discount box back to "0,00" after its alert; a quiet stop.
     [[noreturn]] void discountAlert(QLineEdit* box, const QString& text);
     void writeTable(const QString& sql);

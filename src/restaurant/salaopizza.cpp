@@ -6,6 +6,7 @@
 #include "shell/components/popuppanel.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/orderrules.h"
+#include "restaurant/pizzaslices.h"
 #include "data/posting.h"
 #include "data/genericodb.h"
 #include "platform/db/connection.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "shell/cfg.h"
 #include "shell/components/registergrid.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
@@ -125,7 +125,6 @@ void TRestaurante::focusPizzaGrid(const QString& field)
 
 void TRestaurante::BtPizzaClick()
 {
-    shell::cfg::set(hub_.settings, shell::cfg::RecnoRuzavir, QString());
     if (NomeCliente->text().trimmed().isEmpty() && !cfg_.caixaCliente.isEmpty()) {
         NomeCliente->setText(u" "_s + cfg_.caixaCliente);
         ReservarMesa();
@@ -138,11 +137,8 @@ void TRestaurante::BtPizzaClick()
         VendedorClick();
         return;
     }
-    if (DbGarcomProduto->isVisible() && DbGarcomProduto->currentText().trimmed().isEmpty()) {
-        ui::ShowMessageBox(shell::withNickname(u"Defina o nome do Garçom !!!"_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        DbGarcomProduto->setFocus();
-        return;
-    }
+    if (DbGarcomProduto->isVisible() && DbGarcomProduto->currentText().trimmed().isEmpty())
+        refuse(u"Defina o nome do Garçom !!!"_s, DbGarcomProduto);
     hub_.sql().ClearWorkTable(u"pizza"_s, u"Tmp"_s);
     hub_.sql().OpenQueryRetrying(db_.Pizza, hub_.Tmp, u"select * from pizza"_s, false);
     pizzaModel->reload();
@@ -160,18 +156,13 @@ void TRestaurante::PizzaCodigoExit()
     if (typed.isEmpty())
         return;
     db::Query p(&hub_.ZivaraRede);
-    if (!findPaddedProduct(hub_, p, company(), typed, u"codigo,descricao,subgrupo,precovenda"_s)) {
-        ui::ShowMessageBox(shell::withNickname(u"código de Produto não existe !!!"_s), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        refocus(PizzaCodigo);
-        ui::quietAbort();
-    }
+    if (!findPaddedProduct(hub_, p, company(), typed, u"codigo,descricao,subgrupo,precovenda"_s))
+        refuse(u"código de Produto não existe !!!"_s, PizzaCodigo);
     PizzaCodigo->setText(p.textOf(u"CODIGO"_s));
     PizzaDescricao->setText(p.textOf(u"DESCRICAO"_s));
     PizzaSubGrupoEdit->setText(p.textOf(u"SUBGRUPO"_s));
-    double value = p.numberOf(u"PRECOVENDA"_s);
-    if (db_.settings().maiorValorPizza)
-        value = std::max(value, shell::ParseFloatText(PizzaValorEdit->text()));
-    PizzaValorEdit->setText(shell::FormatNumberText(value, 2));
+    PizzaValorEdit->setText(shell::FormatNumberText(
+        pizzaValue(db_.settings().maiorValorPizza, shell::ParseFloatText(PizzaValorEdit->text()), p.numberOf(u"PRECOVENDA"_s)), 2));
 }
 
 void TRestaurante::DbgPizzaEnter()
@@ -208,10 +199,7 @@ bool TRestaurante::PizzaKeyPress(QObject* watched, QKeyEvent* event, bool& handl
     if (!enter && (watched == PizzaDescricao || watched == PizzaValorEdit || watched == PizzaSubGrupoEdit)
         && !event->text().isEmpty()) {
         handled = true;
-        ui::ShowMessageBox(shell::withNickname(u"Este campo não Pode ser Alterado diretamente !!!"_s), u"Atenção"_s, u"ERRO"_s, 0,
-                           ui::clRed);
-        refocus(qobject_cast<QWidget*>(watched));
-        return true;
+        refuse(u"Este campo não Pode ser Alterado diretamente !!!"_s, qobject_cast<QWidget*>(watched));
     }
     if (!enter)
         return false;
@@ -220,12 +208,8 @@ bool TRestaurante::PizzaKeyPress(QObject* watched, QKeyEvent* event, bool& handl
         PizzaCodigoExit();
         PizzaFatiaEdit->setFocus();
     } else if (watched == PizzaFatiaEdit) {
-        if (PizzaFatia() < 1) {
-            ui::ShowMessageBox(shell::withNickname(u"a quantidade de Fatias tem que ser no mínimo 1 !!!"_s), u"Alerta"_s, u"ERRO"_s, 0,
-                               ui::clRed);
-            refocus(PizzaFatiaEdit);
-            return true;
-        }
+        if (PizzaFatia() < 1)
+            refuse(u"a quantidade de Fatias tem que ser no mínimo 1 !!!"_s, PizzaFatiaEdit, u"ERRO"_s, u"Alerta"_s);
         if (pizzaModel->rowCount() == 0) {
             // The first row takes every slice (its insert events) and the first flavour.
             db_.Pizza.append();
@@ -286,13 +270,9 @@ void TRestaurante::PizzaSaidaClick()
 void TRestaurante::PizzaSigaClick()
 {
     const int slices = PizzaFatia();
-    if (slices < 1) {
-        // A pizza of no slices has no shares to give: nothing is posted.
-        ui::ShowMessageBox(shell::withNickname(u"a quantidade de Fatias tem que ser no mínimo 1 !!!"_s), u"Alerta"_s, u"ERRO"_s, 0,
-                           ui::clRed);
-        refocus(PizzaFatiaEdit);
-        ui::quietAbort();
-    }
+    // A pizza of no slices has no shares to give: nothing is posted.
+    if (slices < 1)
+        refuse(u"a quantidade de Fatias tem que ser no mínimo 1 !!!"_s, PizzaFatiaEdit, u"ERRO"_s, u"Alerta"_s);
     db::Query& p = db_.Pizza;
     pizzaModel->runPendingEdits();
     if (p.state() != db::DatasetState::Browse) {
@@ -301,28 +281,18 @@ void TRestaurante::PizzaSigaClick()
         else
             p.post();
     }
-    // The flavours and their shares, cut to the money's decimals; the last takes what the cuts left.
-    struct Flavour {
-        QString codigo, obs;
-        double share = 0;
-    };
-    std::vector<Flavour> flavours;
-    double given = 0;
+    // The flavours and their shares, cut to the money's decimals.
+    std::vector<PizzaFlavour> flavours;
     db::Query rows(&hub_.Tmp);
     if (hub_.sql().OpenQueryRetrying(rows, hub_.Tmp, u"select codigo,fatias,obs from pizza where codigo<>'' order by recno"_s, false))
-        for (rows.first(); !rows.eof(); rows.next()) {
-            const double share = shell::TruncateToDecimals(double(shell::ParseIntegerText(rows.field(1).asString())) / slices);
-            flavours.push_back({rows.field(0).asString(), rows.field(2).asString(), share});
-            given += share;
-        }
-    if (flavours.empty()) {
-        ui::ShowMessageBox(shell::withNickname(u"código de Produto não pode ficar em Branco !!!"_s), u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
-        refocus(PizzaCodigo);
-        ui::quietAbort();
-    }
-    if (given < 1)
-        flavours.back().share = shell::RoundByPrecision(4, flavours.back().share + 1 - given);
-    for (const Flavour& f : flavours)
+        for (rows.first(); !rows.eof(); rows.next())
+            flavours.push_back({.codigo = rows.field(0).asString(),
+                                .fatias = double(shell::ParseIntegerText(rows.field(1).asString())),
+                                .obs = rows.field(2).asString()});
+    if (flavours.empty())
+        refuse(u"código de Produto não pode ficar em Branco !!!"_s, PizzaCodigo, u"ERRO"_s, u"Alerta"_s);
+    sharePizza(flavours, slices, shell::MoneyDecimals());
+    for (const PizzaFlavour& f : flavours)
         hub_.Tmp.execute(u"update pizza set qtde="_s + db::sqlNumber(f.share) + u" where codigo="_s + db::quote(f.codigo));
 
     // The master line: the first flavour posted as an ordinary item.
@@ -347,12 +317,6 @@ void TRestaurante::PizzaSigaClick()
     const QString masterRecno = master.field(0).asString();
     const double value = shell::ParseFloatText(price);
     data::TGenericoDb& dm = data::moduleOf(hub_);
-    // A line's columns changed by its recno, posted by the sale's kind.
-    const auto change = [&](const QString& recno, const data::RowValues& set) {
-        data::DocumentRecord r = saleRecord(numero);
-        r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, recno}}, .set = set});
-        data::post(dm, saleKind(), r, nullptr, {.audit = u"Pizza"_s, .subject = numero});
-    };
     // The master names the pizza and carries its price; the stock leaves by
     // the flavours' shares, so the unit its post took goes back.
     data::LineRecord m;
@@ -363,29 +327,17 @@ void TRestaurante::PizzaSigaClick()
                                  {u"empresa"_s, master.field(2).asString()},
                                  {u"qtde"_s, -master.field(1).asFloat()},
                                  {u"casas"_s, db_.settings().decimals}});
-    if (!data::post(dm, saleKind(), m, nullptr, {.audit = u"Pizza"_s, .subject = numero})) {
-        ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar a Pizza: "_s + dm.lastWriteError), u"Atenção"_s, u"ERRO"_s, 0,
-                           ui::clRed);
-        ui::quietAbort();
-    }
+    if (!data::post(dm, saleKind(), m, nullptr, {.audit = u"Pizza"_s, .subject = numero}))
+        refuse(u"não foi possível gravar a Pizza: "_s + dm.lastWriteError, nullptr);
 
     // A line of no price per flavour, its share of the pizza, linked to the master.
-    const QString destino = onDeliveryPage() ? numero : mesaFocada_;
-    for (const Flavour& f : flavours) {
-        shell::cfg::set(hub_.settings, shell::cfg::RecnoRuzavir, QString());
-        db_.LancarVendaTerminal(garcom, destino, f.codigo, shell::FormatNumberText(f.share, 4), f.obs, empresa, 0);
-        const QString recno = shell::cfg::text(hub_.settings, shell::cfg::RecnoRuzavir);
-        if (shell::ParseIntegerText(recno) <= 0)
-            continue;
-        change(recno, {{u"lote"_s, masterRecno},
-                       {u"qtde"_s, f.share},
-                       {u"vendedor"_s, QString()},
-                       {u"comissao"_s, 0},
-                       {u"vlcomissao"_s, 0},
-                       {u"precovenda"_s, 0},
-                       {u"total"_s, 0}});
-        NomeVendedor->setText(garcom);
-    }
+    postPizzaSlices(db_, flavours,
+                    {.garcom = garcom,
+                     .destino = onDeliveryPage() ? numero : mesaFocada_,
+                     .empresa = empresa,
+                     .numero = numero,
+                     .masterRecno = masterRecno,
+                     .afterSlice = [&] { NomeVendedor->setText(garcom); }});
     PnPizza->hide();
     db_.SomaTotal(numero);
     PizzaValorEdit->clear();

@@ -3,6 +3,7 @@
 // the pizza's price and a line of no price per flavour with its share; Esc
 // and a pizza of no slices post nothing.
 #include "frontfixture.h"
+#include "restaurant/pizzaslices.h"
 #include "shell/dialogs/f3sql.h"
 #include <QTableView>
 
@@ -76,6 +77,39 @@ protected:
             .join(u'|');
     }
 };
+
+// The shares are cut, never rounded, and the last flavour takes what makes
+// up the whole: the cuts' remainder and any slices not given.
+TEST(PizzaShares, TheLastFlavourCompletesTheWhole)
+{
+    using restaurant::internal::PizzaFlavour;
+    struct Case {
+        double slices;
+        std::vector<double> fatias;
+        int places;
+        std::vector<double> shares;
+    };
+    const Case cases[] = {
+        {8, {4, 2, 2}, 2, {0.5, 0.25, 0.25}},
+        {3, {1, 1, 1}, 2, {0.33, 0.33, 0.34}},
+        {7, {1, 3, 3}, 2, {0.14, 0.42, 0.44}},
+        {3, {1, 2}, 3, {0.333, 0.667}},
+        {8, {3}, 2, {1}},
+        {0, {1, 1}, 2, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<PizzaFlavour> flavours;
+        for (double f : c.fatias)
+            flavours.push_back({.codigo = u"1"_s, .fatias = f});
+        restaurant::internal::sharePizza(flavours, c.slices, c.places);
+        for (size_t i = 0; i < flavours.size(); ++i)
+            EXPECT_DOUBLE_EQ(flavours[i].share, c.shares[i]) << c.slices << " slices, flavour " << i;
+    }
+    // The pizza's price as a flavour joins it.
+    EXPECT_EQ(restaurant::internal::pizzaValue(true, 42, 40), 42);
+    EXPECT_EQ(restaurant::internal::pizzaValue(true, 36, 40), 40);
+    EXPECT_EQ(restaurant::internal::pizzaValue(false, 42, 40), 40);
+}
 
 TEST_F(PizzaTest, TheMasterCarriesThePriceAndEachFlavourItsShare)
 {

@@ -197,6 +197,24 @@ TEST_F(Terminals, GertecPizzaSharesAddUpToTheWhole)
     EXPECT_EQ(rows(u"select count(*) from vendadet"_s), QStringList{u"3"_s});
 }
 
+// Under "the higher price prevails" each slice costs as the dearest flavour
+// of this shop, never as another company's row of the same code.
+TEST_F(Terminals, GertecPizzaOfTheHigherPriceReadsThisShopsPrices)
+{
+    net(u"delete from estoque where codigo='00204'"_s);
+    net(u"insert into estoque (codigo,descricao,empresa,unidade,precovenda,saldo,grupo) values "
+        "('00204','PORTUGUESA','FILIAL','UN',90,0,'PIZZA'),('00204','PORTUGUESA','LOJA','UN',40,0,'PIZZA')"_s);
+    hub().ListaConfigRede << u"maiorvalorpizza"_s;
+    db().loadScreenSettings();
+    gertec();
+    atTable(0, u"5"_s);
+    type(0, u"..\\r201\\r2\\r202\\r1\\r204\\r1\\r1\\r"_s);
+    hub().ListaConfigRede.removeAll(u"maiorvalorpizza"_s);
+    db().loadScreenSettings();
+    EXPECT_EQ(rows(u"select codigo,qtde,precovenda+0e0,total+0e0 from vendadet order by recno"_s),
+              (QStringList{u"00202|0,5|40|20"_s, u"00204|0,5|40|20"_s}));
+}
+
 TEST_F(Terminals, GertecPreAccountNeedsNoPasswordAndCountsPeople)
 {
     net(u"insert into termpreconta (ipterminal,impressora,precontapapel) values ('10.0.0.1','','')"_s);

@@ -9,7 +9,9 @@
 #include "platform/ui/pacing.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/preaccount.h"
+#include "restaurant/orderrules.h"
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/pizzaslices.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -586,32 +588,26 @@ void TMicroTerminalGertec::confirmPizza(int t)
                                  u"select recno,terminal,codigo,fatias,totalfatias from pizzaterm where terminal="_s
                                      + db::quote(address) + u" order by recno"_s,
                                  false);
-    struct Flavour {
-        QString codigo;
-        double fatias, total;
-    };
-    std::vector<Flavour> rows;
-    for (flavours.first(); !flavours.eof(); flavours.next())
-        rows.push_back({flavours.field(2).asString(), flavours.field(3).asFloat(), flavours.field(4).asFloat()});
+    // The pizza's slices are the terminal's total, stored on each flavour.
+    std::vector<PizzaFlavour> rows;
+    double slices = 0;
+    for (flavours.first(); !flavours.eof(); flavours.next()) {
+        rows.push_back({.codigo = flavours.field(2).asString(), .fatias = flavours.field(3).asFloat()});
+        slices = flavours.field(4).asFloat();
+    }
+    const QString empresa = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     double price = 0;
     if (db_.settings().maiorValorPizza) {
-        for (const Flavour& f : rows) {
+        for (const PizzaFlavour& f : rows) {
             db::Query p;
-            if (firstGertecRow(hub_, p, u"select precovenda from estoque where codigo="_s + db::quote(f.codigo)))
-                price = std::max(price, p.field(0).asFloat());
+            if (firstGertecRow(hub_, p, u"select precovenda from estoque where empresa="_s + db::quote(empresa) + u" and codigo="_s
+                                            + db::quote(f.codigo)))
+                price = pizzaValue(true, price, p.field(0).asFloat());
         }
     }
     // The shares in hundredths, the last one taking what makes up the whole.
-    int sum = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        int share = rows[i].total > 0 ? qRound(shell::CutMoneyDecimals(2, rows[i].fatias / rows[i].total) * 100) : 0;
-        sum += share;
-        if (i + 1 == rows.size())
-            share = 100 - sum + share;
-        const QString text = QString::number(share / 100) + u',' + QString::number(share % 100).rightJustified(2, u'0');
-        db_.LancarVendaTerminal(term.waiter, term.table, rows[i].codigo, text, QString(),
-                                shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao), price);
-    }
+    sharePizza(rows, slices, 2);
+    postPizzaSlices(db_, rows, {.garcom = term.waiter, .destino = term.table, .empresa = empresa, .preco = price});
     db_.ApagarFatiasPizzaTerminal(address);
     term.product.clear();
     term.quantity.clear();
@@ -771,15 +767,12 @@ QString TMicroTerminalGertec::findProduct(Term& term, const QString& code, bool 
 {
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     db::Query q;
-    QString tried = code;
-    for (int zeros = 0; zeros <= 4; ++zeros, tried.prepend(u'0')) {
-        if (firstGertecRow(hub_, q, u"select descricao,grupo from estoque where empresa="_s + db::quote(company)
-                                        + u" and codigo="_s + db::quote(tried))) {
-            term.description = q.field(0).asString();
-            term.group = q.field(1).asString();
-            term.bySupplier = false;
-            return tried;
-        }
+    // The code as typed, then with up to four zeros in front.
+    if (findPaddedProduct(hub_, q, company, code, u"codigo,descricao,grupo"_s, 4)) {
+        term.description = q.field(1).asString();
+        term.group = q.field(2).asString();
+        term.bySupplier = false;
+        return q.field(0).asString();
     }
     if (supplier
         && firstGertecRow(hub_, q, u"select descricao,grupo,codigofornecedor from estoque where empresa="_s
