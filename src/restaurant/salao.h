@@ -141,6 +141,15 @@ public:
     bool writeServiceLine(const QString& numero, double amount);
     // The sale's service line set to `amount` (none when 0), laid out in `r`.
     void serviceChanges(data::DocumentRecord& r, const QString& numero, double amount, const QString& date);
+    // A table asking for the bill made active again once the cashier agrees
+    // to `question`: its service lines go, the table is busy and the sale
+    // summed again; `dropsDiscount` also takes the bill's discount away.
+    // False when the cashier did not agree.
+    struct TableRevival {
+        QString question, audit;
+        bool dropsDiscount = false;
+    };
+    bool reviveTable(const QString& mesa, const QString& tableCompany, const QString& numero, const TableRevival& how);
     // ---------------------------------------------------------- transfers (salaotransfer.cpp)
     // "&T Mesa": the table transfer panel; its Enter moves or joins the tables.
     void BtTransferenciaClick();

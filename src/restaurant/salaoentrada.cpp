@@ -394,25 +394,13 @@ QString TRestaurante::CriaVenda(QHash<QString, QString>* known, bool* shown)
         showNumeroVenda(numero);
         return numero;
     }
-    if (row.value(u"situacao"_s).left(1) == tableState::Bill) {
-        if (ui::ShowMessageBox(shell::withNickname(u"a mesa ["_s + mesa + u"] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s),
-                               u"Atenção"_s, u"?"_s, 0, ui::clYellow)
-            != u"SIM"_s) {
-            if (db_.VendaDet.state() != db::DatasetState::Browse)
-                db_.VendaDet.cancel();
-            ui::quietAbort();
-        }
-        data::DocumentRecord r;
-        r.kind = data::kind::Sale;
-        r.numero = numero;
-        r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, row.value(u"empresa"_s)}},
-                             .set = {{u"situacao"_s, tableState::Busy}}});
-        data::RowValues service{{u"numero"_s, numero}, {u"codigo"_s, specialCode::ServiceCharge}};
-        if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
-            service.insert(u"empresa"_s, empresa);
-        r.changes.push_back({.table = u"vendadet"_s, .key = service, .remove = true});
-        postSaleRecord(hub_, r);
-        db_.SomaTotal(numero);
+    if (row.value(u"situacao"_s).left(1) == tableState::Bill
+        && !reviveTable(mesa, row.value(u"empresa"_s), numero,
+                        {.question = u"a mesa ["_s + mesa + u"] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s,
+                         .audit = u"Restaurante"_s})) {
+        if (db_.VendaDet.state() != db::DatasetState::Browse)
+            db_.VendaDet.cancel();
+        ui::quietAbort();
     }
     const QString garcom = row.value(u"garcompadrao"_s).trimmed().isEmpty() ? NomeVendedor->text().trimmed()
                                                                              : row.value(u"garcompadrao"_s).trimmed();

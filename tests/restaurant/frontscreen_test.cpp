@@ -957,6 +957,43 @@ TEST(PreAccount, RollLayout)
 // asking for the bill and the bill on the pre-account printer; again on that
 // table: the question to make it active, "NAO" keeps it, "SIM" takes the
 // service off. Without the service: a discount of 10 % on the items.
+// Made active again by an order or by reverting its pre-account, a table
+// loses every service line of its sale, whatever company a line carries;
+// only the revert takes the bill's discount away with it.
+TEST_F(FrontScreenTest, ATableMadeActiveAgainLosesItsServiceAndOnARevertItsDiscount)
+{
+    struct Case {
+        bool revert;
+        const char* discount;  // serie|descontototal after
+    };
+    for (const Case c : {Case{false, "10|0.80"}, Case{true, "|"}}) {
+        SCOPED_TRACE(c.revert ? "revert" : "order");
+        net(u"delete from vendadet"_s);
+        net(u"delete from venda"_s);
+        sale("005", "VN-00000050/01", "C", {{"777", 1, 8}, {"TXSERVICO", 1, 0.8}});
+        net(u"insert into vendadet (numero,codigo,descricao,qtde,precovenda,total,tipo,data) values "
+            u"('VN-00000050/01','TXSERVICO','TXSERVICO',1,0.8,0.8,'1',curdate())"_s);
+        net(u"update venda set serie='10',descontototal=0.8"_s);
+        TRestaurante* s = open();
+        BoxAnswers boxes{"SIM"};
+        if (c.revert) {
+            s->DbMesa->setFocus();
+            QTest::keyClick(s->DbMesa, Qt::Key_F6);
+            settle();
+            typeAndLeave(s->EdMesaPreconta, u"5"_s);
+            s->EdDescontoReal->setFocus();
+            QTest::keyClick(s->EdDescontoReal, Qt::Key_Return);
+            settle();
+        } else
+            order(s, u"005"_s, u"777"_s);
+        EXPECT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s);
+        EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s);
+        EXPECT_EQ(value(u"select concat(coalesce(serie,''),'|',coalesce(round(descontototal,2),'')) from venda"_s),
+                  QString::fromLatin1(c.discount));
+    }
+}
+
 TEST_F(FrontScreenTest, ThePreAccountChargesTheServiceAndPrintsTheBill)
 {
     QTemporaryDir dir;
