@@ -1137,10 +1137,7 @@ void TFastFood::BtFastExcluirClick()
         shell::showCentred(this, PnCancelar, EdCancelamentoQtde);
         return;
     }
-    if (holder
-        && ui::ShowMessageBox(shell::withNickname(u"Deseja Excluir o item [ "_s + DetFast.textOf(u"DESCRICAO"_s) + u" ] ?"_s),
-                              u"Responda-me"_s, u"?"_s)
-               != u"SIM"_s)
+    if (holder && !askItemRemoval({u"Responda-me"_s}, DetFast.textOf(u"DESCRICAO"_s)))
         return;
     cancelTableLine(recno, qtde);
     if (holder && (DetFast.isEmpty()) && freeTableAsked())
@@ -1167,9 +1164,7 @@ void TFastFood::cancelTableLine(const QString& recno, double quantity)
 
 bool TFastFood::freeTableAsked()
 {
-    return ui::ShowMessageBox(shell::withNickname(u"Deseja Liberar Mesa [ "_s + plateOf(MesaFocada) + u" ] ?"_s), u"Responda-me"_s,
-                              u"?"_s)
-        == u"SIM"_s;
+    return askTableRelease({u"Responda-me"_s}, plateOf(MesaFocada));
 }
 
 void TFastFood::freeTable()

@@ -8,6 +8,7 @@
 #include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/cfg.h"
@@ -155,6 +156,18 @@ QStringList cancellationVoucher(const QString& mesa, const VoucherLine& line, co
     for (int i = 0; i <= footerLines && footerLines >= 0; ++i)
         out << u" "_s;
     return out;
+}
+
+bool askItemRemoval(const LineQuestions& how, const QString& descricao)
+{
+    return ui::ShowMessageBox(shell::withNickname(u"Deseja Excluir o item [ "_s + descricao + u" ] ?"_s), how.caption, u"?"_s, 0, how.look)
+        == u"SIM"_s;
+}
+
+bool askTableRelease(const LineQuestions& how, const QString& plate)
+{
+    return ui::ShowMessageBox(shell::withNickname(u"Deseja Liberar Mesa [ "_s + plate + u" ] ?"_s), how.caption, u"?"_s, 0, how.look)
+        == u"SIM"_s;
 }
 
 bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)

@@ -450,9 +450,8 @@ void TRestaurante::ExcluirClick()
         showCentred(PnCancelar, EdCancelamentoQtde);
         return;
     }
-    if (ui::ShowMessageBox(shell::withNickname(u"Deseja Excluir o item [ "_s + d.textOf(u"DESCRICAO"_s) + u" ] ?"_s),
-                           u"Atenção"_s, u"?"_s, 0, ui::clYellow)
-        != u"SIM"_s)
+    const LineQuestions ask{u"Atenção"_s, ui::clYellow};
+    if (!askItemRemoval(ask, d.textOf(u"DESCRICAO"_s)))
         ui::quietAbort();
     if (!cfg_.excluirItem
         && !authorize(u"Senha para Excluir Ítem"_s, u"RuzavirExcluirItem"_s,
@@ -463,10 +462,7 @@ void TRestaurante::ExcluirClick()
     const QString numero = d.textOf(u"NUMERO"_s), descricao = d.textOf(u"DESCRICAO"_s);
     cancelLine(d.textOf(u"RECNO"_s), qtde);
     hub_.auditLog().WriteAuditLog(u"Ruzavir"_s, u"Excluiu Ítem ["_s + descricao + u"] da Venda ["_s + numero + u"]"_s);
-    if (db_.VendaDet.isEmpty()
-        && ui::ShowMessageBox(shell::withNickname(u"Deseja Liberar Mesa [ "_s + plateOf(mesaFocada_) + u" ] ?"_s), u"Atenção"_s,
-                              u"?"_s, 0, ui::clYellow)
-               == u"SIM"_s)
+    if (db_.VendaDet.isEmpty() && askTableRelease(ask, plateOf(mesaFocada_)))
         LiberarMesa(mesaFocada_);
     MontaMesa(DbMesa);
 }
