@@ -112,24 +112,10 @@ bool TRestaurante::reviveTable(const QString& mesa, const QString& tableCompany,
 
 void TRestaurante::serviceChanges(data::DocumentRecord& r, const QString& numero, double amount, const QString& date)
 {
-    // The lines there: the first takes the amount, any other goes.
-    db::Query lines(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                 u"select recno from vendadet where codigo="_s + db::quote(specialCode::ServiceCharge) + u" and numero="_s
-                                     + db::quote(numero) + u" order by recno"_s,
-                                 false);
-    bool kept = false;
-    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
-        const data::RowValues key{{u"recno"_s, lines.textOf(u"recno"_s)}};
-        if (!kept && amount > 0)
-            r.changes.push_back({.table = u"vendadet"_s, .key = key, .set = {{u"precovenda"_s, amount}, {u"total"_s, amount}, {u"qtde"_s, 1}}});
-        else
-            r.changes.push_back({.table = u"vendadet"_s, .key = key, .remove = true});
-        kept = true;
-    }
-    if (kept || amount <= 0)
-        return;
-    r.inserts.push_back({u"vendadet"_s, {serviceChargeLine(hub_, company(), numero, date, amount, NomeVendedor->text())}, {}});
+    // The lines there go; a line of the amount takes their place.
+    removeLinesOfCode(hub_, r, numero, specialCode::ServiceCharge);
+    if (amount > 0)
+        r.inserts.push_back({u"vendadet"_s, {serviceChargeLine(hub_, company(), numero, date, amount, NomeVendedor->text())}, {}});
 }
 
 bool TRestaurante::writeServiceLine(const QString& numero, double amount)
