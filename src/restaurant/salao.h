@@ -112,8 +112,9 @@ public:
     // The partial cancellation panel's Enter: the typed quantity of the line.
     void BtCancelarSigaClick();
     // Cancels a quantity of a line (all of it: the line goes), its trail and
-    // voucher; the sale summed and shown again.
-    void cancelLine(const QString& recno, double quantity);
+    // voucher; the sale summed and shown again. A refusal is shown in `kind`
+    // on `field` (the table box when none).
+    void cancelLine(const QString& recno, double quantity, QWidget* field = nullptr, const QString& kind = QStringLiteral("ERRO"));
     // ---------------------------------------------------------- kitchen (salaocozinha.cpp)
     // F12, "Imprimir" (`fromButton`) and the utilities' kitchen reprint.
     void ImpClick(bool fromButton, bool reprintKitchen = false);

@@ -467,7 +467,7 @@ void TRestaurante::ExcluirClick()
     MontaMesa(DbMesa);
 }
 
-void TRestaurante::cancelLine(const QString& recno, double quantity)
+void TRestaurante::cancelLine(const QString& recno, double quantity, QWidget* field, const QString& kind)
 {
     const QString numero = db_.VendaDet.textOf(u"NUMERO"_s);
     CancelRequest rq;
@@ -478,7 +478,7 @@ void TRestaurante::cancelLine(const QString& recno, double quantity)
     rq.footerLines = cfg_.linhasRodape;
     QString error;
     if (!cancelItem(db_, rq, &error))
-        refuse(error, DbMesa);
+        refuse(error, field ? field : DbMesa, kind);
     db_.SomaTotal(numero);
     db_.Scroll();
 }
@@ -489,16 +489,12 @@ void TRestaurante::BtCancelarSigaClick()
     const QString recno = LbCancelarDescricao->toolTip();
     if (recno.isEmpty() || !d.isOpen() || !d.locate(u"RECNO"_s, {recno}))
         ui::quietAbort();
-    const double q = d.numberOf(u"QTDE"_s);
-    const double c = shell::ParseFloatText(EdCancelamentoQtde->text());
-    if (q < c) {
+    // A quantity above the line's, refused, shows the line's in its place.
+    const double q = d.numberOf(u"QTDE"_s), c = shell::ParseFloatText(EdCancelamentoQtde->text());
+    if (q < c)
         EdCancelamentoQtde->setText(shell::FormatGeneral(q));
-        refuse(u"quantidade não pode ser maior que o lançado na venda !!!"_s, EdCancelamentoQtde, u"OK"_s);
-    }
-    if (c <= 0)
-        refuse(u"quantidade errada !!!"_s, EdCancelamentoQtde, u"OK"_s);
+    cancelLine(recno, c, EdCancelamentoQtde, u"OK"_s);
     PnCancelar->hide();
-    cancelLine(recno, c);
     MontaMesa(DbMesa);
     DbMesa->setFocus();
 }
