@@ -412,18 +412,13 @@ QString TRestaurante::CriaVenda(QHash<QString, QString>* known, bool* shown)
             refocus(DbPessoas);
             ui::quietAbort();
         }
-        numero = db_.saleOfTable(mesa, empresa, garcom, cliente, false, false);
+        // The people typed go with the header.
+        const std::optional<int> people = DbPessoas->text().trimmed().isEmpty()
+                                              ? std::nullopt
+                                              : std::optional<int>(int(shell::ParseIntegerText(DbPessoas->text())));
+        numero = db_.saleOfTable(mesa, empresa, garcom, cliente, false, false, false, nullptr, people);
         if (numero.isEmpty())
             ui::quietAbort();
-        if (!DbPessoas->text().trimmed().isEmpty()) {
-            data::DocumentRecord r;
-            r.kind = data::kind::Sale;
-            r.numero = numero;
-            data::RowValues people;
-            people.insert(u"frete"_s, double(shell::ParseIntegerText(DbPessoas->text())));
-            r.changes.push_back({.table = u"venda"_s, .key = {{u"numero"_s, numero}, {u"empresa"_s, empresa}}, .set = people});
-            postSaleRecord(hub_, r);
-        }
     } else {
         QString made;
         db_.CriaVendaPocket(garcom, mesa, cliente, empresa, made);

@@ -206,10 +206,10 @@ TEST_F(FrontScreenTest, AnItemOnAFreeTableMakesItsSaleAndOccupiesIt)
 
     // An idle header of an earlier day, without lines of its date, is taken over; the opening time stays.
     net(u"insert into venda (numero,empresa,tipo,placa,total,data) values ('VN-00000040/01','LOJA','1','',0,curdate()-interval 1 day)"_s);
-    order(s, u"007"_s, u"777"_s);
+    order(s, u"007"_s, u"777"_s, u"1"_s, u"2"_s);
     EXPECT_EQ(value(u"select numerovenda from mesas where mesa='007'"_s), u"VN-00000040/01"_s);
     EXPECT_EQ(value(u"select abertura is null from mesas where mesa='007'"_s), u"1"_s);
-    EXPECT_EQ(value(u"select placa from venda where numero='VN-00000040/01'"_s), u"Mesa 007"_s);
+    EXPECT_EQ(value(u"select concat(placa,'|',round(frete)) from venda where numero='VN-00000040/01'"_s), u"Mesa 007|2"_s);
 
     // The people count, when required, is asked before anything is written.
     hub().ListaConfigRede.clear();
