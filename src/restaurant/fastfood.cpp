@@ -1169,18 +1169,7 @@ bool TFastFood::freeTableAsked()
 
 void TFastFood::freeTable()
 {
-    data::DocumentRecord r;
-    r.kind = data::kind::Sale;
-    r.numero = NumeroVenda;
-    if (!NumeroVenda.isEmpty())
-        r.changes.push_back({.table = u"venda"_s,
-                             .key = {{u"numero"_s, NumeroVenda}, {u"empresa"_s, company()}},
-                             .set = {{u"placa"_s, u""_s}, {u"vendedor"_s, u""_s}, {u"operador"_s, u""_s},
-                                     {u"descontototal"_s, 0}, {u"frete"_s, 0}, {u"icmsfrete"_s, 0}}});
-    r.changes.push_back({.table = u"mesas"_s,
-                         .key = {{u"mesa"_s, MesaFocada}, {u"empresa"_s, company()}},
-                         .set = freedTable()});
-    if (!data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = NumeroVenda}))
+    if (!freeEmptiedTable(hub_, MesaFocada, NumeroVenda, company(), u"Restaurante"_s))
         refuse(u"não foi possível Liberar a Mesa: "_s + data::moduleOf(hub_).lastWriteError, FastMesa, u"ERRO"_s);
     ui::ShowMessageBox(shell::withNickname(u"Mesa número [ "_s + MesaFocada + u" ] Liberada !!!"_s), u"Atenção"_s, u"OK"_s);
     MontaItensMesaFast();

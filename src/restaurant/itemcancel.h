@@ -13,6 +13,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace shell {
+class HubContext;
+}
+
 namespace restaurant::internal {
 
 class TRuzavirDb;
@@ -55,6 +59,13 @@ struct LineQuestions {
 };
 bool askItemRemoval(const LineQuestions& how, const QString& descricao);
 bool askTableRelease(const LineQuestions& how, const QString& plate);
+
+// A table whose order was emptied set free, its sale's header (when
+// `numero` names one) emptied of plate, waiter, operator, discount, people
+// and minutes so that the next table opened without a sale takes it over:
+// one post of the sale's kind.
+bool freeEmptiedTable(shell::HubContext& hub, const QString& mesa, const QString& numero, const QString& empresa,
+                      const QString& audit);
 
 // Cancels `quantity` of the sale line `recno` (the whole line when it is the
 // line's quantity): refuses a quantity above the line's (the text in

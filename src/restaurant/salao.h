@@ -95,7 +95,9 @@ public:
     void ArvoreItem(QListWidgetItem* item);
     void SetaMesaPerifericaNovo(const QString& table);
     void ReservarMesa();
-    void LiberarMesa(const QString& table);
+    // The table set free; `emptiedSale`, a sale its order emptied, left for
+    // the next table opened without a sale to take over.
+    void LiberarMesa(const QString& table, const QString& emptiedSale = {});
     void PreContaClick();
     void EdMesaPrecontaExit(bool fromTableField);
     void EdMesaPagamentoExit();

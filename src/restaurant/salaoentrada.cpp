@@ -458,7 +458,7 @@ void TRestaurante::ExcluirClick()
     cancelLine(d.textOf(u"RECNO"_s), qtde);
     hub_.auditLog().WriteAuditLog(u"Ruzavir"_s, u"Excluiu Ítem ["_s + descricao + u"] da Venda ["_s + numero + u"]"_s);
     if (db_.VendaDet.isEmpty() && askTableRelease(ask, plateOf(mesaFocada_)))
-        LiberarMesa(mesaFocada_);
+        LiberarMesa(mesaFocada_, numero);
     MontaMesa(DbMesa);
 }
 

@@ -394,6 +394,8 @@ TEST_F(FrontScreenTest, F4DeletesTheOnlyLineAndOffersToFreeTheTable)
     EXPECT_EQ(value(u"select count(*) from vendadet where tipo<>'C'"_s), u"0"_s);
     EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"21"_s) << "the stock back";
     EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"L|"_s);
+    EXPECT_EQ(value(u"select concat(placa,'|',round(frete)) from venda where numero='VN-00000050/01'"_s), u"|0"_s)
+        << "the emptied sale is left for the next table to take over";
 
     sale("007", "VN-00000070/01", "F", {{"777", 2, 8}});
     s->focusTable(u"007"_s);
