@@ -40,11 +40,6 @@ namespace restaurant::internal {
 
 namespace {
 
-bool postSaleRecord(shell::HubContext& hub, const data::DocumentRecord& r)
-{
-    return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = r.numero});
-}
-
 // The clock's text as the server writes it, read once while it shows the same second.
 QString serverClockText(shell::HubContext& hub)
 {
