@@ -1137,10 +1137,7 @@ void TFastFood::BtFastExcluirClick()
         shell::showCentred(this, PnCancelar, EdCancelamentoQtde);
         return;
     }
-    if (holder
-        && ui::ShowMessageBox(shell::withNickname(u"Deseja Excluir o item [ "_s + DetFast.textOf(u"DESCRICAO"_s) + u" ] ?"_s),
-                              u"Responda-me"_s, u"?"_s)
-               != u"SIM"_s)
+    if (holder && !askItemRemoval({u"Responda-me"_s}, DetFast.textOf(u"DESCRICAO"_s)))
         return;
     cancelTableLine(recno, qtde);
     if (holder && (DetFast.isEmpty()) && freeTableAsked())
@@ -1167,25 +1164,12 @@ void TFastFood::cancelTableLine(const QString& recno, double quantity)
 
 bool TFastFood::freeTableAsked()
 {
-    return ui::ShowMessageBox(shell::withNickname(u"Deseja Liberar Mesa [ "_s + plateOf(MesaFocada) + u" ] ?"_s), u"Responda-me"_s,
-                              u"?"_s)
-        == u"SIM"_s;
+    return askTableRelease({u"Responda-me"_s}, plateOf(MesaFocada));
 }
 
 void TFastFood::freeTable()
 {
-    data::DocumentRecord r;
-    r.kind = data::kind::Sale;
-    r.numero = NumeroVenda;
-    if (!NumeroVenda.isEmpty())
-        r.changes.push_back({.table = u"venda"_s,
-                             .key = {{u"numero"_s, NumeroVenda}, {u"empresa"_s, company()}},
-                             .set = {{u"placa"_s, u""_s}, {u"vendedor"_s, u""_s}, {u"operador"_s, u""_s},
-                                     {u"descontototal"_s, 0}, {u"frete"_s, 0}, {u"icmsfrete"_s, 0}}});
-    r.changes.push_back({.table = u"mesas"_s,
-                         .key = {{u"mesa"_s, MesaFocada}, {u"empresa"_s, company()}},
-                         .set = freedTable()});
-    if (!data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = NumeroVenda}))
+    if (!freeEmptiedTable(hub_, MesaFocada, NumeroVenda, company(), u"Restaurante"_s))
         refuse(u"não foi possível Liberar a Mesa: "_s + data::moduleOf(hub_).lastWriteError, FastMesa, u"ERRO"_s);
     ui::ShowMessageBox(shell::withNickname(u"Mesa número [ "_s + MesaFocada + u" ] Liberada !!!"_s), u"Atenção"_s, u"OK"_s);
     MontaItensMesaFast();

@@ -8,8 +8,10 @@
 #include "fiscal/api/traits.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/ruzavirdb.h"
+#include "restaurant/transfers.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -155,6 +157,31 @@ QStringList cancellationVoucher(const QString& mesa, const VoucherLine& line, co
     for (int i = 0; i <= footerLines && footerLines >= 0; ++i)
         out << u" "_s;
     return out;
+}
+
+bool askItemRemoval(const LineQuestions& how, const QString& descricao)
+{
+    return ui::ShowMessageBox(shell::withNickname(u"Deseja Excluir o item [ "_s + descricao + u" ] ?"_s), how.caption, u"?"_s, 0, how.look)
+        == u"SIM"_s;
+}
+
+bool askTableRelease(const LineQuestions& how, const QString& plate)
+{
+    return ui::ShowMessageBox(shell::withNickname(u"Deseja Liberar Mesa [ "_s + plate + u" ] ?"_s), how.caption, u"?"_s, 0, how.look)
+        == u"SIM"_s;
+}
+
+bool freeEmptiedTable(shell::HubContext& hub, const QString& mesa, const QString& numero, const QString& empresa,
+                      const QString& audit)
+{
+    data::DocumentRecord r = saleRecord(numero);
+    if (!numero.isEmpty())
+        r.changes.push_back({.table = u"venda"_s,
+                             .key = {{u"numero"_s, numero}, {u"empresa"_s, empresa}},
+                             .set = {{u"placa"_s, u""_s}, {u"vendedor"_s, u""_s}, {u"operador"_s, u""_s},
+                                     {u"descontototal"_s, 0}, {u"frete"_s, 0}, {u"icmsfrete"_s, 0}}});
+    r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, empresa}}, .set = freedTable()});
+    return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = audit, .subject = numero.isEmpty() ? mesa : numero});
 }
 
 bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)

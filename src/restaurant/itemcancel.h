@@ -9,8 +9,13 @@
 // stock and the cash-book row); `data::post` writes both in one transaction.
 // The "CV" number is drawn before; the voucher prints after the commit.
 #include "data/record.h"
+#include "platform/ui/color.h"
 #include <QString>
 #include <QStringList>
+
+namespace shell {
+class HubContext;
+}
 
 namespace restaurant::internal {
 
@@ -44,6 +49,23 @@ struct VoucherLine {
 QStringList cancellationVoucher(const QString& mesa, const VoucherLine& line, const QString& quantidade,
                                 const QString& date, const QString& time, const QString& till, int topLines,
                                 int footerLines);
+
+// The questions a table screen asks as an item of its order goes, in the
+// screen's caption and look: the item's removal, and the table's release
+// once its order is empty. True on "SIM".
+struct LineQuestions {
+    QString caption;
+    ui::TColor look = ui::clBlack;
+};
+bool askItemRemoval(const LineQuestions& how, const QString& descricao);
+bool askTableRelease(const LineQuestions& how, const QString& plate);
+
+// A table whose order was emptied set free, its sale's header (when
+// `numero` names one) emptied of plate, waiter, operator, discount, people
+// and minutes so that the next table opened without a sale takes it over:
+// one post of the sale's kind.
+bool freeEmptiedTable(shell::HubContext& hub, const QString& mesa, const QString& numero, const QString& empresa,
+                      const QString& audit);
 
 // Cancels `quantity` of the sale line `recno` (the whole line when it is the
 // line's quantity): refuses a quantity above the line's (the text in

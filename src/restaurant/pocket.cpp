@@ -137,7 +137,8 @@ std::pair<QString, QString> firstReusable(const data::RowValues& row)
 // knows whether the table is still free: a table another device claimed
 // meanwhile keeps its sale.
 QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
-                                bool anyCompanyReusable, bool openingOnTakeOver, bool holdersHeader, QString* saleDate)
+                                bool anyCompanyReusable, bool openingOnTakeOver, bool holdersHeader, QString* saleDate,
+                                std::optional<int> people)
 {
     const QString plate = plateOf(mesa);
     const QString date = workingDate(hub_).toString(Qt::ISODate);
@@ -159,13 +160,15 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
         data::DocumentRecord r;
         r.kind = data::kind::Sale;
         r.numero = idle.second;
-        claimWhileEmpty(r, u"venda"_s, {{u"recno"_s, idle.first}}, u"placa"_s,
-                        {{u"placa"_s, plate},
-                         {u"data"_s, date},
-                         {u"vendedor"_s, garcom},
-                         {u"cliente"_s, cliente},
-                         {u"operador"_s, shell::currentNickname()},
-                         {u"observacao"_s, entryStamp(hub_)}});
+        data::RowValues header{{u"placa"_s, plate},
+                               {u"data"_s, date},
+                               {u"vendedor"_s, garcom},
+                               {u"cliente"_s, cliente},
+                               {u"operador"_s, shell::currentNickname()},
+                               {u"observacao"_s, entryStamp(hub_)}};
+        if (people)
+            header.insert(u"frete"_s, double(*people));
+        claimWhileEmpty(r, u"venda"_s, {{u"recno"_s, idle.first}}, u"placa"_s, header);
         if (postRecord(hub_, r) && firstRow(hub_, q, u"select placa from venda where recno="_s + db::quote(idle.first))
             && q.field(0).asString() == plate) {
             numero = r.numero;
@@ -222,6 +225,8 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
                         {u"CLIENTE"_s, lost ? u""_s : cliente},
                         {u"VENDEDOR"_s, lost ? u""_s : garcom},
                         {u"OBSERVACAO"_s, entryStamp(hub_)}};
+            if (people && !lost)
+                r.header.insert(u"FRETE"_s, double(*people));
             if (lost || table.isEmpty())
                 return r;
             if (held.isString()) {

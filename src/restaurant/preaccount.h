@@ -49,6 +49,11 @@ QStringList preAccountFiscalLines(const PreAccountSale& s, const std::vector<Pre
 // no report, or a port that would not open: named when `reportErrors`).
 bool PreContaFiscal(shell::HubContext& hub, const QStringList& lines, bool reportErrors);
 
+// What a sale's lines add up to, less the removed lines and the service
+// charge the pre-account lays out again; of one company when `empresa` is given.
+QString countedLinesSql(const QString& numero, const QString& empresa = {});
+double countedLinesTotal(shell::HubContext& hub, const QString& numero, const QString& empresa = {});
+
 struct PreAccountRequest {
     QString mesa, numero, operador, pessoas, destino;
     bool pagamento = false;

@@ -94,10 +94,11 @@ public:
     // With `holdersHeader`, a table found taken gives its sale, whose header
     // is made when missing, and no number is drawn. `saleDate`, when given,
     // takes the date the sale was written with (left as it was when the
-    // table turned out another device's).
+    // table turned out another device's). `people`, when given, is written
+    // with the header made or taken over.
     QString saleOfTable(const QString& mesa, const QString& empresa, const QString& garcom, const QString& cliente,
                         bool anyCompanyReusable, bool openingOnTakeOver = true,
-                        bool holdersHeader = false, QString* saleDate = nullptr);
+                        bool holdersHeader = false, QString* saleDate = nullptr, std::optional<int> people = {});
 
     // The tables a line's reads join (the tax codes, the staff, the sales),
     // made when missing, once a run: a join names only its first table when

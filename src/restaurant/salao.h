@@ -95,7 +95,9 @@ public:
     void ArvoreItem(QListWidgetItem* item);
     void SetaMesaPerifericaNovo(const QString& table);
     void ReservarMesa();
-    void LiberarMesa(const QString& table);
+    // The table set free; `emptiedSale`, a sale its order emptied, left for
+    // the next table opened without a sale to take over.
+    void LiberarMesa(const QString& table, const QString& emptiedSale = {});
     void PreContaClick();
     void EdMesaPrecontaExit(bool fromTableField);
     void EdMesaPagamentoExit();
@@ -112,8 +114,9 @@ public:
     // The partial cancellation panel's Enter: the typed quantity of the line.
     void BtCancelarSigaClick();
     // Cancels a quantity of a line (all of it: the line goes), its trail and
-    // voucher; the sale summed and shown again.
-    void cancelLine(const QString& recno, double quantity);
+    // voucher; the sale summed and shown again. A refusal is shown in `kind`
+    // on `field` (the table box when none).
+    void cancelLine(const QString& recno, double quantity, QWidget* field = nullptr, const QString& kind = QStringLiteral("ERRO"));
     // ---------------------------------------------------------- kitchen (salaocozinha.cpp)
     // F12, "Imprimir" (`fromButton`) and the utilities' kitchen reprint.
     void ImpClick(bool fromButton, bool reprintKitchen = false);
@@ -141,6 +144,15 @@ public:
     bool writeServiceLine(const QString& numero, double amount);
     // The sale's service line set to `amount` (none when 0), laid out in `r`.
     void serviceChanges(data::DocumentRecord& r, const QString& numero, double amount, const QString& date);
+    // A table asking for the bill made active again once the cashier agrees
+    // to `question`: its service lines go, the table is busy and the sale
+    // summed again; `dropsDiscount` also takes the bill's discount away.
+    // False when the cashier did not agree.
+    struct TableRevival {
+        QString question, audit;
+        bool dropsDiscount = false;
+    };
+    bool reviveTable(const QString& mesa, const QString& tableCompany, const QString& numero, const TableRevival& how);
     // ---------------------------------------------------------- transfers (salaotransfer.cpp)
     // "&T Mesa": the table transfer panel; its Enter moves or joins the tables.
     void BtTransferenciaClick();

@@ -40,11 +40,6 @@ namespace restaurant::internal {
 
 namespace {
 
-bool postSaleRecord(shell::HubContext& hub, const data::DocumentRecord& r)
-{
-    return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = r.numero});
-}
-
 // The clock's text as the server writes it, read once while it shows the same second.
 QString serverClockText(shell::HubContext& hub)
 {
@@ -394,25 +389,13 @@ QString TRestaurante::CriaVenda(QHash<QString, QString>* known, bool* shown)
         showNumeroVenda(numero);
         return numero;
     }
-    if (row.value(u"situacao"_s).left(1) == tableState::Bill) {
-        if (ui::ShowMessageBox(shell::withNickname(u"a mesa ["_s + mesa + u"] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s),
-                               u"Atenção"_s, u"?"_s, 0, ui::clYellow)
-            != u"SIM"_s) {
-            if (db_.VendaDet.state() != db::DatasetState::Browse)
-                db_.VendaDet.cancel();
-            ui::quietAbort();
-        }
-        data::DocumentRecord r;
-        r.kind = data::kind::Sale;
-        r.numero = numero;
-        r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, row.value(u"empresa"_s)}},
-                             .set = {{u"situacao"_s, tableState::Busy}}});
-        data::RowValues service{{u"numero"_s, numero}, {u"codigo"_s, specialCode::ServiceCharge}};
-        if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
-            service.insert(u"empresa"_s, empresa);
-        r.changes.push_back({.table = u"vendadet"_s, .key = service, .remove = true});
-        postSaleRecord(hub_, r);
-        db_.SomaTotal(numero);
+    if (row.value(u"situacao"_s).left(1) == tableState::Bill
+        && !reviveTable(mesa, row.value(u"empresa"_s), numero,
+                        {.question = u"a mesa ["_s + mesa + u"] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s,
+                         .audit = u"Restaurante"_s})) {
+        if (db_.VendaDet.state() != db::DatasetState::Browse)
+            db_.VendaDet.cancel();
+        ui::quietAbort();
     }
     const QString garcom = row.value(u"garcompadrao"_s).trimmed().isEmpty() ? NomeVendedor->text().trimmed()
                                                                              : row.value(u"garcompadrao"_s).trimmed();
@@ -424,18 +407,13 @@ QString TRestaurante::CriaVenda(QHash<QString, QString>* known, bool* shown)
             refocus(DbPessoas);
             ui::quietAbort();
         }
-        numero = db_.saleOfTable(mesa, empresa, garcom, cliente, false, false);
+        // The people typed go with the header.
+        const std::optional<int> people = DbPessoas->text().trimmed().isEmpty()
+                                              ? std::nullopt
+                                              : std::optional<int>(int(shell::ParseIntegerText(DbPessoas->text())));
+        numero = db_.saleOfTable(mesa, empresa, garcom, cliente, false, false, false, nullptr, people);
         if (numero.isEmpty())
             ui::quietAbort();
-        if (!DbPessoas->text().trimmed().isEmpty()) {
-            data::DocumentRecord r;
-            r.kind = data::kind::Sale;
-            r.numero = numero;
-            data::RowValues people;
-            people.insert(u"frete"_s, double(shell::ParseIntegerText(DbPessoas->text())));
-            r.changes.push_back({.table = u"venda"_s, .key = {{u"numero"_s, numero}, {u"empresa"_s, empresa}}, .set = people});
-            postSaleRecord(hub_, r);
-        }
     } else {
         QString made;
         db_.CriaVendaPocket(garcom, mesa, cliente, empresa, made);
@@ -462,9 +440,8 @@ void TRestaurante::ExcluirClick()
         showCentred(PnCancelar, EdCancelamentoQtde);
         return;
     }
-    if (ui::ShowMessageBox(shell::withNickname(u"Deseja Excluir o item [ "_s + d.textOf(u"DESCRICAO"_s) + u" ] ?"_s),
-                           u"Atenção"_s, u"?"_s, 0, ui::clYellow)
-        != u"SIM"_s)
+    const LineQuestions ask{u"Atenção"_s, ui::clYellow};
+    if (!askItemRemoval(ask, d.textOf(u"DESCRICAO"_s)))
         ui::quietAbort();
     if (!cfg_.excluirItem
         && !authorize(u"Senha para Excluir Ítem"_s, u"RuzavirExcluirItem"_s,
@@ -475,15 +452,12 @@ void TRestaurante::ExcluirClick()
     const QString numero = d.textOf(u"NUMERO"_s), descricao = d.textOf(u"DESCRICAO"_s);
     cancelLine(d.textOf(u"RECNO"_s), qtde);
     hub_.auditLog().WriteAuditLog(u"Ruzavir"_s, u"Excluiu Ítem ["_s + descricao + u"] da Venda ["_s + numero + u"]"_s);
-    if (db_.VendaDet.isEmpty()
-        && ui::ShowMessageBox(shell::withNickname(u"Deseja Liberar Mesa [ "_s + plateOf(mesaFocada_) + u" ] ?"_s), u"Atenção"_s,
-                              u"?"_s, 0, ui::clYellow)
-               == u"SIM"_s)
-        LiberarMesa(mesaFocada_);
+    if (db_.VendaDet.isEmpty() && askTableRelease(ask, plateOf(mesaFocada_)))
+        LiberarMesa(mesaFocada_, numero);
     MontaMesa(DbMesa);
 }
 
-void TRestaurante::cancelLine(const QString& recno, double quantity)
+void TRestaurante::cancelLine(const QString& recno, double quantity, QWidget* field, const QString& kind)
 {
     const QString numero = db_.VendaDet.textOf(u"NUMERO"_s);
     CancelRequest rq;
@@ -494,7 +468,7 @@ void TRestaurante::cancelLine(const QString& recno, double quantity)
     rq.footerLines = cfg_.linhasRodape;
     QString error;
     if (!cancelItem(db_, rq, &error))
-        refuse(error, DbMesa);
+        refuse(error, field ? field : DbMesa, kind);
     db_.SomaTotal(numero);
     db_.Scroll();
 }
@@ -505,16 +479,12 @@ void TRestaurante::BtCancelarSigaClick()
     const QString recno = LbCancelarDescricao->toolTip();
     if (recno.isEmpty() || !d.isOpen() || !d.locate(u"RECNO"_s, {recno}))
         ui::quietAbort();
-    const double q = d.numberOf(u"QTDE"_s);
-    const double c = shell::ParseFloatText(EdCancelamentoQtde->text());
-    if (q < c) {
+    // A quantity above the line's, refused, shows the line's in its place.
+    const double q = d.numberOf(u"QTDE"_s), c = shell::ParseFloatText(EdCancelamentoQtde->text());
+    if (q < c)
         EdCancelamentoQtde->setText(shell::FormatGeneral(q));
-        refuse(u"quantidade não pode ser maior que o lançado na venda !!!"_s, EdCancelamentoQtde, u"OK"_s);
-    }
-    if (c <= 0)
-        refuse(u"quantidade errada !!!"_s, EdCancelamentoQtde, u"OK"_s);
+    cancelLine(recno, c, EdCancelamentoQtde, u"OK"_s);
     PnCancelar->hide();
-    cancelLine(recno, c);
     MontaMesa(DbMesa);
     DbMesa->setFocus();
 }

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/tablemap.h"
+#include "restaurant/itemcancel.h"
 #include "restaurant/transfers.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -261,10 +262,10 @@ void TRestaurante::ReservarMesa()
     }
 }
 
-void TRestaurante::LiberarMesa(const QString& table)
+void TRestaurante::LiberarMesa(const QString& table, const QString& emptiedSale)
 {
     const QString mesa = table.isEmpty() ? mesaFocada_ : table;
-    freeTable(hub_, mesa, company(), u"Restaurante"_s);
+    freeEmptiedTable(hub_, mesa, emptiedSale, company(), u"Restaurante"_s);
     if (table.isEmpty())
         ui::ShowMessageBox(shell::withNickname(u"Mesa número [ "_s + mesa + u" ] Liberada !!!"_s), u"Atenção"_s);
     db::Query q(&hub_.ZivaraRede);

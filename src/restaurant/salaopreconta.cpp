@@ -35,21 +35,10 @@ void TRestaurante::PrecontaSigaClick()
     const QString where = u" where numero="_s + db::quote(numero) + u" and empresa="_s + db::quote(company());
     data::TGenericoDb& dm = data::moduleOf(hub_);
     if (row.value(u"situacao"_s) == tableState::Bill) {
-        if (ui::ShowMessageBox(shell::withNickname(u"Deseja reverter a Pré-Conta ["_s + mesa + u"] e tornar a Mesa Ativa outra vez ?"_s),
-                               u"Atenção"_s, u"?"_s, 0, ui::clYellow)
-            == u"SIM"_s) {
-            // The service charge goes, the table is busy again and the
-            // sale loses the bill's discount: one post of the sale's kind.
-            const data::RowValues sale{{u"numero"_s, numero}, {u"empresa"_s, company()}};
-            data::RowValues charge = sale;
-            charge.insert(u"codigo"_s, specialCode::ServiceCharge);
-            data::DocumentRecord r = saleRecord(numero, company());
-            r.changes = {{.table = u"vendadet"_s, .key = charge, .remove = true},
-                         {.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, company()}},
-                          .set = {{u"situacao"_s, tableState::Busy}}},
-                         {.table = u"venda"_s, .key = sale, .set = {{u"serie"_s, QJsonValue()}, {u"descontototal"_s, QJsonValue()}}}};
-            data::post(dm, saleKind(), r, nullptr, {.audit = u"Pré-Conta"_s, .subject = numero});
-            db_.SomaTotal(numero);
+        if (reviveTable(mesa, company(), numero,
+                        {.question = u"Deseja reverter a Pré-Conta ["_s + mesa + u"] e tornar a Mesa Ativa outra vez ?"_s,
+                         .audit = u"Pré-Conta"_s,
+                         .dropsDiscount = true})) {
             db_.Scroll();
             MontaMesa(DbMesa);
         }
@@ -62,12 +51,7 @@ void TRestaurante::PrecontaSigaClick()
     // The service charge, the people and the discount, with the table asking for the bill.
     const bool charge = CkTaxaServico->isVisible() && !CkTaxaServico->isChecked();
     const double service = charge ? shell::TruncateToDecimals(db_.ValorSemCourvert(numero) * 0.1) : 0;
-    db::Query items;
-    hub_.sql().OpenQueryRetrying(items, hub_.ZivaraRede,
-                                 u"select coalesce(sum(total),0) from vendadet"_s + where + u" and coalesce(codigo,'')<>"_s
-                                     + db::quote(specialCode::ServiceCharge) + u" and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed),
-                                 false);
-    const double withoutService = items.isEmpty() ? 0 : items.field(0).asFloat();
+    const double withoutService = countedLinesTotal(hub_, numero, company());
     const double pct = shell::ParseFloatText(EdDescontoPreConta->text());
     const double money = shell::ParseFloatText(EdDescontoReal->text());
     QJsonValue serie, desconto;  // none: null
@@ -106,26 +90,32 @@ void TRestaurante::PrecontaSigaClick()
     EdMesaPreconta->setFocus();
 }
 
+bool TRestaurante::reviveTable(const QString& mesa, const QString& tableCompany, const QString& numero, const TableRevival& how)
+{
+    if (ui::ShowMessageBox(shell::withNickname(how.question), u"Atenção"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
+        return false;
+    // The service lines of the sale; with several companies, of this one.
+    data::RowValues charge{{u"numero"_s, numero}, {u"codigo"_s, specialCode::ServiceCharge}};
+    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+        charge.insert(u"empresa"_s, company());
+    data::DocumentRecord r = saleRecord(numero, company());
+    r.changes = {{.table = u"vendadet"_s, .key = charge, .remove = true},
+                 {.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, tableCompany}}, .set = {{u"situacao"_s, tableState::Busy}}}};
+    if (how.dropsDiscount)
+        r.changes.push_back({.table = u"venda"_s,
+                             .key = {{u"numero"_s, numero}, {u"empresa"_s, company()}},
+                             .set = {{u"serie"_s, QJsonValue()}, {u"descontototal"_s, QJsonValue()}}});
+    data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = how.audit, .subject = numero});
+    db_.SomaTotal(numero);
+    return true;
+}
+
 void TRestaurante::serviceChanges(data::DocumentRecord& r, const QString& numero, double amount, const QString& date)
 {
-    // The lines there: the first takes the amount, any other goes.
-    db::Query lines(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                 u"select recno from vendadet where codigo="_s + db::quote(specialCode::ServiceCharge) + u" and numero="_s
-                                     + db::quote(numero) + u" order by recno"_s,
-                                 false);
-    bool kept = false;
-    for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
-        const data::RowValues key{{u"recno"_s, lines.textOf(u"recno"_s)}};
-        if (!kept && amount > 0)
-            r.changes.push_back({.table = u"vendadet"_s, .key = key, .set = {{u"precovenda"_s, amount}, {u"total"_s, amount}, {u"qtde"_s, 1}}});
-        else
-            r.changes.push_back({.table = u"vendadet"_s, .key = key, .remove = true});
-        kept = true;
-    }
-    if (kept || amount <= 0)
-        return;
-    r.inserts.push_back({u"vendadet"_s, {serviceChargeLine(hub_, company(), numero, date, amount, NomeVendedor->text())}, {}});
+    // The lines there go; a line of the amount takes their place.
+    removeLinesOfCode(hub_, r, numero, specialCode::ServiceCharge);
+    if (amount > 0)
+        r.inserts.push_back({u"vendadet"_s, {serviceChargeLine(hub_, company(), numero, date, amount, NomeVendedor->text())}, {}});
 }
 
 bool TRestaurante::writeServiceLine(const QString& numero, double amount)

@@ -206,10 +206,10 @@ TEST_F(FrontScreenTest, AnItemOnAFreeTableMakesItsSaleAndOccupiesIt)
 
     // An idle header of an earlier day, without lines of its date, is taken over; the opening time stays.
     net(u"insert into venda (numero,empresa,tipo,placa,total,data) values ('VN-00000040/01','LOJA','1','',0,curdate()-interval 1 day)"_s);
-    order(s, u"007"_s, u"777"_s);
+    order(s, u"007"_s, u"777"_s, u"1"_s, u"2"_s);
     EXPECT_EQ(value(u"select numerovenda from mesas where mesa='007'"_s), u"VN-00000040/01"_s);
     EXPECT_EQ(value(u"select abertura is null from mesas where mesa='007'"_s), u"1"_s);
-    EXPECT_EQ(value(u"select placa from venda where numero='VN-00000040/01'"_s), u"Mesa 007"_s);
+    EXPECT_EQ(value(u"select concat(placa,'|',round(frete)) from venda where numero='VN-00000040/01'"_s), u"Mesa 007|2"_s);
 
     // The people count, when required, is asked before anything is written.
     hub().ListaConfigRede.clear();
@@ -394,6 +394,8 @@ TEST_F(FrontScreenTest, F4DeletesTheOnlyLineAndOffersToFreeTheTable)
     EXPECT_EQ(value(u"select count(*) from vendadet where tipo<>'C'"_s), u"0"_s);
     EXPECT_EQ(value(u"select round(saldo,2) from estoque where codigo='777'"_s), u"21"_s) << "the stock back";
     EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"L|"_s);
+    EXPECT_EQ(value(u"select concat(placa,'|',round(frete)) from venda where numero='VN-00000050/01'"_s), u"|0"_s)
+        << "the emptied sale is left for the next table to take over";
 
     sale("007", "VN-00000070/01", "F", {{"777", 2, 8}});
     s->focusTable(u"007"_s);
@@ -957,6 +959,43 @@ TEST(PreAccount, RollLayout)
 // asking for the bill and the bill on the pre-account printer; again on that
 // table: the question to make it active, "NAO" keeps it, "SIM" takes the
 // service off. Without the service: a discount of 10 % on the items.
+// Made active again by an order or by reverting its pre-account, a table
+// loses every service line of its sale, whatever company a line carries;
+// only the revert takes the bill's discount away with it.
+TEST_F(FrontScreenTest, ATableMadeActiveAgainLosesItsServiceAndOnARevertItsDiscount)
+{
+    struct Case {
+        bool revert;
+        const char* discount;  // serie|descontototal after
+    };
+    for (const Case c : {Case{false, "10|0.80"}, Case{true, "|"}}) {
+        SCOPED_TRACE(c.revert ? "revert" : "order");
+        net(u"delete from vendadet"_s);
+        net(u"delete from venda"_s);
+        sale("005", "VN-00000050/01", "C", {{"777", 1, 8}, {"TXSERVICO", 1, 0.8}});
+        net(u"insert into vendadet (numero,codigo,descricao,qtde,precovenda,total,tipo,data) values "
+            u"('VN-00000050/01','TXSERVICO','TXSERVICO',1,0.8,0.8,'1',curdate())"_s);
+        net(u"update venda set serie='10',descontototal=0.8"_s);
+        TRestaurante* s = open();
+        BoxAnswers boxes{"SIM"};
+        if (c.revert) {
+            s->DbMesa->setFocus();
+            QTest::keyClick(s->DbMesa, Qt::Key_F6);
+            settle();
+            typeAndLeave(s->EdMesaPreconta, u"5"_s);
+            s->EdDescontoReal->setFocus();
+            QTest::keyClick(s->EdDescontoReal, Qt::Key_Return);
+            settle();
+        } else
+            order(s, u"005"_s, u"777"_s);
+        EXPECT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s);
+        EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s);
+        EXPECT_EQ(value(u"select concat(coalesce(serie,''),'|',coalesce(round(descontototal,2),'')) from venda"_s),
+                  QString::fromLatin1(c.discount));
+    }
+}
+
 TEST_F(FrontScreenTest, ThePreAccountChargesTheServiceAndPrintsTheBill)
 {
     QTemporaryDir dir;
