@@ -12,6 +12,7 @@
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/paymentreceipts.h"
+#include "restaurant/paymentstop.h"
 #include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/salao.h"
@@ -85,35 +86,6 @@ fiscal::RestaurantLine restaurantLine(const data::RowValues& l)
     const fiscal::SaleItem it = saleItemOf(l);
     return {it.code, it.description, it.taxCode, it.quantity, it.unitPrice, it.surchargePerUnit, it.discountPerUnit};
 }
-
-// A card approved for a payment that then stops before its coupon closed
-// is undone at once, and the cashier told which table and amount it was.
-struct ApprovedCard {
-    shell::HubContext& hub;
-    QString mesa, forma;
-    double valor = 0;
-    bool armed = false;
-    ApprovedCard(shell::HubContext& h, QString m, QString f, double v) : hub(h), mesa(std::move(m)), forma(std::move(f)), valor(v) {}
-    ApprovedCard(const ApprovedCard&) = delete;
-    ApprovedCard& operator=(const ApprovedCard&) = delete;
-    ~ApprovedCard()
-    {
-        if (!armed)
-            return;
-        ui::runGuarded([this] {
-            const bool undone = tef::SettleLeftCards(hub);
-            pos::forgetCards();
-            const QString card = u"o cartão ["_s + forma.trimmed() + u"] de R$ "_s + shell::FormatNumberText(valor, 2)
-                                 + u" da Mesa ["_s + mesa + u"]"_s;
-            ui::ShowMessageBox(shell::withNickname(
-                                   undone ? u"o pagamento não foi concluído e "_s + card
-                                                + u" foi desfeito no Gerenciador TEF. Pague a mesa de novo: F5, painel de Pagamento."_s
-                                          : u"o pagamento não foi concluído e "_s + card
-                                                + u" ficou pendente: inicie o Gerenciador TEF e abra o Atendimento de novo para desfazê-lo."_s),
-                               u"Atenção"_s, u"ERRO"_s);
-        });
-    }
-};
 
 } // namespace
 
@@ -437,8 +409,8 @@ void TRestaurante::ExecutarPagamentoClick()
     const pos::CardCharge charge = tef ? pos::cardChargeOf(tablePlan(p), cards) : pos::CardCharge{};
     const int cardSlot = charge.first.amount > 0 ? 1 : charge.bySlot[0].amount > 0 ? 2 : 0;
     fiscal::FiscalSession* session = fiscal::currentSession();
-    ApprovedCard approved{hub_, p.mesa, cardSlot ? p.formas[size_t(cardSlot - 1)] : QString(),
-                          cardSlot ? p.valores[size_t(cardSlot - 1)] : 0.0};
+    ChargedCards approved{hub_, {.namedCard = true, .forma = cardSlot ? p.formas[size_t(cardSlot - 1)] : QString(), .mesa = p.mesa,
+                                 .valor = cardSlot ? p.valores[size_t(cardSlot - 1)] : 0.0}};
     if (cardSlot) {
         PnForma->hide();
         if (!pos::chargeCards(hub_, charge))
@@ -451,21 +423,15 @@ void TRestaurante::ExecutarPagamentoClick()
     const data::PendingMark mark(paymentMarkPath(hub_));
     fiscal::FiscalDriver* driver = sessionPrinter();
     const bool coupon = !tableAccount && fiscal::RestaurantPrintsCoupon(model) && driver;
-    if (coupon) {
-        const std::vector<CouponSale> items = couponSales(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom));
-        if (const QString refusal = openCouponWithItems(mark, p.numero, *driver, items, p.cupom); !refusal.isEmpty())
-            refuse(refusal, ValorPagamento[0]);
-    }
-    const fiscal::CaixaPafReadings paf = fiscal::LeituraCaixaPAF(hub_);
-    data::DocumentRecord record;
-    try {
-        record = paymentDocument(hub_, p, db_.VendaX.textOf(u"RECNO"_s), lines, paf);
-    } catch (const db::Error& e) {
-        if (coupon)
-            ui::runGuarded([&] { driver->cancelCoupon(); });
-        mark.remove();
-        refuse(u"não foi possível preparar o Pagamento: "_s + QString::fromUtf8(e.what()), ValorPagamento[0]);
-    }
+    data::DocumentRecord record = openCouponAndLayOut(
+        {.mark = mark,
+         .driver = coupon ? driver : nullptr,
+         .numero = p.numero,
+         .items = coupon ? couponSales(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom))
+                         : std::vector<CouponSale>{},
+         .layOut = [&] { return paymentDocument(hub_, p, db_.VendaX.textOf(u"RECNO"_s), lines, fiscal::LeituraCaixaPAF(hub_)); },
+         .refuse = [&](const QString& text) { refuse(text, ValorPagamento[0]); }},
+        p.cupom);
     const double troco = changeOf(p);
     QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom},   {u"mesa"_s, p.mesa},
                            {u"troco"_s, troco},                    {u"cartao"_s, cardSlot}, {u"delivery"_s, p.delivery}};
