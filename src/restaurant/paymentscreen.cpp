@@ -9,6 +9,7 @@
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
 #include "pos/api/paymentrules.h"
+#include "restaurant/changebox.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/paymentreceipts.h"
@@ -242,17 +243,10 @@ QWidget* TRestaurante::buildPaymentControls(QWidget* panel)
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 
     // The change panel shown after a payment that gave change.
-    PnTroco = ui::panel(this, u"PnTroco"_s);
-    PnTroco->setFrameShape(QFrame::Box);
-    PnTroco->setAutoFillBackground(true);
-    PnTroco->hide();
-    PnLbTroco = ui::label(PnTroco, u"PnLbTroco"_s, u"0,00"_s);
-    QFont big = PnLbTroco->font();
+    QFont big = font();
     big.setPointSize(big.pointSize() * 2);
-    PnLbTroco->setFont(big);
-    TrocoOk = ui::button(PnTroco, u"TrocoOk"_s, u"&Ok"_s);
-    connect(TrocoOk, &QPushButton::clicked, this, ui::guarded([this] { TrocoOkClick(); }));
-    ui::layout::Form{ui::label(PnTroco, u"LbTituloTroco"_s, u"Troco"_s), ui::layout::br, PnLbTroco, ui::layout::br, TrocoOk}.attachTo(PnTroco);
+    const ChangeBox change = changeBox(this, big, [this] { TrocoOkClick(); });
+    std::tie(PnTroco, PnLbTroco, TrocoOk) = std::tie(change.panel, change.amount, change.ok);
     return box;
 }
 
