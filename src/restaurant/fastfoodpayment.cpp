@@ -412,12 +412,13 @@ void TFastFood::BtFastExecutarPagamentoClick()
     std::vector<FastLine> sold;
     if (coupon)
         std::copy_if(lines.begin(), lines.end(), std::back_inserter(sold), [](const FastLine& l) { return l.tipo != lineType::Removed; });
+    const auto refuseAtPayment = [this](const QString& text) { refuse(text, Valor[0], u"ERRO"_s); };
     const data::DocumentRecord record = openCouponAndLayOut({.mark = mark,
                                                              .driver = coupon ? driver : nullptr,
                                                              .numero = numero,
                                                              .items = couponSales(storedLines(sold, p.empresa), false),
                                                              .layOut = [&] { return saleRecord(p, lines, counter); },
-                                                             .refuse = [&](const QString& text) { refuse(text, Valor[0], u"ERRO"_s); }},
+                                                             .refuse = refuseAtPayment},
                                                             p.cupom);
     QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom}, {u"mesa"_s, p.mesa},
                      {u"cartao"_s, approved.armed},          {u"balcao"_s, counter}};
@@ -437,14 +438,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
                                approved.armed = false;
                                return true;
                            },
-                       .refused =
-                           [&](bool markFailed) {
-                               if (coupon)
-                                   ui::runGuarded([&] { driver->cancelCoupon(); });
-                               mark.remove();
-                               if (markFailed)
-                                   refuse(pos::markRefusal(mark), Valor[0], u"ERRO"_s);
-                           },
+                       .refused = couponRefused(coupon ? driver : nullptr, refuseAtPayment, mark),
                        .post = [&] { return postPaymentRecord(hub_, record); },
                        .afterCommit =
                            [&] {

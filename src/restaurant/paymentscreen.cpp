@@ -417,6 +417,7 @@ void TRestaurante::ExecutarPagamentoClick()
     const data::PendingMark mark(paymentMarkPath(hub_));
     fiscal::FiscalDriver* driver = sessionPrinter();
     const bool coupon = !tableAccount && fiscal::RestaurantPrintsCoupon(model) && driver;
+    const auto refuseAtPayment = [this](const QString& text) { refuse(text, ValorPagamento[0]); };
     data::DocumentRecord record = openCouponAndLayOut(
         {.mark = mark,
          .driver = coupon ? driver : nullptr,
@@ -424,7 +425,7 @@ void TRestaurante::ExecutarPagamentoClick()
          .items = coupon ? couponSales(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom))
                          : std::vector<CouponSale>{},
          .layOut = [&] { return paymentDocument(hub_, p, db_.VendaX.textOf(u"RECNO"_s), lines, fiscal::LeituraCaixaPAF(hub_)); },
-         .refuse = [&](const QString& text) { refuse(text, ValorPagamento[0]); }},
+         .refuse = refuseAtPayment},
         p.cupom);
     const double troco = changeOf(p);
     QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom},   {u"mesa"_s, p.mesa},
@@ -438,10 +439,8 @@ void TRestaurante::ExecutarPagamentoClick()
             if (session && fiscal::printerTraits(model).family == fiscal::PrinterFamily::Daruma)
                 session->state.Fiscal01 = u"ECF"_s + fiscal::LeInformacaoFiscal(hub_, u"numerosequencialecf"_s).left(3)
                                           + u" - Conferencia de Mesa - COO:"_s + fiscal::LeInformacaoFiscal(hub_, u"cooinicial"_s);
-            if (!pos::closePlanCoupon(hub_, couponCloseOf(p, codes, driver))) {
-                ui::runGuarded([&] { driver->cancelCoupon(); });
+            if (!pos::closePlanCoupon(hub_, couponCloseOf(p, codes, driver)))
                 return false;
-            }
         }
         if (tableAccount) {
             fiscal::RestaurantClose close;
@@ -474,14 +473,7 @@ void TRestaurante::ExecutarPagamentoClick()
     pos::finishPayKey({.mark = mark,
                        .kept = kept,
                        .close = closeTable,
-                       .refused =
-                           [&](bool markFailed) {
-                               if (!markFailed)
-                                   return;
-                               if (coupon)
-                                   ui::runGuarded([&] { driver->cancelCoupon(); });
-                               refuse(pos::markRefusal(mark), ValorPagamento[0]);
-                           },
+                       .refused = couponRefused(coupon ? driver : nullptr, refuseAtPayment, mark),
                        .post = [&] { return postPaymentRecord(hub_, record, true); }});
     // After the commit: the receipt, the split, the card's voucher, the
     // counter voucher and tickets, the screen.

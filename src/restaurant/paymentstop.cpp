@@ -1,5 +1,6 @@
 #include "restaurant/paymentstop.h"
 #include "pos/api/cardpayment.h"
+#include "pos/api/paykey.h"
 #include "data/posting.h"
 #include "fiscal/api/session.h"
 #include "platform/db/query.h"
@@ -56,6 +57,17 @@ data::DocumentRecord openCouponAndLayOut(const CouponAndRecord& run, QString& co
         run.refuse(u"não foi possível preparar o Pagamento: "_s + QString::fromUtf8(e.what()));
     }
     ui::quietAbort();
+}
+
+std::function<void(bool markFailed)> couponRefused(fiscal::FiscalDriver* driver, std::function<void(const QString&)> refuse,
+                                                   const data::PendingMark& mark)
+{
+    return [driver, refuse = std::move(refuse), &mark](bool markFailed) {
+        if (driver)
+            ui::runGuarded([&] { driver->cancelCoupon(); });
+        if (markFailed)
+            refuse(pos::markRefusal(mark));
+    };
 }
 
 } // namespace restaurant::internal

@@ -70,4 +70,9 @@ struct CouponAndRecord {
 };
 data::DocumentRecord openCouponAndLayOut(const CouponAndRecord& run, QString& coupon);
 
+// The pay key's end refused (pos::PayKeyEnd::refused): the coupon `driver`
+// opened cancelled; a mark that could not be written told by `refuse`.
+std::function<void(bool markFailed)> couponRefused(fiscal::FiscalDriver* driver, std::function<void(const QString&)> refuse,
+                                                   const data::PendingMark& mark);
+
 } // namespace restaurant::internal
