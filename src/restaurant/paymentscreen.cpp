@@ -488,9 +488,9 @@ void TRestaurante::ExecutarPagamentoClick()
                                    .emissao = p.hoje,
                                    .empresa = p.empresa},
                                   this);
-    // The card's voucher under its form, which confirms it.
+    // The card's voucher under the label the coupon was paid with, which confirms it.
     if (pos::cardsAwaitingVoucher())
-        pos::printCardVouchers(hub_, {p.formas[0], p.formas[1], p.formas[2], p.formas[3]});
+        pos::printCardVouchers(hub_, {codes[0], codes[1], codes[2], codes[3]});
     if (p.contraVale > 0.001)
         ImprimirContraVale(p.numero, p.contraVale);
     if (counterMode)

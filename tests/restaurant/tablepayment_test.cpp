@@ -337,6 +337,32 @@ TEST_F(TablePaymentTest, AnApprovedCardIsUndoneWhenThePaymentStops)
     EXPECT_FALSE(boxes.texts.filter(QRegularExpression(u"^Cancelada a transação:"_s)).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
 }
 
+// A card form the printer knows by its code: the coupon is paid under the
+// code, and the card's voucher is linked to it under that code too (the
+// printer links a voucher only to a form the coupon was paid with), which
+// confirms the card.
+TEST_F(TablePaymentTest, ACardsVoucherGoesUnderItsFormsPrinterCode)
+{
+    using M = testing_support::TefManagerStandIn;
+    tableSale();
+    TableCard card(hub(), {M::card("approve")});
+    for (db::Connection* c : {&hub().ZivaraLocal, &hub().ZivaraRede})
+        ASSERT_TRUE(c->execute(u"update formapag set codigoformapagamento='CRED' where descricao='CARTAO'"_s).ok);
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    ASSERT_TRUE(ecf::simulator().programForm(u"CRED"_s, true));
+    BoxAnswers boxes;
+    payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
+    typeAndLeave(s->ValorPagamento[1], u"22,40"_s);
+    typeAndLeave(s->Formas[0]->lineEdit(), u"CARTAO"_s);
+    f2(s);
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"2"_s) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(ecf::simulator().state().lastCouponLinkedCoo, ecf::simulator().state().lastCouponCoo + 1) << journal().toStdString();
+    const QStringList requests = card.manager.taken(2);
+    EXPECT_EQ(requests.filter(u"CNF|"_s).size(), 1) << requests.join(u' ').toStdString();
+    EXPECT_FALSE(tef::CardsPending(hub()));
+}
+
 // Bill 86,90 paid 70,00 in cash and 21,90 by card, 5,00 of the change
 // left as the tip: the coupon is paid net of the tip (no change), the cash
 // book holds what was handed, the ledger the card net of its fee, and the
