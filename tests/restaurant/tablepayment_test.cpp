@@ -310,10 +310,7 @@ TEST_F(TablePaymentTest, AnApprovedCardIsUndoneWhenThePaymentStops)
     faults.fails.push_back({u"Bematech_FI_VendeItem"_s, 2, -1, 0});
     ecf::simulator().setFaults(faults);
     BoxAnswers boxes;
-    payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
-    typeAndLeave(s->ValorPagamento[1], u"22,40"_s);
-    typeAndLeave(s->Formas[0]->lineEdit(), u"CARTAO"_s);
-    f2(s);
+    payCashAndCard(s);
     ecf::simulator().setFaults({});
     const QString shown = boxes.texts.join(u" | "_s);
     EXPECT_TRUE(shown.contains(u"não foi possível Lançar o item !!!"_s)) << shown.toStdString();
@@ -352,10 +349,7 @@ TEST_F(TablePaymentTest, ACardsVoucherGoesUnderItsFormsPrinterCode)
     printer("Bematech - MP2100 TH FI");
     ASSERT_TRUE(ecf::simulator().programForm(u"CRED"_s, true));
     BoxAnswers boxes;
-    payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
-    typeAndLeave(s->ValorPagamento[1], u"22,40"_s);
-    typeAndLeave(s->Formas[0]->lineEdit(), u"CARTAO"_s);
-    f2(s);
+    payCashAndCard(s);
     EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"2"_s) << boxes.texts.join(u" | "_s).toStdString();
     EXPECT_EQ(ecf::simulator().state().lastCouponLinkedCoo, ecf::simulator().state().lastCouponCoo + 1) << journal().toStdString();
     const QStringList requests = card.manager.taken(2);
