@@ -507,7 +507,7 @@ bool TRestaurante::finishPendingPayment(bool atStart)
     if (const LeftPayment left = leftPayment(hub_, kept); left != LeftPayment::ToPost)
         return left == LeftPayment::Settled;
     // Its coupon closed: a card of it paid the coupon and is not to be undone.
-    pendingPaymentHadCard_ = kept[u"cartao"_s].toInt() > 0;
+    pendingPaymentHadCard_ = keptPaidByCard(kept);
     if (!postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())))
         return true;
     if (kept.contains(u"recibo"_s))

@@ -15,6 +15,12 @@ using namespace Qt::StringLiterals;
 
 namespace restaurant::internal {
 
+bool keptPaidByCard(const QJsonObject& kept)
+{
+    const QJsonValue card = kept.value(u"cartao"_s);
+    return card.isBool() ? card.toBool() : card.toDouble() > 0;
+}
+
 QString stoppedCardText(const CardUndoRules& rules, bool undone)
 {
     const QString card = u"o cartão ["_s + rules.forma.trimmed() + u"] de R$ "_s + shell::FormatNumberText(rules.valor, 2)

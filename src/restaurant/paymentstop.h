@@ -5,6 +5,7 @@
 // record laid out, the coupon dropped when the record cannot be.
 #include "restaurant/tablepayment.h"
 #include "data/record.h"
+#include <QJsonObject>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -51,6 +52,11 @@ private:
     shell::HubContext& hub_;
     CardUndoRules rules_;
 };
+
+// Whether the payment a mark keeps (`kept`) was paid by a card too. The
+// mark is the workstation's, whichever screen left it: the table keeps the
+// card's slot, the fast food whether it took cards.
+bool keptPaidByCard(const QJsonObject& kept);
 
 // What the cashier is told of the table's card a stopped payment undid
 // (`undone`) or left pending.

@@ -3,6 +3,8 @@
 // by keys as a cashier does: the change, the coupon on the simulated fiscal
 // printer, the one posting, a refused item and a payment left in the mark.
 #include "tablepayment_fixture.h"
+#include "restaurant/paymentstop.h"
+#include <QJsonDocument>
 
 namespace {
 
@@ -90,6 +92,17 @@ TEST(TablePaymentRows, CashBook)
     TablePayment tip = payment(70, {{1, "DINHEIRO", 75}});
     tip.repique = 5;
     EXPECT_EQ(text(tip), u"-F01 DINHEIRO 70.00 CC | -F00 REPIQUE 5.00"_s);
+}
+
+// The payment mark is the workstation's: a payment the fast food left (it
+// keeps whether cards paid) is read as the table's own (its card's slot).
+TEST(TablePaymentRows, AKeptPaymentPaidByCardWhicheverScreenLeftIt)
+{
+    const std::pair<QJsonObject, bool> cases[] = {
+        {{{u"cartao"_s, 2}}, true}, {{{u"cartao"_s, 0}}, false}, {{{u"cartao"_s, true}}, true},
+        {{{u"cartao"_s, false}}, false}, {{}, false}};
+    for (const auto& [kept, card] : cases)
+        EXPECT_EQ(restaurant::internal::keptPaidByCard(kept), card) << QJsonDocument(kept).toJson().toStdString();
 }
 
 TEST(TablePaymentRows, RefusalsInTheirOrder)
