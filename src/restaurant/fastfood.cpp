@@ -2,6 +2,7 @@
 // clearing.
 #include "restaurant/fastfood.h"
 #include "restaurant/changebox.h"
+#include "restaurant/tablecounts.h"
 #include "restaurant/transfers.h"
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
@@ -910,10 +911,7 @@ void TFastFood::MontaMesaFast(bool fromTimer)
     }
     if (!fromTimer)
         MesasFast->show();
-    QtAtivasFast->setText(u"Ativo = "_s + QString::number(ativo));
-    QtPrecontaFast->setText(u"Conta = "_s + QString::number(conta));
-    QtMesaLivreFast->setText(u"Livre = "_s + QString::number(livre));
-    QtSemConsumoFast->setText(u"Inativo = "_s + QString::number(inativo));
+    showTableCounts<QLabel>({QtAtivasFast, QtPrecontaFast, QtMesaLivreFast, QtSemConsumoFast}, {ativo, conta, livre, inativo});
 }
 
 void TFastFood::MontaItensMesaFast()
