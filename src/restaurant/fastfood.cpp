@@ -1,6 +1,8 @@
 // The fast-food counter: its pictures, pads, tables, launching, deleting and
 // clearing.
 #include "restaurant/fastfood.h"
+#include "restaurant/changebox.h"
+#include "restaurant/tablecounts.h"
 #include "restaurant/transfers.h"
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
@@ -416,18 +418,12 @@ void TFastFood::buildPanels()
     connect(payEsc, &QPushButton::clicked, this, ui::guarded([this] { BtFastSairPagamentoClick(); }));
     PnFastPagar->hide();
 
-    PnTroco = ui::panel(this, u"PnTroco"_s);
-    PnTroco->setFrameShape(QFrame::Box);
-    PnTroco->setAutoFillBackground(true);
-    PnLbTroco = ui::label(PnTroco, u"PnLbTroco"_s, u"0,00"_s);
-    PnLbTroco->setFont(LbTotalGeral->font());
-    QPushButton* trocoOk = ui::button(PnTroco, u"TrocoOk"_s, u"&Ok"_s);
-    ui::layout::Form{ui::label(PnTroco, u"LbTituloTroco"_s, u"Troco"_s), ui::layout::br, PnLbTroco, ui::layout::br, trocoOk}.attachTo(PnTroco);
-    connect(trocoOk, &QPushButton::clicked, this, [this] {
+    const ChangeBox change = changeBox(this, LbTotalGeral->font(), [this] {
         PnTroco->hide();
         ListProduto->setFocus();
     });
-    PnTroco->hide();
+    PnTroco = change.panel;
+    PnLbTroco = change.amount;
 }
 
 void TFastFood::buildNotePanels()
@@ -576,21 +572,17 @@ void TFastFood::BtSigaObsCozinhaClick()
     for (int i = 0; i < LbObservacaoCozinha->count(); ++i)
         if (LbObservacaoCozinha->item(i)->checkState() == Qt::Checked)
             notes += u"\r\n"_s + LbObservacaoCozinha->item(i)->text();
-    const QString detalhada = withKitchenNote(line.textOf(u"DESCRICAO"_s), notes.trimmed());
     const QString recno = line.textOf(u"RECNO"_s);
     const int row = line.recNo();
     if (onTables()) {
-        data::LineRecord r;
-        r.table = u"vendadet"_s;
-        r.recno = recno;
-        r.row = {{u"DETALHADA"_s, detalhada}};
-        if (!data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = NumeroVenda}))
-            refuse(u"não foi possível gravar a Observação: "_s + data::moduleOf(hub_).lastWriteError, ListProduto, u"ERRO"_s);
+        if (const QString refusal = writeKitchenNote(hub_, recno, NumeroVenda, line.textOf(u"DESCRICAO"_s), notes.trimmed());
+            !refusal.isEmpty())
+            refuse(refusal, ListProduto, u"ERRO"_s);
         MontaItensMesaFast();
         DetFast.moveTo(row);
         return;
     }
-    hub_.sql().ExecLocalSql(u"update itbalcao set detalhada="_s + db::quote(detalhada) + u" where recno="_s + db::quote(recno));
+    hub_.sql().ExecLocalSql(u"update itbalcao set detalhada="_s + db::quote(withKitchenNote(line.textOf(u"DESCRICAO"_s), notes.trimmed())) + u" where recno="_s + db::quote(recno));
     hub_.sql().OpenQueryRetrying(db_.ItBalcao, hub_.ZivaraLocal, u"select * from itbalcao"_s, false);
     db_.ItBalcao.moveTo(row);
     itensModel_->reload();
@@ -919,10 +911,7 @@ void TFastFood::MontaMesaFast(bool fromTimer)
     }
     if (!fromTimer)
         MesasFast->show();
-    QtAtivasFast->setText(u"Ativo = "_s + QString::number(ativo));
-    QtPrecontaFast->setText(u"Conta = "_s + QString::number(conta));
-    QtMesaLivreFast->setText(u"Livre = "_s + QString::number(livre));
-    QtSemConsumoFast->setText(u"Inativo = "_s + QString::number(inativo));
+    showTableCounts<QLabel>({QtAtivasFast, QtPrecontaFast, QtMesaLivreFast, QtSemConsumoFast}, {ativo, conta, livre, inativo});
 }
 
 void TFastFood::MontaItensMesaFast()

@@ -11,6 +11,7 @@
 #include "pos/api/salelines.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
+#include "restaurant/paymentstop.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -372,96 +373,72 @@ void TFastFood::BtFastExecutarPagamentoClick()
 
     // The cards of slots 2 to 4, before anything is numbered or printed: a
     // refused card leaves nothing behind (the cards approved before it are
-    // undone) and the next F2 charges them anew.
-    bool cards = false;
+    // undone) and the next F2 charges them anew. An approved card is undone
+    // whenever the sale stops before its coupon closed.
+    ChargedCards approved{hub_, {}};
     if (tef) {
         pos::PlanCards rules;
         std::copy_n(FastForma.begin(), 4, rules.combos.begin());
         const pos::CardCharge charge = pos::cardChargeOf(fastPlan(f), rules);
+        bool cards = false;
         for (const pos::CardSlot& s : charge.bySlot)
             cards = cards || (!s.form.isEmpty() && s.amount > 0 && !s.network.isEmpty());
         if (!pos::chargeCards(hub_, charge))
             ui::quietAbort();
+        approved.armed = cards;
     }
-    // An approved card is undone whenever the sale stops before it is written.
-    const auto undoCard = [&] {
-        // The cashier may stop waiting for a manager that does not answer.
-        if (cards)
-            pos::undoCards(hub_, true, [] {
-                return ui::ShowMessageBox(shell::withNickname(u"o Gerenciador TEF não responde, continuar aguardando ? Sim ou Não"_s),
-                                          u"Responda-me"_s, u"?"_s)
-                    == u"SIM"_s;
-            });
-    };
 
     // The printer must answer before the coupon opens.
     fiscal::FiscalDriver* driver = sessionPrinter();
     const bool coupon = !model.isEmpty() && fiscal::RestaurantPrintsCoupon(model) && driver;
-    if (coupon && !pos::waitForPrinter(hub_, pos::restaurantPrinterQuestion)) {
-        undoCard();
+    if (coupon && !pos::waitForPrinter(hub_, pos::restaurantPrinterQuestion))
         ui::quietAbort();
-    }
 
     // The number, the lines and the coupon.
     std::vector<FastLine> lines;
     try {
         lines = counter ? counterLines() : tableLines();
     } catch (const db::Error& e) {
-        undoCard();
         refuse(QString::fromUtf8(e.what()), Valor[0], u"ERRO"_s);
     }
-    if (counter && lines.empty()) {
-        undoCard();
+    if (counter && lines.empty())
         refuse(u"o valor total está zerado verifique !!!"_s, ListProduto);
-    }
     const QString numero = counter ? data::moduleOf(hub_).GeraNumero(company(), data::kind::Sale, u"venda"_s,
                                                                      shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa))
                                    : NumeroVenda;
     TablePayment p = tablePayment(f, numero, counter ? u"FOOD"_s : plateOf(MesaFocada));
     const data::PendingMark mark(paymentMarkPath(hub_));
-    const auto dropCoupon = [&] {
-        if (coupon)
-            ui::runGuarded([&] { driver->cancelCoupon(); });
-        mark.remove();
-        undoCard();
-    };
-    if (coupon) {
-        // A line removed from the table is not sold.
-        std::vector<FastLine> sold;
+    // A line removed from the table is not sold.
+    std::vector<FastLine> sold;
+    if (coupon)
         std::copy_if(lines.begin(), lines.end(), std::back_inserter(sold), [](const FastLine& l) { return l.tipo != lineType::Removed; });
-        const std::vector<CouponSale> items = couponSales(storedLines(sold, p.empresa), false);
-        if (const QString refusal = openCouponWithItems(mark, numero, *driver, items, p.cupom); !refusal.isEmpty()) {
-            undoCard();
-            refuse(refusal, Valor[0], u"ERRO"_s);
-        }
-    }
-    data::DocumentRecord record;
-    try {
-        record = saleRecord(p, lines, counter);
-    } catch (const db::Error& e) {
-        dropCoupon();
-        refuse(u"não foi possível preparar o Pagamento: "_s + QString::fromUtf8(e.what()), Valor[0], u"ERRO"_s);
-    }
+    const auto refuseAtPayment = [this](const QString& text) { refuse(text, Valor[0], u"ERRO"_s); };
+    const data::DocumentRecord record = openCouponAndLayOut({.mark = mark,
+                                                             .driver = coupon ? driver : nullptr,
+                                                             .numero = numero,
+                                                             .items = couponSales(storedLines(sold, p.empresa), false),
+                                                             .layOut = [&] { return saleRecord(p, lines, counter); },
+                                                             .refuse = refuseAtPayment},
+                                                            p.cupom);
     QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom}, {u"mesa"_s, p.mesa},
-                     {u"cartao"_s, cards},                   {u"balcao"_s, counter}};
+                     {u"cartao"_s, approved.armed},          {u"balcao"_s, counter}};
     const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
     pos::finishPayKey({.mark = mark,
                        .kept = kept,
                        .close =
                            [&] {
-                               if (!coupon)
-                                   return true;
-                               pos::PlanCoupon coupon = couponCloseOf(p, codes, driver);
-                               coupon.close.discountValue = f.desconto;
-                               coupon.messageLine4 = senhaText(numero);
-                               return pos::closePlanCoupon(hub_, coupon);
+                               if (coupon) {
+                                   pos::PlanCoupon close = couponCloseOf(p, codes, driver);
+                                   close.close.discountValue = f.desconto;
+                                   close.messageLine4 = senhaText(numero);
+                                   if (!pos::closePlanCoupon(hub_, close))
+                                       return false;
+                               }
+                               // The coupon is closed: the cards paid it.
+                               approved.armed = false;
+                               return true;
                            },
-                       .refused =
-                           [&](bool markFailed) {
-                               dropCoupon();
-                               if (markFailed)
-                                   refuse(pos::markRefusal(mark), Valor[0], u"ERRO"_s);
-                           },
+                       .refused = couponRefused(coupon ? driver : nullptr, refuseAtPayment, mark),
                        .post = [&] { return postPaymentRecord(hub_, record); },
                        .afterCommit =
                            [&] {

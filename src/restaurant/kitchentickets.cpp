@@ -75,7 +75,19 @@ QString kitchenNote(const QString& detalhada)
 
 QString withKitchenNote(const QString& descricao, const QString& note)
 {
-    return descricao + u" { "_s + note + u" }"_s;
+    return note.trimmed().isEmpty() ? descricao : descricao + u" { "_s + note + u" }"_s;
+}
+
+QString writeKitchenNote(shell::HubContext& hub, const QString& recno, const QString& numero, const QString& descricao,
+                         const QString& note)
+{
+    data::LineRecord r;
+    r.table = u"vendadet"_s;
+    r.recno = recno;
+    r.row = {{u"DETALHADA"_s, withKitchenNote(descricao, note)}};
+    if (data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = numero}))
+        return {};
+    return u"não foi possível gravar a Observação: "_s + data::moduleOf(hub).lastWriteError;
 }
 
 QString ticketQuantity(double qtde, bool fractions)

@@ -31,8 +31,14 @@ inline const QString ESC = QString(QChar(0x1B));
 // The kitchen note of a line's long text: what follows its first "{" (at
 // most 500 characters), without "}", trimmed; empty without "{".
 QString kitchenNote(const QString& detalhada);
-// A long text carrying a kitchen note: "X-SALADA { sem cebola }".
+// A long text carrying a kitchen note: "X-SALADA { sem cebola }"; without
+// a note, the description alone.
 QString withKitchenNote(const QString& descricao, const QString& note);
+// The kitchen note of the sale's line `recno` written in its long text: a
+// change of the sale's lines, posted by the sale's kind. Empty when written,
+// else the refusal to show.
+QString writeKitchenNote(shell::HubContext& hub, const QString& recno, const QString& numero, const QString& descricao,
+                         const QString& note);
 
 // ------------------------------------------------------------ layouts
 

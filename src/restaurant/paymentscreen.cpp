@@ -9,9 +9,11 @@
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
 #include "pos/api/paymentrules.h"
+#include "restaurant/changebox.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/paymentreceipts.h"
+#include "restaurant/paymentstop.h"
 #include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/salao.h"
@@ -85,35 +87,6 @@ fiscal::RestaurantLine restaurantLine(const data::RowValues& l)
     const fiscal::SaleItem it = saleItemOf(l);
     return {it.code, it.description, it.taxCode, it.quantity, it.unitPrice, it.surchargePerUnit, it.discountPerUnit};
 }
-
-// A card approved for a payment that then stops before its coupon closed
-// is undone at once, and the cashier told which table and amount it was.
-struct ApprovedCard {
-    shell::HubContext& hub;
-    QString mesa, forma;
-    double valor = 0;
-    bool armed = false;
-    ApprovedCard(shell::HubContext& h, QString m, QString f, double v) : hub(h), mesa(std::move(m)), forma(std::move(f)), valor(v) {}
-    ApprovedCard(const ApprovedCard&) = delete;
-    ApprovedCard& operator=(const ApprovedCard&) = delete;
-    ~ApprovedCard()
-    {
-        if (!armed)
-            return;
-        ui::runGuarded([this] {
-            const bool undone = tef::SettleLeftCards(hub);
-            pos::forgetCards();
-            const QString card = u"o cartão ["_s + forma.trimmed() + u"] de R$ "_s + shell::FormatNumberText(valor, 2)
-                                 + u" da Mesa ["_s + mesa + u"]"_s;
-            ui::ShowMessageBox(shell::withNickname(
-                                   undone ? u"o pagamento não foi concluído e "_s + card
-                                                + u" foi desfeito no Gerenciador TEF. Pague a mesa de novo: F5, painel de Pagamento."_s
-                                          : u"o pagamento não foi concluído e "_s + card
-                                                + u" ficou pendente: inicie o Gerenciador TEF e abra o Atendimento de novo para desfazê-lo."_s),
-                               u"Atenção"_s, u"ERRO"_s);
-        });
-    }
-};
 
 } // namespace
 
@@ -270,17 +243,10 @@ QWidget* TRestaurante::buildPaymentControls(QWidget* panel)
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 
     // The change panel shown after a payment that gave change.
-    PnTroco = ui::panel(this, u"PnTroco"_s);
-    PnTroco->setFrameShape(QFrame::Box);
-    PnTroco->setAutoFillBackground(true);
-    PnTroco->hide();
-    PnLbTroco = ui::label(PnTroco, u"PnLbTroco"_s, u"0,00"_s);
-    QFont big = PnLbTroco->font();
+    QFont big = font();
     big.setPointSize(big.pointSize() * 2);
-    PnLbTroco->setFont(big);
-    TrocoOk = ui::button(PnTroco, u"TrocoOk"_s, u"&Ok"_s);
-    connect(TrocoOk, &QPushButton::clicked, this, ui::guarded([this] { TrocoOkClick(); }));
-    ui::layout::Form{ui::label(PnTroco, u"LbTituloTroco"_s, u"Troco"_s), ui::layout::br, PnLbTroco, ui::layout::br, TrocoOk}.attachTo(PnTroco);
+    const ChangeBox change = changeBox(this, big, [this] { TrocoOkClick(); });
+    std::tie(PnTroco, PnLbTroco, TrocoOk) = std::tie(change.panel, change.amount, change.ok);
     return box;
 }
 
@@ -437,8 +403,8 @@ void TRestaurante::ExecutarPagamentoClick()
     const pos::CardCharge charge = tef ? pos::cardChargeOf(tablePlan(p), cards) : pos::CardCharge{};
     const int cardSlot = charge.first.amount > 0 ? 1 : charge.bySlot[0].amount > 0 ? 2 : 0;
     fiscal::FiscalSession* session = fiscal::currentSession();
-    ApprovedCard approved{hub_, p.mesa, cardSlot ? p.formas[size_t(cardSlot - 1)] : QString(),
-                          cardSlot ? p.valores[size_t(cardSlot - 1)] : 0.0};
+    ChargedCards approved{hub_, {.namedCard = true, .forma = cardSlot ? p.formas[size_t(cardSlot - 1)] : QString(), .mesa = p.mesa,
+                                 .valor = cardSlot ? p.valores[size_t(cardSlot - 1)] : 0.0}};
     if (cardSlot) {
         PnForma->hide();
         if (!pos::chargeCards(hub_, charge))
@@ -451,21 +417,16 @@ void TRestaurante::ExecutarPagamentoClick()
     const data::PendingMark mark(paymentMarkPath(hub_));
     fiscal::FiscalDriver* driver = sessionPrinter();
     const bool coupon = !tableAccount && fiscal::RestaurantPrintsCoupon(model) && driver;
-    if (coupon) {
-        const std::vector<CouponSale> items = couponSales(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom));
-        if (const QString refusal = openCouponWithItems(mark, p.numero, *driver, items, p.cupom); !refusal.isEmpty())
-            refuse(refusal, ValorPagamento[0]);
-    }
-    const fiscal::CaixaPafReadings paf = fiscal::LeituraCaixaPAF(hub_);
-    data::DocumentRecord record;
-    try {
-        record = paymentDocument(hub_, p, db_.VendaX.textOf(u"RECNO"_s), lines, paf);
-    } catch (const db::Error& e) {
-        if (coupon)
-            ui::runGuarded([&] { driver->cancelCoupon(); });
-        mark.remove();
-        refuse(u"não foi possível preparar o Pagamento: "_s + QString::fromUtf8(e.what()), ValorPagamento[0]);
-    }
+    const auto refuseAtPayment = [this](const QString& text) { refuse(text, ValorPagamento[0]); };
+    data::DocumentRecord record = openCouponAndLayOut(
+        {.mark = mark,
+         .driver = coupon ? driver : nullptr,
+         .numero = p.numero,
+         .items = coupon ? couponSales(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom))
+                         : std::vector<CouponSale>{},
+         .layOut = [&] { return paymentDocument(hub_, p, db_.VendaX.textOf(u"RECNO"_s), lines, fiscal::LeituraCaixaPAF(hub_)); },
+         .refuse = refuseAtPayment},
+        p.cupom);
     const double troco = changeOf(p);
     QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom},   {u"mesa"_s, p.mesa},
                            {u"troco"_s, troco},                    {u"cartao"_s, cardSlot}, {u"delivery"_s, p.delivery}};
@@ -478,10 +439,8 @@ void TRestaurante::ExecutarPagamentoClick()
             if (session && fiscal::printerTraits(model).family == fiscal::PrinterFamily::Daruma)
                 session->state.Fiscal01 = u"ECF"_s + fiscal::LeInformacaoFiscal(hub_, u"numerosequencialecf"_s).left(3)
                                           + u" - Conferencia de Mesa - COO:"_s + fiscal::LeInformacaoFiscal(hub_, u"cooinicial"_s);
-            if (!pos::closePlanCoupon(hub_, couponCloseOf(p, codes, driver))) {
-                ui::runGuarded([&] { driver->cancelCoupon(); });
+            if (!pos::closePlanCoupon(hub_, couponCloseOf(p, codes, driver)))
                 return false;
-            }
         }
         if (tableAccount) {
             fiscal::RestaurantClose close;
@@ -514,14 +473,7 @@ void TRestaurante::ExecutarPagamentoClick()
     pos::finishPayKey({.mark = mark,
                        .kept = kept,
                        .close = closeTable,
-                       .refused =
-                           [&](bool markFailed) {
-                               if (!markFailed)
-                                   return;
-                               if (coupon)
-                                   ui::runGuarded([&] { driver->cancelCoupon(); });
-                               refuse(pos::markRefusal(mark), ValorPagamento[0]);
-                           },
+                       .refused = couponRefused(coupon ? driver : nullptr, refuseAtPayment, mark),
                        .post = [&] { return postPaymentRecord(hub_, record, true); }});
     // After the commit: the receipt, the split, the card's voucher, the
     // counter voucher and tickets, the screen.
@@ -536,9 +488,9 @@ void TRestaurante::ExecutarPagamentoClick()
                                    .emissao = p.hoje,
                                    .empresa = p.empresa},
                                   this);
-    // The card's voucher under its form, which confirms it.
+    // The card's voucher under the label the coupon was paid with, which confirms it.
     if (pos::cardsAwaitingVoucher())
-        pos::printCardVouchers(hub_, {p.formas[0], p.formas[1], p.formas[2], p.formas[3]});
+        pos::printCardVouchers(hub_, {codes[0], codes[1], codes[2], codes[3]});
     if (p.contraVale > 0.001)
         ImprimirContraVale(p.numero, p.contraVale);
     if (counterMode)
@@ -555,7 +507,7 @@ bool TRestaurante::finishPendingPayment(bool atStart)
     if (const LeftPayment left = leftPayment(hub_, kept); left != LeftPayment::ToPost)
         return left == LeftPayment::Settled;
     // Its coupon closed: a card of it paid the coupon and is not to be undone.
-    pendingPaymentHadCard_ = kept[u"cartao"_s].toInt() > 0;
+    pendingPaymentHadCard_ = keptPaidByCard(kept);
     if (!postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())))
         return true;
     if (kept.contains(u"recibo"_s))

@@ -164,13 +164,9 @@ void TRestaurante::ObservacaoSigaClick()
     db::Query& d = db_.VendaDet;
     const QString note = EdObsCozinha->text().trimmed();
     if (d.isOpen() && !d.isEmpty()) {
-        const QString descricao = d.textOf(u"DESCRICAO"_s);
-        data::LineRecord r;
-        r.table = u"vendadet"_s;
-        r.recno = d.textOf(u"RECNO"_s);
-        r.row = {{u"DETALHADA"_s, note.isEmpty() ? descricao : withKitchenNote(descricao, note)}};
-        if (!data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = d.textOf(u"NUMERO"_s)}))
-            refuse(u"não foi possível gravar a Observação: "_s + data::moduleOf(hub_).lastWriteError, DbMesa);
+        if (const QString refusal = writeKitchenNote(hub_, d.textOf(u"RECNO"_s), d.textOf(u"NUMERO"_s), d.textOf(u"DESCRICAO"_s), note);
+            !refusal.isEmpty())
+            refuse(refusal, DbMesa);
         db_.Scroll();
     }
     if (db_.settings().impressaoAutomatica) {

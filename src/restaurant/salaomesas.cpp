@@ -1,6 +1,7 @@
 // The table map and the table operations of the front screen: the map's
 // build with its counters and idle marks, focusing a table, occupying and
 // freeing one, and the table checks of the pre-account and payment panels.
+#include "restaurant/tablecounts.h"
 #include "restaurant/salao.h"
 #include "fiscal/api/pole.h"
 #include <QCheckBox>
@@ -201,10 +202,7 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
             writeTable(u"update mesas set situacao='D' where recno in ("_s + idle.join(u","_s) + u")"_s);
         Arvore->setUpdatesEnabled(true);
         Arvore->show();
-        QtAtivas->setText(u"Ativo = "_s + QString::number(ativas));
-        QtPreConta->setText(u"Conta = "_s + QString::number(contas));
-        QtMesaLivre->setText(u"Livre = "_s + QString::number(livres));
-        QtSemconsumo->setText(u"Inativo = "_s + QString::number(inativas));
+        showTableCounts<QPushButton>({QtAtivas, QtPreConta, QtMesaLivre, QtSemconsumo}, {ativas, contas, livres, inativas});
         if (!silent && sender->isVisible() && sender->isEnabled())
             sender->setFocus();
     }

@@ -562,8 +562,9 @@ TEST_F(FastFoodTest, TablesLaunchDeleteAndFree)
 }
 
 // Kitchen notes: ticking two ready-made notes writes them after the
-// counter line's description; the grid marks the line and a touch on it
-// reads the note back; without lines the notes are refused. The pad: 7
+// counter line's description (none ticked leaves it alone); the grid
+// marks the line and a touch on it reads the note back; without lines the
+// notes are refused. The pad: 7
 // typed for the table field focuses table 007, letters type their hint.
 TEST_F(FastFoodTest, KitchenNotesAndThePads)
 {
@@ -600,6 +601,12 @@ TEST_F(FastFoodTest, KitchenNotesAndThePads)
     ASSERT_TRUE(s->PnObservacaoCozinha->isVisible());
     EXPECT_EQ(s->EdObsCozinha->toPlainText().remove(u'\r'), u"Sem cebola\nBem passado"_s);
     touch(s->findChild<QPushButton*>(u"ObservacaoSaida"_s));
+    // Nothing ticked: the line keeps its plain description, no empty braces.
+    selectRow(s->DbgFastFood, 1);
+    touch(s->BtObservacaoCozinha);
+    touch(s->findChild<QPushButton*>(u"BtSigaObsCozinha"_s));
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select detalhada=descricao from itbalcao order by recno"_s),
+              (QStringList{u"0"_s, u"1"_s}));
 
     // A deleted line: red, struck out.
     selectRow(s->DbgFastFood, 1);

@@ -194,6 +194,14 @@ protected:
         QTest::keyClick(at, Qt::Key_F2);
         settle();
     }
+    // The table's 92,40 paid 70,00 in cash and 22,40 by card, then F2.
+    static void payCashAndCard(TRestaurante* s)
+    {
+        payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
+        typeAndLeave(s->ValorPagamento[1], u"22,40"_s);
+        typeAndLeave(s->Formas[0]->lineEdit(), u"CARTAO"_s);
+        f2(s);
+    }
     // The pre-account and receipt printer as a file; answers what it printed.
     struct PaperPrinter {
         QTemporaryDir dir;

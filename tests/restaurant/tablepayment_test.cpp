@@ -3,6 +3,8 @@
 // by keys as a cashier does: the change, the coupon on the simulated fiscal
 // printer, the one posting, a refused item and a payment left in the mark.
 #include "tablepayment_fixture.h"
+#include "restaurant/paymentstop.h"
+#include <QJsonDocument>
 
 namespace {
 
@@ -90,6 +92,17 @@ TEST(TablePaymentRows, CashBook)
     TablePayment tip = payment(70, {{1, "DINHEIRO", 75}});
     tip.repique = 5;
     EXPECT_EQ(text(tip), u"-F01 DINHEIRO 70.00 CC | -F00 REPIQUE 5.00"_s);
+}
+
+// The payment mark is the workstation's: a payment the fast food left (it
+// keeps whether cards paid) is read as the table's own (its card's slot).
+TEST(TablePaymentRows, AKeptPaymentPaidByCardWhicheverScreenLeftIt)
+{
+    const std::pair<QJsonObject, bool> cases[] = {
+        {{{u"cartao"_s, 2}}, true}, {{{u"cartao"_s, 0}}, false}, {{{u"cartao"_s, true}}, true},
+        {{{u"cartao"_s, false}}, false}, {{}, false}};
+    for (const auto& [kept, card] : cases)
+        EXPECT_EQ(restaurant::internal::keptPaidByCard(kept), card) << QJsonDocument(kept).toJson().toStdString();
 }
 
 TEST(TablePaymentRows, RefusalsInTheirOrder)
@@ -310,10 +323,7 @@ TEST_F(TablePaymentTest, AnApprovedCardIsUndoneWhenThePaymentStops)
     faults.fails.push_back({u"Bematech_FI_VendeItem"_s, 2, -1, 0});
     ecf::simulator().setFaults(faults);
     BoxAnswers boxes;
-    payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
-    typeAndLeave(s->ValorPagamento[1], u"22,40"_s);
-    typeAndLeave(s->Formas[0]->lineEdit(), u"CARTAO"_s);
-    f2(s);
+    payCashAndCard(s);
     ecf::simulator().setFaults({});
     const QString shown = boxes.texts.join(u" | "_s);
     EXPECT_TRUE(shown.contains(u"não foi possível Lançar o item !!!"_s)) << shown.toStdString();
@@ -335,6 +345,29 @@ TEST_F(TablePaymentTest, AnApprovedCardIsUndoneWhenThePaymentStops)
     EXPECT_EQ(requests.filter(u"NCN|"_s).size(), 2) << requests.join(u' ').toStdString();
     EXPECT_FALSE(tef::CardsPending(hub()));
     EXPECT_FALSE(boxes.texts.filter(QRegularExpression(u"^Cancelada a transação:"_s)).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+}
+
+// A card form the printer knows by its code: the coupon is paid under the
+// code, and the card's voucher is linked to it under that code too (the
+// printer links a voucher only to a form the coupon was paid with), which
+// confirms the card.
+TEST_F(TablePaymentTest, ACardsVoucherGoesUnderItsFormsPrinterCode)
+{
+    using M = testing_support::TefManagerStandIn;
+    tableSale();
+    TableCard card(hub(), {M::card("approve")});
+    for (db::Connection* c : {&hub().ZivaraLocal, &hub().ZivaraRede})
+        ASSERT_TRUE(c->execute(u"update formapag set codigoformapagamento='CRED' where descricao='CARTAO'"_s).ok);
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    ASSERT_TRUE(ecf::simulator().programForm(u"CRED"_s, true));
+    BoxAnswers boxes;
+    payCashAndCard(s);
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"2"_s) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(ecf::simulator().state().lastCouponLinkedCoo, ecf::simulator().state().lastCouponCoo + 1) << journal().toStdString();
+    const QStringList requests = card.manager.taken(2);
+    EXPECT_EQ(requests.filter(u"CNF|"_s).size(), 1) << requests.join(u' ').toStdString();
+    EXPECT_FALSE(tef::CardsPending(hub()));
 }
 
 // Bill 86,90 paid 70,00 in cash and 21,90 by card, 5,00 of the change
