@@ -65,7 +65,7 @@ struct RentalSale;
 using pos::PaymentComposition;
 
 // The release panel's title while it asks the code of a payment form.
-inline constexpr QStringView kLiberarFormaPagamento = pos::kReleasePaymentForms;
+inline const QStringView kLiberarFormaPagamento{pos::kReleasePaymentForms};
 
 // What a sale receipt lists as paid: cash and the forms of slots 2 to 4.
 struct SalePayments {
