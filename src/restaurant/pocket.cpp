@@ -276,6 +276,8 @@ QString TRuzavirDb::saleOfTable(const QString& mesa, const QString& empresa, con
     back.numero = numero;
     back.headerRecno = recno;
     back.header = {{u"PLACA"_s, u""_s}, {u"CLIENTE"_s, u""_s}, {u"VENDEDOR"_s, u""_s}};
+    if (people)
+        back.header.insert(u"FRETE"_s, 0.0);  // the people typed went with the table
     postRecord(hub_, back);
     return holder;
 }

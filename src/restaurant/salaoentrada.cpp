@@ -424,7 +424,6 @@ QString TRestaurante::CriaVenda(QHash<QString, QString>* known, bool* shown)
     return numero;
 }
 
-// The header of a counter sale of the fast food, at its payment.
 // ------------------------------------------------------------------ F4
 
 void TRestaurante::ExcluirClick()

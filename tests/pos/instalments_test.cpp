@@ -244,7 +244,8 @@ TEST_F(Instalments, TheChangeIsWhatThePaymentsExceedTheNetDue)
         double total, discount, returns, change;
     } cases[] = {{{100, 0, 0, 0}, 87.5, 0, 0, 12.5}, {{80, 20, 0, 0}, 87.5, 0, 0, 12.5},
                  {{87.5, 0, 0, 0}, 87.5, 0, 0, 0},   {{100, 0, 0, 0}, 100, 10, 0, 10},
-                 {{50, 0, 0, 0}, 100, 0, 70, 20},    {{0.0009, 0, 0, 0}, 0, 0, 0, 0}};
+                 {{50, 0, 0, 0}, 100, 0, 70, 20},    {{0.0009, 0, 0, 0}, 0, 0, 0, 0},
+                 {{5, 0, 0, 0}, 4.4816, 0, 0, 0.52}};  // the shop rounds its change to the cent
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(pos::internal::changeDue(c.paid, c.total, c.discount, c.returns), c.change);
 }

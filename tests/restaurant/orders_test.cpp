@@ -412,6 +412,25 @@ TEST_F(RestaurantOrders, IdleSalesOfEitherPlateAreTakenInTheirOrder)
     EXPECT_EQ(first + u'|' + second, QStringLiteral("VN-00000011/01|VN-00000012/01"));
 }
 
+// An idle sale taken over with the people typed goes back to the idle ones
+// without them when another terminal claims the table first.
+TEST_F(RestaurantOrders, AnIdleSaleLostWithItsTableKeepsNoPeople)
+{
+    net(QStringLiteral("insert into venda (numero,empresa,tipo,placa,data) values ('VN-00000011/01','LOJA','1','',curdate())"));
+    int steps = 0;
+    db::setStepHook([&](const char* step) {
+        if (QLatin1String(step) == QLatin1String("restaurante.mesa") && ++steps == 2)
+            db().LancarVendaTerminal(QStringLiteral("BIA"), QStringLiteral("005"), QStringLiteral("00124"), QStringLiteral("1"), {}, {}, 0);
+    });
+    const QString numero =
+        db().saleOfTable(QStringLiteral("005"), QStringLiteral("LOJA"), QStringLiteral("ANA"), {}, false, true, false, nullptr, 4);
+    db::setStepHook({});
+    ASSERT_GE(steps, 2) << "the other terminal never came between the take-over and the claim";
+    EXPECT_EQ(numero, value(QStringLiteral("select numerovenda from mesas where mesa='005'")));
+    EXPECT_EQ(value(QStringLiteral("select concat(placa,'|',round(coalesce(frete,0))) from venda where numero='VN-00000011/01'")),
+              QStringLiteral("|0"));
+}
+
 // A table holding a number gets that sale's header when it has none, once;
 // a table another terminal claims while this one stands before its read
 // gives the other's sale, and no number is drawn for it.

@@ -68,8 +68,9 @@ struct PaymentComposition {
 std::vector<PlanRow> paymentPlan(const PaymentComposition& c);
 
 // The change of a payment: what the slots hand over (their sum cut) above
-// what is due, 0 within a millionth of it.
-double changeOf(double devido, const std::array<double, 4>& pagamentos);
+// what is due, 0 within a millionth of it; cut to the cent, or rounded to
+// it where `rounded` (the shop's).
+double changeOf(double devido, const std::array<double, 4>& pagamentos, bool rounded = false);
 
 // The slots as the payment's text of a budget: "Dinheiro: 30,00", then
 // "CARTAO: 100,00" for each of slots 2 to 4 (`forms`) that pays.

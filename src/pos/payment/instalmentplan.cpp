@@ -110,10 +110,12 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
     return rows;
 }
 
-double changeOf(double devido, const std::array<double, 4>& pagamentos)
+double changeOf(double devido, const std::array<double, 4>& pagamentos, bool rounded)
 {
     const double paid = std::accumulate(pagamentos.begin(), pagamentos.end(), 0.0);
-    return devido + 0.000001 < cut(paid) ? cut(paid - devido + 1e-9) : 0;
+    if (devido + 0.000001 >= cut(paid))
+        return 0;
+    return rounded ? shell::RoundToDecimals(paid - devido) : cut(paid - devido + 1e-9);
 }
 
 QStringList slotLines(const std::array<double, 4>& amounts, const std::array<QString, 3>& forms, int decimals)

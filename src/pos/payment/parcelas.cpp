@@ -172,7 +172,7 @@ InstalmentPlan planInstalments(const InstalmentInput& in)
 double changeDue(const std::array<double, 4>& pagamentos, double totalProdutos, double desconto,
                  double totalDevolucao)
 {
-    return changeOf(totalProdutos - desconto - totalDevolucao, pagamentos);
+    return changeOf(totalProdutos - desconto - totalDevolucao, pagamentos, true);
 }
 
 QString TextoTroco(const CounterContext& counter)
