@@ -112,8 +112,10 @@ bool TRestaurante::reviveTable(const QString& mesa, const QString& tableCompany,
 
 void TRestaurante::serviceChanges(data::DocumentRecord& r, const QString& numero, double amount, const QString& date)
 {
-    // The lines there go; a line of the amount takes their place.
-    removeLinesOfCode(hub_, r, numero, specialCode::ServiceCharge);
+    // The lines there go; a line of the amount takes their place. Lines
+    // that could not be read would stay beside it: nothing is written.
+    if (!removeLinesOfCode(hub_, r, numero, specialCode::ServiceCharge))
+        refuse(u"não foi possível ler a Taxa de Serviço da Venda ["_s + numero + u"]. Tente novamente !!!"_s, tableField());
     if (amount > 0)
         r.inserts.push_back({u"vendadet"_s, {serviceChargeLine(hub_, company(), numero, date, amount, NomeVendedor->text())}, {}});
 }
@@ -200,7 +202,8 @@ void TRestaurante::EdRepiqueExit()
     if (!numero.isEmpty()) {
         // The tip line replaced: one post of the sale's kind.
         data::DocumentRecord r = saleRecord(numero, empresa);
-        removeLinesOfCode(hub_, r, numero, specialCode::Tip);
+        if (!removeLinesOfCode(hub_, r, numero, specialCode::Tip))
+            refuse(u"não foi possível ler o Repique da Venda ["_s + numero + u"]. Tente novamente !!!"_s, EdRepique);
         if (tip > 0)
             r.inserts.push_back(
                 {u"vendadet"_s, {specialLine(empresa, numero, date, specialCode::Tip, specialCode::Tip, tip, tipo, NomeVendedor->text())}, {}});
