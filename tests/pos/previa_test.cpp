@@ -95,6 +95,15 @@ TEST(PreviewPlan, EachSlotAddsUpToItsAmountWithItsDatesAndDocuments)
     }
     cases.push_back({"cash with change", sale(40, 50), {"10/03/2025|40|40|DINHEIRO|F00"}});
     {
+        // Cash with change keeps what the other forms leave of the sale.
+        PreviewInput in = sale(120, 150);
+        slot(in, 2, "CARTAO", 30, 1, 0);
+        cases.push_back({"cash with change beside a card", in, {"10/03/2025|90|90|DINHEIRO|F00", "10/03/2025|30|30|CARTAO|F01"}});
+        PreviewInput covered = sale(100, 120);
+        slot(covered, 2, "CARTAO", 100, 1, 0);
+        cases.push_back({"a card that pays it all beside cash", covered, {"10/03/2025|100|100|CARTAO|F01"}});
+    }
+    {
         PreviewInput in = sale(80, 0);
         slot(in, 2, "CARTAO", 80, 8);
         in.parcelaDias = {QStringLiteral("15"), QStringLiteral("45"), QStringLiteral("75"), QString(), QString(),
