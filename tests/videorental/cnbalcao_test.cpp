@@ -2038,6 +2038,28 @@ TEST_F(RentalPayment, ATicketAndCashCouponClosesOnEachPrinterFamily)
     }
 }
 
+// A reversed sale comes back to the counter as its lines, the same amounts
+// (written by the counters' one routine), and leaves the stored sale.
+TEST_F(RentalPayment, AReversedSaleComesBackAsItsLinesAndAmounts)
+{
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    pay(c, u"5,00"_s);
+    ASSERT_EQ(c->LastBuy->text(), u"OS-00000001/01"_s) << qPrintable(texts().join(u'|'));
+    const QString sold = value(u"select concat(Codigo,'|',round(Qtde,2),'|',round(Total,2)) from osdet"_s);
+    ASSERT_EQ(sold, u"100|1.00|5.00"_s);
+    Q_EMIT c->Estorno->clicked();
+    ASSERT_TRUE(c->PnEstornar->isVisible());
+    c->NumVendaEstornar->setText(u"00000001/01"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->NumVendaEstornar, Qt::Key_Return);
+    EXPECT_EQ(value(u"select concat(Codigo,'|',round(Qtde,2),'|',round(Total,2)) from itbalcao"_s), sold)
+        << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(value(u"select count(*) from osdet where Numero='OS-00000001/01'"_s), u"0"_s);
+}
+
 // Key 1 of the utilities' printing page reprints a rental receipt by its
 // number, the last one offered; an unknown number prints nothing.
 TEST_F(RentalPayment, ARentalReceiptIsReprintedByItsNumber)
