@@ -32,7 +32,7 @@ void sharePizza(std::vector<PizzaFlavour>& flavours, double slices, int places)
     }
 }
 
-void postPizzaSlices(TRuzavirDb& db, const std::vector<PizzaFlavour>& flavours, const PizzaSliceRules& rules)
+bool postPizzaSlices(TRuzavirDb& db, const std::vector<PizzaFlavour>& flavours, const PizzaSliceRules& rules)
 {
     shell::HubContext& hub = db.hub();
     const bool linked = !rules.masterRecno.isEmpty();
@@ -56,10 +56,13 @@ void postPizzaSlices(TRuzavirDb& db, const std::vector<PizzaFlavour>& flavours, 
                                      {u"vlcomissao"_s, 0},
                                      {u"precovenda"_s, 0},
                                      {u"total"_s, 0}}});
-        data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Pizza"_s, .subject = rules.numero});
+        const bool tied = data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = u"Pizza"_s, .subject = rules.numero});
         if (rules.afterSlice)
             rules.afterSlice();
+        if (!tied)
+            return false;
     }
+    return true;
 }
 
 } // namespace restaurant::internal

@@ -44,7 +44,9 @@ struct PizzaSliceRules {
     std::function<void()> afterSlice;  // run once each linked slice is posted
 };
 
-// One line per flavour at its share, posted as a terminal's item.
-void postPizzaSlices(TRuzavirDb& db, const std::vector<PizzaFlavour>& flavours, const PizzaSliceRules& rules);
+// One line per flavour at its share, posted as a terminal's item. False,
+// the later flavours not posted, when a slice could not be tied to its
+// master: that slice still carries its own price.
+bool postPizzaSlices(TRuzavirDb& db, const std::vector<PizzaFlavour>& flavours, const PizzaSliceRules& rules);
 
 } // namespace restaurant::internal

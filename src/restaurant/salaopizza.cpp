@@ -331,14 +331,23 @@ void TRestaurante::PizzaSigaClick()
         refuse(u"não foi possível gravar a Pizza: "_s + dm.lastWriteError, nullptr);
 
     // A line of no price per flavour, its share of the pizza, linked to the master.
-    postPizzaSlices(db_, flavours,
-                    {.garcom = garcom,
-                     .destino = onDeliveryPage() ? numero : mesaFocada_,
-                     .empresa = empresa,
-                     .numero = numero,
-                     .masterRecno = masterRecno,
-                     .afterSlice = [&] { NomeVendedor->setText(garcom); }});
+    const bool tied = postPizzaSlices(db_, flavours,
+                                      {.garcom = garcom,
+                                       .destino = onDeliveryPage() ? numero : mesaFocada_,
+                                       .empresa = empresa,
+                                       .numero = numero,
+                                       .masterRecno = masterRecno,
+                                       .afterSlice = [&] { NomeVendedor->setText(garcom); }});
     PnPizza->hide();
+    if (!tied) {
+        // The slice posted last keeps its own price beside the pizza's: the
+        // sale is shown as it stands, for the line to be taken out.
+        db_.SomaTotal(numero);
+        db_.Scroll();
+        refuse(u"não foi possível ligar o último sabor à Pizza: "_s + dm.lastWriteError
+                   + u". Exclua o sabor lançado com preço e lance a Pizza novamente !!!"_s,
+               DbMesa);
+    }
     db_.SomaTotal(numero);
     PizzaValorEdit->clear();
     db_.Scroll();
