@@ -85,9 +85,9 @@ TEST_F(Instalments, RowsOfCashAndCountedInstalments)
     {
         InstalmentInput in = sale(100, 0);
         slot(in, 2, form("VISA", 30, 3), 100, 3);
-        cases.push_back({"a 3 % card fee", in,
+        cases.push_back({"a 3 % card fee, the last completing the net 97,00", in,
                          {"09/04/2025|32.33|-|VISA|-F01||1", "09/05/2025|32.33|-|VISA|-F02||1",
-                          "08/06/2025|32.33|-|VISA|-F03||1"}});
+                          "08/06/2025|32.34|-|VISA|-F03||1"}});
     }
     {
         InstalmentInput in = sale(100, 0);
@@ -179,14 +179,29 @@ TEST_F(Instalments, OneInstalmentDatedTodayFallsDueByTheFormsDays)
     }
 }
 
+// Slot 2 is raised to what its instalments add up to, the last one
+// completing it.
 TEST_F(Instalments, ANegativeFeeRaisesSlotTwoByAllItsInstalments)
 {
-    InstalmentInput in = sale(100, 0);
-    slot(in, 2, form("CREDIARIO", 30, -10), 100, 2);
-    const InstalmentPlan plan = planInstalments(in);
-    EXPECT_EQ(renderPlan(plan), (QStringList{"09/04/2025|55|-|CREDIARIO|-F01||-5", "09/05/2025|55|-|CREDIARIO|-F02||-5"}));
-    ASSERT_TRUE(plan.pagamento2.has_value());
-    EXPECT_DOUBLE_EQ(*plan.pagamento2, 110);
+    const struct {
+        double fee;
+        int count;
+        QStringList rows;
+        double raised;
+    } cases[] = {
+        {-10, 2, {"09/04/2025|55|-|CREDIARIO|-F01||-5", "09/05/2025|55|-|CREDIARIO|-F02||-5"}, 110},
+        {-3, 3, {"09/04/2025|34.33|-|CREDIARIO|-F01||-1", "09/05/2025|34.33|-|CREDIARIO|-F02||-1",
+                 "08/06/2025|34.34|-|CREDIARIO|-F03||-1"}, 103},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fee);
+        InstalmentInput in = sale(100, 0);
+        slot(in, 2, form("CREDIARIO", 30, c.fee), 100, c.count);
+        const InstalmentPlan plan = planInstalments(in);
+        EXPECT_EQ(renderPlan(plan), c.rows);
+        ASSERT_TRUE(plan.pagamento2.has_value());
+        EXPECT_DOUBLE_EQ(*plan.pagamento2, c.raised);
+    }
 }
 
 TEST_F(Instalments, AFirstDateThatIsNoDateStopsWithAMessage)
@@ -235,6 +250,12 @@ TEST_F(Instalments, StoreCreditFallsDueOnTheCustomersDayAfterTheClosingDays)
     slot(in, 2, form("CARTAO FIDELIDADE", 0, 5), 60, 1);
     EXPECT_EQ(renderPlan(planInstalments(in)),
               (QStringList{"07/05/2025|40|07/05|DINHEIRO|-F01||-", "10/06/2025|57|-|CARTAO FIDELIDADE|-F02||3"}));
+    // Several with a fee: the last completes the net (100,00 at 3 %: 97,00).
+    in.totalProdutos = 140;
+    slot(in, 2, form("CARTAO FIDELIDADE", 0, 3), 100, 3);
+    EXPECT_EQ(renderPlan(planInstalments(in)),
+              (QStringList{"07/05/2025|40|07/05|DINHEIRO|-F01||-", "10/06/2025|32.33|-|CARTAO FIDELIDADE|-F02||1",
+                           "10/07/2025|32.33|-|CARTAO FIDELIDADE|-F03||1", "10/08/2025|32.34|-|CARTAO FIDELIDADE|-F04||1"}));
 }
 
 TEST_F(Instalments, TheChangeIsWhatThePaymentsExceedTheNetDue)

@@ -51,10 +51,9 @@ struct PaymentComposition {
     // A first date after today is the first instalment's due date, the
     // others keeping their distance from it; else the days count from it.
     bool firstDateDue = false;
-    // The fee comes off every slot, what is received at once included, a
-    // negative one raises slot 2, and each instalment is the cut share of
-    // what is left (no cents go to the last). Else only a positive fee
-    // counts, and slots 3 and 4 record a single instalment whole.
+    // The fee comes off every slot, what is received at once included, and
+    // a negative one raises slot 2. Else only a positive fee counts, and
+    // slots 3 and 4 record a single instalment whole.
     bool feeOnEverySlot = false;
 };
 

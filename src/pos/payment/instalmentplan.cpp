@@ -52,7 +52,6 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
         const double fee = s.taxa > 0 || (c.feeOnEverySlot && i == 0) ? s.taxa : 0;
         const double net = fee != 0 ? amount * (1 - fee / 100) : amount;
         const double share = cut(net / count);
-        const bool equalShares = c.feeOnEverySlot && fee != 0;
         auto row = [&](const QDate& due, double previsto, int parts) {
             PlanRow r;
             r.vencimento = due;
@@ -72,7 +71,7 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
             const double part = cut(net / days);
             for (int k = 0; k < days; ++k)
                 rows.push_back(row(c.hoje.addDays(c.diasSlot2[size_t(k)]),
-                                   k + 1 < days || equalShares ? part : cut(net - part * (days - 1) + 1e-9), days));
+                                   k + 1 < days ? part : cut(net - part * (days - 1) + 1e-9), days));
             continue;
         }
         if (count < 2) {
@@ -101,9 +100,9 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
         const int from = c.firstDateDue && s.inicio > c.hoje ? offset(1) : 0;
         for (int k = 1; k <= count; ++k) {
             const double rest = net - each * (count - 1);
-            const double value = k < count || equalShares ? each
-                                 : c.roundedShares       ? shell::RoundToDecimals(rest)
-                                                         : cut(rest + 1e-9);
+            const double value = k < count          ? each
+                                 : c.roundedShares ? shell::RoundToDecimals(rest)
+                                                   : cut(rest + 1e-9);
             rows.push_back(row(s.inicio.addDays(offset(k) - from), value, count));
         }
     }

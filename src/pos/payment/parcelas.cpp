@@ -143,10 +143,9 @@ InstalmentPlan planInstalments(const InstalmentInput& in)
             if (!c.diasSlot2.empty())
                 slot.taxa = 0;
         }
-        // A negative fee raises slot 2 by all its instalments.
+        // A negative fee raises slot 2 to what its instalments add up to.
         if (i == 0 && slot.taxa < 0)
-            plan.pagamento2 =
-                shell::RoundToDecimals(slot.parcelas * cutAmount(cutAmount(s.amount) * (1 - slot.taxa / 100) / slot.parcelas));
+            plan.pagamento2 = shell::RoundToDecimals(cutAmount(cutAmount(s.amount) * (1 - slot.taxa / 100)));
         if (i == 0 && !c.diasSlot2.empty())
             continue;
         slot.inicio = strictDate(s.contagem);
