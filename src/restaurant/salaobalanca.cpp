@@ -38,16 +38,13 @@ public:
     {
         // The order goes through the strip's Enter with all its checks; a
         // refusal (shown there) loses this weight and the scale goes on.
-        posting = true;
         if (!ui::runGuarded([&] { s_.PesoConstante(product); })) {
             s_.DEntrada->clear();
             s_.QtdeProdutos->setText(u"1"_s);
         }
-        posting = false;
     }
 
-    QString code;          // configgrl.codigopesagemautomatico
-    bool posting = false;  // an automatic order is on the strip: no second reading
+    QString code;  // configgrl.codigopesagemautomatico
 private:
     shell::HubContext& hub_;
     TRestaurante& s_;
@@ -75,7 +72,7 @@ void TRestaurante::showScale()
 
 void TRestaurante::weighItem()
 {
-    if (scale_ && !scale_->posting)
+    if (scale_)
         scale_->scale->itemEntryStep();
 }
 

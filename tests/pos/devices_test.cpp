@@ -191,6 +191,36 @@ TEST_F(CounterDevices, ToledoPostsAWeightAtRestOnceAndAgainAfterALift)
     EXPECT_EQ(items().value(2), QStringLiteral("00777|0,75"));
 }
 
+// The automatic weighing posts the weight it shows, though the scale
+// weighs otherwise by the time the line is entered: the weighable product's
+// line reads the scale no second time.
+TEST_F(CounterDevices, TheAutomaticWeighingPostsTheWeightShownOnce)
+{
+    const struct {
+        const char* model;
+        const char* emulated;
+    } models[] = {{"Toledo", "toledo"}, {"Filizola BP15", "filizola"}};
+    product(QStringLiteral("00777"), QStringLiteral("BANANA"), 5, true);
+    exec(QStringLiteral("update configgrl set codigopesagemautomatico='00777'"));
+    for (const auto& m : models) {
+        SCOPED_TRACE(m.model);
+        exec(QStringLiteral("delete from itbalcao"));
+        SimulatedLine line(6);
+        ASSERT_TRUE(line.ready());
+        ASSERT_TRUE(line.startEmulator(QLatin1String(m.emulated)));
+        scale(QLatin1String(m.model), 6);
+        TBalcao* b = cashier();
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(line.command(QStringLiteral("weight 1.234")));
+        ASSERT_TRUE(line.command(QStringLiteral("then 2")));
+        tick(b);
+        EXPECT_EQ(items(), QStringList{QStringLiteral("00777|1,234")});
+        EXPECT_EQ(w<QLabel>(*b, "PesoLiquido")->text(), QStringLiteral("1,234"));
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+        delete b;
+    }
+}
+
 TEST_F(CounterDevices, FilizolaWeighsTypedProductsAndReportsItsStates)
 {
     SimulatedLine line(5);

@@ -6,6 +6,8 @@
 // Commands come on standard input, one a line:
 //   weight <kg>     the weight on the scale ("1.234"; 0 for an empty scale);
 //                   a line scale sends its line at once
+//   then <kg>       the weight once the next request is answered (a weight
+//                   that changes between two readings)
 //   moving          the weight is not at rest
 //   resting         the weight is at rest again
 //   overload        the scale is overloaded
@@ -31,6 +33,7 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +69,7 @@ int main(int argc, char** argv)
     auto status = devices::ScaleReading::Status::Stable;
     bool silent = false;
     QString garbled;
+    std::optional<double> then;
 
     auto cfLine = [&] {
         const QString mark = status == devices::ScaleReading::Status::Stable ? QStringLiteral("N0") : QStringLiteral("N1");
@@ -96,6 +100,10 @@ int main(int argc, char** argv)
             port.write(frame);
             port.flush();
             out << "answered " << QString::fromLatin1(frame.mid(1, frame.size() - 2)) << Qt::endl;
+            if (then) {
+                weight = *then;
+                then.reset();
+            }
         }
     });
 
@@ -124,6 +132,8 @@ int main(int argc, char** argv)
                 garbled.clear();
                 if (model == u"cfp15")
                     cfLine();
+            } else if (command == u"then") {
+                then = rest.toDouble();
             } else if (command == u"moving") {
                 status = devices::ScaleReading::Status::Unstable;
             } else if (command == u"resting") {

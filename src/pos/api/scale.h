@@ -60,7 +60,8 @@ public:
     // Posts the automatic weighing product with the shown weight.
     void Button1Click();
     // The scale step of item entry for a weighable product: sets the
-    // quantity of the next item.
+    // quantity of the next item (nothing while the automatic weighing posts
+    // the weight it shows).
     void itemEntryStep();
     // One Filizola reading with its message; the weight text.
     QString PesoBalanca();
@@ -90,6 +91,7 @@ private:
     devices::LineScale lineScale_;
     std::unique_ptr<devices::PolledScale> polled_;
     bool ticking_ = false;
+    bool posting_ = false;  // Button1Click is entering its line
 };
 
 } // namespace pos::internal

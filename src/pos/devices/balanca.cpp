@@ -29,6 +29,13 @@ qint64 weightOf(const QString& text) { return shell::ParseIntegerText(text); }
 // The codes of the scale's settings (the first character of the list entry).
 int code(const QString& setting) { return int(shell::ParseIntegerText(setting.left(1))); }
 
+// A flag raised for as long as the object lives.
+struct Raised {
+    explicit Raised(bool& f) : flag(f) { flag = true; }
+    ~Raised() { flag = false; }
+    bool& flag;
+};
+
 } // namespace
 
 std::optional<QString> GetPeso(const QString& line, QChar letter)
@@ -244,7 +251,10 @@ void CounterScale::CommBalancaLineErrors(const devices::LineErrorCounts& added)
 
 void CounterScale::Button1Click()
 {
+    // The weight shown is the one posted: while its line is entered, the
+    // line's own scale step reads the scale no second time.
     b_.setNextItemQuantity(shell::ParseFloatText(weight_->text()));
+    const Raised entering(posting_);
     b_.enterCode(b_.automaticWeighingCode());
 }
 
@@ -253,11 +263,7 @@ void CounterScale::TempoBalancaTimer()
     // A tick waits while the last one is still busy (its message open).
     if (ticking_)
         return;
-    ticking_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{ticking_};
+    const Raised busy(ticking_);
 
     switch (model_) {
     case Model::None:
@@ -302,6 +308,8 @@ void CounterScale::TempoBalancaTimer()
 
 void CounterScale::itemEntryStep()
 {
+    if (posting_)
+        return;
     const double typed = shell::ParseFloatText(b_.quantityText());
     switch (model_) {
     case Model::None:
