@@ -307,9 +307,12 @@ void TRestaurante::PizzaSigaClick()
         ui::quietAbort();
     NumeroVenda->setText(numero);
     const QString empresa = company();
+    // The line just posted, of this company's sale: another company's sale
+    // may have the same number.
     db::Query master(&hub_.ZivaraRede);
     if (!hub_.sql().OpenQueryRetrying(master, hub_.ZivaraRede,
-                                      u"select recno,qtde,coalesce(nullif(empresabaixa,''),empresa) from vendadet where numero="_s + db::quote(numero) + u" and codigo="_s
+                                      u"select recno,qtde,coalesce(nullif(empresabaixa,''),empresa) from vendadet where numero="_s + db::quote(numero)
+                                          + u" and empresa="_s + db::quote(empresa) + u" and codigo="_s
                                           + db::quote(flavours.front().codigo) + u" and (lote='' or lote is null) order by recno desc limit 1"_s,
                                       false)
         || master.isEmpty())

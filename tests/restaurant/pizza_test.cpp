@@ -4,6 +4,8 @@
 // and a pizza of no slices post nothing.
 #include "frontfixture.h"
 #include "restaurant/pizzaslices.h"
+#include "platform/db/crashpoint.h"
+#include "testserver.h"
 #include "shell/dialogs/f3sql.h"
 #include <QTableView>
 
@@ -133,6 +135,40 @@ TEST_F(PizzaTest, TheMasterCarriesThePriceAndEachFlavourItsShare)
     s->findChild<QPushButton*>(u"PizzaSiga"_s)->click();
     settle();
     EXPECT_EQ(lines(), u"101 1 42 42 Master|101 0.33 0 0 slice|102 0.33 0 0 slice|103 0.34 0 0 slice"_s);
+}
+
+// In a database of two companies another company's sale may carry the same
+// number: a terminal of that company orders the first flavour while the
+// master is posted, and the pizza still hangs from this company's line.
+TEST_F(PizzaTest, TheMasterIsTheLineOfThisCompanysSale)
+{
+    TRestaurante* s = open();
+    order(s, u"005"_s, u"777"_s);
+    const QString numero = value(u"select numerovenda from mesas where mesa='005'"_s);
+    ASSERT_FALSE(numero.isEmpty());
+    net(u"insert into venda (numero,empresa,tipo,total,data) values (%1,'FILIAL','1',40,curdate())"_s.arg(db::quote(numero)));
+    db::Connection other(u"OutraEmpresa"_s);
+    other.host = testing_support::testServerHost();
+    other.port = testing_support::testServerPort();
+    other.database = hub().ZivaraRede.database;
+    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(other.execute(u"set innodb_lock_wait_timeout=2"_s).ok);
+    bool ordered = false;
+    db::setStepHook([&](const char* step) {
+        if (ordered || QLatin1String(step) != QLatin1String("restaurante.commit"))
+            return;
+        ordered = other.execute(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data) values "
+                                u"(%1,'FILIAL','101','CALABRESA',1,40,40,'1',curdate())"_s.arg(db::quote(numero)))
+                      .ok;
+    });
+    assemble(s, u"2"_s, {{u"101"_s, u"1"_s}, {u"102"_s, u"1"_s}});
+    s->findChild<QPushButton*>(u"PizzaSiga"_s)->click();
+    settle();
+    db::setStepHook({});
+    ASSERT_TRUE(ordered);
+    EXPECT_EQ(lines(), u"101 1 36 36 Master|101 1 40 40 |101 0.5 0 0 slice|102 0.5 0 0 slice"_s);
+    EXPECT_EQ(value(u"select concat(empresa,' ',round(saldo,2)) from estoque where codigo='101'"_s), u"LOJA 9.50"_s)
+        << "the unit the master took goes back to this company's stock";
 }
 
 // A flavour's code is found as typed or with up to five zeros in front, the
