@@ -94,13 +94,22 @@ bool TRestaurante::reviveTable(const QString& mesa, const QString& tableCompany,
 {
     if (ui::ShowMessageBox(shell::withNickname(how.question), u"Atenção"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
         return false;
-    // The service lines of the sale; with several companies, of this one.
-    data::RowValues charge{{u"numero"_s, numero}, {u"codigo"_s, specialCode::ServiceCharge}};
-    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
-        charge.insert(u"empresa"_s, company());
+    // The service lines of the sale; with several companies, this one's and
+    // those of no company (a sale's service set again by the adjustment
+    // carries the sale's company, none for a sale of none), as a table's
+    // transfer takes them.
     data::DocumentRecord r = saleRecord(numero, company());
-    r.changes = {{.table = u"vendadet"_s, .key = charge, .remove = true},
-                 {.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, tableCompany}}, .set = {{u"situacao"_s, tableState::Busy}}}};
+    const data::RowValues charge{{u"numero"_s, numero}, {u"codigo"_s, specialCode::ServiceCharge}};
+    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+        for (const QJsonValue& empresa : {QJsonValue(company()), QJsonValue(QJsonValue::Null), QJsonValue(QString())}) {
+            data::RowValues key = charge;
+            key.insert(u"empresa"_s, empresa);
+            r.changes.push_back({.table = u"vendadet"_s, .key = key, .remove = true});
+        }
+    else
+        r.changes.push_back({.table = u"vendadet"_s, .key = charge, .remove = true});
+    r.changes.push_back(
+        {.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, tableCompany}}, .set = {{u"situacao"_s, tableState::Busy}}});
     if (how.dropsDiscount)
         r.changes.push_back({.table = u"venda"_s,
                              .key = {{u"numero"_s, numero}, {u"empresa"_s, company()}},

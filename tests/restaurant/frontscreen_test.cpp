@@ -961,21 +961,33 @@ TEST(PreAccount, RollLayout)
 // service off. Without the service: a discount of 10 % on the items.
 // Made active again by an order or by reverting its pre-account, a table
 // loses every service line of its sale, whatever company a line carries;
-// only the revert takes the bill's discount away with it.
+// with several companies, its company's and those of none, never another
+// company's sale of the same number. Only the revert takes the bill's
+// discount away with it.
 TEST_F(FrontScreenTest, ATableMadeActiveAgainLosesItsServiceAndOnARevertItsDiscount)
 {
     struct Case {
         bool revert;
+        bool companies;
         const char* discount;  // serie|descontototal after
+        const char* left;      // the companies of the service lines left
     };
-    for (const Case c : {Case{false, "10|0.80"}, Case{true, "|"}}) {
-        SCOPED_TRACE(c.revert ? "revert" : "order");
+    for (const Case c : {Case{false, false, "10|0.80", ""}, Case{true, false, "|", ""}, Case{false, true, "10|0.80", "FILIAL"},
+                         Case{true, true, "|", "FILIAL"}}) {
+        SCOPED_TRACE(std::string(c.revert ? "revert" : "order") + (c.companies ? ", two companies" : ""));
         net(u"delete from vendadet"_s);
         net(u"delete from venda"_s);
+        shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, c.companies);
         sale("005", "VN-00000050/01", "C", {{"777", 1, 8}, {"TXSERVICO", 1, 0.8}});
         net(u"insert into vendadet (numero,codigo,descricao,qtde,precovenda,total,tipo,data) values "
             u"('VN-00000050/01','TXSERVICO','TXSERVICO',1,0.8,0.8,'1',curdate())"_s);
-        net(u"update venda set serie='10',descontototal=0.8"_s);
+        if (c.companies) {
+            net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data) values "
+                u"('VN-00000050/01','','TXSERVICO','TXSERVICO',1,0.8,0.8,'1',curdate()),"
+                u"('VN-00000050/01','FILIAL','TXSERVICO','TXSERVICO',1,1.5,1.5,'1',curdate())"_s);
+            net(u"insert into venda (numero,empresa,tipo,total,data) values ('VN-00000050/01','FILIAL','1',16.5,curdate())"_s);
+        }
+        net(u"update venda set serie='10',descontototal=0.8 where empresa='LOJA'"_s);
         TRestaurante* s = open();
         BoxAnswers boxes{"SIM"};
         if (c.revert) {
@@ -990,9 +1002,11 @@ TEST_F(FrontScreenTest, ATableMadeActiveAgainLosesItsServiceAndOnARevertItsDisco
             order(s, u"005"_s, u"777"_s);
         EXPECT_EQ(boxes.texts.size(), 1);
         EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s);
-        EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s);
-        EXPECT_EQ(value(u"select concat(coalesce(serie,''),'|',coalesce(round(descontototal,2),'')) from venda"_s),
+        EXPECT_EQ(testing_support::queryRows(hub().ZivaraRede, u"select empresa from vendadet where codigo='TXSERVICO'"_s),
+                  QString::fromLatin1(c.left).split(u' ', Qt::SkipEmptyParts));
+        EXPECT_EQ(value(u"select concat(coalesce(serie,''),'|',coalesce(round(descontototal,2),'')) from venda where empresa='LOJA'"_s),
                   QString::fromLatin1(c.discount));
+        TearDown();
     }
 }
 
