@@ -376,7 +376,7 @@ TEstoqueArq::~TEstoqueArq() = default;
 
 db::Query& TEstoqueArq::dataset(const QString& name) const
 {
-    const auto it = p_->datasets.find(name.toLower());
+    const auto it = p_->datasets.find(internal::lowerName(name));
     if (it == p_->datasets.end())
         throw db::Error("TEstoqueArq: no dataset " + name.toStdString());
     return *it->second;
