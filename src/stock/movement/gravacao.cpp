@@ -57,6 +57,8 @@ void take(db::Query& d, const QString& field, const QJsonValue& value)
     const db::Field f = d.fieldByName(field);
     if (value.isNull() || value.isUndefined())
         f.setNull();
+    else if (value.isDouble() && f.kind() == db::FieldKind::Float && std::isfinite(value.toDouble()))
+        f.setAsBytes(data::exactNumberText(value.toDouble()));  // as setAsFloat stores it
     else if (value.isDouble())
         f.setAsFloat(value.toDouble());
     else if (f.kind() == db::FieldKind::Date)

@@ -28,19 +28,20 @@ namespace internal {
 inline QString foldedName(const QString& name, bool upper)
 {
     const char16_t from = upper ? u'a' : u'A';
-    bool ascii = true, folds = false;
-    for (const QChar c : name) {
-        ascii = ascii && c.unicode() < 0x80;
-        folds = folds || (c.unicode() >= from && c.unicode() <= from + 25);
+    const char16_t* text = reinterpret_cast<const char16_t*>(name.utf16());
+    const qsizetype size = name.size();
+    bool folds = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i] >= 0x80)
+            return upper ? name.toUpper() : name.toLower();
+        folds = folds || char16_t(text[i] - from) < 26;
     }
-    if (!ascii)
-        return upper ? name.toUpper() : name.toLower();
     if (!folds)
         return name;
     QString out = name;
     for (QChar& c : out)
-        if (c.unicode() >= from && c.unicode() <= from + 25)
-            c = QChar(char16_t(c.unicode() + (upper ? -32 : 32)));
+        if (char16_t(c.unicode() - from) < 26)
+            c = QChar(char16_t(upper ? c.unicode() - 32 : c.unicode() + 32));
     return out;
 }
 inline QString upperName(const QString& name) { return foldedName(name, true); }
