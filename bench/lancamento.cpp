@@ -133,6 +133,10 @@ bool postPurchase(stock::TEstoqueArq& module, const QString& number, const std::
 
 QString productCode(int n) { return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
 
+// Timed by the wall clock, a purchase runs a few times in the library's
+// usual half second: each benchmark runs two seconds at least.
+constexpr double kMinSeconds = 2;
+
 // This thread's CPU time, in microseconds.
 double threadCpuUs()
 {
@@ -225,7 +229,7 @@ void PurchaseOf50Lines(benchmark::State& state)
     }
     clock.stop();
 }
-BENCHMARK(PurchaseOf50Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PurchaseOf50Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinSeconds);
 
 // The rows and balance changes alone: per line a batch row, the line, the
 // stock, batch and product columns, in one transaction.
@@ -257,7 +261,7 @@ void PurchaseFloor(benchmark::State& state)
     }
     clock.stop();
 }
-BENCHMARK(PurchaseFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PurchaseFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinSeconds);
 
 // The statements the line post sends, each line in a transaction of its
 // own: the product read with its checks' columns, then in the transaction
@@ -326,7 +330,7 @@ void PurchaseFloorAsPosted(benchmark::State& state)
     }
     clock.stop();
 }
-BENCHMARK(PurchaseFloorAsPosted)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PurchaseFloorAsPosted)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinSeconds);
 
 constexpr int kWorkstations = 4;
 constexpr int kShared = 20;
