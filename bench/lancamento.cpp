@@ -8,7 +8,9 @@
 // with the header's total, its line and its batch). Then four
 // workstations, each a process of its own, posting such purchases at once
 // on 20 shared products (wall time for two documents each), the balances
-// checked afterwards.
+// checked afterwards. Each purchase benchmark counts a line's wall time and
+// this program's own CPU time per line ("wall us/line", "cpu us/line"); the
+// purchase's figures against each floor's are printed at the end.
 //   build/bench/bench_lancamento
 #include "common/start.h"
 #include "fixtures.h"
@@ -34,6 +36,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <chrono>
+#include <ctime>
+#include <map>
+#include <string>
 #include <cstring>
 
 using namespace testing_support;
@@ -128,6 +133,84 @@ bool postPurchase(stock::TEstoqueArq& module, const QString& number, const std::
 
 QString productCode(int n) { return QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
 
+// Timed by the wall clock, a purchase runs a few times in the library's
+// usual half second: each benchmark runs two seconds at least.
+constexpr double kMinSeconds = 2;
+
+// This thread's CPU time, in microseconds.
+double threadCpuUs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
+// A purchase benchmark's wall time and this program's own CPU time per line,
+// of the library's last run of it (the one it reports), kept by name for the
+// ratios printed after all ran.
+struct PerLine {
+    double wallUs = 0;
+    double cpuUs = 0;
+};
+std::map<std::string, PerLine>& perLineFigures()
+{
+    static std::map<std::string, PerLine> figures;
+    return figures;
+}
+
+// Measures a benchmark's loop by the wall clock and this thread's CPU clock;
+// at its end sets the counters "wall us/line" and "cpu us/line" and keeps
+// both, under the benchmark's name, for the ratios.
+class LineClock {
+public:
+    LineClock(benchmark::State& state, const char* name) : state_(state), name_(name) {}
+    LineClock(const LineClock&) = delete;
+    LineClock& operator=(const LineClock&) = delete;
+    void start()
+    {
+        cpuAt_ = threadCpuUs();
+        wall_.start();
+    }
+    void stop()
+    {
+        wallUs_ += double(wall_.nsecsElapsed()) / 1e3;
+        cpuUs_ += threadCpuUs() - cpuAt_;
+    }
+    ~LineClock()
+    {
+        const double lines = double(state_.iterations()) * kLines;
+        if (lines <= 0)
+            return;
+        const PerLine figure{wallUs_ / lines, cpuUs_ / lines};
+        state_.counters["wall us/line"] = figure.wallUs;
+        state_.counters["cpu us/line"] = figure.cpuUs;
+        perLineFigures()[name_] = figure;
+    }
+
+private:
+    benchmark::State& state_;
+    const char* name_;
+    QElapsedTimer wall_;
+    double cpuAt_ = 0;
+    double wallUs_ = 0;
+    double cpuUs_ = 0;
+};
+
+// The purchase's figures per line beside each floor's, and their ratios.
+void printRatios()
+{
+    const auto& figures = perLineFigures();
+    const auto post = figures.find("PurchaseOf50Lines");
+    if (post == figures.end())
+        return;
+    std::printf("a purchase line, wall and this program's CPU (us), beside each floor in this run:\n");
+    std::printf("  %-24s %10.1f wall %10.1f cpu\n", post->first.c_str(), post->second.wallUs, post->second.cpuUs);
+    for (const char* floor : {"PurchaseFloor", "PurchaseFloorAsPosted"})
+        if (const auto f = figures.find(floor); f != figures.end() && f->second.wallUs > 0 && f->second.cpuUs > 0)
+            std::printf("  %-24s %10.1f wall %10.1f cpu   ratio %.2f wall %.2f cpu\n", floor, f->second.wallUs, f->second.cpuUs,
+                        post->second.wallUs / f->second.wallUs, post->second.cpuUs / f->second.cpuUs);
+}
+
 void PurchaseOf50Lines(benchmark::State& state)
 {
     prepare();
@@ -136,16 +219,17 @@ void PurchaseOf50Lines(benchmark::State& state)
     // Numbered on across the runs the library makes of the benchmark: every
     // purchase is a new document, its header posted before it has a line.
     static int document = 0;
+    LineClock clock(state, "PurchaseOf50Lines");
+    clock.start();
     for (auto _ : state) {
         ++document;
         if (!postPurchase(module, QStringLiteral("CP%1").arg(document),
                           [&](int i) { return productCode((document * kLines + i) % 200 + 1); }))
             state.SkipWithError("a line was refused");
     }
-    state.counters["s/line"] =
-        benchmark::Counter(double(state.iterations()) * kLines, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    clock.stop();
 }
-BENCHMARK(PurchaseOf50Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(PurchaseOf50Lines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinSeconds);
 
 // The rows and balance changes alone: per line a batch row, the line, the
 // stock, batch and product columns, in one transaction.
@@ -153,6 +237,8 @@ void PurchaseFloor(benchmark::State& state)
 {
     prepare();
     int document = 0;
+    LineClock clock(state, "PurchaseFloor");
+    clock.start();
     for (auto _ : state) {
         const QString number = QStringLiteral("FL%1").arg(++document);
         raw(QStringLiteral("insert into venda (numero,cliente,empresa,tipo,data,frete) values ('%1','FOR','LOJA1','2',curdate(),10)")
@@ -173,10 +259,9 @@ void PurchaseFloor(benchmark::State& state)
         }
         raw(QStringLiteral("update venda set total=6000 where numero='%1'").arg(number));
     }
-    state.counters["s/line"] =
-        benchmark::Counter(double(state.iterations()) * kLines, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    clock.stop();
 }
-BENCHMARK(PurchaseFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(PurchaseFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinSeconds);
 
 // The statements the line post sends, each line in a transaction of its
 // own: the product read with its checks' columns, then in the transaction
@@ -190,6 +275,8 @@ void PurchaseFloorAsPosted(benchmark::State& state)
     const char* locked[] = {"Empresa", "Saldo", "Unidade", "Pis", "Cofins", "PrecoVenda", "MargemLucro", "PrecoCusto",
                             "PrecoCustoAntigo", "CustoMedio", "PrecoCompra", "Atualizado", "Validade"};
     int document = 0;
+    LineClock clock(state, "PurchaseFloorAsPosted");
+    clock.start();
     for (auto _ : state) {
         const QString number = QStringLiteral("FP%1").arg(++document);
         raw(QStringLiteral("insert into venda (numero,cliente,empresa,tipo,data,frete) values ('%1','FOR','LOJA1','2',curdate(),10)")
@@ -241,10 +328,9 @@ void PurchaseFloorAsPosted(benchmark::State& state)
             raw(QStringLiteral("commit"));
         }
     }
-    state.counters["s/line"] =
-        benchmark::Counter(double(state.iterations()) * kLines, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    clock.stop();
 }
-BENCHMARK(PurchaseFloorAsPosted)->Unit(benchmark::kMillisecond);
+BENCHMARK(PurchaseFloorAsPosted)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinSeconds);
 
 constexpr int kWorkstations = 4;
 constexpr int kShared = 20;
@@ -421,6 +507,7 @@ int main(int argc, char** argv)
     dumpStatements();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    printRatios();
     dumpRows();
     delete hub;
     stopTestServer();

@@ -139,6 +139,24 @@ bool holdsRow(const db::Query& d, int position)
     return true;
 }
 
+QByteArray exactNumberText(double value)
+{
+    // In the range a price, a cost or a balance takes, the shortest exact
+    // digits of the standard library are those Qt writes, made without its
+    // big-number division; outside it, and for any form but plain digits, Qt.
+    // Zero of either sign is Qt's "0".
+    if (value == 0)
+        return QByteArrayLiteral("0");
+    const double magnitude = std::abs(value);
+    if (!(magnitude >= 1e-3 && magnitude < 1e15))
+        return QByteArray::number(value, 'g', 17);
+    char digits[32];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::general, 17);
+    if (error != std::errc() || std::find(std::begin(digits), end, 'e') != end)
+        return QByteArray::number(value, 'g', 17);
+    return QByteArray(digits, end - digits);
+}
+
 RowShape::RowShape(const std::vector<std::pair<QString, int>>& keys)
 {
     for (const auto& [key, column] : keys)
@@ -243,12 +261,50 @@ void NamedColumns::find(const Names& columns)
 {
     if (!d_.isOpen())
         return;
+    // The shapes found last, each by the dataset, its columns and the names
+    // asked: a document's lines ask the same names of the same dataset line
+    // after line, and comparing them costs less than finding each again. The
+    // dataset's columns are known by their names' texts, held here: a
+    // dataset opened again has texts of its own, never those.
+    struct Found {
+        const db::Query* dataset;
+        std::vector<QString> fields;
+        QStringList names;
+        std::shared_ptr<const RowShape> shape;
+    };
+    thread_local std::vector<Found> last;
+    const auto sameFields = [&](const Found& f) {
+        if (f.dataset != &d_ || f.fields.size() != size_t(d_.fieldCount()))
+            return false;
+        for (size_t i = 0; i < f.fields.size(); ++i)
+            if (f.fields[i].constData() != d_.fieldDef(int(i)).name.constData())
+                return false;
+        return true;
+    };
+    const auto sameNames = [&](const Found& f) {
+        return size_t(f.names.size()) == size_t(std::distance(columns.begin(), columns.end()))
+               && std::equal(columns.begin(), columns.end(), f.names.begin());
+    };
+    if (const auto hit = std::find_if(last.begin(), last.end(), [&](const Found& f) { return sameFields(f) && sameNames(f); });
+        hit != last.end()) {
+        shape_ = hit->shape;
+        std::rotate(last.begin(), hit, hit + 1);
+        return;
+    }
     thread_local KnownShapes known;
     ShapeKey found;
     for (const QString& column : columns)
         if (const int index = d_.fieldIndex(column); index >= 0)
             found.emplace_back(column, index);
     shape_ = knownShape(known, std::move(found), [](const ShapeKey& keys) { return keys; });
+    Found made{&d_, {}, QStringList(columns.begin(), columns.end()), shape_};
+    made.fields.reserve(size_t(d_.fieldCount()));
+    for (int i = 0; i < d_.fieldCount(); ++i)
+        made.fields.push_back(d_.fieldDef(i).name);
+    constexpr size_t kKept = 8;
+    if (last.size() == kKept)
+        last.pop_back();
+    last.insert(last.begin(), std::move(made));
 }
 
 RowValues NamedColumns::at(int position) const
@@ -590,21 +646,6 @@ std::optional<size_t> headerChange(const LineRecord& r)
     return std::nullopt;
 }
 
-// A number of the guard with the seventeen digits that read back as it,
-// written as QString::number(value, 'g', 17) writes it: in the range a
-// price, a cost or a balance takes, as plain digits (the exact digits and the
-// same form, made without a big-number division); outside it, by Qt.
-QString guardNumber(double value)
-{
-    const double magnitude = std::abs(value);
-    if (!(value == 0 || (magnitude >= 1e-3 && magnitude < 1e15)))
-        return QString::number(value, 'g', 17);
-    char digits[32];
-    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::general, 17);
-    if (error != std::errc() || std::find(std::begin(digits), end, 'e') != end)
-        return QString::number(value, 'g', 17);
-    return QString::fromLatin1(digits, end - digits);
-}
 
 // The product statement of a line that moves one product by its code and
 // names the products' table nowhere else, with the header's new totals
@@ -642,7 +683,7 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
         } else if (v.isDouble()) {
             // The number as a select hands it over, its text, read back.
             guard.append(u" and cast(cast("_s).append(table).append(key).append(u" as char) as double)="_s);
-            guard.append(guardNumber(v.toDouble()));
+            guard.append(QLatin1StringView(exactNumberText(v.toDouble())));
         } else {
             guard.append(u" and binary "_s).append(table).append(key).append(u"=binary "_s).append(db::quote(v.toString()));
         }

@@ -136,4 +136,33 @@ TEST(RowValues, KeptKeysMakeTheSameRecordAsAFreshOne)
     EXPECT_EQ(second.record(kept), QJsonObject({{u"QTDE"_s, QJsonValue()}}));
 }
 
+// The columns a dataset is asked for by name, asked again after it opened
+// other columns (in the same place in memory): the columns it holds now,
+// none of those it held.
+TEST(RowValues, NamedColumnsFollowTheDatasetOpenedAgain)
+{
+    db::Query q;
+    const auto value = [](const char* text) { return db::Value{text, false}; };
+    q.openRows({{.name = u"Codigo"_s}, {.name = u"Lote"_s}}, {{value("A"), value("L1")}});
+    const QStringList asked{u"LOTE"_s, u"QTDE"_s};
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(data::NamedColumns(q, asked).row().record([](const QString&) { return true; }),
+                  QJsonObject({{u"LOTE"_s, u"L1"_s}}));
+    q.openRows({{.name = u"Qtde"_s, .kind = db::FieldKind::Float}, {.name = u"Lote"_s}}, {{value("3"), value("L2")}});
+    EXPECT_EQ(data::NamedColumns(q, asked).row().record([](const QString&) { return true; }),
+              QJsonObject({{u"LOTE"_s, u"L2"_s}, {u"QTDE"_s, 3}}));
+}
+
+// A number's exact text is Qt's, digit for digit and in the same form, in
+// the range it makes itself and beyond it.
+TEST(RowValues, ExactNumberTextIsQtsSeventeenDigits)
+{
+    for (const double v : {0.0, -0.0, 2.0, -24.0, 0.1, 0.1 + 0.2, 1.0 / 3, 5.1388888889, 5.069444444444445, 6000.0, 123456.789,
+                           -0.0015, 1e-3, 0.00099999, 1e-7, 999999999999999.9, 1e15, 1e15 - 1, 4503599627370497.0, 1e300,
+                           -2.5e-300}) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(data::exactNumberText(v), QByteArray::number(v, 'g', 17));
+    }
+}
+
 } // namespace

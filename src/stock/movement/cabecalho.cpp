@@ -207,10 +207,9 @@ void TEstoqueArq::DividaPendente(const QString& customer, double amount) { credi
 
 void TEstoqueArq::keepReadsOf(const QString& party)
 {
-    const QString document = kindCode(screen_.kind()) + u'|' + state.TabelaCabecalho + u'|' + txt(Venda(), QStringLiteral("NUMERO"))
-                             + u'|' + party;
-    if (p_->reads.document != document)
-        p_->reads = {.document = document};
+    internal::DocumentReads::Of document{screen_.kind(), state.TabelaCabecalho, txt(Venda(), QStringLiteral("NUMERO")), party};
+    if (!(p_->reads.of == document))
+        p_->reads = {.of = std::move(document)};
 }
 
 void TEstoqueArq::forgetDocumentReads() { p_->reads = {}; }

@@ -336,11 +336,11 @@ TEstoqueArq::TEstoqueArq(shell::HubContext& hub, MovementScreen& screen)
                                                {&E::beforeDelete, &T::VendaDetBeforeDelete},
                                                {&E::afterDelete, &T::VendaDetAfterDelete},
                                                {&E::afterCancel, &T::Cancel}});
+    // A header and a line are written from their fields: the dataset makes
+    // no statement of its own for them.
     for (const char* items : {"VendaDet", "OsDet"})
-        dataset(QString::fromUtf8(items)).events.writeRow = [this](db::Query& d, const QString& statement) {
-            return writeLine(d, statement);
-        };
-    dataset(QStringLiteral("Venda")).events.writeRow = [this](db::Query& d, const QString& statement) { return writeHeader(d, statement); };
+        dataset(QString::fromUtf8(items)).events.writeFields = [this](db::Query& d) { return writeLine(d, QString()); };
+    dataset(QStringLiteral("Venda")).events.writeFields = [this](db::Query& d) { return writeHeader(d, QString()); };
     // A copied line and a serial are written with their stock; a deletion
     // with its reversal.
     for (const char* items : {"Detalhe1", "SerieCp"})
@@ -376,7 +376,7 @@ TEstoqueArq::~TEstoqueArq() = default;
 
 db::Query& TEstoqueArq::dataset(const QString& name) const
 {
-    const auto it = p_->datasets.find(name.toLower());
+    const auto it = p_->datasets.find(internal::lowerName(name));
     if (it == p_->datasets.end())
         throw db::Error("TEstoqueArq: no dataset " + name.toStdString());
     return *it->second;

@@ -57,6 +57,8 @@ void take(db::Query& d, const QString& field, const QJsonValue& value)
     const db::Field f = d.fieldByName(field);
     if (value.isNull() || value.isUndefined())
         f.setNull();
+    else if (value.isDouble() && f.kind() == db::FieldKind::Float && std::isfinite(value.toDouble()))
+        f.setAsBytes(data::exactNumberText(value.toDouble()));  // as setAsFloat stores it
     else if (value.isDouble())
         f.setAsFloat(value.toDouble());
     else if (f.kind() == db::FieldKind::Date)
@@ -167,22 +169,23 @@ ProductCost costOf(const data::RowValues& product, const data::RowValues& set, d
         for (auto it = set.begin(); it != set.end(); ++it)
             if (it.key().compare(column, Qt::CaseInsensitive) == 0)
                 return it.value().isDouble() ? it.value().toDouble() : it.value().toString().toDouble();
-        return number(product, column.toUpper());
+        return number(product, column);
     };
     const auto date = [&](const QString& column) {
         for (auto it = set.begin(); it != set.end(); ++it)
             if (it.key().compare(column, Qt::CaseInsensitive) == 0)
                 return QDate::fromString(it.value().toString().left(10), Qt::ISODate);
-        return QDate::fromString(text(product, column.toUpper()).left(10), Qt::ISODate);
+        return QDate::fromString(text(product, column).left(10), Qt::ISODate);
     };
     ProductCost c;
-    c.PrecoCusto = value(u"PrecoCusto"_s);
-    c.CustoMedio = value(u"CustoMedio"_s);
-    c.PrecoCustoAntigo = value(u"PrecoCustoAntigo"_s);
-    c.PrecoCompra = value(u"PrecoCompra"_s);
+    // The product's columns by their upper-case names, as its row holds them.
+    c.PrecoCusto = value(u"PRECOCUSTO"_s);
+    c.CustoMedio = value(u"CUSTOMEDIO"_s);
+    c.PrecoCustoAntigo = value(u"PRECOCUSTOANTIGO"_s);
+    c.PrecoCompra = value(u"PRECOCOMPRA"_s);
     c.Saldo = balance;
-    c.Atualizado = date(u"Atualizado"_s);
-    c.Validade = date(u"Validade"_s);
+    c.Atualizado = date(u"ATUALIZADO"_s);
+    c.Validade = date(u"VALIDADE"_s);
     return c;
 }
 
@@ -343,7 +346,16 @@ double numberOf(const QJsonValue& v)
 
 QString textOf(const QJsonValue& v)
 {
-    return v.isString() ? v.toString() : v.isDouble() ? shell::FormatGeneral(v.toDouble()) : QString();
+    if (v.isString())
+        return v.toString();
+    if (!v.isDouble())
+        return QString();
+    // A whole number below fifteen digits (a recno, a count) is its digits,
+    // as FormatGeneral writes it.
+    const double d = v.toDouble();
+    if (std::trunc(d) == d && std::abs(d) < 1e15)
+        return QString::number(qint64(d));
+    return shell::FormatGeneral(d);
 }
 } // namespace
 
@@ -583,7 +595,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     QStringList written;
     written.reserve(changed.size());
     for (const QString& column : std::as_const(changed))
-        written << column.toUpper();
+        written << upperName(column);
     r.row = line.record([&](const QString& key) { return key != u"RECNO"_s && written.contains(key); });
 
     // What the line moves, by the way the kind moves stock.
@@ -943,7 +955,8 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
                                      u"MVA"_s, u"ICMS"_s, u"ICMSSUBSTITUICAO"_s, u"REDUCAOBASE"_s, u"LUCROPRESUMIDO"_s};
     QStringList columns = laidOut;
     for (const QString& column : std::as_const(in.changed))
-        columns << column.toUpper();
+        if (const QString upper = upperName(column); !laidOut.contains(upper))
+            columns << upper;
     in.line = data::NamedColumns(d, columns).row();
     // The header's columns its lines' layout reads.
     in.header = data::NamedColumns(venda, {u"RECNO"_s, u"EMPRESA"_s, u"DATA"_s, u"TIPO"_s, u"CLIENTE"_s, u"VENDEDOR"_s,

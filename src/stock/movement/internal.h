@@ -20,6 +20,33 @@ namespace stock {
 
 namespace internal {
 
+// A column's or dataset's name in upper (or lower) case, as toUpper (or
+// toLower) gives it: a name of plain ASCII letters already in that case is
+// handed back as it is, with no scan of the case tables, and one of ASCII
+// alone is folded by its letters. Names are looked up this way for every
+// line of a document.
+inline QString foldedName(const QString& name, bool upper)
+{
+    const char16_t from = upper ? u'a' : u'A';
+    const char16_t* text = reinterpret_cast<const char16_t*>(name.utf16());
+    const qsizetype size = name.size();
+    bool folds = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i] >= 0x80)
+            return upper ? name.toUpper() : name.toLower();
+        folds = folds || char16_t(text[i] - from) < 26;
+    }
+    if (!folds)
+        return name;
+    QString out = name;
+    for (QChar& c : out)
+        if (char16_t(c.unicode() - from) < 26)
+            c = QChar(char16_t(upper ? c.unicode() - 32 : c.unicode() + 32));
+    return out;
+}
+inline QString upperName(const QString& name) { return foldedName(name, true); }
+inline QString lowerName(const QString& name) { return foldedName(name, false); }
+
 // The sums of a document's lines its header's totals are made of.
 struct LineSums {
     double total = 0;          // the goods with their taxes, by the kind's formula
@@ -71,7 +98,12 @@ struct DocumentUnit {
 // line of another document, kind or party reads all again.
 
 struct DocumentReads {
-    QString document;                  // kind, header table, number and party
+    // The document the reads are of: its kind, header table, number and party.
+    struct Of {
+        std::optional<Kind> kind;
+        QString table, number, party;
+        bool operator==(const Of&) const = default;
+    } of;
     std::optional<bool> batchesKept;
     struct Party {
         bool found = false;
