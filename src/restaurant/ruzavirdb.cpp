@@ -163,16 +163,33 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
         // A new line's columns that hold a value: the others stay null.
         if (int(upperNames_.size()) != d.fieldCount())
             upperNames_.assign(size_t(d.fieldCount()), {});
+        std::vector<int> columns;
+        columns.reserve(rowColumns_.size());
+        bool renamed = false;
         for (int i = 0; i < d.fieldCount(); ++i)
-            if (const db::Field f = d.field(i); !f.isNull()) {
+            if (!d.field(i).isNull()) {
                 auto& [name, upper] = upperNames_[size_t(i)];
                 if (name != d.fieldDef(i).name) {
                     name = d.fieldDef(i).name;
                     upper = name.toUpper();
+                    renamed = true;
                 }
-                in.row.insert(upper, data::columnValue(f));
+                if (upper != u"RECNO"_s)
+                    columns.push_back(i);
             }
-        in.row.remove(u"RECNO"_s);
+        if (renamed || columns != rowColumns_) {
+            blankRow_ = {};
+            for (const int i : columns)
+                blankRow_.insert(upperNames_[size_t(i)].second, QJsonValue());
+            rowPlaces_.clear();
+            for (const int i : columns)
+                rowPlaces_.push_back(blankRow_.constFind(upperNames_[size_t(i)].second) - blankRow_.constBegin());
+            rowColumns_ = std::move(columns);
+        }
+        in.row = blankRow_;
+        const data::RowValues::iterator first = in.row.begin();
+        for (size_t k = 0; k < rowColumns_.size(); ++k)
+            (first + rowPlaces_[k]).value() = data::columnValue(d.field(rowColumns_[k]));
     } else {
         const data::RowValues all = data::rowValues(d);
         in.recno = txt(d, u"RECNO"_s);

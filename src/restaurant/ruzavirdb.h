@@ -135,6 +135,12 @@ private:
     double previousTotal_ = 0;
     // The lines' column names as read and in capitals, as a line is written.
     std::vector<std::pair<QString, QString>> upperNames_;
+    // A new line's row of the columns that held a value last time, each
+    // null, and where each column's value goes in it: the next line of the
+    // same columns is laid over it instead of being built key by key.
+    std::vector<int> rowColumns_;
+    std::vector<qsizetype> rowPlaces_;
+    data::RowValues blankRow_;
     bool lineTablesMade_ = false;
     shell::HubContext& hub_;
     RestaurantSettings settings_;
