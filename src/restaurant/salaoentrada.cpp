@@ -212,7 +212,7 @@ void TRestaurante::postItem()
                    u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
                    "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
                    "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo"_s
-                       + withTable + (withTable.isEmpty() || saleShown.isEmpty() ? QString() : TRuzavirDb::saleStateColumn(company(), saleShown))
+                       + withTable + (withTable.isEmpty() || saleShown.isEmpty() ? QString() : TRuzavirDb::saleStateColumn(empresa, saleShown))
                        + (withTable.isEmpty() ? QString() : tableMapColumn(cfg_.filter, counterMode))
                        + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
                        + (withTable.isEmpty() ? QString() : tableJoin(focused))
