@@ -163,16 +163,33 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
         // A new line's columns that hold a value: the others stay null.
         if (int(upperNames_.size()) != d.fieldCount())
             upperNames_.assign(size_t(d.fieldCount()), {});
+        std::vector<int> columns;
+        columns.reserve(rowColumns_.size());
+        bool renamed = false;
         for (int i = 0; i < d.fieldCount(); ++i)
-            if (const db::Field f = d.field(i); !f.isNull()) {
+            if (!d.field(i).isNull()) {
                 auto& [name, upper] = upperNames_[size_t(i)];
                 if (name != d.fieldDef(i).name) {
                     name = d.fieldDef(i).name;
                     upper = name.toUpper();
+                    renamed = true;
                 }
-                in.row.insert(upper, data::columnValue(f));
+                if (upper != u"RECNO"_s)
+                    columns.push_back(i);
             }
-        in.row.remove(u"RECNO"_s);
+        if (renamed || columns != rowColumns_) {
+            blankRow_ = {};
+            for (const int i : columns)
+                blankRow_.insert(upperNames_[size_t(i)].second, QJsonValue());
+            rowPlaces_.clear();
+            for (const int i : columns)
+                rowPlaces_.push_back(blankRow_.constFind(upperNames_[size_t(i)].second) - blankRow_.constBegin());
+            rowColumns_ = std::move(columns);
+        }
+        in.row = blankRow_;
+        const data::RowValues::iterator first = in.row.begin();
+        for (size_t k = 0; k < rowColumns_.size(); ++k)
+            (first + rowPlaces_[k]).value() = data::columnValue(d.field(rowColumns_[k]));
     } else {
         const data::RowValues all = data::rowValues(d);
         in.recno = txt(d, u"RECNO"_s);
@@ -401,30 +418,31 @@ void TRuzavirDb::showTableParties(const QHash<QString, QString>& table)
     screen_->showParties(u" "_s + cliente, garcom);
 }
 
-QString TRuzavirDb::saleStateColumn(const QString& empresa, const QString& tableAlias)
+QString TRuzavirDb::saleStateColumn(const QString& empresa, const QString& numero)
 {
-    // Made once for the company and table of the run's lines.
+    // Made once for the company and sale of the run's lines.
     static thread_local QString madeFor[2], made;
-    if (!made.isEmpty() && madeFor[0] == empresa && madeFor[1] == tableAlias)
+    if (!made.isEmpty() && madeFor[0] == empresa && madeFor[1] == numero)
         return made;
     madeFor[0] = empresa;
-    madeFor[1] = tableAlias;
-    const QString company = db::quote(empresa);
+    madeFor[1] = numero;
+    const QString company = db::quote(empresa), sale = db::quote(numero);
     return made = u",(select concat_ws('/',vs.recno,coalesce(vs.total,0),coalesce(vs.descontototal,0),coalesce(vs.frete,0),"
            "(select concat(count(*),'/',coalesce(max(ds.recno),0),'/',coalesce(sum(ds.total),0)) from vendadet ds "
            "where ds.empresa="_s
-        + company + u" and ds.numero=vs.numero)) from venda vs where vs.empresa="_s + company + u" and vs.numero="_s + tableAlias
-        + u".numerovenda and "_s + tableAlias + u".numerovenda<>'' limit 1) as vendavista"_s;
+        + company + u" and ds.numero="_s + sale + u")) from venda vs where vs.empresa="_s + company + u" and vs.numero="_s + sale
+        + u" limit 1) as vendavista"_s;
 }
 
-bool TRuzavirDb::showsSaleRead(const db::Query& read) const
+bool TRuzavirDb::showsSaleRead(const db::Query& read, const QString& tableSale) const
 {
     // recno/total/discount/people/lines/last line's recno/lines' sum
     const int at = read.fieldIndex(u"vendavista"_s);
     const QString text = at < 0 || read.isEmpty() ? QString() : read.field(at).asString();
     const QList<QStringView> sale = QStringView(text).split(u'/');
     if (sale.size() != 7 || !VendaX.isOpen() || VendaX.isEmpty() || editing(VendaX) || !VendaDet.isOpen() || editing(VendaDet)
-        || txt(VendaX, u"RECNO"_s) != sale[0] || sale[4].toInt() != VendaDet.recordCount())
+        || txt(VendaX, u"RECNO"_s) != sale[0] || sale[4].toInt() != VendaDet.recordCount()
+        || txt(VendaX, u"NUMERO"_s).isEmpty() || tableSale != txt(VendaX, u"NUMERO"_s))
         return false;
     // Figures stored to four places, summed in doubles.
     const auto same = [](double a, QStringView b) { return std::fabs(a - b.toDouble()) < 0.00005 * std::max(1.0, std::fabs(a)); };

@@ -43,13 +43,15 @@ public:
     // The table's sale shown from its row as read (numerovenda, cliente,
     // garcom, garcompadrao): its lines and header read once.
     void showTableSale(const QHash<QString, QString>& table);
-    // The sale of a table as the server holds it, read beside a line's
-    // product (a column of the select that reads `tableAlias`'s row): the
-    // header's figures and its lines' count, last recno and sum.
-    static QString saleStateColumn(const QString& empresa, const QString& tableAlias);
-    // Whether the sale shown (its header and lines) is the one `read` holds:
-    // no other device changed it since it was read.
-    bool showsSaleRead(const db::Query& read) const;
+    // The sale `numero` (the one shown) as the server holds it, read beside
+    // a line's product and its table's row: the header's figures and its
+    // lines' count, last recno and sum. Named by its number, it is read once
+    // by the server, not again for the table's row.
+    static QString saleStateColumn(const QString& empresa, const QString& numero);
+    // Whether the sale shown (its header and lines) is the one `read` holds
+    // and still the table's (`tableSale`, the sale its row names as read
+    // with it): no other device changed it since it was read.
+    bool showsSaleRead(const db::Query& read, const QString& tableSale) const;
     // A line just posted into the sale shown, which no other device changed:
     // its total moved by `moved` and shown with the table's row, no read.
     void showLineAdded(const QHash<QString, QString>& table, double moved);
@@ -135,6 +137,12 @@ private:
     double previousTotal_ = 0;
     // The lines' column names as read and in capitals, as a line is written.
     std::vector<std::pair<QString, QString>> upperNames_;
+    // A new line's row of the columns that held a value last time, each
+    // null, and where each column's value goes in it: the next line of the
+    // same columns is laid over it instead of being built key by key.
+    std::vector<int> rowColumns_;
+    std::vector<qsizetype> rowPlaces_;
+    data::RowValues blankRow_;
     bool lineTablesMade_ = false;
     shell::HubContext& hub_;
     RestaurantSettings settings_;

@@ -471,10 +471,9 @@ QString tableCondition(const QString& alias, const QString& table, const QString
         + u"empresa='' or "_s + alias + u"empresa is null)"_s;
 }
 
-const char* const kLineTableColumns[] = {"recno",        "mesa",           "situacao", "fumante", "numerovenda",
-                                         "garcom",       "garcompadrao",   "comissaoper", "comissaors", "total",
-                                         "cliente",      "cobrarservicos", "setor",    "empresa", "ultimopedido",
-                                         "abertura"};
+// The ones a line reads of its table: the row it stamps, its state and
+// sale, and the parties shown with the sale.
+const char* const kLineTableColumns[] = {"recno", "situacao", "numerovenda", "garcom", "garcompadrao", "cliente", "empresa"};
 
 // The table's columns beside a line's product, each named and aliased.
 struct LineTableNames {

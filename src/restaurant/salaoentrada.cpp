@@ -200,17 +200,19 @@ void TRestaurante::postItem()
     db_.makeLineTables();
     const QString typed = DbMesa->isVisible() ? DbMesa->text().trimmed() : QString();
     const QString focused = DbMesa->isVisible() ? typed : mesaFocada_;
-    // The table's sale as the server holds it comes with the table, while
-    // the sale's lines were read (their table is there): when it is the one
-    // shown, the line is shown without reading the sale again.
-    const bool withSale = db_.VendaX.isOpen() && db_.VendaDet.isOpen();
+    // The sale shown, as the server holds it, comes with the table, while
+    // the sale's lines were read (their table is there): when it is still
+    // the table's and unchanged, the line is shown without reading it again.
+    const QString saleShown = db_.VendaX.isOpen() && db_.VendaDet.isOpen() && !db_.VendaX.isEmpty()
+                                  ? db_.VendaX.textOf(u"NUMERO"_s)
+                                  : QString();
     const auto find = [&](const QString& where, const QString& inCompany, const QString& withTable = {}) {
         return hub_.sql().OpenQueryRetrying(
                    p, hub_.ZivaraRede,
                    u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
                    "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
                    "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo"_s
-                       + withTable + (withTable.isEmpty() || !withSale ? QString() : TRuzavirDb::saleStateColumn(company(), u"m"_s))
+                       + withTable + (withTable.isEmpty() || saleShown.isEmpty() ? QString() : TRuzavirDb::saleStateColumn(empresa, saleShown))
                        + (withTable.isEmpty() ? QString() : tableMapColumn(cfg_.filter, counterMode))
                        + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
                        + (withTable.isEmpty() ? QString() : tableJoin(focused))
@@ -236,7 +238,7 @@ void TRestaurante::postItem()
     QString mapRead, ordered, orderedAt;
     if (found && withTable) {
         table = tableRowOf(p);
-        saleAsShown = db_.showsSaleRead(p);
+        saleAsShown = db_.showsSaleRead(p, table.value(u"numerovenda"_s));
         mapRead = p.textOf(u"mapa"_s);
     }
     if (DbMesa->isVisible()) {

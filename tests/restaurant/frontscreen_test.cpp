@@ -321,6 +321,21 @@ TEST_F(FrontScreenTest, TheLinesShownAfterEachLineAreTheSalesLinesReadAgain)
     ASSERT_EQ(incremental.size(), 7);
     EXPECT_EQ(incremental[5], u"888|PASTEL||UN|1||6,50|6,50"_s) << incremental.join(u"\n"_s).toStdString();
     EXPECT_EQ(incremental[6], u"66,00"_s);
+
+    // Another device gives the table another sale while the old one stays
+    // as shown: the line goes to the table's sale, which is shown read again.
+    sale("005", "VN-00000003/01", "F", {{"888", 1, 6.5}});
+    s->QtdeProdutos->setText(u"1"_s);
+    s->DEntrada->setText(u"777"_s);
+    s->postItem();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select count(*) from vendadet where numero='VN-00000003/01'"_s), u"2"_s);
+    EXPECT_EQ(s->NumeroVenda->text(), u"VN-00000003/01"_s);
+    const QStringList other = shown();
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    EXPECT_EQ(other, shown());
+    EXPECT_EQ(other.size(), 3) << other.join(u"\n"_s).toStdString();
+    EXPECT_EQ(other.last(), u"14,50"_s);
 }
 
 // The map's text as the line's select reads it: names in hex, plain or

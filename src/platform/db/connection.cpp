@@ -104,11 +104,7 @@ bool isWord(QStringView word, QLatin1StringView keyword)
 // number of @ holds one.
 bool namesUserVariable(QStringView sql)
 {
-    for (qsizetype i = 0, n = sql.size(); i < n;) {
-        if (sql.at(i) != u'@') {
-            ++i;
-            continue;
-        }
+    for (qsizetype i = sql.indexOf(u'@'), n = sql.size(); i >= 0 && i < n; i = sql.indexOf(u'@', i)) {
         qsizetype run = 0;
         while (i < n && sql.at(i) == u'@')
             ++i, ++run;
