@@ -724,7 +724,10 @@ TEST_F(HeadOffice, AStepCutShortLosesNothing)
         const QString child = written[0];
         const QString seen = state(child);
         EXPECT_TRUE(seen.contains(QLatin1String(c.kept))) << seen.toStdString();
+        // The killed child's databases, its work database too: none is
+        // left on the run's server for the programs after this one.
         testing_support::serverExec(u"drop database `"_s + child + u"`"_s);
+        testing_support::serverExec(u"drop database if exists `"_s + child + u"tmp`"_s);
     }
 }
 

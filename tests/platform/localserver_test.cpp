@@ -96,8 +96,18 @@ TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithout
     db::LocalServer single(folder.path(), kPort);
     single.extraServerArguments = testing_support::fastServerArguments();
     ASSERT_FALSE(single.answers()) << "port " << kPort << " is taken";
+    // A work table of another server of the machine, in the temporary
+    // folder the servers would share: a start clears the work files of its
+    // own folder, and that other server's statement would lose its table.
+    const QString othersWork = QDir::tempPath() + QStringLiteral("/#sql-temptable-1-2-3.MAI");
+    {
+        QFile f(othersWork);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     ASSERT_TRUE(single.ensureRunning()) << qPrintable(single.lastError());
     const testing_support::StopAtEnd stop(single);
+    EXPECT_TRUE(QFile::exists(othersWork)) << "the start took another server's work table";
+    QFile::remove(othersWork);
     // The first start gave root a password of its own, in a file only this
     // user reads, and left no account of the install open: no other user of
     // the machine gets in.
@@ -112,6 +122,8 @@ TEST(LocalServerAccounts, TheServerListensAsTheRoleAsksAndNoAccountLogsInWithout
     // Files only in a folder of its own.
     EXPECT_EQ(asRoot(root, QStringLiteral("select @@secure_file_priv")),
               QStringList{QDir::cleanPath(single.filesFolder()) + QLatin1Char('/')});
+    EXPECT_EQ(asRoot(root, QStringLiteral("select @@tmpdir")), QStringList{single.workFolder()});
+    EXPECT_EQ(fileMode(single.workFolder()), 0700);
     if (!address.isEmpty()) {
         EXPECT_FALSE(portAnswersOn(address)) << qPrintable(address);
     }

@@ -69,6 +69,7 @@ QString LocalServer::dataFolder() const { return mysqlFolder() + QStringLiteral(
 QString LocalServer::pidFile() const { return mysqlFolder() + QStringLiteral("/mariadbd.pid"); }
 QString LocalServer::errorLog() const { return mysqlFolder() + QStringLiteral("/mariadbd.err"); }
 QString LocalServer::filesFolder() const { return mysqlFolder() + QStringLiteral("/arquivos"); }
+QString LocalServer::workFolder() const { return mysqlFolder() + QStringLiteral("/trabalho"); }
 
 QString LocalServer::bindFile() const { return mysqlFolder() + QStringLiteral("/escuta.txt"); }
 QString LocalServer::firstStartFile() const { return mysqlFolder() + QStringLiteral("/primeira-partida.sql"); }
@@ -336,11 +337,14 @@ bool LocalServer::startDetached(const QString& readyNotice, qint64* started)
                      QStringLiteral("--sql-mode=NO_ENGINE_SUBSTITUTION"),
                      QStringLiteral("--max-connections=500"),
                      QStringLiteral("--bind-address=") + bindAddress(),
-                     QStringLiteral("--secure-file-priv=") + filesFolder()};
+                     QStringLiteral("--secure-file-priv=") + filesFolder(),
+                     QStringLiteral("--tmpdir=") + workFolder()};
     if (QFileInfo::exists(firstStartFile()))
         args << QStringLiteral("--init-file=") + firstStartFile();
     QDir().mkpath(filesFolder());
-    QFile::setPermissions(filesFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QDir().mkpath(workFolder());
+    for (const QString& own : {filesFolder(), workFolder()})
+        QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (servesWorkstations)
         args << QStringLiteral("--skip-name-resolve");
     args << serverSettings();

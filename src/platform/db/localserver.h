@@ -26,6 +26,13 @@ public:
     // uses none, so no other file of the machine is open to the server's
     // account.
     QString filesFolder() const;
+    // The server's own folder for the work tables of its statements (a
+    // sort, a catalogue query). A server clears the work files it finds
+    // in its folder when it starts: in a folder shared with the other
+    // servers of the machine (the system's temporary folder) each start
+    // would take the work tables of the others from under their
+    // statements.
+    QString workFolder() const;
     unsigned port() const { return port_; }
 
     // A server machine's server listens on every interface (and resolves no
