@@ -16,7 +16,6 @@
 #include <QMutex>
 #include <QtEndian>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <type_traits>
 #include <cerrno>
@@ -137,24 +136,6 @@ bool holdsRow(const db::Query& d, int position)
     if (position >= d.recordCount())
         throw db::Error("Row position out of range");
     return true;
-}
-
-QByteArray exactNumberText(double value)
-{
-    // In the range a price, a cost or a balance takes, the shortest exact
-    // digits of the standard library are those Qt writes, made without its
-    // big-number division; outside it, and for any form but plain digits, Qt.
-    // Zero of either sign is Qt's "0".
-    if (value == 0)
-        return QByteArrayLiteral("0");
-    const double magnitude = std::abs(value);
-    if (!(magnitude >= 1e-3 && magnitude < 1e15))
-        return QByteArray::number(value, 'g', 17);
-    char digits[32];
-    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::general, 17);
-    if (error != std::errc() || std::find(std::begin(digits), end, 'e') != end)
-        return QByteArray::number(value, 'g', 17);
-    return QByteArray(digits, end - digits);
 }
 
 RowShape::RowShape(const std::vector<std::pair<QString, int>>& keys)
@@ -683,7 +664,7 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
         } else if (v.isDouble()) {
             // The number as a select hands it over, its text, read back.
             guard.append(u" and cast(cast("_s).append(table).append(key).append(u" as char) as double)="_s);
-            guard.append(QLatin1StringView(exactNumberText(v.toDouble())));
+            guard.append(QLatin1StringView(db::exactNumberText(v.toDouble())));
         } else {
             guard.append(u" and binary "_s).append(table).append(key).append(u"=binary "_s).append(db::quote(v.toString()));
         }

@@ -19,12 +19,6 @@ namespace data {
 // texts, null as null, the rest as text.
 QJsonValue columnValue(const db::Field& f);
 
-// A number's text with the seventeen digits that read back as it, exactly
-// as QByteArray::number(value, 'g', 17) writes it (and a dataset's field
-// stores a number set to it): a line's guard and its written-back columns
-// take it for every line.
-QByteArray exactNumberText(double value);
-
 // Whether the dataset holds its current row (`position` -1) or the row at
 // `position`; a position past its rows throws db::Error.
 bool holdsRow(const db::Query& d, int position);

@@ -40,9 +40,17 @@ bool findPaddedProduct(shell::HubContext& hub, db::Query& query, const QString& 
         && !query.isEmpty();
 }
 
-bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QString& numero, const QString& code, bool locked)
+QString linesOfCompanyOrNone(const QString& company)
 {
-    const QString sql = u"select recno from vendadet where codigo="_s + db::quote(code) + u" and numero="_s + db::quote(numero);
+    return u" and (empresa="_s + db::quote(company) + u" or empresa is null or empresa='')"_s;
+}
+
+bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QString& numero, const QString& company,
+                       const QString& code, bool locked)
+{
+    QString sql = u"select recno from vendadet where codigo="_s + db::quote(code) + u" and numero="_s + db::quote(numero);
+    if (shell::cfg::get(hub.settings, shell::cfg::MultiEmpresa))
+        sql += linesOfCompanyOrNone(company);
     db::Query lines(&hub.ZivaraRede);
     if (locked ? !lines.open(sql + u" for update"_s) : !hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede, sql, false))
         return false;

@@ -57,11 +57,19 @@ double icmsRate(double icms, double reducao);
 // waiters or moto-boys (to follow a where clause on vendedor).
 QString listedStaffOnly();
 
-// The lines of `code` on sale `numero` removed by the record, each by its
-// recno, so that a line of that code the record inserts stays. `locked`: read
-// for update, inside a post's layout. False when they cannot be read.
-bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QString& numero, const QString& code,
-                       bool locked = false);
+// The condition (to follow a where clause on vendadet) that takes the lines
+// of `company`'s sale and those of no company (a sale's service set again
+// by the adjustment carries the sale's company, none for a sale of none):
+// another company's sale of the same number keeps its lines.
+QString linesOfCompanyOrNone(const QString& company);
+
+// The lines of `code` on `company`'s sale `numero` removed by the record,
+// each by its recno, so that a line of that code the record inserts stays;
+// with several companies, those of the company and of none, else every one
+// of the number. `locked`: read for update, inside a post's layout. False
+// when they cannot be read.
+bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QString& numero, const QString& company,
+                       const QString& code, bool locked = false);
 
 // The product of `company` a typed code names: the code as typed, then with
 // up to `zeros` leading zeros, the first found; `columns` of estoque read

@@ -450,7 +450,7 @@ void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& p
     const std::function<data::DocumentRecord(const std::vector<data::RowValues>&)> layout = [&](const std::vector<data::RowValues>&) {
         data::DocumentRecord r = saleRecord(numero, company);
         // The service charge lines there go; the new one is laid out anew.
-        if (!removeLinesOfCode(hub, r, numero, specialCode::ServiceCharge, true))
+        if (!removeLinesOfCode(hub, r, numero, company, specialCode::ServiceCharge, true))
             throw db::Error("the service charge lines were not read");
         const bool charging = service && amount > 0;
         if (charging)

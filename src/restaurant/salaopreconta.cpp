@@ -94,20 +94,9 @@ bool TRestaurante::reviveTable(const QString& mesa, const QString& tableCompany,
 {
     if (ui::ShowMessageBox(shell::withNickname(how.question), u"Atenção"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
         return false;
-    // The service lines of the sale; with several companies, this one's and
-    // those of no company (a sale's service set again by the adjustment
-    // carries the sale's company, none for a sale of none), as a table's
-    // transfer takes them.
     data::DocumentRecord r = saleRecord(numero, company());
-    const data::RowValues charge{{u"numero"_s, numero}, {u"codigo"_s, specialCode::ServiceCharge}};
-    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
-        for (const QJsonValue& empresa : {QJsonValue(company()), QJsonValue(QJsonValue::Null), QJsonValue(QString())}) {
-            data::RowValues key = charge;
-            key.insert(u"empresa"_s, empresa);
-            r.changes.push_back({.table = u"vendadet"_s, .key = key, .remove = true});
-        }
-    else
-        r.changes.push_back({.table = u"vendadet"_s, .key = charge, .remove = true});
+    if (!removeLinesOfCode(hub_, r, numero, company(), specialCode::ServiceCharge))
+        refuse(u"não foi possível ler a Taxa de Serviço da Venda ["_s + numero + u"]. Tente novamente !!!"_s, tableField());
     r.changes.push_back(
         {.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, tableCompany}}, .set = {{u"situacao"_s, tableState::Busy}}});
     if (how.dropsDiscount)
@@ -123,7 +112,7 @@ void TRestaurante::serviceChanges(data::DocumentRecord& r, const QString& numero
 {
     // The lines there go; a line of the amount takes their place. Lines
     // that could not be read would stay beside it: nothing is written.
-    if (!removeLinesOfCode(hub_, r, numero, specialCode::ServiceCharge))
+    if (!removeLinesOfCode(hub_, r, numero, company(), specialCode::ServiceCharge))
         refuse(u"não foi possível ler a Taxa de Serviço da Venda ["_s + numero + u"]. Tente novamente !!!"_s, tableField());
     if (amount > 0)
         r.inserts.push_back({u"vendadet"_s, {serviceChargeLine(hub_, company(), numero, date, amount, NomeVendedor->text())}, {}});
@@ -211,7 +200,7 @@ void TRestaurante::EdRepiqueExit()
     if (!numero.isEmpty()) {
         // The tip line replaced: one post of the sale's kind.
         data::DocumentRecord r = saleRecord(numero, empresa);
-        if (!removeLinesOfCode(hub_, r, numero, specialCode::Tip))
+        if (!removeLinesOfCode(hub_, r, numero, empresa, specialCode::Tip))
             refuse(u"não foi possível ler o Repique da Venda ["_s + numero + u"]. Tente novamente !!!"_s, EdRepique);
         if (tip > 0)
             r.inserts.push_back(

@@ -36,7 +36,7 @@ SaleLines readSaleLines(shell::HubContext& hub, const QString& numero, const QSt
     db::Query q(&hub.ZivaraRede);
     if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                     u"select recno,codigo,tipo,total from vendadet where numero="_s + db::quote(numero)
-                                        + u" and (empresa="_s + db::quote(empresa) + u" or empresa is null) order by recno"_s,
+                                        + linesOfCompanyOrNone(empresa) + u" order by recno"_s,
                                     false))
         for (q.first(); !q.eof(); q.next())
             out.lines.push_back({q.textOf(u"recno"_s), q.textOf(u"codigo"_s).trimmed(), q.textOf(u"tipo"_s), q.numberOf(u"total"_s)});

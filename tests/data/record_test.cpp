@@ -161,7 +161,7 @@ TEST(RowValues, ExactNumberTextIsQtsSeventeenDigits)
                            -0.0015, 1e-3, 0.00099999, 1e-7, 999999999999999.9, 1e15, 1e15 - 1, 4503599627370497.0, 1e300,
                            -2.5e-300}) {
         SCOPED_TRACE(v);
-        EXPECT_EQ(data::exactNumberText(v), QByteArray::number(v, 'g', 17));
+        EXPECT_EQ(db::exactNumberText(v), QByteArray::number(v, 'g', 17));
     }
 }
 

@@ -257,7 +257,7 @@ bool LocalServer::makeDataFolder()
     // The first run's scratch files stay in the server's own folder, and the
     // installer runs there: it never depends on what others do in the shared
     // temporary folder, nor on the caller's folder still being there.
-    const QString scratch = mysqlFolder() + QStringLiteral("/install-tmp");
+    const QString scratch = workFolder();
     QDir().mkpath(scratch);
     QStringList args{QStringLiteral("--no-defaults"),
                      QStringLiteral("--datadir=") + staging,

@@ -357,6 +357,24 @@ void Field::setAsInteger(qint64 value) const
         throw Error(("Field '" + name() + "' does not take a number").toStdString());
 }
 
+QByteArray exactNumberText(double value)
+{
+    // In the range a price, a cost or a balance takes, the shortest exact
+    // digits of the standard library are those Qt writes, made without its
+    // big-number division; outside it, and for any form but plain digits, Qt.
+    // Zero of either sign is Qt's "0".
+    if (value == 0)
+        return QByteArrayLiteral("0");
+    const double magnitude = std::abs(value);
+    if (!(magnitude >= 1e-3 && magnitude < 1e15))
+        return QByteArray::number(value, 'g', 17);
+    char digits[32];
+    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::general, 17);
+    if (error != std::errc() || std::find(std::begin(digits), end, 'e') != end)
+        return QByteArray::number(value, 'g', 17);
+    return QByteArray(digits, end - digits);
+}
+
 void Field::setAsFloat(double value) const
 {
     if (!std::isfinite(value))
@@ -364,7 +382,7 @@ void Field::setAsFloat(double value) const
     if (kind() == FieldKind::Integer)
         store(Value{QByteArray::number(qint64(std::llround(value))), false});
     else
-        store(Value{QByteArray::number(value, 'g', 17), false});
+        store(Value{exactNumberText(value), false});
 }
 
 void Field::setAsDate(const QDate& value) const { storeOrNull(value.isValid(), value.toString(QStringLiteral("yyyy-MM-dd"))); }

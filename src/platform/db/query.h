@@ -43,6 +43,11 @@ struct Value {
 };
 using Row = std::vector<Value>;
 
+// A number's text with the seventeen digits that read back as it, exactly
+// as QByteArray::number(value, 'g', 17) writes it: what a field set to a
+// number stores, and what a row's guard compares with.
+QByteArray exactNumberText(double value);
+
 // A view of one column of the current row of a query (or, read only, of
 // the row at a position of its view: Query::fieldAt).
 class Field {

@@ -9,6 +9,7 @@
 #include "pos/api/itemfeatures.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
+#include <QScopedValueRollback>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFrame>
@@ -28,13 +29,6 @@ qint64 weightOf(const QString& text) { return shell::ParseIntegerText(text); }
 
 // The codes of the scale's settings (the first character of the list entry).
 int code(const QString& setting) { return int(shell::ParseIntegerText(setting.left(1))); }
-
-// A flag raised for as long as the object lives.
-struct Raised {
-    explicit Raised(bool& f) : flag(f) { flag = true; }
-    ~Raised() { flag = false; }
-    bool& flag;
-};
 
 } // namespace
 
@@ -254,7 +248,7 @@ void CounterScale::Button1Click()
     // The weight shown is the one posted: while its line is entered, the
     // line's own scale step reads the scale no second time.
     b_.setNextItemQuantity(shell::ParseFloatText(weight_->text()));
-    const Raised entering(posting_);
+    const QScopedValueRollback entering(posting_, true);
     b_.enterCode(b_.automaticWeighingCode());
 }
 
@@ -263,7 +257,7 @@ void CounterScale::TempoBalancaTimer()
     // A tick waits while the last one is still busy (its message open).
     if (ticking_)
         return;
-    const Raised busy(ticking_);
+    const QScopedValueRollback busy(ticking_, true);
 
     switch (model_) {
     case Model::None:

@@ -323,6 +323,9 @@ QString FormatGeneral(double value)
 {
     if (value == 0)
         return QStringLiteral("0");
+    // A whole number below fifteen digits (a recno, a count) is its digits.
+    if (std::trunc(value) == value && std::abs(value) < 1e15)
+        return QString::number(qint64(value));
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))

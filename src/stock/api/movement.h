@@ -343,7 +343,7 @@ public:
     // rows' seller, its ledger rows, its lines' date and company and a
     // purchase's costs, in one run; a failure is shown and leaves the header
     // in edit with nothing written.
-    std::uint64_t writeHeader(db::Query& d, const QString& statement);
+    std::uint64_t writeHeader(db::Query& d);
 
     // ------------------------------------------------------------ deletion
     // Deleting the header or a line: every guard, the confirmation and the
@@ -452,7 +452,7 @@ public:
     // shown, and leaves the line in edit. Once written, the row stands as
     // written in the dataset and the line's follow-ups run (followLine).
     // Answers the new line's recno.
-    std::uint64_t writeLine(db::Query& d, const QString& statement);
+    std::uint64_t writeLine(db::Query& d);
     // What follows the line just written, as values the screen shows.
     LineFollowUps lineFollowUps(db::Query& d);
     // After the line's write: the warnings, the next line's defaults, the

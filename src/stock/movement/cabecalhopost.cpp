@@ -415,7 +415,7 @@ RecostInput TEstoqueArq::recostInput(bool apportionment)
     return in;
 }
 
-std::uint64_t TEstoqueArq::writeHeader(db::Query& d, const QString&)
+std::uint64_t TEstoqueArq::writeHeader(db::Query& d)
 {
     const QString nick = nickname(hub_);
     const bool inserting = d.state() == db::DatasetState::Insert;

@@ -339,8 +339,8 @@ TEstoqueArq::TEstoqueArq(shell::HubContext& hub, MovementScreen& screen)
     // A header and a line are written from their fields: the dataset makes
     // no statement of its own for them.
     for (const char* items : {"VendaDet", "OsDet"})
-        dataset(QString::fromUtf8(items)).events.writeFields = [this](db::Query& d) { return writeLine(d, QString()); };
-    dataset(QStringLiteral("Venda")).events.writeFields = [this](db::Query& d) { return writeHeader(d, QString()); };
+        dataset(QString::fromUtf8(items)).events.writeFields = [this](db::Query& d) { return writeLine(d); };
+    dataset(QStringLiteral("Venda")).events.writeFields = [this](db::Query& d) { return writeHeader(d); };
     // A copied line and a serial are written with their stock; a deletion
     // with its reversal.
     for (const char* items : {"Detalhe1", "SerieCp"})

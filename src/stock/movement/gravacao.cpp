@@ -57,8 +57,6 @@ void take(db::Query& d, const QString& field, const QJsonValue& value)
     const db::Field f = d.fieldByName(field);
     if (value.isNull() || value.isUndefined())
         f.setNull();
-    else if (value.isDouble() && f.kind() == db::FieldKind::Float && std::isfinite(value.toDouble()))
-        f.setAsBytes(data::exactNumberText(value.toDouble()));  // as setAsFloat stores it
     else if (value.isDouble())
         f.setAsFloat(value.toDouble());
     else if (f.kind() == db::FieldKind::Date)
@@ -350,12 +348,7 @@ QString textOf(const QJsonValue& v)
         return v.toString();
     if (!v.isDouble())
         return QString();
-    // A whole number below fifteen digits (a recno, a count) is its digits,
-    // as FormatGeneral writes it.
-    const double d = v.toDouble();
-    if (std::trunc(d) == d && std::abs(d) < 1e15)
-        return QString::number(qint64(d));
-    return shell::FormatGeneral(d);
+    return shell::FormatGeneral(v.toDouble());
 }
 } // namespace
 
@@ -938,7 +931,7 @@ void TEstoqueArq::substitutionWarnings(Kind kind)
 
 // ------------------------------------------------------------------ the write of the row
 
-std::uint64_t TEstoqueArq::writeLine(db::Query& d, const QString&)
+std::uint64_t TEstoqueArq::writeLine(db::Query& d)
 {
     const Kind kind = screen_.kind();
     db::Query& venda = Venda();
