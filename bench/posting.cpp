@@ -11,6 +11,11 @@
 // on account), as its pay key posts it with its marks, beside its floor:
 // the same record's rows in one transaction, raw.
 //   build/bench/bench_posting [sales per till]
+// With ZIVARA_BENCH_DUMP=<file>, only one till's sales and one till's table
+// payments are posted (or one till of each mode ZIVARA_BENCH_MODES names),
+// and the rows they wrote are written to the file (every column, recno
+// order, times of day masked): two builds compared by the rows they write. With ZIVARA_BENCH_TILL_WRAP (a command, "valgrind
+// --tool=callgrind"), each till runs under it.
 // Each till is a process of its own (this program started again with
 // --till), with its own connections and its own program folder, as the
 // shop's tills are.
@@ -35,6 +40,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cstdio>
 #include <algorithm>
 #include <map>
@@ -478,11 +484,17 @@ Figures runTills(const QString& folder, const QString& mode, int tills, int sale
     std::vector<std::unique_ptr<QProcess>> procs;
     QElapsedTimer wall;
     wall.start();
+    const QStringList wrap = qEnvironmentVariable("ZIVARA_BENCH_TILL_WRAP").split(u' ', Qt::SkipEmptyParts);
     for (int i = 0; i < tills; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--till"), tillFolder(folder, i + 1), mode, QString::number(sales), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))});
+        QStringList arguments = wrap.mid(1);
+        arguments << QCoreApplication::applicationFilePath() << QStringLiteral("--till") << tillFolder(folder, i + 1) << mode
+                  << QString::number(sales) << QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        if (wrap.isEmpty())
+            p->start(arguments.takeFirst(), arguments);
+        else
+            p->start(wrap.first(), arguments);
         procs.push_back(std::move(p));
     }
     double ms = 0, statements = 0, marks = 0;
@@ -498,6 +510,35 @@ Figures runTills(const QString& folder, const QString& mode, int tills, int sale
     const double elapsed = double(wall.elapsed());
     return {ms / (tills * sales), tills * sales * 1000.0 / elapsed, statements / (tills * sales),
             marks / (tills * sales)};
+}
+
+// The rows the sales and payments wrote, as dumpRows describes them.
+void dumpRows(const QString& path, const QString& base)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    st_mysql* m = rawConnection(base);
+    static const QRegularExpression timeOfDay(QStringLiteral("\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?"));
+    for (const char* table : {"venda", "vendadet", "estoque", "recpag", "caixa", "caixapaf", "contador", "mesas", "moviment",
+                              "serie", "envelope"}) {
+        const QByteArray sql = QByteArray("select * from ") + table + " order by recno";
+        if (mysql_real_query(m, sql.constData(), sql.size()) != 0)
+            qFatal("%s: %s", sql.constData(), mysql_error(m));
+        MYSQL_RES* result = mysql_store_result(m);
+        const unsigned columns = result ? mysql_num_fields(result) : 0;
+        MYSQL_FIELD* fields = result ? mysql_fetch_fields(result) : nullptr;
+        while (MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr) {
+            QString line = QLatin1String(table);
+            for (unsigned c = 0; c < columns; ++c)
+                line += QLatin1Char(' ') + QLatin1String(fields[c].name) + QLatin1Char('=')
+                        + (row[c] ? QString::fromUtf8(row[c]).replace(timeOfDay, QStringLiteral("T")) : QStringLiteral("NULL"));
+            out.write(line.toUtf8() + '\n');
+        }
+        if (result)
+            mysql_free_result(result);
+    }
+    mysql_close(m);
 }
 
 } // namespace
@@ -525,6 +566,14 @@ int main(int argc, char** argv)
         std::printf("posting of a %d-line sale (cash and 3 instalments), %d sales per till\n", kLines, sales);
         // One till, then four at once; the floor beside the posting.
         const QString folder = hubHolder.folder().path();
+        if (const QString dump = qEnvironmentVariable("ZIVARA_BENCH_DUMP"); !dump.isEmpty()) {
+            const QString modes = qEnvironmentVariable("ZIVARA_BENCH_MODES", QStringLiteral("posting table"));
+            for (const QString& mode : modes.split(u' ', Qt::SkipEmptyParts))
+                runTills(folder, mode, 1, sales);
+            dumpRows(dump, hubHolder.folder().base());
+            stopTestServer();
+            return 0;
+        }
         const Figures post1 = runTills(folder, QStringLiteral("posting"), 1, sales);
         const Figures floor1 = runTills(folder, QStringLiteral("floor"), 1, sales);
         const Figures post4 = runTills(folder, QStringLiteral("posting"), 4, sales);
