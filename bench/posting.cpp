@@ -347,7 +347,7 @@ int runTableTill(shell::TFormDazivid& hub, const QString& mode, int sales, const
 bool keepMarks(shell::HubContext& hub, const SalePosting& s)
 {
     const data::PendingMark mark(pos::internal::postingPendingMarkPath(hub));
-    const QJsonObject kept = pos::internal::toJson(s);
+    const QByteArray kept = pos::internal::toJsonText(s);
     return mark.write(kept, QStringLiteral("closing"))
            && mark.write(kept, QStringLiteral("posting"), data::PendingMark::Durability::Kept);
 }
@@ -387,7 +387,7 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
     db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
         ++statements;
         if (traced && sale == sales / 2)
-            trace.emplace_back(clock.nsecsElapsed(), sql.left(150));
+            trace.emplace_back(clock.nsecsElapsed(), sql.left(qEnvironmentVariableIntValue("ZIVARA_BENCH_STATEMENTS") > 1 ? 100000 : 150));
     });
     // Of the time, the pending marks' (on the till's own disk).
     long long marks = 0;

@@ -1,21 +1,16 @@
 // The pending mark: a record kept in two slot files of the workstation
 // with the phase its posting reached (see data/posting.h).
 #include "data/posting.h"
+#include "data/jsontext.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QMutex>
-#include <QCborMap>
-#include <QCborValue>
 #include <QtEndian>
-#include <charconv>
-#include <cmath>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
-#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -400,174 +395,6 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
     return true;
 }
 
-// The record's compact JSON text, as QJsonDocument writes it and reads it
-// back (the same keys in the same order, no spaces, numbers that read back
-// as the same doubles), transcoded from the record's own binary form
-// (QCborValue::toCbor, which the record holds its values in): the bytes are
-// walked once, with no string made a value, and strings copied in runs
-// between the characters that JSON escapes.
-class JsonText {
-public:
-    // The text, or none for what a JSON object never holds.
-    static std::optional<QByteArray> of(const QJsonObject& o)
-    {
-        const QByteArray cbor = QCborValue(QCborMap::fromJsonObject(o)).toCbor();
-        // No item of n bytes takes more than 8n characters (a string's byte
-        // escaped takes 6, a double's 9 bytes at most 25, a comma included).
-        QByteArray text(cbor.size() * 8 + 16, Qt::Uninitialized);
-        JsonText t(cbor, text.data(), text.data() + text.size());
-        if (!t.item(0) || t.p_ != t.end_)
-            return std::nullopt;
-        text.truncate(t.out_ - text.constData());
-        return text;
-    }
-
-private:
-    JsonText(const QByteArray& cbor, char* out, char* outEnd)
-        : p_(cbor.constData()), end_(p_ + cbor.size()), out_(out), outEnd_(outEnd)
-    {
-    }
-
-    void put(char c) { *out_++ = c; }
-    void put(const char* text, qsizetype n)
-    {
-        std::memcpy(out_, text, size_t(n));
-        out_ += n;
-    }
-    // The head of an item: its major type and argument (definite lengths only).
-    bool head(quint8& major, quint8& info, quint64& arg)
-    {
-        if (p_ == end_)
-            return false;
-        const auto b = quint8(*p_++);
-        major = b >> 5;
-        info = b & 31;
-        if (info < 24) {
-            arg = info;
-            return true;
-        }
-        const int n = info == 24 ? 1 : info == 25 ? 2 : info == 26 ? 4 : info == 27 ? 8 : 0;
-        if (n == 0 || end_ - p_ < n)
-            return false;
-        arg = 0;
-        for (int i = 0; i < n; ++i)
-            arg = (arg << 8) | quint8(p_[i]);
-        p_ += n;
-        return true;
-    }
-    void digits(auto value) { out_ = std::to_chars(out_, outEnd_, value).ptr; }
-    // A whole number as its digits; any other finite number in the shortest
-    // form that reads back as the same double; what JSON cannot hold, null.
-    void number(double d)
-    {
-        if (!std::isfinite(d))
-            put("null", 4);
-        else if (d != 0 && d > -9.2e18 && d < 9.2e18 && double(qint64(d)) == d)
-            digits(qint64(d));
-        else
-            digits(d);
-    }
-    void text(const char* p, qsizetype n)
-    {
-        static constexpr char hex[] = "0123456789abcdef";
-        put('"');
-        for (const char* const end = p + n; p != end; ++p) {
-            const auto c = quint8(*p);
-            if (c >= 0x20 && c != '"' && c != '\\') {
-                put(char(c));
-                continue;
-            }
-            put('\\');
-            switch (c) {
-            case '"': case '\\': put(char(c)); break;
-            case '\b': put('b'); break;
-            case '\f': put('f'); break;
-            case '\n': put('n'); break;
-            case '\r': put('r'); break;
-            case '\t': put('t'); break;
-            default: {
-                const char u[] = {'u', '0', '0', hex[c >> 4], hex[c & 15]};
-                put(u, 5);
-            }
-            }
-        }
-        put('"');
-    }
-    bool item(int depth)
-    {
-        quint8 major, info;
-        quint64 arg;
-        if (depth > 256 || !head(major, info, arg))
-            return false;
-        switch (major) {
-        case 0:
-            digits(arg);
-            return true;
-        case 1:
-            if (arg > quint64(std::numeric_limits<qint64>::max()))
-                return false;
-            digits(-1 - qint64(arg));
-            return true;
-        case 3:
-            if (arg > quint64(end_ - p_))
-                return false;
-            text(p_, qsizetype(arg));
-            p_ += arg;
-            return true;
-        case 4:
-        case 5: {
-            put(major == 4 ? '[' : '{');
-            for (quint64 i = 0; i < arg; ++i) {
-                if (i)
-                    put(',');
-                if (major == 5) {
-                    if (p_ == end_ || quint8(*p_) >> 5 != 3 || !item(depth + 1))
-                        return false;
-                    put(':');
-                }
-                if (!item(depth + 1))
-                    return false;
-            }
-            put(major == 4 ? ']' : '}');
-            return true;
-        }
-        case 7:
-            switch (info) {
-            case 20: put("false", 5); return true;
-            case 21: put("true", 4); return true;
-            case 22: case 23: put("null", 4); return true;
-            case 26: {
-                float f;
-                const auto bits = quint32(arg);
-                std::memcpy(&f, &bits, sizeof f);
-                number(double(f));
-                return true;
-            }
-            case 27: {
-                double d;
-                std::memcpy(&d, &arg, sizeof d);
-                number(d);
-                return true;
-            }
-            }
-            return false;
-        }
-        return false;
-    }
-
-    const char* p_;
-    const char* const end_;
-    char* out_;
-    char* const outEnd_;
-};
-
-QByteArray compactJson(const QJsonObject& o)
-{
-    if (std::optional<QByteArray> text = JsonText::of(o))
-        return *std::move(text);
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
-
 // The record as compact JSON. A record kept phase after phase is mostly
 // the same one again: its text is made once, for the last record made, and
 // found again by comparing the records (a shared copy in a moment, a whole
@@ -585,22 +412,31 @@ QByteArray recordText(const QJsonObject& record)
     return lastText;
 }
 
+bool plainWord(const QString& phase)
+{
+    return std::all_of(phase.begin(), phase.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; });
+}
+
+// The phase (a word of the code) added to the record's text.
+QByteArray withPhase(const QByteArray& text, const QString& phase)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() + phase.size() + 12);
+    bytes.append(text.constData(), text.size() - 1);
+    bytes.append(text == "{}" ? "\"fase\":\"" : ",\"fase\":\"").append(phase.toLatin1()).append("\"}");
+    return bytes;
+}
+
 // The record with its phase as the mark keeps it, in one serialisation: the
-// phase (a word of the code) added to the record's text, not to a copy of it.
+// phase added to the record's text, not to a copy of it.
 QByteArray markRecord(const QJsonObject& record, const QString& phase)
 {
-    const bool word = std::all_of(phase.begin(), phase.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; });
-    if (!word || record.contains(u"fase"_s)) {
+    if (!plainWord(phase) || record.contains(u"fase"_s)) {
         QJsonObject o = record;
         o[u"fase"_s] = phase;
         return compactJson(o);
     }
-    const QByteArray text = recordText(record);
-    QByteArray bytes;
-    bytes.reserve(text.size() + phase.size() + 12);
-    bytes.append(text.constData(), text.size() - 1);
-    bytes.append(record.isEmpty() ? "\"fase\":\"" : ",\"fase\":\"").append(phase.toLatin1()).append("\"}");
-    return bytes;
+    return withPhase(recordText(record), phase);
 }
 
 } // namespace
@@ -608,6 +444,15 @@ QByteArray markRecord(const QJsonObject& record, const QString& phase)
 bool PendingMark::write(const QJsonObject& record, const QString& phase, Durability durability) const
 {
     return writeMark(path_, markRecord(record, phase), durability == Durability::Durable, false);
+}
+
+bool PendingMark::write(const QByteArray& recordText, const QString& phase, Durability durability) const
+{
+    // A text that may hold a key of the phase's name, or a phase that is no
+    // plain word, is kept as its values are.
+    if (!plainWord(phase) || !recordText.startsWith('{') || !recordText.endsWith('}') || recordText.contains("\"fase\""))
+        return write(QJsonDocument::fromJson(recordText).object(), phase, durability);
+    return writeMark(path_, withPhase(recordText, phase), durability == Durability::Durable, false);
 }
 
 bool PendingMark::read(QJsonObject& record, QString& phase) const

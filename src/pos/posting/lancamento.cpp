@@ -4,6 +4,7 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/record.h"
+#include "data/recordtext.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/forecourt.h"
@@ -167,6 +168,8 @@ QList<std::pair<QString, QString>> rawMaterialLines(const SalePosting& s)
 // ============================================================ record <-> JSON
 
 QJsonObject toJson(const SalePosting& s) { return data::toJson(s, std::span(saleFields)); }
+
+QByteArray toJsonText(const SalePosting& s) { return data::toJsonText(s, std::span(saleFields)); }
 
 SalePosting salePostingFromJson(const QJsonObject& o) { return data::fromJson<SalePosting>(o, std::span(saleFields)); }
 
@@ -777,7 +780,7 @@ bool writePendingMark(shell::HubContext& hub, const SalePosting& s, const QStrin
     // stored and ends the same way.
     const bool durable = phase == u"closing"_s || (phase == u"vouchers"_s && s.detalhado);
     const auto durability = durable ? data::PendingMark::Durability::Durable : data::PendingMark::Durability::Kept;
-    return data::PendingMark(postingPendingMarkPath(hub)).write(toJson(s), phase, durability);
+    return data::PendingMark(postingPendingMarkPath(hub)).write(toJsonText(s), phase, durability);
 }
 
 bool readPendingMark(shell::HubContext& hub, SalePosting& s, QString& phase)
