@@ -57,6 +57,11 @@ QByteArray toJsonText(const T& record, std::span<const JsonField<std::type_ident
                            out += ']';
                        },
                        [&](const typename JsonField<T>::Custom& c) {
+                           if (c.text) {
+                               key(f->key);
+                               c.text(out, record);
+                               return;
+                           }
                            // An undefined value is left out, as an object leaves it.
                            if (const QJsonValue v = c.write(record); !v.isUndefined()) {
                                key(f->key);

@@ -107,7 +107,8 @@ template <CashBookPosting SalePosting::*block>
 data::JsonField<SalePosting>::Custom cashBlock()
 {
     return {[](const SalePosting& s) { return QJsonValue(data::toJson(s.*block, std::span(cashFields))); },
-            [](SalePosting& s, const QJsonValue& v) { data::fromJson(v.toObject(), s.*block, std::span(cashFields)); }};
+            [](SalePosting& s, const QJsonValue& v) { data::fromJson(v.toObject(), s.*block, std::span(cashFields)); },
+            [](QByteArray& out, const SalePosting& s) { out += data::toJsonText(s.*block, std::span(cashFields)); }};
 }
 
 // The sale as its pending mark keeps it (what was read of the counter
@@ -731,16 +732,24 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
     data::TGenericoDb& dm = data::moduleOf(hub);
     // A table is built by its first open, which ends any transaction: the
     // tables of the posting are opened once before the first one begins.
-    static QSet<QString> ready;
-    for (const char* t : {"venda", "vendadet", "estoque", "serie", "recpag", "caixa", "caixapaf", "tanque", "bomba",
-                          "moviment", "envelope", "kitprima", "fornec", "vendedor", "os"}) {
-        const QString table = QLatin1String(t);
-        const QString key = hub.ZivaraRede.database + u'.' + table;
-        if (ready.contains(key))
-            continue;
-        db::Query q;
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
-            ready.insert(key);
+    // A database whose tables all opened is not looked at again.
+    static QSet<QString> ready, readyDatabases;
+    if (!readyDatabases.contains(hub.ZivaraRede.database)) {
+        bool all = true;
+        for (const char* t : {"venda", "vendadet", "estoque", "serie", "recpag", "caixa", "caixapaf", "tanque", "bomba",
+                              "moviment", "envelope", "kitprima", "fornec", "vendedor", "os"}) {
+            const QString table = QLatin1String(t);
+            const QString key = hub.ZivaraRede.database + u'.' + table;
+            if (ready.contains(key))
+                continue;
+            db::Query q;
+            if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
+                ready.insert(key);
+            else
+                all = false;
+        }
+        if (all)
+            readyDatabases.insert(hub.ZivaraRede.database);
     }
     // What asks the printer, reads or draws a number goes before the
     // transaction: the printer's counters of the fiscal rows, the recipes
