@@ -512,33 +512,28 @@ Figures runTills(const QString& folder, const QString& mode, int tills, int sale
             marks / (tills * sales)};
 }
 
-// The rows the sales and payments wrote, as dumpRows describes them.
-void dumpRows(const QString& path, const QString& base)
+// The rows the sales and payments wrote, as the bench's head describes them.
+void dumpRows(const QString& path, db::Connection& network)
 {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
-    st_mysql* m = rawConnection(base);
     static const QRegularExpression timeOfDay(QStringLiteral("\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?"));
     for (const char* table : {"venda", "vendadet", "estoque", "recpag", "caixa", "caixapaf", "contador", "mesas", "moviment",
                               "serie", "envelope"}) {
-        const QByteArray sql = QByteArray("select * from ") + table + " order by recno";
-        if (mysql_real_query(m, sql.constData(), sql.size()) != 0)
-            qFatal("%s: %s", sql.constData(), mysql_error(m));
-        MYSQL_RES* result = mysql_store_result(m);
-        const unsigned columns = result ? mysql_num_fields(result) : 0;
-        MYSQL_FIELD* fields = result ? mysql_fetch_fields(result) : nullptr;
-        while (MYSQL_ROW row = result ? mysql_fetch_row(result) : nullptr) {
+        db::Query q(&network);
+        if (!q.open(QStringLiteral("select * from ") + QLatin1String(table) + QStringLiteral(" order by recno")))
+            qFatal("%s: %s", table, qPrintable(q.lastErrorText()));
+        for (; !q.eof(); q.next()) {
             QString line = QLatin1String(table);
-            for (unsigned c = 0; c < columns; ++c)
-                line += QLatin1Char(' ') + QLatin1String(fields[c].name) + QLatin1Char('=')
-                        + (row[c] ? QString::fromUtf8(row[c]).replace(timeOfDay, QStringLiteral("T")) : QStringLiteral("NULL"));
+            for (int c = 0; c < q.fieldCount(); ++c) {
+                const db::Field f = q.field(c);
+                line += QLatin1Char(' ') + f.def().name + QLatin1Char('=')
+                        + (f.isNull() ? QStringLiteral("NULL") : QString::fromUtf8(f.asBytes()).replace(timeOfDay, QStringLiteral("T")));
+            }
             out.write(line.toUtf8() + '\n');
         }
-        if (result)
-            mysql_free_result(result);
     }
-    mysql_close(m);
 }
 
 } // namespace
@@ -570,7 +565,7 @@ int main(int argc, char** argv)
             const QString modes = qEnvironmentVariable("ZIVARA_BENCH_MODES", QStringLiteral("posting table"));
             for (const QString& mode : modes.split(u' ', Qt::SkipEmptyParts))
                 runTills(folder, mode, 1, sales);
-            dumpRows(dump, hubHolder.folder().base());
+            dumpRows(dump, h.ZivaraRede);
             stopTestServer();
             return 0;
         }
