@@ -41,18 +41,22 @@ QString libraryQuote(const QString& value)
 
 } // namespace
 
-QString quote(const QString& value)
+void appendQuoted(QString& out, const QString& value)
 {
     // The library's escape, made in the text's own characters: the same
     // characters escaped the same way. A text holding half of a surrogate
     // pair goes through the library, whose UTF-8 replaces it.
-    QString out(value.size() * 2 + 2, Qt::Uninitialized);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    const qsizetype start = out.size();
+    out.resize(start + value.size() * 2 + 2);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data()) + start;
     *o++ = u'\'';
     for (const QChar qc : value) {
         const char16_t c = qc.unicode();
-        if (QChar::isSurrogate(c))
-            return libraryQuote(value);
+        if (QChar::isSurrogate(c)) {
+            out.truncate(start);
+            out += libraryQuote(value);
+            return;
+        }
         if (const char* escaped = c < 0x80 ? escapeOf(c) : nullptr) {
             *o++ = char16_t(escaped[0]);
             *o++ = char16_t(escaped[1]);
@@ -62,6 +66,12 @@ QString quote(const QString& value)
     }
     *o++ = u'\'';
     out.truncate(o - reinterpret_cast<const char16_t*>(out.constData()));
+}
+
+QString quote(const QString& value)
+{
+    QString out;
+    appendQuoted(out, value);
     return out;
 }
 
