@@ -11,6 +11,11 @@
 // on account), as its pay key posts it with its marks, beside its floor:
 // the same record's rows in one transaction, raw.
 //   build/bench/bench_posting [sales per till]
+// With ZIVARA_BENCH_DUMP=<file>, only one till's sales and one till's table
+// payments are posted (or one till of each mode ZIVARA_BENCH_MODES names),
+// and the rows they wrote are written to the file (every column, recno
+// order, times of day masked): two builds compared by the rows they write. With ZIVARA_BENCH_TILL_WRAP (a command, "valgrind
+// --tool=callgrind"), each till runs under it.
 // Each till is a process of its own (this program started again with
 // --till), with its own connections and its own program folder, as the
 // shop's tills are.
@@ -35,6 +40,7 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cstdio>
 #include <algorithm>
 #include <map>
@@ -341,7 +347,7 @@ int runTableTill(shell::TFormDazivid& hub, const QString& mode, int sales, const
 bool keepMarks(shell::HubContext& hub, const SalePosting& s)
 {
     const data::PendingMark mark(pos::internal::postingPendingMarkPath(hub));
-    const QJsonObject kept = pos::internal::toJson(s);
+    const QByteArray kept = pos::internal::toJsonText(s);
     return mark.write(kept, QStringLiteral("closing"))
            && mark.write(kept, QStringLiteral("posting"), data::PendingMark::Durability::Kept);
 }
@@ -381,7 +387,7 @@ int runTill(const QString& folder, const QString& mode, int sales, const QString
     db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
         ++statements;
         if (traced && sale == sales / 2)
-            trace.emplace_back(clock.nsecsElapsed(), sql.left(150));
+            trace.emplace_back(clock.nsecsElapsed(), sql.left(qEnvironmentVariableIntValue("ZIVARA_BENCH_STATEMENTS") > 1 ? 100000 : 150));
     });
     // Of the time, the pending marks' (on the till's own disk).
     long long marks = 0;
@@ -478,11 +484,17 @@ Figures runTills(const QString& folder, const QString& mode, int tills, int sale
     std::vector<std::unique_ptr<QProcess>> procs;
     QElapsedTimer wall;
     wall.start();
+    const QStringList wrap = qEnvironmentVariable("ZIVARA_BENCH_TILL_WRAP").split(u' ', Qt::SkipEmptyParts);
     for (int i = 0; i < tills; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--till"), tillFolder(folder, i + 1), mode, QString::number(sales), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'))});
+        QStringList arguments = wrap.mid(1);
+        arguments << QCoreApplication::applicationFilePath() << QStringLiteral("--till") << tillFolder(folder, i + 1) << mode
+                  << QString::number(sales) << QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        if (wrap.isEmpty())
+            p->start(arguments.takeFirst(), arguments);
+        else
+            p->start(wrap.first(), arguments);
         procs.push_back(std::move(p));
     }
     double ms = 0, statements = 0, marks = 0;
@@ -498,6 +510,30 @@ Figures runTills(const QString& folder, const QString& mode, int tills, int sale
     const double elapsed = double(wall.elapsed());
     return {ms / (tills * sales), tills * sales * 1000.0 / elapsed, statements / (tills * sales),
             marks / (tills * sales)};
+}
+
+// The rows the sales and payments wrote, as the bench's head describes them.
+void dumpRows(const QString& path, db::Connection& network)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    static const QRegularExpression timeOfDay(QStringLiteral("\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?"));
+    for (const char* table : {"venda", "vendadet", "estoque", "recpag", "caixa", "caixapaf", "contador", "mesas", "moviment",
+                              "serie", "envelope"}) {
+        db::Query q(&network);
+        if (!q.open(QStringLiteral("select * from ") + QLatin1String(table) + QStringLiteral(" order by recno")))
+            qFatal("%s: %s", table, qPrintable(q.lastErrorText()));
+        for (; !q.eof(); q.next()) {
+            QString line = QLatin1String(table);
+            for (int c = 0; c < q.fieldCount(); ++c) {
+                const db::Field f = q.field(c);
+                line += QLatin1Char(' ') + f.def().name + QLatin1Char('=')
+                        + (f.isNull() ? QStringLiteral("NULL") : QString::fromUtf8(f.asBytes()).replace(timeOfDay, QStringLiteral("T")));
+            }
+            out.write(line.toUtf8() + '\n');
+        }
+    }
 }
 
 } // namespace
@@ -525,6 +561,14 @@ int main(int argc, char** argv)
         std::printf("posting of a %d-line sale (cash and 3 instalments), %d sales per till\n", kLines, sales);
         // One till, then four at once; the floor beside the posting.
         const QString folder = hubHolder.folder().path();
+        if (const QString dump = qEnvironmentVariable("ZIVARA_BENCH_DUMP"); !dump.isEmpty()) {
+            const QString modes = qEnvironmentVariable("ZIVARA_BENCH_MODES", QStringLiteral("posting table"));
+            for (const QString& mode : modes.split(u' ', Qt::SkipEmptyParts))
+                runTills(folder, mode, 1, sales);
+            dumpRows(dump, h.ZivaraRede);
+            stopTestServer();
+            return 0;
+        }
         const Figures post1 = runTills(folder, QStringLiteral("posting"), 1, sales);
         const Figures floor1 = runTills(folder, QStringLiteral("floor"), 1, sales);
         const Figures post4 = runTills(folder, QStringLiteral("posting"), 4, sales);

@@ -181,6 +181,9 @@ public:
     // retry reaches the same end.
     enum class Durability { Durable, Kept };
     bool write(const QJsonObject& record, const QString& phase, Durability durability = Durability::Durable) const;
+    // The same with the record already made its compact JSON text (see
+    // data/recordtext.h): kept as it stands, the phase added.
+    bool write(const QByteArray& recordText, const QString& phase, Durability durability = Durability::Durable) const;
     // The record and phase kept; false when there is none (or it is unreadable).
     bool read(QJsonObject& record, QString& phase) const;
     // Whether a mark is there: a record kept, or a file there that cannot be

@@ -34,6 +34,8 @@ struct JsonField {
     struct Custom {
         QJsonValue (*write)(const T&);
         void (*read)(T&, const QJsonValue&);
+        // What `write` gives, as its compact JSON text (data/recordtext.h); none: made of it.
+        void (*text)(QByteArray&, const T&) = nullptr;
     };
     using Member = std::variant<QString T::*, bool T::*, double T::*, int T::*, RowValues T::*, QJsonArray T::*,
                                 QStringList T::*, std::vector<RowValues> T::*, Custom>;

@@ -8,6 +8,8 @@
 #include "shell/hub/context.h"
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -447,6 +449,44 @@ TEST(PendingMarkSlots, AMarkOfAnEarlierRunIsReadAndFinished)
         ASSERT_TRUE(mark.read(record, phase));
         EXPECT_EQ(phase, u"closing"_s);
         EXPECT_EQ(record.value(u"numero"_s).toString(), u"VN-00000042/01"_s);
+    }
+}
+
+// The record comes back from its mark value for value, whatever its text
+// holds: characters JSON escapes, letters beyond ASCII, numbers whole and
+// not, huge and tiny, nested rows, and a phase that is not a plain word.
+// Its text is the one QJsonDocument writes, as marks have always held it.
+TEST(PendingMarkSlots, TheRecordIsReadBackAsItWasKept)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pendente.txt"_s);
+    const data::PendingMark mark(path);
+    const QJsonObject record{
+        {u"Descricao"_s, u"Pão \"francês\" \\ 1/2 kg\tçãé€😀\n\u0001\u001f\u007f"_s},
+        {u"vazio"_s, u""_s},
+        {u"chave \"rara\"\r"_s, true},
+        {u"nada"_s, QJsonValue()},
+        {u"falso"_s, false},
+        {u"numeros"_s, QJsonArray{0, -0.0, 0.1, -2.5, 1e20, 1.5e-7, 100000.0, 123456789.125, qint64(9007199254740993),
+                                   -qint64(9007199254740993), 1e300, 0.30000000000000004, 3}},
+        {u"vendadet"_s, QJsonArray{QJsonObject{{u"Codigo"_s, u"P01"_s}, {u"Qtde"_s, 1.0}}, QJsonObject{}, QJsonArray{}}},
+        {u"caixa"_s, QJsonObject{{u"formas"_s, QJsonArray{u"PRAZO"_s, QString(), u"CARTÃO"_s}}}},
+    };
+    for (const char* phase : {"closing", "pós-venda \"2\""}) {
+        SCOPED_TRACE(phase);
+        ASSERT_TRUE(mark.write(record, QString::fromUtf8(phase)));
+        QJsonObject read;
+        QString readPhase;
+        ASSERT_TRUE(mark.read(read, readPhase));
+        EXPECT_EQ(readPhase, QString::fromUtf8(phase));
+        EXPECT_EQ(read, record);
+        EXPECT_EQ(read[u"numeros"_s].toArray().at(8).toInteger(), qint64(9007199254740993));
+        QJsonObject withPhase = record;
+        withPhase[u"fase"_s] = readPhase;
+        const MarkFiles files(path);
+        const auto holds = [&](const QByteArray& text) { return files.slot[0].contains(text) || files.slot[1].contains(text); };
+        EXPECT_TRUE(holds(QJsonDocument(record).toJson(QJsonDocument::Compact).chopped(1) + ",\"fase\":\"closing\"}")
+                    || holds(QJsonDocument(withPhase).toJson(QJsonDocument::Compact)));
     }
 }
 

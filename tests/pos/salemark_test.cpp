@@ -48,4 +48,24 @@ TEST(SaleMark, AMarkOfAnEarlierRunIsReadWholeAndWrittenBackTheSame)
     EXPECT_EQ(pos::internal::toJson(pos::internal::salePostingFromJson(written)), written);
 }
 
+// The text the mark keeps is the one QJsonDocument writes of the record's
+// object, texts needing escapes and numbers of every kind included.
+TEST(SaleMark, TheKeptTextIsTheRecordsCompactJson)
+{
+    pos::internal::SalePosting s =
+        pos::internal::salePostingFromJson(QJsonDocument::fromJson(QByteArray(keptMark)).object());
+    s.cliente = u"José \"Zé\" \\ Açaí\n\t\u0001 😀"_s;
+    s.totalDevolucao = 0.1 + 0.2;
+    s.caixaBloco.troco = -1e-7;
+    s.header[u"Observacao"_s] = u"linha 1\r\nlinha 2"_s;
+    s.series << u"S\"3"_s;
+    s.vale = s.caixaBloco;
+    for (const pos::internal::SalePosting& sale : {pos::internal::SalePosting{}, s}) {
+        const QByteArray text = pos::internal::toJsonText(sale);
+        EXPECT_EQ(text, QJsonDocument(pos::internal::toJson(sale)).toJson(QJsonDocument::Compact));
+        EXPECT_EQ(pos::internal::toJson(pos::internal::salePostingFromJson(QJsonDocument::fromJson(text).object())),
+                  pos::internal::toJson(sale));
+    }
+}
+
 } // namespace

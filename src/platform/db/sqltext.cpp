@@ -7,8 +7,9 @@ namespace db {
 namespace {
 
 // The escape the client library gives an ASCII character of a text (none:
-// kept as it is): the same for every character set the library knows, as
-// no byte of a multi-byte character is below 0x80 in UTF-8.
+// kept as it is), always two characters: the same for every character set
+// the library knows, as no byte of a multi-byte character is below 0x80 in
+// UTF-8.
 const char* escapeOf(char16_t c)
 {
     switch (c) {
@@ -40,23 +41,37 @@ QString libraryQuote(const QString& value)
 
 } // namespace
 
-QString quote(const QString& value)
+void appendQuoted(QString& out, const QString& value)
 {
     // The library's escape, made in the text's own characters: the same
     // characters escaped the same way. A text holding half of a surrogate
     // pair goes through the library, whose UTF-8 replaces it.
-    QString out;
-    out.reserve(value.size() + 8);
-    out += QLatin1Char('\'');
-    for (const QChar c : value) {
-        if (c.isSurrogate())
-            return libraryQuote(value);
-        if (const char* escaped = c.unicode() < 0x80 ? escapeOf(c.unicode()) : nullptr)
-            out += QLatin1String(escaped);
-        else
-            out += c;
+    const qsizetype start = out.size();
+    out.resize(start + value.size() * 2 + 2);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data()) + start;
+    *o++ = u'\'';
+    for (const QChar qc : value) {
+        const char16_t c = qc.unicode();
+        if (QChar::isSurrogate(c)) {
+            out.truncate(start);
+            out += libraryQuote(value);
+            return;
+        }
+        if (const char* escaped = c < 0x80 ? escapeOf(c) : nullptr) {
+            *o++ = char16_t(escaped[0]);
+            *o++ = char16_t(escaped[1]);
+        } else {
+            *o++ = c;
+        }
     }
-    out += QLatin1Char('\'');
+    *o++ = u'\'';
+    out.truncate(o - reinterpret_cast<const char16_t*>(out.constData()));
+}
+
+QString quote(const QString& value)
+{
+    QString out;
+    appendQuoted(out, value);
     return out;
 }
 

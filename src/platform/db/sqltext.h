@@ -9,6 +9,8 @@ namespace db {
 // value that enters a statement goes through here or through
 // Connection::quote; no text is spliced raw.
 QString quote(const QString& value);
+// The same appended to `out`, with no string made between.
+void appendQuoted(QString& out, const QString& value);
 
 // 'yyyy-mm-dd'; an invalid date gives '0000-00-00'.
 QString sqlDate(const QDate& date);

@@ -67,7 +67,10 @@ void insertParts(const QString& table, const RowValues& row, QString& head, QStr
             tuple += u',';
         }
         head += it.key();
-        tuple += sqlValue(it.value());
+        if (const QJsonValue v = it.value(); v.isString())
+            appendQuoted(tuple, v.toString());
+        else
+            tuple += sqlValue(v);
     }
     head += u')';
     tuple += u')';

@@ -35,6 +35,9 @@ struct PayKeyEnd {
     // What the mark keeps: the record and what follows its commit. The
     // close may add to it (the coupon's number it gave).
     QJsonObject& kept;
+    // Or, given, the record as its compact JSON text (data/recordtext.h),
+    // kept in its place: `kept` is then not read.
+    QByteArray* keptText = nullptr;
     // The trade's coupon close; true when it closed or there was nothing to
     // close. A refused close has cleaned up after itself (its coupon
     // cancelled or kept open for another try).

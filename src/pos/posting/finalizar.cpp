@@ -345,14 +345,16 @@ void ExecutarPagamentoClick(CounterContext& b)
     if (sale)
         takeCouponNumber(s);
     const data::PendingMark mark(postingPendingMarkPath(hub));
-    QJsonObject kept = toJson(s);
+    QJsonObject unread;
+    QByteArray kept = toJsonText(s);
     // A refusal and a posting left pending end the press here (their
     // messages shown); what else stops the road goes on up as before.
     bool stopped = false;
     try {
         pos::finishPayKey(
             {.mark = mark,
-             .kept = kept,
+             .kept = unread,
+             .keptText = &kept,
              .close =
                  [&] {
                      db::crashPoint("venda.closing");
@@ -371,7 +373,7 @@ void ExecutarPagamentoClick(CounterContext& b)
                          takeCouponNumber(s);
                          takeClosedCouponCounters(hub, s);
                          if (s.cupom != coupon || s.header != header)
-                             kept = toJson(s);
+                             kept = toJsonText(s);
                      }
                      return true;
                  },

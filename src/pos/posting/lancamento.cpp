@@ -4,6 +4,7 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/record.h"
+#include "data/recordtext.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/forecourt.h"
@@ -106,7 +107,8 @@ template <CashBookPosting SalePosting::*block>
 data::JsonField<SalePosting>::Custom cashBlock()
 {
     return {[](const SalePosting& s) { return QJsonValue(data::toJson(s.*block, std::span(cashFields))); },
-            [](SalePosting& s, const QJsonValue& v) { data::fromJson(v.toObject(), s.*block, std::span(cashFields)); }};
+            [](SalePosting& s, const QJsonValue& v) { data::fromJson(v.toObject(), s.*block, std::span(cashFields)); },
+            [](QByteArray& out, const SalePosting& s) { out += data::toJsonText(s.*block, std::span(cashFields)); }};
 }
 
 // The sale as its pending mark keeps it (what was read of the counter
@@ -167,6 +169,8 @@ QList<std::pair<QString, QString>> rawMaterialLines(const SalePosting& s)
 // ============================================================ record <-> JSON
 
 QJsonObject toJson(const SalePosting& s) { return data::toJson(s, std::span(saleFields)); }
+
+QByteArray toJsonText(const SalePosting& s) { return data::toJsonText(s, std::span(saleFields)); }
 
 SalePosting salePostingFromJson(const QJsonObject& o) { return data::fromJson<SalePosting>(o, std::span(saleFields)); }
 
@@ -728,16 +732,24 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
     data::TGenericoDb& dm = data::moduleOf(hub);
     // A table is built by its first open, which ends any transaction: the
     // tables of the posting are opened once before the first one begins.
-    static QSet<QString> ready;
-    for (const char* t : {"venda", "vendadet", "estoque", "serie", "recpag", "caixa", "caixapaf", "tanque", "bomba",
-                          "moviment", "envelope", "kitprima", "fornec", "vendedor", "os"}) {
-        const QString table = QLatin1String(t);
-        const QString key = hub.ZivaraRede.database + u'.' + table;
-        if (ready.contains(key))
-            continue;
-        db::Query q;
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
-            ready.insert(key);
+    // A database whose tables all opened is not looked at again.
+    static QSet<QString> ready, readyDatabases;
+    if (!readyDatabases.contains(hub.ZivaraRede.database)) {
+        bool all = true;
+        for (const char* t : {"venda", "vendadet", "estoque", "serie", "recpag", "caixa", "caixapaf", "tanque", "bomba",
+                              "moviment", "envelope", "kitprima", "fornec", "vendedor", "os"}) {
+            const QString table = QLatin1String(t);
+            const QString key = hub.ZivaraRede.database + u'.' + table;
+            if (ready.contains(key))
+                continue;
+            db::Query q;
+            if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
+                ready.insert(key);
+            else
+                all = false;
+        }
+        if (all)
+            readyDatabases.insert(hub.ZivaraRede.database);
     }
     // What asks the printer, reads or draws a number goes before the
     // transaction: the printer's counters of the fiscal rows, the recipes
@@ -777,7 +789,7 @@ bool writePendingMark(shell::HubContext& hub, const SalePosting& s, const QStrin
     // stored and ends the same way.
     const bool durable = phase == u"closing"_s || (phase == u"vouchers"_s && s.detalhado);
     const auto durability = durable ? data::PendingMark::Durability::Durable : data::PendingMark::Durability::Kept;
-    return data::PendingMark(postingPendingMarkPath(hub)).write(toJson(s), phase, durability);
+    return data::PendingMark(postingPendingMarkPath(hub)).write(toJsonText(s), phase, durability);
 }
 
 bool readPendingMark(shell::HubContext& hub, SalePosting& s, QString& phase)

@@ -113,6 +113,9 @@ struct SalePosting : data::DocumentRecord {
 };
 
 QJsonObject toJson(const SalePosting& posting);
+// The same record as its compact JSON text, made with no object between:
+// what the pending mark keeps.
+QByteArray toJsonText(const SalePosting& posting);
 SalePosting salePostingFromJson(const QJsonObject& json);
 
 // ------------------------------------------------------------ laying out

@@ -26,13 +26,16 @@ void finishPayKey(const PayKeyEnd& end)
         }
         ui::quietAbort();
     };
-    if (!end.mark.write(end.kept, u"closing"_s))
+    const auto keep = [&](const QString& phase, data::PendingMark::Durability durability) {
+        return end.keptText ? end.mark.write(*end.keptText, phase, durability) : end.mark.write(end.kept, phase, durability);
+    };
+    if (!keep(u"closing"_s, data::PendingMark::Durability::Durable))
         refuse(true);
     db::crashPoint("paykey.closing");
     if (end.close && !end.close())
         refuse(false);
     db::crashPoint("paykey.closed");
-    end.mark.write(end.kept, u"posting"_s, data::PendingMark::Durability::Kept);
+    keep(u"posting"_s, data::PendingMark::Durability::Kept);
     if (end.post && !end.post())
         ui::quietAbort();
     if (end.afterCommit)
