@@ -5,6 +5,28 @@ namespace shell {
 
 // hubSettingDefaults() is generated from settings.def (settingdefaults.cpp).
 
+SettingKey::SettingKey(QStringView name)
+{
+    const char16_t* text = name.utf16();
+    const qsizetype n = name.size();
+    bool upper = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] >= 0x80) {
+            key_ = name.toString().toLower();
+            return;
+        }
+        upper = upper || (text[i] >= u'A' && text[i] <= u'Z');
+    }
+    if (!upper) {
+        key_ = QString::fromRawData(reinterpret_cast<const QChar*>(text), n);
+        return;
+    }
+    folded_.resize(n);
+    for (qsizetype i = 0; i < n; ++i)
+        folded_[i] = text[i] >= u'A' && text[i] <= u'Z' ? char16_t(text[i] + 32) : text[i];
+    key_ = QString::fromRawData(reinterpret_cast<const QChar*>(folded_.constData()), n);
+}
+
 Settings::Settings()
 {
     for (const SettingDefault& d : hubSettingDefaults())
@@ -13,7 +35,7 @@ Settings::Settings()
 
 QString Settings::value(const QString& name) const
 {
-    const auto it = entries_.constFind(name.toLower());
+    const auto it = entries_.constFind(SettingKey(name).key());
     return it == entries_.cend() ? QString() : it->value;
 }
 
@@ -25,7 +47,7 @@ void Settings::setValue(const QString& name, const QString& value)
     e.value = value;
 }
 
-bool Settings::contains(const QString& name) const { return entries_.contains(name.toLower()); }
+bool Settings::contains(const QString& name) const { return entries_.contains(SettingKey(name).key()); }
 
 void Settings::declare(const QString& name, const QString& defaultValue)
 {
@@ -40,7 +62,7 @@ void Settings::declare(const QString& name, const QString& defaultValue)
 
 QString Settings::defaultOf(const QString& name) const
 {
-    const auto it = entries_.constFind(name.toLower());
+    const auto it = entries_.constFind(SettingKey(name).key());
     return it == entries_.cend() ? QString() : it->defaultValue;
 }
 

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace shell {
 
@@ -36,6 +37,22 @@ private:
         QString defaultValue;
     };
     QHash<QString, Entry> entries_;  // key: lower-case name
+};
+
+// A setting's name as the store and the option lists key it: its lower
+// case. The ASCII names every setting has are folded on the stack, with no
+// text allocated; any other name is lowered as QString::toLower lowers it.
+// The key may point into the name: it lives no longer than the name.
+class SettingKey {
+public:
+    explicit SettingKey(QStringView name);
+    SettingKey(const SettingKey&) = delete;
+    SettingKey& operator=(const SettingKey&) = delete;
+    const QString& key() const { return key_; }
+
+private:
+    QVarLengthArray<char16_t, 64> folded_;
+    QString key_;
 };
 
 // The global settings of the hub with their defaults, in the order of their
