@@ -19,6 +19,11 @@ QString lookupName(const char16_t* name)
 
 QString textOf(const Settings& store, const char16_t* name) { return store.value(lookupName(name)); }
 
+QString textOf(const Settings& store, const char16_t* name, const char16_t* key)
+{
+    return store.value(SettingKey(name, key));
+}
+
 void setTextOf(Settings& store, const char16_t* name, const QString& value)
 {
     store.setValue(QString::fromUtf16(name), value);
@@ -31,11 +36,11 @@ void declare(Settings& store, TextSetting setting, const QString& defaultValue)
     store.declare(QString::fromUtf16(setting.name), defaultValue);
 }
 
-QString get(const Settings& store, TextSetting setting) { return textOf(store, setting.name); }
-int get(const Settings& store, IntegerSetting setting) { return store.integer(lookupName(setting.name)); }
-double get(const Settings& store, DecimalSetting setting) { return ParseFloatText(textOf(store, setting.name)); }
-bool get(const Settings& store, YesNoSetting setting) { return textOf(store, setting.name) == u"S"; }
-bool get(const Settings& store, TrueFalseSetting setting) { return textOf(store, setting.name) == u"T"; }
+QString get(const Settings& store, TextSetting setting) { return text(store, setting); }
+int get(const Settings& store, IntegerSetting setting) { return store.integer(SettingKey(setting.name, setting.key)); }
+double get(const Settings& store, DecimalSetting setting) { return ParseFloatText(text(store, setting)); }
+bool get(const Settings& store, YesNoSetting setting) { return text(store, setting) == u"S"; }
+bool get(const Settings& store, TrueFalseSetting setting) { return text(store, setting) == u"T"; }
 
 void set(Settings& store, TextSetting setting, const QString& value) { setTextOf(store, setting.name, value); }
 void set(Settings& store, IntegerSetting setting, int value)
@@ -84,8 +89,15 @@ bool read(const db::Query& row, WorkstationColumn<Type::YesNo> column)
     return columnText(row, column.name, column.defaultValue).trimmed().toUpper() == u"S";
 }
 
-bool isOn(const HubContext& hub, LocalOption option) { return hub.HasLocalOption(lookupName(option.name)); }
+// The option lists hold their lines in lower case, as the options' keys are.
+bool isOn(const HubContext& hub, LocalOption option)
+{
+    return hub.ListaConfigLocal.contains(SettingKey(option.name, option.key).key());
+}
 
-bool isOn(const HubContext& hub, NetworkOption option) { return hub.HasNetworkOption(lookupName(option.name)); }
+bool isOn(const HubContext& hub, NetworkOption option)
+{
+    return hub.ListaConfigRede.contains(SettingKey(option.name, option.key).key());
+}
 
 } // namespace shell::cfg

@@ -1,4 +1,5 @@
 #include "shell/settings.h"
+#include <string>
 #include <vector>
 
 namespace shell {
@@ -27,15 +28,24 @@ SettingKey::SettingKey(QStringView name)
     key_ = QString::fromRawData(reinterpret_cast<const QChar*>(folded_.constData()), n);
 }
 
+SettingKey::SettingKey(const char16_t* name, const char16_t* key)
+    : SettingKey(key ? QStringView() : QStringView(name))
+{
+    if (key)
+        key_ = QString::fromRawData(reinterpret_cast<const QChar*>(key), qsizetype(std::char_traits<char16_t>::length(key)));
+}
+
 Settings::Settings()
 {
     for (const SettingDefault& d : hubSettingDefaults())
         declare(QString::fromUtf8(d.name), QString::fromUtf8(d.defaultValue));
 }
 
-QString Settings::value(const QString& name) const
+QString Settings::value(const QString& name) const { return value(SettingKey(name)); }
+
+QString Settings::value(const SettingKey& key) const
 {
-    const auto it = entries_.constFind(SettingKey(name).key());
+    const auto it = entries_.constFind(key.key());
     return it == entries_.cend() ? QString() : it->value;
 }
 
@@ -80,10 +90,12 @@ QStringList Settings::names() const
     return out;
 }
 
-int Settings::integer(const QString& name) const
+int Settings::integer(const QString& name) const { return integer(SettingKey(name)); }
+
+int Settings::integer(const SettingKey& key) const
 {
     bool ok = false;
-    const int n = value(name).trimmed().toInt(&ok);
+    const int n = value(key).trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 
