@@ -6,33 +6,41 @@ namespace shell {
 
 // hubSettingDefaults() is generated from settings.def (settingdefaults.cpp).
 
-SettingKey::SettingKey(QStringView name)
+namespace {
+
+// The name's lower case in `key`, folded into `folded` when it must be.
+void foldName(QStringView name, QVarLengthArray<char16_t, 64>& folded, QString& key)
 {
     const char16_t* text = name.utf16();
     const qsizetype n = name.size();
     bool upper = false;
     for (qsizetype i = 0; i < n; ++i) {
         if (text[i] >= 0x80) {
-            key_ = name.toString().toLower();
+            key = name.toString().toLower();
             return;
         }
         upper = upper || (text[i] >= u'A' && text[i] <= u'Z');
     }
     if (!upper) {
-        key_ = QString::fromRawData(reinterpret_cast<const QChar*>(text), n);
+        key = QString::fromRawData(reinterpret_cast<const QChar*>(text), n);
         return;
     }
-    folded_.resize(n);
+    folded.resize(n);
     for (qsizetype i = 0; i < n; ++i)
-        folded_[i] = text[i] >= u'A' && text[i] <= u'Z' ? char16_t(text[i] + 32) : text[i];
-    key_ = QString::fromRawData(reinterpret_cast<const QChar*>(folded_.constData()), n);
+        folded[i] = text[i] >= u'A' && text[i] <= u'Z' ? char16_t(text[i] + 32) : text[i];
+    key = QString::fromRawData(reinterpret_cast<const QChar*>(folded.constData()), n);
 }
 
+} // namespace
+
+SettingKey::SettingKey(QStringView name) { foldName(name, folded_, key_); }
+
 SettingKey::SettingKey(const char16_t* name, const char16_t* key)
-    : SettingKey(key ? QStringView() : QStringView(name))
 {
     if (key)
         key_ = QString::fromRawData(reinterpret_cast<const QChar*>(key), qsizetype(std::char_traits<char16_t>::length(key)));
+    else
+        foldName(QStringView(name), folded_, key_);
 }
 
 Settings::Settings()
