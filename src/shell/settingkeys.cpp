@@ -6,25 +6,41 @@
 
 namespace shell::cfg {
 
-QString textOf(const Settings& store, const char16_t* name) { return store.value(QString::fromUtf16(name)); }
+namespace {
+
+// A constant name as a text to look up by, without a copy: it lives no
+// longer than the name (a name the store keeps is copied).
+QString lookupName(const char16_t* name)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar*>(name), qsizetype(std::char_traits<char16_t>::length(name)));
+}
+
+} // namespace
+
+QString textOf(const Settings& store, const char16_t* name) { return store.value(lookupName(name)); }
+
+QString textOf(const Settings& store, const char16_t* name, const char16_t* key)
+{
+    return store.value(SettingKey(name, key));
+}
 
 void setTextOf(Settings& store, const char16_t* name, const QString& value)
 {
     store.setValue(QString::fromUtf16(name), value);
 }
 
-bool holdsOf(const Settings& store, const char16_t* name) { return store.contains(QString::fromUtf16(name)); }
+bool holdsOf(const Settings& store, const char16_t* name) { return store.contains(lookupName(name)); }
 
 void declare(Settings& store, TextSetting setting, const QString& defaultValue)
 {
     store.declare(QString::fromUtf16(setting.name), defaultValue);
 }
 
-QString get(const Settings& store, TextSetting setting) { return textOf(store, setting.name); }
-int get(const Settings& store, IntegerSetting setting) { return store.integer(QString::fromUtf16(setting.name)); }
-double get(const Settings& store, DecimalSetting setting) { return ParseFloatText(textOf(store, setting.name)); }
-bool get(const Settings& store, YesNoSetting setting) { return textOf(store, setting.name) == u"S"; }
-bool get(const Settings& store, TrueFalseSetting setting) { return textOf(store, setting.name) == u"T"; }
+QString get(const Settings& store, TextSetting setting) { return text(store, setting); }
+int get(const Settings& store, IntegerSetting setting) { return store.integer(SettingKey(setting.name, setting.key)); }
+double get(const Settings& store, DecimalSetting setting) { return ParseFloatText(text(store, setting)); }
+bool get(const Settings& store, YesNoSetting setting) { return text(store, setting) == u"S"; }
+bool get(const Settings& store, TrueFalseSetting setting) { return text(store, setting) == u"T"; }
 
 void set(Settings& store, TextSetting setting, const QString& value) { setTextOf(store, setting.name, value); }
 void set(Settings& store, IntegerSetting setting, int value)
@@ -45,7 +61,7 @@ namespace {
 // The column's text, or its stand-in when it is empty or absent.
 QString columnText(const db::Query& row, const char16_t* column, const char16_t* defaultValue)
 {
-    const QString name = QString::fromUtf16(column);
+    const QString name = lookupName(column);
     const QString text =
         row.isOpen() && !row.isEmpty() && row.hasField(name) ? row.fieldByName(name).asString() : QString();
     return text.isEmpty() ? QString::fromUtf16(defaultValue) : text;
@@ -73,11 +89,15 @@ bool read(const db::Query& row, WorkstationColumn<Type::YesNo> column)
     return columnText(row, column.name, column.defaultValue).trimmed().toUpper() == u"S";
 }
 
-bool isOn(const HubContext& hub, LocalOption option) { return hub.HasLocalOption(QString::fromUtf16(option.name)); }
+// The option lists hold their lines in lower case, as the options' keys are.
+bool isOn(const HubContext& hub, LocalOption option)
+{
+    return hub.ListaConfigLocal.contains(SettingKey(option.name, option.key).key());
+}
 
 bool isOn(const HubContext& hub, NetworkOption option)
 {
-    return hub.HasNetworkOption(QString::fromUtf16(option.name));
+    return hub.ListaConfigRede.contains(SettingKey(option.name, option.key).key());
 }
 
 } // namespace shell::cfg

@@ -23,10 +23,12 @@ namespace shell::cfg {
 
 enum class Type { Text, Integer, Decimal, YesNo, TrueFalse };
 
-// A setting of the settings store.
+// A setting of the settings store. Its key is its name in lower case, as
+// the store keys it (a constant made without one is lowered when read).
 template <Type T>
 struct Setting {
     const char16_t* name;
+    const char16_t* key = nullptr;
 };
 using TextSetting = Setting<Type::Text>;
 using IntegerSetting = Setting<Type::Integer>;
@@ -42,12 +44,15 @@ struct WorkstationColumn {
     const char16_t* defaultValue;
 };
 
-// A line of the workstation's option list and of the network's.
+// A line of the workstation's option list and of the network's, with its
+// key as the setting's.
 struct LocalOption {
     const char16_t* name;
+    const char16_t* key = nullptr;
 };
 struct NetworkOption {
     const char16_t* name;
+    const char16_t* key = nullptr;
 };
 
 // The store's settings, each read as its type says: a whole number as
@@ -65,11 +70,12 @@ void set(Settings& store, TrueFalseSetting setting, bool on);
 // The stored text of any setting, as it stands (a yes/no setting may hold
 // neither "S" nor "N").
 QString textOf(const Settings& store, const char16_t* name);
+QString textOf(const Settings& store, const char16_t* name, const char16_t* key);
 void setTextOf(Settings& store, const char16_t* name, const QString& value);
 template <Type T>
 QString text(const Settings& store, Setting<T> setting)
 {
-    return textOf(store, setting.name);
+    return textOf(store, setting.name, setting.key);
 }
 template <Type T>
 void setText(Settings& store, Setting<T> setting, const QString& value)

@@ -1,9 +1,47 @@
 #include "shell/settings.h"
+#include <string>
 #include <vector>
 
 namespace shell {
 
 // hubSettingDefaults() is generated from settings.def (settingdefaults.cpp).
+
+namespace {
+
+// The name's lower case in `key`, folded into `folded` when it must be.
+void foldName(QStringView name, QVarLengthArray<char16_t, 64>& folded, QString& key)
+{
+    const char16_t* text = name.utf16();
+    const qsizetype n = name.size();
+    bool upper = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] >= 0x80) {
+            key = name.toString().toLower();
+            return;
+        }
+        upper = upper || (text[i] >= u'A' && text[i] <= u'Z');
+    }
+    if (!upper) {
+        key = QString::fromRawData(reinterpret_cast<const QChar*>(text), n);
+        return;
+    }
+    folded.resize(n);
+    for (qsizetype i = 0; i < n; ++i)
+        folded[i] = text[i] >= u'A' && text[i] <= u'Z' ? char16_t(text[i] + 32) : text[i];
+    key = QString::fromRawData(reinterpret_cast<const QChar*>(folded.constData()), n);
+}
+
+} // namespace
+
+SettingKey::SettingKey(QStringView name) { foldName(name, folded_, key_); }
+
+SettingKey::SettingKey(const char16_t* name, const char16_t* key)
+{
+    if (key)
+        key_ = QString::fromRawData(reinterpret_cast<const QChar*>(key), qsizetype(std::char_traits<char16_t>::length(key)));
+    else
+        foldName(QStringView(name), folded_, key_);
+}
 
 Settings::Settings()
 {
@@ -11,9 +49,11 @@ Settings::Settings()
         declare(QString::fromUtf8(d.name), QString::fromUtf8(d.defaultValue));
 }
 
-QString Settings::value(const QString& name) const
+QString Settings::value(const QString& name) const { return value(SettingKey(name)); }
+
+QString Settings::value(const SettingKey& key) const
 {
-    const auto it = entries_.constFind(name.toLower());
+    const auto it = entries_.constFind(key.key());
     return it == entries_.cend() ? QString() : it->value;
 }
 
@@ -25,7 +65,7 @@ void Settings::setValue(const QString& name, const QString& value)
     e.value = value;
 }
 
-bool Settings::contains(const QString& name) const { return entries_.contains(name.toLower()); }
+bool Settings::contains(const QString& name) const { return entries_.contains(SettingKey(name).key()); }
 
 void Settings::declare(const QString& name, const QString& defaultValue)
 {
@@ -40,7 +80,7 @@ void Settings::declare(const QString& name, const QString& defaultValue)
 
 QString Settings::defaultOf(const QString& name) const
 {
-    const auto it = entries_.constFind(name.toLower());
+    const auto it = entries_.constFind(SettingKey(name).key());
     return it == entries_.cend() ? QString() : it->defaultValue;
 }
 
@@ -58,10 +98,12 @@ QStringList Settings::names() const
     return out;
 }
 
-int Settings::integer(const QString& name) const
+int Settings::integer(const QString& name) const { return integer(SettingKey(name)); }
+
+int Settings::integer(const SettingKey& key) const
 {
     bool ok = false;
-    const int n = value(name).trimmed().toInt(&ok);
+    const int n = value(key).trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 

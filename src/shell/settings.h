@@ -2,8 +2,28 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace shell {
+
+// A setting's name as the store and the option lists key it: its lower
+// case. The ASCII names every setting has are folded on the stack, with no
+// text allocated; any other name is lowered as QString::toLower lowers it.
+// The key may point into the name: it lives no longer than the name.
+class SettingKey {
+public:
+    explicit SettingKey(QStringView name);
+    // A declared name's key, lowered when the declarations were generated
+    // (none: the name is lowered here).
+    SettingKey(const char16_t* name, const char16_t* key);
+    SettingKey(const SettingKey&) = delete;
+    SettingKey& operator=(const SettingKey&) = delete;
+    const QString& key() const { return key_; }
+
+private:
+    QVarLengthArray<char16_t, 64> folded_;
+    QString key_;
+};
 
 // The program-wide named settings: the hub's global settings and the
 // configuration columns loaded at login, in one store. Names are compared
@@ -14,6 +34,7 @@ public:
     Settings();
 
     QString value(const QString& name) const;
+    QString value(const SettingKey& key) const;
     void setValue(const QString& name, const QString& value);
     bool contains(const QString& name) const;
     // Registers a name with its default (used by the configuration loads);
@@ -26,6 +47,7 @@ public:
 
     // Whole-number reading of a setting (0 when it is not a number).
     int integer(const QString& name) const;
+    int integer(const SettingKey& key) const;
 
     QString operator[](const QString& name) const { return value(name); }
 

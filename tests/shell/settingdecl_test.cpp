@@ -9,6 +9,7 @@
 
 using namespace testing_support;
 using namespace shell;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -184,6 +185,23 @@ TEST(DeclaredSettings, StoreReadsAndWritesByType)
     EXPECT_TRUE(cfg::get(s, cfg::sinaloativo));
     s.reset();
     EXPECT_EQ(cfg::get(s, cfg::Decimais), 2);
+}
+
+// A name is found in any case, as the lower case QString gives it: ASCII
+// folded in place, any other name lowered whole.
+TEST(DeclaredSettings, NamesAreFoundInAnyCase)
+{
+    for (const QString& name : {u"DriveLocal"_s, u"decimais"_s, u""_s, u"Z9_x"_s, u"Pre\u00C7o"_s, u"\u212Aey"_s,
+                               u"\u0130tem"_s, u"\u00DF"_s})
+        EXPECT_EQ(SettingKey(name).key(), name.toLower()) << name.toStdString();
+    Settings s;
+    s.setValue(u"Pre\u00E7oCusto"_s, u"1"_s);
+    EXPECT_EQ(s.value(u"PRE\u00C7OCUSTO"_s), u"1"_s);
+    s.setValue(u"\u212Aelvin"_s, u"2"_s);
+    EXPECT_EQ(s.value(u"kELVIN"_s), u"2"_s) << "the Kelvin sign lowers to k";
+    EXPECT_TRUE(s.contains(u"DECIMAIS"_s));
+    EXPECT_EQ(s.defaultOf(u"decimais"_s), u"2"_s);
+    EXPECT_FALSE(s.contains(u"Decimai"_s));
 }
 
 TEST(DeclaredSettings, WorkstationRowAndOptionLines)

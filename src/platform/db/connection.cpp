@@ -100,45 +100,68 @@ bool isWord(QStringView word, QLatin1StringView keyword)
     return word.size() == keyword.size() && matchesAt(word, 0, keyword);
 }
 
-// A user variable (one @, not the @@ of a system variable): a run of an odd
-// number of @ holds one.
-bool namesUserVariable(QStringView sql)
-{
-    for (qsizetype i = sql.indexOf(u'@'), n = sql.size(); i >= 0 && i < n; i = sql.indexOf(u'@', i)) {
-        qsizetype run = 0;
-        while (i < n && sql.at(i) == u'@')
-            ++i, ++run;
-        if (run % 2)
-            return true;
-    }
-    return false;
-}
+// The marks a read that locks, writes a file or leans on the session's own
+// state holds, each found by one of its letters that few statement texts
+// hold (its anchor, at its place in the mark): a text is passed over a
+// character at a time with one look into a table, and a mark is compared
+// only where its anchor stands.
+struct SessionMark {
+    QLatin1StringView text;
+    char16_t anchor;
+    qsizetype at;
+};
+constexpr SessionMark sessionMarks[] = {
+    {QLatin1StringView("last_insert_id"), u'_', 4},     {QLatin1StringView("found_rows"), u'_', 5},
+    {QLatin1StringView("row_count"), u'_', 3},          {QLatin1StringView("get_lock"), u'_', 3},
+    {QLatin1StringView("release_lock"), u'_', 7},       {QLatin1StringView("for update"), u'f', 0},
+    {QLatin1StringView("outfile"), u'f', 3},            {QLatin1StringView("dumpfile"), u'f', 4},
+    {QLatin1StringView("lock in share mode"), u'k', 3}, {QLatin1StringView("nextval"), u'x', 2},
+    {QLatin1StringView("setval"), u'v', 3}};
 
-// Whether a read locks, writes a file or leans on the session's own state.
+// What a character of a statement is to the scan below: an @, or the
+// anchor of some mark (in any case), or nothing.
+enum : unsigned char { Plain = 0, At = 1, Anchor = 2 };
+constexpr std::array<unsigned char, 128> scanClasses = [] {
+    std::array<unsigned char, 128> classes{};
+    classes[u'@'] = At;
+    for (const SessionMark& m : sessionMarks) {
+        classes[m.anchor] = Anchor;
+        if (m.anchor >= u'a' && m.anchor <= u'z')
+            classes[m.anchor - 32] = Anchor;
+    }
+    return classes;
+}();
+
+// Whether a read names a user variable (one @, not the @@ of a system
+// variable: a run of an odd number of @ holds one), locks, writes a file or
+// leans on the session's own state.
 bool namesSessionState(QStringView sql)
 {
-    static const QLatin1StringView marks[] = {
-        QLatin1StringView("last_insert_id"), QLatin1StringView("found_rows"), QLatin1StringView("row_count"),
-        QLatin1StringView("for update"),     QLatin1StringView("lock in share mode"),
-        QLatin1StringView("get_lock"),       QLatin1StringView("release_lock"), QLatin1StringView("outfile"),
-        QLatin1StringView("dumpfile"),       QLatin1StringView("nextval"),      QLatin1StringView("setval")};
-    // The pairs of letters a mark starts with: most places of a text start
-    // none, and are passed over on a look at two characters.
-    static const std::array<std::uint32_t, 26> starts = [] {
-        std::array<std::uint32_t, 26> pairs{};
-        for (const QLatin1StringView mark : marks)
-            pairs[size_t(mark.at(0).unicode() - 'a')] |= std::uint32_t(1) << (mark.at(1).unicode() - 'a');
-        return pairs;
-    }();
-    for (qsizetype i = 0, n = sql.size() - 1; i < n; ++i) {
-        const char16_t c = lowerAscii(sql.at(i));
-        if (c < u'a' || c > u'z' || !starts[c - u'a'])
+    const char16_t* text = sql.utf16();
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        unsigned char kind;
+        if (c < 0x80) {
+            kind = scanClasses[c];
+            if (kind == Plain)
+                continue;
+        } else if (c == 0x212A) {  // the Kelvin sign, whose lower case is k
+            kind = Anchor;
+        } else {
             continue;
-        const char16_t d = lowerAscii(sql.at(i + 1));
-        if (d < u'a' || d > u'z' || !(starts[c - u'a'] >> (d - u'a') & 1))
+        }
+        if (kind == At) {
+            qsizetype run = 1;
+            while (i + 1 < n && text[i + 1] == u'@')
+                ++i, ++run;
+            if (run % 2)
+                return true;
             continue;
-        for (const QLatin1StringView mark : marks)
-            if (char16_t(mark.front().unicode()) == c && matchesAt(sql, i, mark))
+        }
+        const char16_t anchor = lowerAscii(QChar(c));
+        for (const SessionMark& m : sessionMarks)
+            if (m.anchor == anchor && i >= m.at && matchesAt(sql, i - m.at, m.text))
                 return true;
     }
     return false;
@@ -168,7 +191,7 @@ StatementKind statementKind(QStringView sql)
     // A read that locks, writes a file or leans on the session's own state
     // (user variables, the last insert id) would mean something else on a
     // new session: it is no plain read.
-    if (namesUserVariable(sql) || namesSessionState(sql))
+    if (namesSessionState(sql))
         return StatementKind::Write;
     return StatementKind::Read;
 }

@@ -111,8 +111,8 @@ public:
     QStringList ListaDireitos;
     // The support memo some routines leave their lines in.
     QStringList MemoApoio;
-    bool HasNetworkOption(const QString& key) const { return ListaConfigRede.contains(key.toLower()); }
-    bool HasLocalOption(const QString& key) const { return ListaConfigLocal.contains(key.toLower()); }
+    bool HasNetworkOption(const QString& key) const { return ListaConfigRede.contains(SettingKey(key).key()); }
+    bool HasLocalOption(const QString& key) const { return ListaConfigLocal.contains(SettingKey(key).key()); }
 
     // The rebuild gate of the self-repair: a missing table is rebuilt at the
     // first failure only when the program is not older than the database.
