@@ -261,11 +261,13 @@ void orderFixture()
     c.execute(QStringLiteral("insert into configgr (ruzavirtemposempedido) values (0)"));
     bench::insertGenerated(c, QStringLiteral("mesas (mesa,situacao,numerovenda,empresa)"), 40,
                            QStringLiteral("lpad(n,3,'0'), 'L', '', 'LOJA'"));
+    // Table 001 holds the sale the program adds to; 002 the floor's.
     c.execute(QStringLiteral("update mesas set situacao='F', numerovenda='VN-00000001/01', ultimopedido=now() where mesa='001'"));
-    c.execute(QStringLiteral("delete from venda where numero='VN-00000001/01'"));
-    c.execute(QStringLiteral("delete from vendadet where numero='VN-00000001/01'"));
+    c.execute(QStringLiteral("update mesas set situacao='F', numerovenda='VN-00000002/01', ultimopedido=now() where mesa='002'"));
+    c.execute(QStringLiteral("delete from venda where numero in ('VN-00000001/01','VN-00000002/01')"));
+    c.execute(QStringLiteral("delete from vendadet where numero in ('VN-00000001/01','VN-00000002/01')"));
     c.execute(QStringLiteral("insert into venda (empresa,numero,tipo,data,placa,total,frete) values "
-                             "('LOJA','VN-00000001/01','1',curdate(),'Mesa 001',8,2)"));
+                             "('LOJA','VN-00000001/01','1',curdate(),'Mesa 001',8,2),('LOJA','VN-00000002/01','1',curdate(),'Mesa 002',0,2)"));
     c.execute(QStringLiteral("insert into vendadet (empresa,numero,data,codigo,descricao,qtde,precovenda,total,tipo) values "
                              "('LOJA','VN-00000001/01',curdate(),'777','CHOPP',1,8,8,'1')"));
     c.execute(QStringLiteral("delete from estoque where codigo='777'"));
@@ -281,6 +283,14 @@ void orderFixture()
 
 // The floor of one line: the product read, then the line, the stock, the
 // sale's total and the table's last order in one transaction, raw.
+// The CPU time of the calling thread so far, in ns.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 void floorLine(st_mysql* handle)
 {
     static const QByteArray sqls[] = {
@@ -288,10 +298,10 @@ void floorLine(st_mysql* handle)
         "where codigo='777' and empresa='LOJA' limit 1",
         "start transaction",
         "insert into vendadet (empresa,numero,data,codigo,codigofornecedor,descricao,unidade,qtde,precovenda,total,tipo,empresabaixa) "
-        "values ('LOJA','VN-00000001/01',curdate(),'777','F777','CHOPP','UN',1,8,8,'1','LOJA')",
+        "values ('LOJA','VN-00000002/01',curdate(),'777','F777','CHOPP','UN',1,8,8,'1','LOJA')",
         "update estoque set saldo=saldo-1 where codigo='777' and empresa='LOJA'",
-        "update venda set total=total+8 where numero='VN-00000001/01' and empresa='LOJA'",
-        "update mesas set ultimopedido=now(),situacao='F' where mesa='001' and empresa='LOJA'",
+        "update venda set total=total+8 where numero='VN-00000002/01' and empresa='LOJA'",
+        "update mesas set ultimopedido=now(),situacao='F' where mesa='002' and empresa='LOJA'",
         "commit"};
     for (const QByteArray& s : sqls) {
         mysql_real_query(handle, s.constData(), s.size());
@@ -308,7 +318,7 @@ void BM_OrderLine(benchmark::State& state)
     const QString firstLine = testing_support::queryRows(c, QStringLiteral("select min(recno) from vendadet where numero='VN-00000001/01'")).value(0);
     constexpr int kLines = 100;
     bench::GeneralLog log;
-    double ms = 0, floorMs = 0;
+    double ms = 0, floorMs = 0, cpuMs = 0, floorCpuMs = 0;
     long statements = 0, floorStatements = 0;
     for (auto _ : state) {
         restaurant::internal::TRestaurante screen(**hub);
@@ -338,35 +348,46 @@ void BM_OrderLine(benchmark::State& state)
         line();
         statements = log.off();
         explainLogged(log);
-        // A table's sale of up to ten lines, as a table holds: the lines
-        // beyond its first taken back every ten lines, outside the measure.
-        qint64 spent = 0;
-        QElapsedTimer t;
-        for (int i = 0; i < kLines; ++i) {
-            if (i % 10 == 0) {
-                c.execute(QStringLiteral("delete from vendadet where numero='VN-00000001/01' and recno<>%1").arg(firstLine));
-                c.execute(QStringLiteral("update venda set total=8 where numero='VN-00000001/01'"));
-            }
-            t.start();
-            line();
-            spent += t.nsecsElapsed();
-        }
-        ms = double(spent) / 1e6 / kLines;
         st_mysql* handle = testing_support::rawConnection(hub->folder().base());
         log.on();
         floorLine(handle);
         floorStatements = log.off();
-        t.restart();
-        for (int i = 0; i < kLines; ++i)
+        // A table's sale of up to ten lines, as a table holds: the lines
+        // beyond its first taken back every ten lines, outside the measure.
+        // A line and the floor's line take turns, so that both meet the
+        // disk and the server as they are at that moment.
+        qint64 spent = 0, floorSpent = 0, cpu = 0, floorCpu = 0;
+        QElapsedTimer t;
+        for (int i = 0; i < kLines; ++i) {
+            if (i % 10 == 0) {
+                c.execute(QStringLiteral("delete from vendadet where (numero='VN-00000001/01' and recno<>%1) or numero='VN-00000002/01'")
+                              .arg(firstLine));
+                c.execute(QStringLiteral("update venda set total=if(numero='VN-00000001/01',8,0) where numero in "
+                                         "('VN-00000001/01','VN-00000002/01')"));
+            }
+            qint64 before = threadCpuNs();
+            t.start();
+            line();
+            spent += t.nsecsElapsed();
+            cpu += threadCpuNs() - before;
+            before = threadCpuNs();
+            t.start();
             floorLine(handle);
-        floorMs = perCall(t, kLines);
+            floorSpent += t.nsecsElapsed();
+            floorCpu += threadCpuNs() - before;
+        }
+        ms = double(spent) / 1e6 / kLines;
+        floorMs = double(floorSpent) / 1e6 / kLines;
+        cpuMs = double(cpu) / 1e6 / kLines;
+        floorCpuMs = double(floorCpu) / 1e6 / kLines;
         mysql_close(handle);
     }
     state.counters["ms_per_line"] = ms;
     state.counters["floor_ms_per_line"] = floorMs;
     state.counters["statements"] = double(statements);
-    std::printf("Order line from the %s: %.2f ms per line, %ld statements; floor %.2f ms, %ld statements; ratio %.2f\n",
-                terminal ? "terminal" : "front screen", ms, statements, floorMs, floorStatements, ms / floorMs);
+    std::printf("Order line from the %s: %.2f ms per line (of it the program's CPU %.2f), %ld statements; floor %.2f ms (its CPU %.2f), "
+                "%ld statements; ratio %.2f\n",
+                terminal ? "terminal" : "front screen", ms, cpuMs, statements, floorMs, floorCpuMs, floorStatements, ms / floorMs);
 }
 BENCHMARK(BM_OrderLine)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
