@@ -1,9 +1,11 @@
 // The cashier's keys at the counter: a code sent to a sale that has no
 // customer or seller yet, a seller the register does not hold, what the next
-// keys find after a refusal, and F10 on the item on screen. Nothing typed or
-// scanned is lost.
+// keys find after a refusal, F10 on the item on screen, and the discounts the
+// counter shows by the workstation's option. Nothing typed or scanned is
+// lost.
 #include "sale_fixture.h"
 #include "data/genericodb.h"
+#include "pos/payment/previa.h"
 #include "shell/dialogs/f3sql.h"
 #include "counterwidgets.h"
 #include "shell/hub/schemaengine.h"
@@ -172,6 +174,8 @@ TEST_F(EntryKeys, F10DiscountsTheItemOnScreenWhileItCanStillChange)
     for (const bool printer : {false, true}) {
         SCOPED_TRACE(printer);
         exec(QStringLiteral("delete from itbalcao"));
+        // The counter gives item discounts where the shop shows them there.
+        h().ListaConfigLocal = {QStringLiteral("balcaoverdesconto")};
         TBalcao* b = printer ? cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"),
                                                  QStringLiteral("BALCAO"))
                              : start();
@@ -192,6 +196,52 @@ TEST_F(EntryKeys, F10DiscountsTheItemOnScreenWhileItCanStillChange)
         key(b, Qt::Key_F10);
         QTest::keyClick(w<QLineEdit>(*b, "DescontoP"), Qt::Key_Escape);
         EXPECT_EQ(codes().size(), 2);
+        delete b;
+    }
+}
+
+// At the counter the item discount keys and the preview's discount fields
+// are there only where the workstation shows the discount; the cashier
+// keeps them whatever the option says.
+TEST_F(EntryKeys, TheCounterShowsItsDiscountsOnlyWhereTheWorkstationDoes)
+{
+    struct Case {
+        const char* mode;
+        bool option;
+        bool discount;
+    };
+    const Case cases[] = {
+        {"BALCAO", false, false},
+        {"BALCAO", true, true},
+        {"CAIXA", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.option ? " on" : " off"));
+        exec(QStringLiteral("delete from itbalcao"));
+        h().ListaConfigLocal = c.option ? QStringList{QStringLiteral("balcaoverdesconto")} : QStringList{};
+        TBalcao* b = start(QLatin1String(c.mode));
+        ASSERT_NE(b, nullptr);
+        for (const char* name : {"Desconto", "DescontoItemImp"})
+            EXPECT_EQ(w<QPushButton>(*b, name)->isEnabled(), c.discount) << name;
+        // F10 of the entry line is the key's: it opens the item panel only
+        // while the key is on.
+        type(b, QStringLiteral("123"));
+        key(b, Qt::Key_F10);
+        EXPECT_EQ(w<QFrame>(*b, "PnDesconto")->isVisible(), c.discount);
+        if (c.discount)
+            QTest::keyClick(w<QLineEdit>(*b, "DescontoP"), Qt::Key_Escape);
+        // The preview is the counter's (F5); the cashier's panel is only made.
+        const bool counter = QLatin1String(c.mode) == QLatin1String("BALCAO");
+        const auto* preview = pos::internal::PreviewPanel::of(*b);
+        if (counter) {
+            key(b, Qt::Key_F5);
+            ASSERT_TRUE(preview->PnPrevia->isVisible());
+        }
+        for (const char* name : {"PreviaDescontoReal", "LbPreviaDescontoReal", "PreviaDescontoPercentual",
+                                 "LbPreviaDescontoPercentual"}) {
+            const QWidget* field = w<QWidget>(*b, name);
+            EXPECT_EQ(counter ? field->isVisible() : !field->isHidden(), c.discount) << name;
+        }
         delete b;
     }
 }

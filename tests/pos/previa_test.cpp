@@ -246,6 +246,8 @@ TEST_F(CounterPreview, F5OpensThePreviewAndThePlanIsBuiltByKeys)
 
 TEST_F(CounterPreview, RefusalsLeaveThePanelOnTheirField)
 {
+    // The shop shows the discount at the counter.
+    h().ListaConfigLocal << QStringLiteral("balcaoverdesconto");
     TBalcao* b = preview();
     ASSERT_NE(b, nullptr);
     PreviewPanel& p = panel(b);
@@ -283,6 +285,8 @@ TEST_F(CounterPreview, RefusalsLeaveThePanelOnTheirField)
 
 TEST_F(CounterPreview, APercentageAboveTheMaximumRefusedEmptiesThePlan)
 {
+    // The shop shows the discount at the counter.
+    h().ListaConfigLocal << QStringLiteral("balcaoverdesconto");
     h().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("10"));
     TBalcao* b = preview();
     ASSERT_NE(b, nullptr);

@@ -448,6 +448,15 @@ void TBalcao::applyRights()
     r.Supervisor = shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR"_s;
     if (TillTools* tools = tillTools(*this))
         tools->applyRights();
+    // At the counter the discounts are the workstation's choice ("Ver o
+    // desconto no balcão"): the preview's two discount fields with their
+    // captions, and both item discount keys; the other modes keep theirs.
+    const bool discount = mode != u"BALCAO"_s || options_.BalcaoVerDesconto;
+    for (QPushButton* key : {Desconto, DescontoItemImp})
+        key->setEnabled(discount);
+    for (const QString& name : {u"PreviaDescontoReal"_s, u"PreviaDescontoPercentual"_s})
+        for (const QString& shown : {name, u"Lb"_s + name})
+            onFeatureWidget(shown, u"visible"_s, [discount](QWidget& w) { w.setVisible(discount); });
 }
 
 void TBalcao::fitColumns()

@@ -342,8 +342,10 @@ bool TBalcao::eventFilter(QObject* watched, QEvent* event)
         ui::runGuarded([this] { EstokClick(); });
         return true;
     }
+    // F10 of the entry line is the item discount key's: not while the key is off.
     if (k->key() == Qt::Key_F10 && watched == DEntrada) {
-        ui::runGuarded([this] { DescontoClick(); });
+        if (Desconto->isEnabled())
+            ui::runGuarded([this] { DescontoClick(); });
         return true;
     }
     if (watched == DbCodigo || watched == DbQuantidade || watched == DescontoP || watched == DescontoR) {

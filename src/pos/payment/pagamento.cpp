@@ -97,9 +97,16 @@ void addDiscountRow(QGridLayout& grid, int row, QWidget* parent, QLineEdit* amou
 {
     percent->setText(u"0,00"_s);
     items->setStyleSheet(u"background:#e4e4e4;border:1px solid #8a9bb0;padding:2px 4px"_s);
-    grid.addWidget(panelCaption(parent, u"Desconto"_s), row, 0);
+    // The captions are named after their fields ("Lb" + name), so that a
+    // counter hiding a field hides its caption with it.
+    auto caption = [parent](const QString& text, const QLineEdit* field) {
+        QLabel* l = panelCaption(parent, text);
+        l->setObjectName(u"Lb"_s + field->objectName());
+        return l;
+    };
+    grid.addWidget(caption(u"Desconto"_s, amount), row, 0);
     grid.addWidget(amount, row, 1);
-    grid.addWidget(panelCaption(parent, u"Desconto %"_s), row, 2);
+    grid.addWidget(caption(u"Desconto %"_s, percent), row, 2);
     grid.addWidget(percent, row, 3);
     grid.addWidget(panelCaption(parent, u"Desc. Itens %"_s), row, 4);
     grid.addWidget(items, row, 5);
