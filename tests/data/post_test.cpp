@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <cmath>
 #include <limits>
 #include <gtest/gtest.h>
 
@@ -515,6 +516,15 @@ TEST(PendingMarkSlots, AValueIsWrittenAsQtWritesIt)
         data::appendJson(out, d);
         EXPECT_EQ(out, qt(d)) << d;
     }
+    // Across the whole range, where the plain and the exponent form change
+    // places (as long as each other, exponents of three digits).
+    for (int e = -325; e <= 308; ++e)
+        for (const double m : {1.0, 1.2, 12.5, 123456789.0, 4.3342700424735715}) {
+            const double d = m * std::pow(10.0, e);
+            QByteArray out;
+            data::appendJson(out, d);
+            ASSERT_EQ(out, qt(d)) << d;
+        }
     const QJsonValue values[] = {QJsonValue(qint64(9007199254740993)), QJsonValue(-qint64(9007199254740993)),
                                  QJsonValue(std::numeric_limits<qint64>::min()), QJsonValue(-0.0), QJsonValue(1e6),
                                  QJsonDocument::fromJson("[1e6, 12345678901234567890, 0.0001]").array(),
