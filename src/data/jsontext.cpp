@@ -30,13 +30,22 @@ public:
         const qsizetype size = out.size();
         out.resize(size + cbor.size() * 8 + 16);
         JsonText t(cbor, out.data() + size, out.data() + out.size());
-        const bool whole = t.item(0) && t.p_ == t.end_;
+        // A text that is not valid UTF-16 (a lone surrogate) reaches the
+        // binary form as '?': one that holds a '?' is left to Qt, which
+        // escapes what it cannot encode.
+        const bool whole = t.item(0) && t.p_ == t.end_ && !t.question_;
         out.truncate(whole ? t.out_ - out.constData() : size);
         return whole;
     }
     // A text or a number on its own, as a value of the text.
     static void text(QByteArray& out, QStringView text)
     {
+        if (!text.isValidUtf16()) {
+            // Its lone surrogates escaped, as Qt's writer escapes them.
+            const QByteArray json = QJsonDocument(QJsonArray{text.toString()}).toJson(QJsonDocument::Compact);
+            out.append(json.constData() + 1, json.size() - 2);
+            return;
+        }
         const QByteArray bytes = text.toUtf8();
         const qsizetype size = out.size();
         out.resize(size + bytes.size() * 6 + 2);
@@ -44,14 +53,24 @@ public:
         t.text(bytes.constData(), bytes.size());
         out.truncate(t.out_ - out.constData());
     }
-    static void number(QByteArray& out, double d)
+    // A number as QJsonValue holds it: a whole one within 2^53 an integer
+    // (-0 as 0), any other a double; or, tagged a double, as a double.
+    static void number(QByteArray& out, double d, bool tagged = false)
     {
         const qsizetype size = out.size();
         out.resize(size + 32);
         const QByteArray none;
         JsonText t(none, out.data() + size, out.data() + out.size());
-        t.number(d);
+        if (tagged)
+            t.doubleNumber(d);
+        else
+            t.number(d);
         out.truncate(t.out_ - out.constData());
+    }
+    static void integer(QByteArray& out, qint64 n)
+    {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
     }
 
 private:
@@ -88,16 +107,60 @@ private:
         return true;
     }
     void digits(auto value) { out_ = std::to_chars(out_, outEnd_, value).ptr; }
-    // A whole number as its digits; any other finite number in the shortest
-    // form that reads back as the same double; what JSON cannot hold, null.
+    // A whole number QJsonValue keeps as an integer (within 2^53 either
+    // side) as its digits; any other as a double.
     void number(double d)
     {
-        if (!std::isfinite(d))
-            put("null", 4);
-        else if (d != 0 && d > -9.2e18 && d < 9.2e18 && double(qint64(d)) == d)
+        if (d == std::trunc(d) && std::fabs(d) <= 9007199254740992.0)
             digits(qint64(d));
         else
-            digits(d);
+            doubleNumber(d);
+    }
+    // A double as Qt's writer gives it: the shortest digits that read back
+    // as the same double, in the shorter of the plain and the exponent form
+    // (the plain one when they are as long), the exponent with two digits
+    // at least; what JSON cannot hold, null.
+    void doubleNumber(double d)
+    {
+        if (!std::isfinite(d)) {
+            put("null", 4);
+            return;
+        }
+        char sci[32];
+        const char* const sciEnd = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific).ptr;
+        const char* p = sci;
+        if (*p == '-')
+            put(*p++);
+        char digit[20];
+        int n = 0;
+        const char* e = p;
+        for (; *e != 'e'; ++e)
+            if (*e != '.')
+                digit[n++] = *e;
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), sciEnd, exponent);
+        const int point = exponent + 1; // digits before the point
+        const int exponentForm = (n > 1) + 2 + (std::abs(exponent) >= 100 ? 3 : 2);
+        const int plainForm = point <= 0 ? 2 - point : point > n ? point - n : 0;
+        if (plainForm > exponentForm) {
+            put(p, sciEnd - p);
+            return;
+        }
+        if (point <= 0) {
+            put('0');
+            put('.');
+            for (int i = point; i < 0; ++i)
+                put('0');
+            put(digit, n);
+        } else if (point >= n) {
+            put(digit, n);
+            for (int i = n; i < point; ++i)
+                put('0');
+        } else {
+            put(digit, point);
+            put('.');
+            put(digit + point, n - point);
+        }
     }
     void text(const char* p, qsizetype n)
     {
@@ -105,6 +168,7 @@ private:
         put('"');
         for (const char* const end = p + n; p != end; ++p) {
             const auto c = quint8(*p);
+            question_ = question_ || c == '?';
             if (c >= 0x20 && c != '"' && c != '\\') {
                 put(char(c));
                 continue;
@@ -172,13 +236,13 @@ private:
                 float f;
                 const auto bits = quint32(arg);
                 std::memcpy(&f, &bits, sizeof f);
-                number(double(f));
+                doubleNumber(double(f));
                 return true;
             }
             case 27: {
                 double d;
                 std::memcpy(&d, &arg, sizeof d);
-                number(d);
+                doubleNumber(d);
                 return true;
             }
             }
@@ -191,6 +255,7 @@ private:
     const char* const end_;
     char* out_;
     char* const outEnd_;
+    bool question_ = false;
 };
 
 } // namespace
@@ -209,18 +274,31 @@ void appendJson(QByteArray& out, const QJsonArray& a)
 
 void appendJson(QByteArray& out, const QJsonValue& v)
 {
-    if (v.isObject())
+    switch (v.type()) {
+    case QJsonValue::Object:
         appendJson(out, v.toObject());
-    else if (v.isArray())
+        break;
+    case QJsonValue::Array:
         appendJson(out, v.toArray());
-    else if (v.isString())
+        break;
+    case QJsonValue::String:
         appendJson(out, QStringView(v.toString()));
-    else if (v.isDouble())
-        appendJson(out, v.toDouble());
-    else if (v.isBool())
+        break;
+    case QJsonValue::Double: {
+        // Held as an integer or as a double, as the value says.
+        const QCborValue number = QCborValue::fromJsonValue(v);
+        if (number.isInteger())
+            JsonText::integer(out, number.toInteger());
+        else
+            JsonText::number(out, number.toDouble(), true);
+        break;
+    }
+    case QJsonValue::Bool:
         out += v.toBool() ? "true" : "false";
-    else
+        break;
+    default:
         out += "null";
+    }
 }
 
 void appendJson(QByteArray& out, QStringView text) { JsonText::text(out, text); }

@@ -6,20 +6,48 @@
 #include "data/record.h"
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace data {
 
+namespace recordtext {
+
 template <class T>
-QByteArray toJsonText(const T& record, std::span<const JsonField<std::type_identity_t<T>>> fields)
+std::vector<const JsonField<T>*> byKey(std::span<const JsonField<T>> fields)
 {
-    // An object holds its keys in order.
     std::vector<const JsonField<T>*> sorted;
     sorted.reserve(fields.size());
     for (const JsonField<T>& f : fields)
         sorted.push_back(&f);
     std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return std::strcmp(a->key, b->key) < 0; });
-    QByteArray out;
-    out.reserve(4096);
+    return sorted;
+}
+
+// The fields in their keys' order, as an object holds its keys: sorted once
+// for the type's field list (another list of the type is sorted into `other`).
+template <class T>
+std::span<const JsonField<T>* const> byKey(std::span<const JsonField<T>> fields, std::vector<const JsonField<T>*>& other)
+{
+    struct Sorted {
+        std::span<const JsonField<T>> fields;
+        std::vector<const JsonField<T>*> order;
+    };
+    static const Sorted once{fields, byKey(fields)};
+    if (fields.data() == once.fields.data() && fields.size() == once.fields.size())
+        return once.order;
+    other = byKey(fields);
+    return other;
+}
+
+} // namespace recordtext
+
+// The record's text appended to `out`.
+template <class T>
+void appendJsonText(QByteArray& out, const T& record, std::span<const JsonField<std::type_identity_t<T>>> fields)
+{
+    std::vector<const JsonField<T>*> other;
+    const std::span<const JsonField<T>* const> sorted = recordtext::byKey(fields, other);
     out += '{';
     bool first = true;
     const auto key = [&](const char* name) {
@@ -72,6 +100,14 @@ QByteArray toJsonText(const T& record, std::span<const JsonField<std::type_ident
                    f->member);
     }
     out += '}';
+}
+
+template <class T>
+QByteArray toJsonText(const T& record, std::span<const JsonField<std::type_identity_t<T>>> fields)
+{
+    QByteArray out;
+    out.reserve(4096);
+    appendJsonText(out, record, fields);
     return out;
 }
 

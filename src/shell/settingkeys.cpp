@@ -6,30 +6,14 @@
 
 namespace shell::cfg {
 
-namespace {
-
-// A constant name as a text to look up by, without a copy: it lives no
-// longer than the name (a name the store keeps is copied).
-QString lookupName(const char16_t* name)
-{
-    return QString::fromRawData(reinterpret_cast<const QChar*>(name), qsizetype(std::char_traits<char16_t>::length(name)));
-}
-
-} // namespace
-
-QString textOf(const Settings& store, const char16_t* name) { return store.value(lookupName(name)); }
-
-QString textOf(const Settings& store, const char16_t* name, const char16_t* key)
-{
-    return store.value(SettingKey(name, key));
-}
+QString textOfKey(const Settings& store, const char16_t* key) { return store.value(SettingKey::declared(key)); }
 
 void setTextOf(Settings& store, const char16_t* name, const QString& value)
 {
     store.setValue(QString::fromUtf16(name), value);
 }
 
-bool holdsOf(const Settings& store, const char16_t* name) { return store.contains(lookupName(name)); }
+bool holdsKey(const Settings& store, const char16_t* key) { return store.contains(SettingKey::declared(key)); }
 
 void declare(Settings& store, TextSetting setting, const QString& defaultValue)
 {
@@ -37,7 +21,7 @@ void declare(Settings& store, TextSetting setting, const QString& defaultValue)
 }
 
 QString get(const Settings& store, TextSetting setting) { return text(store, setting); }
-int get(const Settings& store, IntegerSetting setting) { return store.integer(SettingKey(setting.name, setting.key)); }
+int get(const Settings& store, IntegerSetting setting) { return store.integer(SettingKey::declared(setting.key)); }
 double get(const Settings& store, DecimalSetting setting) { return ParseFloatText(text(store, setting)); }
 bool get(const Settings& store, YesNoSetting setting) { return text(store, setting) == u"S"; }
 bool get(const Settings& store, TrueFalseSetting setting) { return text(store, setting) == u"T"; }
@@ -61,7 +45,7 @@ namespace {
 // The column's text, or its stand-in when it is empty or absent.
 QString columnText(const db::Query& row, const char16_t* column, const char16_t* defaultValue)
 {
-    const QString name = lookupName(column);
+    const QString name = QString::fromUtf16(column);
     const QString text =
         row.isOpen() && !row.isEmpty() && row.hasField(name) ? row.fieldByName(name).asString() : QString();
     return text.isEmpty() ? QString::fromUtf16(defaultValue) : text;
@@ -92,12 +76,12 @@ bool read(const db::Query& row, WorkstationColumn<Type::YesNo> column)
 // The option lists hold their lines in lower case, as the options' keys are.
 bool isOn(const HubContext& hub, LocalOption option)
 {
-    return hub.ListaConfigLocal.contains(SettingKey(option.name, option.key).key());
+    return hub.ListaConfigLocal.contains(SettingKey::declared(option.key).key());
 }
 
 bool isOn(const HubContext& hub, NetworkOption option)
 {
-    return hub.ListaConfigRede.contains(SettingKey(option.name, option.key).key());
+    return hub.ListaConfigRede.contains(SettingKey::declared(option.key).key());
 }
 
 } // namespace shell::cfg

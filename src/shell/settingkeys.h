@@ -24,11 +24,12 @@ namespace shell::cfg {
 enum class Type { Text, Integer, Decimal, YesNo, TrueFalse };
 
 // A setting of the settings store. Its key is its name in lower case, as
-// the store keys it (a constant made without one is lowered when read).
+// the store keys it, lowered when the declarations were generated.
 template <Type T>
 struct Setting {
+    constexpr Setting(const char16_t* name, const char16_t* key) : name(name), key(key) {}
     const char16_t* name;
-    const char16_t* key = nullptr;
+    const char16_t* key;
 };
 using TextSetting = Setting<Type::Text>;
 using IntegerSetting = Setting<Type::Integer>;
@@ -47,12 +48,14 @@ struct WorkstationColumn {
 // A line of the workstation's option list and of the network's, with its
 // key as the setting's.
 struct LocalOption {
+    constexpr LocalOption(const char16_t* name, const char16_t* key) : name(name), key(key) {}
     const char16_t* name;
-    const char16_t* key = nullptr;
+    const char16_t* key;
 };
 struct NetworkOption {
+    constexpr NetworkOption(const char16_t* name, const char16_t* key) : name(name), key(key) {}
     const char16_t* name;
-    const char16_t* key = nullptr;
+    const char16_t* key;
 };
 
 // The store's settings, each read as its type says: a whole number as
@@ -69,13 +72,12 @@ void set(Settings& store, TrueFalseSetting setting, bool on);
 
 // The stored text of any setting, as it stands (a yes/no setting may hold
 // neither "S" nor "N").
-QString textOf(const Settings& store, const char16_t* name);
-QString textOf(const Settings& store, const char16_t* name, const char16_t* key);
+QString textOfKey(const Settings& store, const char16_t* key);
 void setTextOf(Settings& store, const char16_t* name, const QString& value);
 template <Type T>
 QString text(const Settings& store, Setting<T> setting)
 {
-    return textOf(store, setting.name, setting.key);
+    return textOfKey(store, setting.key);
 }
 template <Type T>
 void setText(Settings& store, Setting<T> setting, const QString& value)
@@ -84,11 +86,11 @@ void setText(Settings& store, Setting<T> setting, const QString& value)
 }
 
 // Whether the store holds a setting: one with a default, or one written.
-bool holdsOf(const Settings& store, const char16_t* name);
+bool holdsKey(const Settings& store, const char16_t* key);
 template <Type T>
 bool holds(const Settings& store, Setting<T> setting)
 {
-    return holdsOf(store, setting.name);
+    return holdsKey(store, setting.key);
 }
 // Gives a setting its default (a value already written is kept).
 void declare(Settings& store, TextSetting setting, const QString& defaultValue);

@@ -35,12 +35,9 @@ void foldName(QStringView name, QVarLengthArray<char16_t, 64>& folded, QString& 
 
 SettingKey::SettingKey(QStringView name) { foldName(name, folded_, key_); }
 
-SettingKey::SettingKey(const char16_t* name, const char16_t* key)
+SettingKey::SettingKey(const char16_t* key)
+    : key_(QString::fromRawData(reinterpret_cast<const QChar*>(key), qsizetype(std::char_traits<char16_t>::length(key))))
 {
-    if (key)
-        key_ = QString::fromRawData(reinterpret_cast<const QChar*>(key), qsizetype(std::char_traits<char16_t>::length(key)));
-    else
-        foldName(QStringView(name), folded_, key_);
 }
 
 Settings::Settings()
@@ -65,7 +62,9 @@ void Settings::setValue(const QString& name, const QString& value)
     e.value = value;
 }
 
-bool Settings::contains(const QString& name) const { return entries_.contains(SettingKey(name).key()); }
+bool Settings::contains(const QString& name) const { return contains(SettingKey(name)); }
+
+bool Settings::contains(const SettingKey& key) const { return entries_.contains(key.key()); }
 
 void Settings::declare(const QString& name, const QString& defaultValue)
 {

@@ -13,14 +13,15 @@ namespace shell {
 class SettingKey {
 public:
     explicit SettingKey(QStringView name);
-    // A declared name's key, lowered when the declarations were generated
-    // (none: the name is lowered here).
-    SettingKey(const char16_t* name, const char16_t* key);
+    // A declared setting's key, lowered when the declarations were generated.
+    static SettingKey declared(const char16_t* key) { return SettingKey(key); }
     SettingKey(const SettingKey&) = delete;
     SettingKey& operator=(const SettingKey&) = delete;
     const QString& key() const { return key_; }
 
 private:
+    explicit SettingKey(const char16_t* key);
+
     QVarLengthArray<char16_t, 64> folded_;
     QString key_;
 };
@@ -37,6 +38,7 @@ public:
     QString value(const SettingKey& key) const;
     void setValue(const QString& name, const QString& value);
     bool contains(const QString& name) const;
+    bool contains(const SettingKey& key) const;
     // Registers a name with its default (used by the configuration loads);
     // a value already written is kept.
     void declare(const QString& name, const QString& defaultValue);

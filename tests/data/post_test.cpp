@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
+#include "data/jsontext.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
@@ -11,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <cmath>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -471,6 +474,10 @@ TEST(PendingMarkSlots, TheRecordIsReadBackAsItWasKept)
                                    -qint64(9007199254740993), 1e300, 0.30000000000000004, 3}},
         {u"vendadet"_s, QJsonArray{QJsonObject{{u"Codigo"_s, u"P01"_s}, {u"Qtde"_s, 1.0}}, QJsonObject{}, QJsonArray{}}},
         {u"caixa"_s, QJsonObject{{u"formas"_s, QJsonArray{u"PRAZO"_s, QString(), u"CARTÃO"_s}}}},
+        // Texts that are not valid UTF-16 (lone surrogates) and a number
+        // kept as a double past 2^53.
+        {QString(QChar(0xD800)), QJsonArray{u"a"_s + QChar(0xDC00) + u"b"_s, u"sem \"par\"?"_s}},
+        {u"grandes"_s, QJsonArray{9223372036854775808.0, -4.3342700424735715e21, 1e21}},
     };
     for (const char* phase : {"closing", "pós-venda \"2\""}) {
         SCOPED_TRACE(phase);
@@ -481,12 +488,58 @@ TEST(PendingMarkSlots, TheRecordIsReadBackAsItWasKept)
         EXPECT_EQ(readPhase, QString::fromUtf8(phase));
         EXPECT_EQ(read, record);
         EXPECT_EQ(read[u"numeros"_s].toArray().at(8).toInteger(), qint64(9007199254740993));
+        EXPECT_EQ(read[QString(QChar(0xD800))].toArray().at(0).toString(), u"a"_s + QChar(0xDC00) + u"b"_s);
         QJsonObject withPhase = record;
         withPhase[u"fase"_s] = readPhase;
         const MarkFiles files(path);
         const auto holds = [&](const QByteArray& text) { return files.slot[0].contains(text) || files.slot[1].contains(text); };
         EXPECT_TRUE(holds(QJsonDocument(record).toJson(QJsonDocument::Compact).chopped(1) + ",\"fase\":\"closing\"}")
                     || holds(QJsonDocument(withPhase).toJson(QJsonDocument::Compact)));
+    }
+}
+
+// Each value alone is written as QJsonDocument writes it: a whole number
+// within 2^53 (and -0) as an integer, any other number as the shortest
+// double in Qt's form, an integer past 2^53 with all its digits, a text with
+// lone surrogates escaped.
+TEST(PendingMarkSlots, AValueIsWrittenAsQtWritesIt)
+{
+    const auto qt = [](const QJsonValue& v) {
+        const QByteArray text = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+        return text.mid(1, text.size() - 2);
+    };
+    for (const double d : {0.0, -0.0, 3.0, -2.5, 0.001, 0.0001, 1.2e-5, 100000.0, 1e21, 9007199254740992.0,
+                           -9007199254740992.0, 9007199254740994.0, 1152921504606846976.0, 9.2e18, 9223372036854775808.0,
+                           -9223372036854775808.0, 4.3342700424735715e21, 1e300, 5e-324, 0.30000000000000004,
+                           std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        QByteArray out;
+        data::appendJson(out, d);
+        EXPECT_EQ(out, qt(d)) << d;
+    }
+    // Across the whole range, where the plain and the exponent form change
+    // places (as long as each other, exponents of three digits).
+    for (int e = -325; e <= 308; ++e)
+        for (const double m : {1.0, 1.2, 12.5, 123456789.0, 4.3342700424735715}) {
+            const double d = m * std::pow(10.0, e);
+            QByteArray out;
+            data::appendJson(out, d);
+            ASSERT_EQ(out, qt(d)) << d;
+        }
+    const QJsonValue values[] = {QJsonValue(qint64(9007199254740993)), QJsonValue(-qint64(9007199254740993)),
+                                 QJsonValue(std::numeric_limits<qint64>::min()), QJsonValue(-0.0), QJsonValue(1e6),
+                                 QJsonDocument::fromJson("[1e6, 12345678901234567890, 0.0001]").array(),
+                                 QJsonValue(QString(QChar(0xD800))), QJsonValue(u"a"_s + QChar(0xDC00) + u"b"_s),
+                                 QJsonObject{{u"x"_s + QChar(0xDFFF), QString(QChar(0xD83D))}, {u"?"_s, u"?"_s}},
+                                 QJsonValue(u"\"\u0001?😀"_s), QJsonValue(true), QJsonValue()};
+    for (const QJsonValue& v : values) {
+        QByteArray out = "x";
+        data::appendJson(out, v);
+        EXPECT_EQ(out, "x" + qt(v)) << qt(v).toStdString();
+        if (v.isString()) {
+            QByteArray text;
+            data::appendJson(text, QStringView(v.toString()));
+            EXPECT_EQ(text, qt(v));
+        }
     }
 }
 

@@ -55,9 +55,14 @@ TEST(SaleMark, TheKeptTextIsTheRecordsCompactJson)
     pos::internal::SalePosting s =
         pos::internal::salePostingFromJson(QJsonDocument::fromJson(QByteArray(keptMark)).object());
     s.cliente = u"José \"Zé\" \\ Açaí\n\t\u0001 😀"_s;
+    s.vendedor = u"V"_s + QChar(0xDC00) + u"?"_s;
+    s.caixaBloco.total = -0.0;
+    s.caixaBloco.pagamentos = {-0.0, 1152921504606846976.0, 0.0001, 9007199254740992.0};
     s.totalDevolucao = 0.1 + 0.2;
     s.caixaBloco.troco = -1e-7;
     s.header[u"Observacao"_s] = u"linha 1\r\nlinha 2"_s;
+    s.header[u"Contador"_s] = qint64(9007199254740993);
+    s.header[u"Lote"_s] = QString(QChar(0xD800));
     s.series << u"S\"3"_s;
     s.vale = s.caixaBloco;
     for (const pos::internal::SalePosting& sale : {pos::internal::SalePosting{}, s}) {

@@ -185,6 +185,12 @@ TEST(DeclaredSettings, StoreReadsAndWritesByType)
     EXPECT_TRUE(cfg::get(s, cfg::sinaloativo));
     s.reset();
     EXPECT_EQ(cfg::get(s, cfg::Decimais), 2);
+    // A setting is held by its key, in whatever case its name was written.
+    EXPECT_TRUE(cfg::holds(s, cfg::Decimais));
+    EXPECT_FALSE(cfg::holds(s, cfg::ImpressoraFiscal));
+    s.setValue(u"IMPRESSORAFISCAL"_s, u"ECF"_s);
+    EXPECT_TRUE(cfg::holds(s, cfg::ImpressoraFiscal));
+    EXPECT_EQ(cfg::get(s, cfg::ImpressoraFiscal), u"ECF"_s);
 }
 
 // A name is found in any case, as the lower case QString gives it: ASCII

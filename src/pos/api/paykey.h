@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <variant>
 
 namespace data {
 class PendingMark;
@@ -30,14 +31,24 @@ class HubContext;
 
 namespace pos {
 
+// The record a mark keeps: the trade's object, or the record already made
+// its compact JSON text (data/recordtext.h). Either is read each time the
+// mark is written.
+class KeptRecord {
+public:
+    KeptRecord(QJsonObject& object) : record_(&object) {}
+    KeptRecord(QByteArray& text) : record_(&text) {}
+    bool writeTo(const data::PendingMark& mark, const QString& phase, bool durable) const;
+
+private:
+    std::variant<QJsonObject*, QByteArray*> record_;
+};
+
 struct PayKeyEnd {
     const data::PendingMark& mark;
     // What the mark keeps: the record and what follows its commit. The
     // close may add to it (the coupon's number it gave).
-    QJsonObject& kept;
-    // Or, given, the record as its compact JSON text (data/recordtext.h),
-    // kept in its place: `kept` is then not read.
-    QByteArray* keptText = nullptr;
+    KeptRecord kept;
     // The trade's coupon close; true when it closed or there was nothing to
     // close. A refused close has cleaned up after itself (its coupon
     // cancelled or kept open for another try).

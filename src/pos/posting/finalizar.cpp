@@ -345,7 +345,6 @@ void ExecutarPagamentoClick(CounterContext& b)
     if (sale)
         takeCouponNumber(s);
     const data::PendingMark mark(postingPendingMarkPath(hub));
-    QJsonObject unread;
     QByteArray kept = toJsonText(s);
     // A refusal and a posting left pending end the press here (their
     // messages shown); what else stops the road goes on up as before.
@@ -353,8 +352,7 @@ void ExecutarPagamentoClick(CounterContext& b)
     try {
         pos::finishPayKey(
             {.mark = mark,
-             .kept = unread,
-             .keptText = &kept,
+             .kept = kept,
              .close =
                  [&] {
                      db::crashPoint("venda.closing");

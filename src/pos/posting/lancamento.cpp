@@ -108,7 +108,7 @@ data::JsonField<SalePosting>::Custom cashBlock()
 {
     return {[](const SalePosting& s) { return QJsonValue(data::toJson(s.*block, std::span(cashFields))); },
             [](SalePosting& s, const QJsonValue& v) { data::fromJson(v.toObject(), s.*block, std::span(cashFields)); },
-            [](QByteArray& out, const SalePosting& s) { out += data::toJsonText(s.*block, std::span(cashFields)); }};
+            [](QByteArray& out, const SalePosting& s) { data::appendJsonText(out, s.*block, std::span(cashFields)); }};
 }
 
 // The sale as its pending mark keeps it (what was read of the counter
@@ -733,20 +733,14 @@ bool postSale(shell::HubContext& hub, const SalePosting& s, QString* error)
     // A table is built by its first open, which ends any transaction: the
     // tables of the posting are opened once before the first one begins.
     // A database whose tables all opened is not looked at again.
-    static QSet<QString> ready, readyDatabases;
+    static QSet<QString> readyDatabases;
     if (!readyDatabases.contains(hub.ZivaraRede.database)) {
         bool all = true;
         for (const char* t : {"venda", "vendadet", "estoque", "serie", "recpag", "caixa", "caixapaf", "tanque", "bomba",
                               "moviment", "envelope", "kitprima", "fornec", "vendedor", "os"}) {
-            const QString table = QLatin1String(t);
-            const QString key = hub.ZivaraRede.database + u'.' + table;
-            if (ready.contains(key))
-                continue;
             db::Query q;
-            if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + table + u" limit 0"_s, false))
-                ready.insert(key);
-            else
-                all = false;
+            all = hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false)
+                && all;
         }
         if (all)
             readyDatabases.insert(hub.ZivaraRede.database);

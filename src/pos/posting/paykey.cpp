@@ -14,6 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace pos {
 
+bool KeptRecord::writeTo(const data::PendingMark& mark, const QString& phase, bool durable) const
+{
+    const auto durability = durable ? data::PendingMark::Durability::Durable : data::PendingMark::Durability::Kept;
+    return std::visit([&](const auto* record) { return mark.write(*record, phase, durability); }, record_);
+}
+
 void finishPayKey(const PayKeyEnd& end)
 {
     const auto refuse = [&](bool markFailed) {
@@ -26,16 +32,13 @@ void finishPayKey(const PayKeyEnd& end)
         }
         ui::quietAbort();
     };
-    const auto keep = [&](const QString& phase, data::PendingMark::Durability durability) {
-        return end.keptText ? end.mark.write(*end.keptText, phase, durability) : end.mark.write(end.kept, phase, durability);
-    };
-    if (!keep(u"closing"_s, data::PendingMark::Durability::Durable))
+    if (!end.kept.writeTo(end.mark, u"closing"_s, true))
         refuse(true);
     db::crashPoint("paykey.closing");
     if (end.close && !end.close())
         refuse(false);
     db::crashPoint("paykey.closed");
-    keep(u"posting"_s, data::PendingMark::Durability::Kept);
+    end.kept.writeTo(end.mark, u"posting"_s, false);
     if (end.post && !end.post())
         ui::quietAbort();
     if (end.afterCommit)
