@@ -6,6 +6,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/form.h"
 #include "shell/cfg.h"
+#include "shell/components/registergrid.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/text.h"

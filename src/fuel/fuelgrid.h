@@ -1,6 +1,7 @@
 #pragma once
 // What the fuel screens' grids share: numbers and dates as a Brazilian
 // user reads and types them.
+#include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"

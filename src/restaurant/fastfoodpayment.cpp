@@ -20,6 +20,7 @@
 #include "fiscal/api/traits.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/components/popuppanel.h"

@@ -5,6 +5,7 @@
 #include "fiscal/api/session.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
 #include "pos/api/branchexchange.h"
 #include "shell/dialogs/calendario.h"
 #include "shell/hub/context.h"

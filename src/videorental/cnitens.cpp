@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
+#include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/querygridmodel.h"
@@ -37,6 +38,7 @@
 #include "shell/routines/conversions.h"
 #include "videorental/cnbalcao.h"
 #include "videorental/cnfaces.h"
+#include "videorental/cnpagamento.h"
 #include <QDir>
 #include <QFile>
 #include <QFont>

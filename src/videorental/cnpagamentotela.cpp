@@ -19,6 +19,7 @@
 #include "pos/api/paykey.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
+#include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"

@@ -11,6 +11,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "platform/ui/querygridmodel.h"
 #include "pos/api/promotionprices.h"
 #include "pos/api/previewdiscount.h"
 #include "pos/api/counternote.h"

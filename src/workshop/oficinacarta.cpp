@@ -26,6 +26,7 @@
 namespace workshop::internal {
 
 using namespace Qt::StringLiterals;
+namespace cfg = shell::cfg;
 
 namespace {
 

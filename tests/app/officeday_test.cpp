@@ -55,6 +55,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string_view>

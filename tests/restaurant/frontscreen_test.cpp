@@ -7,6 +7,7 @@
 #include "statementlog.h"
 #include "restaurant/tablemap.h"
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTimer>
 
 using namespace restaurant_tests;

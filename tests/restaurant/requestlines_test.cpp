@@ -2,6 +2,7 @@
 // terminal's order lines, and a handheld's request files claimed from the
 // exchange folder as a poll claims them.
 #include "fixtures.h"
+#include "sourcedir.h"
 #include "restaurant/terminals/handheldfiles.h"
 #include "restaurant/terminals/requestlines.h"
 #include <QDir>

@@ -7,6 +7,7 @@
 #include "routine_fixture.h"
 #include "spawnself.h"
 #include "platform/db/crashpoint.h"
+#include "platform/report/bandedreport.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/querygridmodel.h"
@@ -45,6 +46,7 @@
 #include <csignal>
 using namespace Qt::StringLiterals;
 using workshop::internal::TOficinaServico;
+using namespace testing_support;
 
 namespace testing_support {
 

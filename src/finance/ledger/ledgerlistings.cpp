@@ -8,6 +8,7 @@
 #include "platform/db/transaction.h"
 #include "platform/report/bandedreport.h"
 #include "platform/ui/form.h"
+#include "platform/ui/quietabort.h"
 #include "printing/api/registerforms.h"
 #include "printing/printing_api.h"
 #include "shell/cfg.h"

@@ -31,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <cmath>

@@ -2,6 +2,7 @@
 #include "pos/presale/prevenda.h"
 #include "pos/api/paymentrules.h"
 #include "pos/common/cancelamentovenda.h"
+#include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"

@@ -4,9 +4,12 @@
 #include "pos/api/tillreportpanel.h"
 #include "pos/api/tillreportparts.h"
 #include "pos/reports/tillreports.h"
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;

@@ -8,11 +8,14 @@
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/datasetlists.h"
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace Qt::StringLiterals;
 

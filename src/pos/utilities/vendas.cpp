@@ -18,6 +18,7 @@
 #include "shell/hub/rights.h"
 #include <QFrame>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include "pos/common/counterhelpers.h"
 #include "pos/common/queryfields.h"
 #include "shell/cfg.h"

@@ -7,6 +7,7 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
 #include "platform/ui/querygridmodel.h"
 #include "reports/charts/graficos.h"
 #include "reports/charts/graficosprint.h"
@@ -19,6 +20,7 @@
 #include "shell/routines/conversions.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QChartView>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>

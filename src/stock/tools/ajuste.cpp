@@ -19,6 +19,8 @@
 
 namespace stock::internal {
 
+using namespace Qt::StringLiterals;
+
 data::RowValues toolDocumentLine(const QString& number, const QString& company, const QString& tipo, const QString& code,
                                  const QString& description, const QString& supplierCode, const QString& unit, double qtde)
 {
@@ -27,8 +29,6 @@ data::RowValues toolDocumentLine(const QString& number, const QString& company, 
             {u"UNIDADE"_s, unit},            {u"DETALHADA"_s, description}, {u"DATA"_s, QDate::currentDate().toString(Qt::ISODate)},
             {u"QTDE"_s, qtde}};
 }
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
