@@ -434,29 +434,37 @@ QString TRuzavirDb::saleStateColumn(const QString& empresa, const QString& numer
         + u" limit 1) as vendavista"_s;
 }
 
-bool TRuzavirDb::showsSaleRead(const db::Query& read, const QString& tableSale) const
+std::optional<TRuzavirDb::ShownSale> TRuzavirDb::shownSale() const
+{
+    if (!VendaX.isOpen() || VendaX.isEmpty() || editing(VendaX) || !VendaDet.isOpen() || editing(VendaDet)
+        || txt(VendaX, u"NUMERO"_s).isEmpty())
+        return std::nullopt;
+    const int recnoAt = VendaDet.fieldIndex(u"RECNO"_s), totalAt = VendaDet.fieldIndex(u"TOTAL"_s);
+    if (recnoAt < 0 || totalAt < 0)
+        return std::nullopt;
+    ShownSale s{.recno = txt(VendaX, u"RECNO"_s),
+                .numero = txt(VendaX, u"NUMERO"_s),
+                .total = num(VendaX, u"TOTAL"_s),
+                .desconto = num(VendaX, u"DESCONTOTOTAL"_s),
+                .frete = num(VendaX, u"FRETE"_s),
+                .lines = VendaDet.recordCount()};
+    for (int i = 0; i < s.lines; ++i) {
+        s.last = std::max(s.last, qint64(db::Field(&VendaDet, recnoAt, i).asFloat()));
+        s.sum += db::Field(&VendaDet, totalAt, i).asFloat();
+    }
+    return s;
+}
+
+bool TRuzavirDb::showsSaleRead(const std::optional<ShownSale>& shown, QStringView state, const QString& tableSale)
 {
     // recno/total/discount/people/lines/last line's recno/lines' sum
-    const int at = read.fieldIndex(u"vendavista"_s);
-    const QString text = at < 0 || read.isEmpty() ? QString() : read.field(at).asString();
-    const QList<QStringView> sale = QStringView(text).split(u'/');
-    if (sale.size() != 7 || !VendaX.isOpen() || VendaX.isEmpty() || editing(VendaX) || !VendaDet.isOpen() || editing(VendaDet)
-        || txt(VendaX, u"RECNO"_s) != sale[0] || sale[4].toInt() != VendaDet.recordCount()
-        || txt(VendaX, u"NUMERO"_s).isEmpty() || tableSale != txt(VendaX, u"NUMERO"_s))
+    const QList<QStringView> sale = state.split(u'/');
+    if (!shown || sale.size() != 7 || shown->recno != sale[0] || sale[4].toInt() != shown->lines || tableSale != shown->numero)
         return false;
     // Figures stored to four places, summed in doubles.
     const auto same = [](double a, QStringView b) { return std::fabs(a - b.toDouble()) < 0.00005 * std::max(1.0, std::fabs(a)); };
-    qint64 last = 0;
-    double sum = 0;
-    const int recnoAt = VendaDet.fieldIndex(u"RECNO"_s), totalAt = VendaDet.fieldIndex(u"TOTAL"_s);
-    if (recnoAt < 0 || totalAt < 0)
-        return false;
-    for (int i = 0; i < VendaDet.recordCount(); ++i) {
-        last = std::max(last, qint64(db::Field(&VendaDet, recnoAt, i).asFloat()));
-        sum += db::Field(&VendaDet, totalAt, i).asFloat();
-    }
-    return same(num(VendaX, u"TOTAL"_s), sale[1]) && same(num(VendaX, u"DESCONTOTOTAL"_s), sale[2])
-        && same(num(VendaX, u"FRETE"_s), sale[3]) && last == sale[5].toLongLong() && same(sum, sale[6]);
+    return same(shown->total, sale[1]) && same(shown->desconto, sale[2]) && same(shown->frete, sale[3])
+        && shown->last == sale[5].toLongLong() && same(shown->sum, sale[6]);
 }
 
 void TRuzavirDb::showLineAdded(const QHash<QString, QString>& table, double moved)

@@ -48,10 +48,20 @@ public:
     // lines' count, last recno and sum. Named by its number, it is read once
     // by the server, not again for the table's row.
     static QString saleStateColumn(const QString& empresa, const QString& numero);
-    // Whether the sale shown (its header and lines) is the one `read` holds
-    // and still the table's (`tableSale`, the sale its row names as read
-    // with it): no other device changed it since it was read.
-    bool showsSaleRead(const db::Query& read, const QString& tableSale) const;
+    // The sale shown as it stands on the screen: its header's figures and
+    // its lines' count, last recno and sum; none while either is edited.
+    struct ShownSale {
+        QString recno, numero;
+        double total = 0, desconto = 0, frete = 0, sum = 0;
+        int lines = 0;
+        qint64 last = 0;
+    };
+    std::optional<ShownSale> shownSale() const;
+    // Whether the sale the server holds (`state`, as saleStateColumn reads
+    // it) is the one that was shown (`shown`) and still the table's
+    // (`tableSale`, the sale its row names as read with it): no other device
+    // changed it since it was read.
+    static bool showsSaleRead(const std::optional<ShownSale>& shown, QStringView state, const QString& tableSale);
     // A line just posted into the sale shown, which no other device changed:
     // its total moved by `moved` and shown with the table's row, no read.
     void showLineAdded(const QHash<QString, QString>& table, double moved);

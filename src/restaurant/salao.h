@@ -6,6 +6,7 @@
 // the till and the fast food are served by their own screens in turn; until
 // then their keys open a panel that says so.
 #include "platform/db/query.h"
+#include "platform/db/sideread.h"
 #include "platform/ui/screen.h"
 #include "pos/api/moneypanels.h"
 #include "restaurant/tablepayment.h"
@@ -463,6 +464,9 @@ private:
     FrontSettings cfg_;
     db::Query setor_;
     QString mesaFocada_ = QStringLiteral("001");
+    // The table's sale as the server holds it and the map of tables, read
+    // beside a line's product while the line is written.
+    db::SideRead lineSideRead_;
     QString discountRecno_;  // the line the discount panel was opened on
     bool building_ = false;
     bool closing_ = false;

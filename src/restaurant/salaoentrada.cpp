@@ -212,9 +212,7 @@ void TRestaurante::postItem()
                    u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
                    "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
                    "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo"_s
-                       + withTable + (withTable.isEmpty() || saleShown.isEmpty() ? QString() : TRuzavirDb::saleStateColumn(empresa, saleShown))
-                       + (withTable.isEmpty() ? QString() : tableMapColumn(cfg_.filter, counterMode))
-                       + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
+                       + withTable + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
                        + (withTable.isEmpty() ? QString() : tableJoin(focused))
                        + u" where e.empresa="_s + db::quote(inCompany) + u" and "_s + where + u" limit 1"_s,
                    false)
@@ -225,6 +223,15 @@ void TRestaurante::postItem()
     // is checked before the product.
     QHash<QString, QString> table;
     const bool withTable = !onDeliveryPage() && !focused.isEmpty();
+    // The sale shown as the server holds it, and the map, are read on a
+    // session of their own while this one reads the product and writes the
+    // line; where that read fails, the sale is read again and the map built
+    // from a read of its own.
+    if (withTable)
+        lineSideRead_.send(hub_.ZivaraRede, u"select "_s
+                                                + ((saleShown.isEmpty() ? QString() : TRuzavirDb::saleStateColumn(empresa, saleShown))
+                                                   + tableMapColumn(cfg_.filter, counterMode))
+                                                      .mid(1));
     const QString codes = pos::paddedCodeList(code);
     bool found = find(u"e.codigo in ("_s + codes + u") order by field(e.codigo,"_s + codes + u")"_s, empresa,
                       withTable ? tableColumns() : QString());
@@ -232,14 +239,13 @@ void TRestaurante::postItem()
         code = hit;
         DEntrada->setText(code);
     }
-    bool saleAsShown = false;
-    // The map as read with the product: built again after the line with the
-    // line's table moved, not read again.
-    QString mapRead, ordered, orderedAt;
+    // The map read beside the line: built again after it with the line's
+    // table moved, not read again.
+    QString ordered, orderedAt;
+    std::optional<TRuzavirDb::ShownSale> shownBefore;
     if (found && withTable) {
         table = tableRowOf(p);
-        saleAsShown = db_.showsSaleRead(p, table.value(u"numerovenda"_s));
-        mapRead = p.textOf(u"mapa"_s);
+        shownBefore = db_.shownSale();
     }
     if (DbMesa->isVisible()) {
         if (!found)
@@ -287,7 +293,7 @@ void TRestaurante::postItem()
     // The table read beside the product is the focused one's only while the focus stayed on it.
     if (mesaFocada_ != focused) {
         table.clear();
-        saleAsShown = false;
+        shownBefore.reset();
     }
     const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda(&table, &shown);
     db::Query& d = db_.VendaDet;
@@ -337,6 +343,9 @@ void TRestaurante::postItem()
         throw;
     }
     const std::uint64_t posted = db_.lastLineRecno;
+    const std::vector<QString> side = lineSideRead_.take();
+    const QString mapRead = side.empty() ? QString() : side.back();
+    bool saleAsShown = side.size() == 2 && TRuzavirDb::showsSaleRead(shownBefore, side.front(), table.value(u"numerovenda"_s));
     const double moved = d.textOf(u"TIPO"_s) == lineType::Removed ? 0 : d.numberOf(u"TOTAL"_s);
     if (cfg_.garcomGeral && !garcom.isEmpty() && garcom != NomeVendedor->text()) {
         db_.VendaX.edit();

@@ -339,6 +339,50 @@ TEST_F(FrontScreenTest, TheLinesShownAfterEachLineAreTheSalesLinesReadAgain)
     EXPECT_EQ(other.last(), u"14,50"_s);
 }
 
+// The sale and the map read beside a line on a session of their own: when
+// that session is lost, the line is posted once all the same, the sale is
+// read again and the map read on its own; the next line makes the session
+// again.
+TEST_F(FrontScreenTest, ALineWhoseSideReadIsLostReadsTheSaleAndTheMapItself)
+{
+    sale("005", "VN-00000002/01", "F", {{"777", 1, 8}});
+    net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('006','L','','LOJA')"_s);
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    const auto sessions = [] {
+        return testing_support::queryRows(hub().ZivaraRede, u"select id from information_schema.processlist order by id"_s);
+    };
+    const QStringList before = sessions();
+    order(s, u"005"_s, u"777"_s);
+    // The session the first line made is the side read's.
+    QStringList made = sessions();
+    for (const QString& id : before)
+        made.removeAll(id);
+    ASSERT_EQ(made.size(), 1) << made.join(u","_s).toStdString();
+    net(u"kill "_s + made.front());
+    // Another device takes table 006 meanwhile.
+    net(u"update mesas set situacao='F' where mesa='006'"_s);
+    for (const bool lost : {true, false}) {
+        testing_support::StatementLog log;
+        s->QtdeProdutos->setText(lost ? u"2"_s : u"3"_s);
+        s->DEntrada->setText(u"777"_s);
+        s->postItem();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_EQ(log.containing(u"insert into vendadet"_s).size(), 1);
+        const QStringList afterLine = log.statements.mid(log.statements.lastIndexOf(u"commit"_s));
+        EXPECT_EQ(afterLine.filter(u"select recno,situacao,mesa"_s).size(), lost ? 1 : 0) << log.statements.join(u"\n"_s).toStdString();
+        EXPECT_EQ(afterLine.filter(u"from vendadet"_s).size(), lost ? 1 : 0) << "the sale read again only where the side read was lost";
+    }
+    EXPECT_EQ(value(u"select concat(count(*),'/',round(sum(total),2)) from vendadet where numero='VN-00000002/01'"_s), u"4/56.00"_s);
+    EXPECT_DOUBLE_EQ(s->TotalDisplay(), 56);
+    EXPECT_EQ(s->DbgVenda->model()->rowCount(), 4);
+    QString busy;
+    for (int i = 0; i < s->Arvore->count(); ++i)
+        if (s->Arvore->item(i)->text() == u"006"_s)
+            busy = s->Arvore->item(i)->data(Qt::UserRole).toString();
+    EXPECT_EQ(busy, u"0"_s) << "the map shows the other device's table";
+}
+
 // The map's text as the line's select reads it: names in hex, plain or
 // not, and a text cut short refused.
 TEST(TableMapText, ReadsEachTableAndRefusesACutText)
