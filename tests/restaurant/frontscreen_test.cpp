@@ -350,11 +350,11 @@ TEST_F(FrontScreenTest, ALineWhoseSideReadIsLostReadsTheSaleAndTheMapItself)
     TRestaurante* s = open();
     BoxAnswers boxes;
     const auto sessions = [] {
-        return testing_support::queryRows(hub().ZivaraRede, u"select id from information_schema.processlist order by id"_s);
+        return testing_support::queryRows(hub().ZivaraRede, u"select id from information_schema.processlist where db=database() order by id"_s);
     };
     const QStringList before = sessions();
     order(s, u"005"_s, u"777"_s);
-    // The session the first line made is the side read's.
+    // The session of this database the first line made is the side read's.
     QStringList made = sessions();
     for (const QString& id : before)
         made.removeAll(id);

@@ -100,6 +100,13 @@ TEST(ConversaoNumbers, GeneralAndSqlFormats)
     EXPECT_EQ(FormatSqlFloat(-0.000001), QStringLiteral("-1E-6"));
     EXPECT_EQ(FormatSqlFloat(0.1 + 0.2), QStringLiteral("0.3"));  // 15 significant digits
     EXPECT_EQ(FormatSqlFloat(std::nan("")), QStringLiteral("0"));
+    // Values of more digits than 15, a tie at the 15th and values too small
+    // to carry all their binary digits are rounded from the value itself.
+    EXPECT_EQ(FormatSqlFloat(3 * 1.1), QStringLiteral("3.3"));
+    EXPECT_EQ(FormatSqlFloat(1000000000000005.0), QStringLiteral("1.00000000000001E15"));
+    EXPECT_EQ(FormatSqlFloat(-123456789012345.5), QStringLiteral("-123456789012346"));
+    EXPECT_EQ(FormatSqlFloat(7.3713030335399493e-311), QStringLiteral("7.37130303353995E-311"));
+    EXPECT_EQ(FormatNumberText(1234567890.125, 2), QStringLiteral("1.234.567.890,13"));
     EXPECT_EQ(FormatGeneral(0.0001), QStringLiteral("0,0001"));
     EXPECT_EQ(FormatGeneral(0.00001), QStringLiteral("1E-5"));
     EXPECT_EQ(FormatGeneral(123456789012345.0), QStringLiteral("123456789012345"));

@@ -7,6 +7,7 @@
 #include "shell/routines/text.h"
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <QWidget>
 #include <cmath>
@@ -42,6 +43,43 @@ Decimal toDecimal(double value)
     Decimal d;
     if (value == 0 || !std::isfinite(value))
         return d;
+    // The shortest digits that read back as the value: where there are 15 or
+    // fewer, they are the value's first 15 (the value lies far nearer to
+    // them than half a unit of the 15th); else, and for a value too small
+    // to carry all its binary digits, the 15 are rounded from the value
+    // itself.
+    char shortest[32];
+    const auto [end, failed] = std::to_chars(shortest, shortest + sizeof shortest, value, std::chars_format::scientific);
+    if (failed == std::errc() && std::fabs(value) >= std::numeric_limits<double>::min()) {
+        // "-1.2345e+03", "5e-01"
+        const char* at = shortest;
+        if (*at == '-') {
+            d.negative = true;
+            ++at;
+        }
+        char digits[15];
+        int count = 0;
+        for (; at < end && *at != 'e'; ++at)
+            if (*at != '.') {
+                if (count == 15) {
+                    count = -1;
+                    break;
+                }
+                digits[count++] = *at;
+            }
+        if (count > 0 && at < end) {
+            int exponent = 0;
+            if (std::from_chars(at + 1 + (at[1] == '+'), end, exponent).ec == std::errc()) {
+                d.digits = QString(15, QLatin1Char('0'));
+                QChar* out = d.digits.data();
+                for (int i = 0; i < count; ++i)
+                    out[i] = QLatin1Char(digits[i]);
+                d.pointPos = exponent + 1;
+                return d;
+            }
+        }
+        d.negative = false;
+    }
     QString e = QString::number(value, 'e', 14);  // "-1.23456789012345e+03"
     if (e.startsWith(QLatin1Char('-'))) {
         d.negative = true;
