@@ -224,9 +224,9 @@ void TRestaurante::postItem()
     QHash<QString, QString> table;
     const bool withTable = !onDeliveryPage() && !focused.isEmpty();
     // The sale shown as the server holds it, and the map, are read on a
-    // session of their own while this one reads the product and writes the
-    // line; where that read fails, the sale is read again and the map built
-    // from a read of its own.
+    // session of their own while this one reads the product, and taken
+    // before the line is written; where that read fails, the sale is read
+    // again and the map built from a read of its own.
     if (withTable)
         lineSideRead_.send(hub_.ZivaraRede, u"select "_s
                                                 + ((saleShown.isEmpty() ? QString() : TRuzavirDb::saleStateColumn(empresa, saleShown))
@@ -295,6 +295,11 @@ void TRestaurante::postItem()
         table.clear();
         shownBefore.reset();
     }
+    // The side read is taken before anything is written, so that it holds
+    // the sale and the map as they were before the line.
+    const std::vector<QString> side = lineSideRead_.take();
+    const QString mapRead = side.empty() ? QString() : side.back();
+    bool saleAsShown = side.size() == 2 && TRuzavirDb::showsSaleRead(shownBefore, side.front(), table.value(u"numerovenda"_s));
     const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda(&table, &shown);
     db::Query& d = db_.VendaDet;
     const QString garcom = DbGarcomProduto->isVisible() ? DbGarcomProduto->currentText() : QString();
@@ -343,9 +348,6 @@ void TRestaurante::postItem()
         throw;
     }
     const std::uint64_t posted = db_.lastLineRecno;
-    const std::vector<QString> side = lineSideRead_.take();
-    const QString mapRead = side.empty() ? QString() : side.back();
-    bool saleAsShown = side.size() == 2 && TRuzavirDb::showsSaleRead(shownBefore, side.front(), table.value(u"numerovenda"_s));
     const double moved = d.textOf(u"TIPO"_s) == lineType::Removed ? 0 : d.numberOf(u"TOTAL"_s);
     if (cfg_.garcomGeral && !garcom.isEmpty() && garcom != NomeVendedor->text()) {
         db_.VendaX.edit();
