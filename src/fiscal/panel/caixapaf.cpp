@@ -1,6 +1,7 @@
 // The record of one means of payment of a coupon, with the printer's counters
 // of the moment, for the fiscal edition's movement files.
 #include "fiscal/fiscal_api.h"
+#include "data/rowvalues.h"
 #include "shell/routines/settingmoments.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
@@ -44,7 +45,7 @@ QJsonObject CaixaPafRow(shell::HubContext& hub, const CaixaPafReadings& c, const
 {
     const QDate day = shell::dayOfSetting(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
     const QDateTime now = QDateTime::currentDateTime();
-    return QJsonObject{
+    return data::keyedRecord({
         {u"Empresa"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)},
         {u"DataEmissao"_s, day.toString(Qt::ISODate)},
         {u"Valor"_s, valor == 0 ? u"0"_s : QString::number(valor, 'f', 4)},
@@ -59,7 +60,7 @@ QJsonObject CaixaPafRow(shell::HubContext& hub, const CaixaPafReadings& c, const
         {u"denominacao"_s, denominacao},
         {u"cdc"_s, c.cdc},
         {u"Documento"_s, documento.isEmpty() ? QJsonValue() : QJsonValue(documento)},
-    };
+    });
 }
 
 void GravaCaixaPAF(shell::HubContext& hub, const QString& forma, const QString& denominacao, double valor,

@@ -54,11 +54,16 @@ QString sqlValue(const QJsonValue& v)
 
 namespace {
 // "insert into t (a,b)" and "(1,2)" of one row, each made once.
+// The texts are written over in place: a run of rows keeps their buffers.
+// Each value is read where the row holds it, never copied out first.
 void insertParts(const QString& table, const RowValues& row, QString& head, QString& tuple)
 {
-    head = u"insert into "_s + table + u" ("_s;
-    head.reserve(head.size() + row.size() * 16 + 2);
-    tuple.clear();
+    head.truncate(0);
+    head.reserve(table.size() + row.size() * 16 + 16);
+    head += u"insert into "_s;
+    head += table;
+    head += u" ("_s;
+    tuple.truncate(0);
     tuple.reserve(row.size() * 12 + 2);
     tuple += u'(';
     for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
@@ -67,10 +72,14 @@ void insertParts(const QString& table, const RowValues& row, QString& head, QStr
             tuple += u',';
         }
         head += it.key();
-        if (const QJsonValue v = it.value(); v.isString())
-            appendQuoted(tuple, v.toString());
-        else
-            tuple += sqlValue(v);
+        const QJsonValueConstRef v = it.value();
+        switch (v.type()) {
+        case QJsonValue::String: appendQuoted(tuple, v.toString()); break;
+        case QJsonValue::Double: tuple += db::sqlNumber(v.toDouble()); break;
+        case QJsonValue::Null:
+        case QJsonValue::Undefined: tuple += u"null"_s; break;
+        default: tuple += sqlValue(QJsonValue(v)); break;
+        }
     }
     head += u')';
     tuple += u')';
