@@ -38,10 +38,20 @@ std::vector<QJsonObject> saleCashRows(const SaleCash& in)
     std::vector<QJsonObject> rows;
     auto row = [&](int slot, const QString& forma, const QString& vendedor, double amount) {
         const QString suffix = in.suffixBySlot ? slotSuffix(slot, 1) : slotSuffix(int(rows.size()) + 1);
+        const std::pair<QString, QJsonValue> own[] = {{u"Documento"_s, in.saleNumber + suffix}, {u"Valor"_s, amount},
+                                                      {u"FormaPagamento"_s, forma}, {u"Vendedor"_s, vendedor}};
+        // A slot after the first is the first slot's row with its own columns.
+        if (!rows.empty()) {
+            QJsonObject next = rows.front();
+            for (const auto& [column, value] : own)
+                next[column] = value;
+            rows.push_back(std::move(next));
+            return;
+        }
         rows.push_back(data::keyedRecord({{u"NumeroCaixa"_s, in.till},          {u"NumeroDocumento"_s, in.kind}, {u"DataEmissao"_s, in.day},
                         {u"Empresa"_s, in.company},           {u"Cliente"_s, in.customer.trimmed()},
-                        {u"Documento"_s, in.saleNumber + suffix}, {u"Valor"_s, amount},     {u"Operador"_s, in.operador},
-                        {u"DataHoraEmissao"_s, in.moment},    {u"FormaPagamento"_s, forma},   {u"Vendedor"_s, vendedor},
+                        own[0], own[1],                       {u"Operador"_s, in.operador},
+                        {u"DataHoraEmissao"_s, in.moment},    own[2], own[3],
                         {u"Desconto"_s, in.desconto}}));
     };
     if (p1 > 0.001 || in.pagamentos[0] < 0) {
