@@ -476,18 +476,26 @@ struct ProductMoves {
 std::vector<ProductMoves> productMoves(const QJsonArray& moves, int sign)
 {
     std::vector<ProductMoves> out;
+    out.reserve(size_t(moves.size()));
     for (const QJsonValue& v : moves) {
         const QJsonObject m = v.toObject();
-        const QString recno = text(m.value(u"recno"_s));
-        const QString codigo = m.value(u"codigo"_s).toString(), empresa = m.value(u"empresa"_s).toString();
+        // The texts and the quantity read where the move holds them.
+        const auto recnoAt = m.constFind("recno"_L1), codigoAt = m.constFind("codigo"_L1),
+                   empresaAt = m.constFind("empresa"_L1), qtdeAt = m.constFind("qtde"_L1);
+        const QString recno = recnoAt == m.constEnd() ? QString() : text(*recnoAt);
+        const QString codigo = codigoAt == m.constEnd() ? QString() : codigoAt->toString();
+        const QString empresa = empresaAt == m.constEnd() ? QString() : empresaAt->toString();
         auto it = std::find_if(out.begin(), out.end(), [&](const ProductMoves& p) {
             return p.recno == recno && p.codigo == codigo && p.empresa == empresa;
         });
         if (it == out.end()) {
-            out.push_back({recno, codigo, empresa, QString(), m.contains(u"casas"_s) ? m.value(u"casas"_s).toInt() : -1});
+            out.push_back({recno, codigo, empresa, QString(),
+                           m.constFind("casas"_L1) != m.constEnd() ? m.value(u"casas"_s).toInt() : -1});
             it = out.end() - 1;
         }
-        it->change += u"+("_s + db::sqlNumber(sign * m.value(u"qtde"_s).toDouble()) + u")"_s;
+        it->change += u"+("_s;
+        it->change += db::sqlNumber(sign * (qtdeAt == m.constEnd() ? 0.0 : qtdeAt->toDouble()));
+        it->change += u')';
     }
     // The rows are touched in code order, as every writer of stock touches them.
     std::stable_sort(out.begin(), out.end(), [](const ProductMoves& a, const ProductMoves& b) {
@@ -716,22 +724,48 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
     if (moves.size() == 1) {
         w.exec(productUpdate(moves.front(), costs));
     } else if (!moves.empty()) {
-        QString cases, where;
-        QStringList codes;
+        // The statement's parts grow in place. The moves come in code order,
+        // so a code already listed is the one listed last.
+        QString cases, where, codes;
+        cases.reserve(qsizetype(moves.size()) * 64);
+        where.reserve(qsizetype(moves.size()) * 32);
+        codes.reserve(qsizetype(moves.size()) * 12);
+        const QString* listed = nullptr;
         for (const ProductMoves& p : moves) {
             if (!p.recno.isEmpty()) {
                 w.exec(u"update estoque set saldo="_s + balanceOf(p) + u" where "_s + productWhere(p));
                 continue;
             }
             const QString condition = productWhere(p);
-            cases += u" when "_s + condition + u" then "_s + balanceOf(p);
-            where += (where.isEmpty() ? QString() : u" or "_s) + u"("_s + condition + u")"_s;
-            if (!codes.contains(db::quote(p.codigo)))
-                codes << db::quote(p.codigo);
+            cases += u" when "_s;
+            cases += condition;
+            cases += u" then "_s;
+            cases += balanceOf(p);
+            if (!where.isEmpty())
+                where += u" or "_s;
+            where += u'(';
+            where += condition;
+            where += u')';
+            if (!listed || *listed != p.codigo) {
+                if (listed)
+                    codes += u',';
+                db::appendQuoted(codes, p.codigo);
+                listed = &p.codigo;
+            }
         }
-        if (!codes.isEmpty())
-            w.exec(u"update estoque set saldo=case"_s + cases + u" else saldo end where codigo in ("_s + codes.join(u',')
-                   + u") and ("_s + where + u")"_s + notService());
+        if (listed) {
+            QString sql;
+            sql.reserve(cases.size() + where.size() + codes.size() + 128);
+            sql += u"update estoque set saldo=case"_s;
+            sql += cases;
+            sql += u" else saldo end where codigo in ("_s;
+            sql += codes;
+            sql += u") and ("_s;
+            sql += where;
+            sql += u")"_s;
+            sql += notService();
+            w.exec(sql);
+        }
     }
     // A batch's balance moved by `m`, from `from`; empty when it does not move.
     const auto batchBalance = [&](const QJsonObject& m, const QString& from) {

@@ -491,8 +491,8 @@ TEST(SqlText, QuotesAsTheClientLibraryEscapes)
 }
 
 // Rows go into one insert while their columns are the same, in their order;
-// a row of other columns, or a statement that is no row's insert, starts
-// another.
+// a row of other columns (as many, named otherwise), or a statement that is
+// no row's insert, starts another.
 TEST_F(DbTest, RowsOfTheSameColumnsShareAnInsert)
 {
     ASSERT_TRUE(conn.execute(QStringLiteral("create table ji (recno int auto_increment primary key, a int, b varchar(9))")).ok);
@@ -500,19 +500,20 @@ TEST_F(DbTest, RowsOfTheSameColumnsShareAnInsert)
     db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) { sent << sql; });
     const db::RowValues a1{{QStringLiteral("a"), 1}}, a2{{QStringLiteral("a"), 2}};
     const db::RowValues ab{{QStringLiteral("a"), 3}, {QStringLiteral("b"), QStringLiteral("x'y")}};
+    const db::RowValues b{{QStringLiteral("b"), QStringLiteral("z")}};
     db::WriteStatements w(conn);
-    EXPECT_TRUE(w.insertRows(QStringLiteral("ji"), {a1, a2, ab, a1}));
+    EXPECT_TRUE(w.insertRows(QStringLiteral("ji"), {a1, a2, ab, a1, b}));
     EXPECT_TRUE(w.execInserts({db::insertSql(QStringLiteral("ji"), a2), db::insertSql(QStringLiteral("ji"), a1),
                                QStringLiteral("update ji set a=a+10 where a=1"), db::insertSql(QStringLiteral("ji"), ab)}));
     EXPECT_TRUE(w.insertRows(QStringLiteral("ji"), {}));
     db::Connection::setStatementObserver({});
     EXPECT_EQ(sent, (QStringList{QStringLiteral("insert into ji (a) values (1),(2)"),
                                  QStringLiteral("insert into ji (a,b) values (3,'x\\'y')"), QStringLiteral("insert into ji (a) values (1)"),
-                                 QStringLiteral("insert into ji (a) values (2),(1)"), QStringLiteral("update ji set a=a+10 where a=1"),
+                                 QStringLiteral("insert into ji (b) values ('z')"), QStringLiteral("insert into ji (a) values (2),(1)"), QStringLiteral("update ji set a=a+10 where a=1"),
                                  QStringLiteral("insert into ji (a,b) values (3,'x\\'y')")}));
     db::Query q(&conn);
-    ASSERT_TRUE(q.open(QStringLiteral("select group_concat(concat(a,coalesce(b,'')) order by recno) from ji")));
-    EXPECT_EQ(q.field(0).asString(), QStringLiteral("11,2,3x'y,11,2,11,3x'y"));
+    ASSERT_TRUE(q.open(QStringLiteral("select group_concat(concat(coalesce(a,''),coalesce(b,'')) order by recno) from ji")));
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("11,2,3x'y,11,z,2,11,3x'y"));
 }
 
 TEST_F(DbTest, LikePatternTakesWildcardsLiterally)

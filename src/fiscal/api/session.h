@@ -425,6 +425,15 @@ struct CaixaPafReadings {
 CaixaPafReadings LeituraCaixaPAF(shell::HubContext& hub);
 QJsonObject CaixaPafRow(shell::HubContext& hub, const CaixaPafReadings& readings, const QString& forma,
                         const QString& denominacao, double valor, const QString& documento = {});
+// The rows of several means of payment of one coupon, made at one moment:
+// the columns they share are read and made once.
+struct CaixaPafPayment {
+    QString forma, denominacao;
+    double valor = 0;
+    QString documento;
+};
+std::vector<QJsonObject> CaixaPafRows(shell::HubContext& hub, const CaixaPafReadings& readings,
+                                      const std::vector<CaixaPafPayment>& payments);
 
 // ------------------------------------------------------------ fiscal edition
 // The driver-wide options and, in the fiscal edition, the identification

@@ -1,6 +1,7 @@
 // The record of one means of payment of a coupon, with the printer's counters
 // of the moment, for the fiscal edition's movement files.
 #include "fiscal/fiscal_api.h"
+#include "data/rowvalues.h"
 #include "shell/routines/settingmoments.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
@@ -9,6 +10,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include <QDate>
 #include <QDateTime>
+#include <array>
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
@@ -39,27 +41,54 @@ CaixaPafReadings LeituraCaixaPAF(shell::HubContext& hub)
     return c;
 }
 
-QJsonObject CaixaPafRow(shell::HubContext& hub, const CaixaPafReadings& c, const QString& forma, const QString& denominacao,
-                        double valor, const QString& documento)
+std::vector<QJsonObject> CaixaPafRows(shell::HubContext& hub, const CaixaPafReadings& c,
+                                      const std::vector<CaixaPafPayment>& payments)
 {
+    std::vector<QJsonObject> rows;
+    if (payments.empty())
+        return rows;
+    rows.reserve(payments.size());
+    // What tells one payment's row from another's.
+    const auto own = [](const CaixaPafPayment& p) {
+        return std::array<std::pair<QString, QJsonValue>, 4>{
+            {{u"Valor"_s, p.valor == 0 ? u"0"_s : QString::number(p.valor, 'f', 4)},
+             {u"FormaPagamento"_s, p.forma},
+             {u"denominacao"_s, p.denominacao},
+             {u"Documento"_s, p.documento.isEmpty() ? QJsonValue() : QJsonValue(p.documento)}}};
+    };
     const QDate day = shell::dayOfSetting(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
     const QDateTime now = QDateTime::currentDateTime();
-    return QJsonObject{
+    const auto [valor, forma, denominacao, documento] = own(payments.front());
+    rows.push_back(data::keyedRecord({
         {u"Empresa"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)},
         {u"DataEmissao"_s, day.toString(Qt::ISODate)},
-        {u"Valor"_s, valor == 0 ? u"0"_s : QString::number(valor, 'f', 4)},
+        valor,
         {u"Operador"_s, shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)},
         {u"DataHoraEmissao"_s, now.date().toString(Qt::ISODate) + u' ' + now.time().toString(Qt::ISODate)},
-        {u"FormaPagamento"_s, forma},
+        forma,
         {u"coo"_s, c.coo},
         {u"ccf"_s, c.ccf},
         {u"gnf"_s, c.gnf},
         {u"numerofabricacao"_s, shell::cfg::text(hub.settings, shell::cfg::identificacaofiscal).trimmed()},
         {u"grg"_s, c.grg},
-        {u"denominacao"_s, denominacao},
+        denominacao,
         {u"cdc"_s, c.cdc},
-        {u"Documento"_s, documento.isEmpty() ? QJsonValue() : QJsonValue(documento)},
-    };
+        documento,
+    }));
+    // The others are the first with their own columns.
+    for (size_t i = 1; i < payments.size(); ++i) {
+        QJsonObject row = rows.front();
+        for (const auto& [column, value] : own(payments[i]))
+            row[column] = value;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QJsonObject CaixaPafRow(shell::HubContext& hub, const CaixaPafReadings& c, const QString& forma, const QString& denominacao,
+                        double valor, const QString& documento)
+{
+    return CaixaPafRows(hub, c, {{forma, denominacao, valor, documento}}).front();
 }
 
 void GravaCaixaPAF(shell::HubContext& hub, const QString& forma, const QString& denominacao, double valor,

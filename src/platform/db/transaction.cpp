@@ -53,35 +53,61 @@ QString sqlValue(const QJsonValue& v)
 }
 
 namespace {
-// "insert into t (a,b)" and "(1,2)" of one row, each made once.
-void insertParts(const QString& table, const RowValues& row, QString& head, QString& tuple)
+// A row's values as its insert lists them, "(1,'a',null)", into `tuple`
+// (written over in place, so that a run of rows keeps its buffer), and its
+// columns into `columns`; whether `columns` held them already. Each value is
+// read where the row holds it, never copied out first.
+bool rowParts(const RowValues& row, std::vector<QString>& columns, QString& tuple)
 {
-    head = u"insert into "_s + table + u" ("_s;
-    head.reserve(head.size() + row.size() * 16 + 2);
-    tuple.clear();
-    tuple.reserve(row.size() * 12 + 2);
+    bool same = columns.size() == size_t(row.size());
+    columns.resize(size_t(row.size()));
+    tuple.truncate(0);
+    tuple.reserve(row.size() * 16 + 2);
     tuple += u'(';
-    for (auto it = row.constBegin(); it != row.constEnd(); ++it) {
-        if (it != row.constBegin()) {
-            head += u',';
+    size_t i = 0;
+    for (auto it = row.constBegin(); it != row.constEnd(); ++it, ++i) {
+        if (i > 0)
             tuple += u',';
+        QString column = it.key();
+        same = same && column == columns[i];
+        columns[i] = std::move(column);
+        const QJsonValueConstRef v = it.value();
+        switch (v.type()) {
+        case QJsonValue::String: appendQuoted(tuple, v.toString()); break;
+        case QJsonValue::Double: tuple += db::sqlNumber(v.toDouble()); break;
+        case QJsonValue::Null:
+        case QJsonValue::Undefined: tuple += u"null"_s; break;
+        default: tuple += sqlValue(QJsonValue(v)); break;
         }
-        head += it.key();
-        if (const QJsonValue v = it.value(); v.isString())
-            appendQuoted(tuple, v.toString());
-        else
-            tuple += sqlValue(v);
     }
-    head += u')';
     tuple += u')';
+    return same;
+}
+
+// "insert into t (a,b) values " of those columns.
+QString insertHead(const QString& table, const std::vector<QString>& columns)
+{
+    QString head;
+    head.reserve(table.size() + qsizetype(columns.size()) * 16 + 24);
+    head += u"insert into "_s;
+    head += table;
+    head += u" ("_s;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            head += u',';
+        head += columns[i];
+    }
+    head += u") values "_s;
+    return head;
 }
 } // namespace
 
 QString insertSql(const QString& table, const RowValues& row)
 {
-    QString head, tuple;
-    insertParts(table, row, head, tuple);
-    return head + u" values "_s + tuple;
+    std::vector<QString> columns;
+    QString tuple;
+    rowParts(row, columns, tuple);
+    return insertHead(table, columns) + tuple;
 }
 
 bool WriteStatements::exec(const QString& sql)
@@ -148,14 +174,22 @@ bool WriteStatements::execInserts(const QStringList& inserts)
 
 bool WriteStatements::insertRows(const QString& table, const std::vector<RowValues>& rows)
 {
-    InsertJoin join(*this);
-    QString head, tuple;
+    // A row of the run's columns joins its statement; a row of others sends
+    // it and begins one of its own.
+    QString statement, tuple;
+    std::vector<QString> columns;
     for (const RowValues& r : rows) {
-        insertParts(table, r, head, tuple);
-        if (!join.add(head, tuple))
+        if (rowParts(r, columns, tuple) && !statement.isEmpty()) {
+            statement += u',';
+            statement += tuple;
+            continue;
+        }
+        if (!statement.isEmpty() && !exec(statement))
             return false;
+        statement = insertHead(table, columns);
+        statement += tuple;
     }
-    return join.send();
+    return statement.isEmpty() || exec(statement);
 }
 
 void WriteStatements::fail(const QString& reason)

@@ -1,6 +1,7 @@
 // The ledger and cash-book rows of a till sale, as every counter writes them.
 #include "pos/api/cashrows.h"
 #include "data/ledger.h"
+#include "data/rowvalues.h"
 #include "shell/routines/conversions.h"
 
 using namespace Qt::StringLiterals;
@@ -37,11 +38,21 @@ std::vector<QJsonObject> saleCashRows(const SaleCash& in)
     std::vector<QJsonObject> rows;
     auto row = [&](int slot, const QString& forma, const QString& vendedor, double amount) {
         const QString suffix = in.suffixBySlot ? slotSuffix(slot, 1) : slotSuffix(int(rows.size()) + 1);
-        rows.push_back({{u"NumeroCaixa"_s, in.till},          {u"NumeroDocumento"_s, in.kind}, {u"DataEmissao"_s, in.day},
+        const std::pair<QString, QJsonValue> own[] = {{u"Documento"_s, in.saleNumber + suffix}, {u"Valor"_s, amount},
+                                                      {u"FormaPagamento"_s, forma}, {u"Vendedor"_s, vendedor}};
+        // A slot after the first is the first slot's row with its own columns.
+        if (!rows.empty()) {
+            QJsonObject next = rows.front();
+            for (const auto& [column, value] : own)
+                next[column] = value;
+            rows.push_back(std::move(next));
+            return;
+        }
+        rows.push_back(data::keyedRecord({{u"NumeroCaixa"_s, in.till},          {u"NumeroDocumento"_s, in.kind}, {u"DataEmissao"_s, in.day},
                         {u"Empresa"_s, in.company},           {u"Cliente"_s, in.customer.trimmed()},
-                        {u"Documento"_s, in.saleNumber + suffix}, {u"Valor"_s, amount},     {u"Operador"_s, in.operador},
-                        {u"DataHoraEmissao"_s, in.moment},    {u"FormaPagamento"_s, forma},   {u"Vendedor"_s, vendedor},
-                        {u"Desconto"_s, in.desconto}});
+                        own[0], own[1],                       {u"Operador"_s, in.operador},
+                        {u"DataHoraEmissao"_s, in.moment},    own[2], own[3],
+                        {u"Desconto"_s, in.desconto}}));
     };
     if (p1 > 0.001 || in.pagamentos[0] < 0) {
         const double base = changeGiven ? in.total - in.totalDevolucao : in.total;

@@ -33,11 +33,14 @@ CashBookRows cashBookRows(shell::HubContext& hub, const CashBookPosting& in, con
                               .total = in.total, .totalDevolucao = in.totalDevolucao, .valeTroca = in.valeTroca,
                               .troco = in.troco, .desconto = in.desconto, .pagamentos = in.pagamentos, .formas = in.formas});
     // One fiscal row beside each; the change row's form is in its seller's column.
+    std::vector<fiscal::CaixaPafPayment> payments;
+    payments.reserve(rows.cash.size());
     for (const QJsonObject& r : rows.cash) {
         const QString document = r[u"Documento"_s].toString();
         const QString forma = r[document.endsWith(changeSuffix) ? u"Vendedor"_s : u"FormaPagamento"_s].toString();
-        rows.fiscal.push_back(fiscal::CaixaPafRow(hub, paf, forma, u"CC"_s, r[u"Valor"_s].toDouble(), document));
+        payments.push_back({forma, u"CC"_s, r[u"Valor"_s].toDouble(), document});
     }
+    rows.fiscal = fiscal::CaixaPafRows(hub, paf, payments);
     return rows;
 }
 
