@@ -17,6 +17,8 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include <array>
+#include <charconv>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -185,11 +187,24 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
             for (const int i : columns)
                 rowPlaces_.push_back(blankRow_.constFind(upperNames_[size_t(i)].second) - blankRow_.constBegin());
             rowColumns_ = std::move(columns);
+            lastRow_ = blankRow_;
+            lastBytes_.assign(rowColumns_.size(), {});
         }
-        in.row = blankRow_;
-        const data::RowValues::iterator first = in.row.begin();
-        for (size_t k = 0; k < rowColumns_.size(); ++k)
-            (first + rowPlaces_[k]).value() = data::columnValue(d.field(rowColumns_[k]));
+        // Laid over the row of the line before: only the columns whose
+        // stored text (or kind) changed take a value again.
+        in.row = lastRow_;
+        std::optional<data::RowValues::iterator> first;
+        for (size_t k = 0; k < rowColumns_.size(); ++k) {
+            const db::Field f = d.field(rowColumns_[k]);
+            std::pair<QByteArray, db::FieldKind> stored{f.asBytes(), f.kind()};
+            if (lastBytes_[k] == stored)
+                continue;
+            if (!first)
+                first = in.row.begin();
+            (*first + rowPlaces_[k]).value() = data::columnValue(f);
+            lastBytes_[k] = std::move(stored);
+        }
+        lastRow_ = in.row;
     } else {
         const data::RowValues all = data::rowValues(d);
         in.recno = txt(d, u"RECNO"_s);
@@ -455,16 +470,51 @@ std::optional<TRuzavirDb::ShownSale> TRuzavirDb::shownSale() const
     return s;
 }
 
+namespace {
+
+// A figure of the server's text ("8.0000", "-2", "17"): false when it is none.
+bool readFigure(QStringView text, double& value)
+{
+    char digits[64];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof digits))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7f)
+            return false;
+        digits[i] = char(c);
+    }
+    const char* end = digits + text.size();
+    const auto [at, error] = std::from_chars(digits, end, value);
+    return error == std::errc() && at == end;
+}
+
+} // namespace
+
 bool TRuzavirDb::showsSaleRead(const std::optional<ShownSale>& shown, QStringView state, const QString& tableSale)
 {
+    if (!shown || tableSale != shown->numero)
+        return false;
     // recno/total/discount/people/lines/last line's recno/lines' sum
-    const QList<QStringView> sale = state.split(u'/');
-    if (!shown || sale.size() != 7 || shown->recno != sale[0] || sale[4].toInt() != shown->lines || tableSale != shown->numero)
+    std::array<QStringView, 7> sale;
+    qsizetype from = 0;
+    for (size_t k = 0; k < sale.size(); ++k) {
+        const qsizetype end = k + 1 == sale.size() ? state.size() : state.indexOf(u'/', from);
+        if (end < 0)
+            return false;
+        sale[k] = state.sliced(from, end - from);
+        from = end + 1;
+    }
+    double figures[6];
+    for (size_t k = 1; k < sale.size(); ++k)
+        if (sale[k].contains(u'/') || !readFigure(sale[k], figures[k - 1]))
+            return false;
+    if (shown->recno != sale[0] || figures[3] != shown->lines || figures[4] != double(shown->last))
         return false;
     // Figures stored to four places, summed in doubles.
-    const auto same = [](double a, QStringView b) { return std::fabs(a - b.toDouble()) < 0.00005 * std::max(1.0, std::fabs(a)); };
-    return same(shown->total, sale[1]) && same(shown->desconto, sale[2]) && same(shown->frete, sale[3])
-        && shown->last == sale[5].toLongLong() && same(shown->sum, sale[6]);
+    const auto same = [](double a, double b) { return std::fabs(a - b) < 0.00005 * std::max(1.0, std::fabs(a)); };
+    return same(shown->total, figures[0]) && same(shown->desconto, figures[1]) && same(shown->frete, figures[2])
+        && same(shown->sum, figures[5]);
 }
 
 void TRuzavirDb::showLineAdded(const QHash<QString, QString>& table, double moved)

@@ -513,21 +513,36 @@ QHash<QString, QString> TRestaurante::tableRow(const QString& table) const
 
 QString TRestaurante::tableJoin(const QString& table) const
 {
-    return u" left join mesas m on "_s + tableCondition(u"m."_s, table, company());
+    // Made once for the table and company of the lines in a row.
+    static thread_local QString madeFor[2], made;
+    const QString empresa = company();
+    if (made.isEmpty() || madeFor[0] != table || madeFor[1] != empresa) {
+        made = u" left join mesas m on "_s + tableCondition(u"m."_s, table, empresa);
+        madeFor[0] = table;
+        madeFor[1] = empresa;
+    }
+    return made;
 }
 
 QHash<QString, QString> TRestaurante::tableRowOf(const db::Query& q)
 {
     QHash<QString, QString> row;
     const auto& keys = lineTableNames().keys;
-    const int recno = q.fieldIndex(keys.front().second);
+    // Where the columns were in the last select read, while they are there.
+    static thread_local std::vector<int> places;
+    const auto placed = [&](size_t k) {
+        return places[k] >= 0 && places[k] < q.fieldCount() && q.fieldDef(places[k]).name == keys[k].second;
+    };
+    places.resize(keys.size(), -1);
+    for (size_t k = 0; k < keys.size(); ++k)
+        if (!placed(k))
+            places[k] = q.fieldIndex(keys[k].second);
+    const int recno = places.front();
     if (recno < 0 || q.isEmpty() || q.field(recno).isNull())
         return row;
     row.reserve(qsizetype(keys.size()));
-    for (const auto& [key, column] : keys) {
-        const int at = q.fieldIndex(column);
-        row.insert(key, at < 0 ? QString() : q.field(at).asString());
-    }
+    for (size_t k = 0; k < keys.size(); ++k)
+        row.insert(keys[k].first, places[k] < 0 ? QString() : q.field(places[k]).asString());
     return row;
 }
 

@@ -206,18 +206,16 @@ void TRestaurante::postItem()
     const QString saleShown = db_.VendaX.isOpen() && db_.VendaDet.isOpen() && !db_.VendaX.isEmpty()
                                   ? db_.VendaX.textOf(u"NUMERO"_s)
                                   : QString();
-    const auto find = [&](const QString& where, const QString& inCompany, const QString& withTable = {}) {
-        return hub_.sql().OpenQueryRetrying(
-                   p, hub_.ZivaraRede,
-                   u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
-                   "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
-                   "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo"_s
-                       + withTable + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
-                       + (withTable.isEmpty() ? QString() : tableJoin(focused))
-                       + u" where e.empresa="_s + db::quote(inCompany) + u" and "_s + where + u" limit 1"_s,
-                   false)
-            && !p.isEmpty();
+    const auto select = [&](const QString& where, const QString& inCompany, const QString& withTable = {}) {
+        return u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
+               "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
+               "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo"_s
+            + withTable + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
+            + (withTable.isEmpty() ? QString() : tableJoin(focused)) + u" where e.empresa="_s + db::quote(inCompany) + u" and "_s
+            + where + u" limit 1"_s;
     };
+    const auto open = [&](const QString& sql) { return hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede, sql, false) && !p.isEmpty(); };
+    const auto find = [&](const QString& where, const QString& inCompany) { return open(select(where, inCompany)); };
     // The table, read once for the whole line: with the product when its
     // code (zeros in front or not) is found, else on its own; a table typed
     // is checked before the product.
@@ -232,9 +230,19 @@ void TRestaurante::postItem()
                                                 + ((saleShown.isEmpty() ? QString() : TRuzavirDb::saleStateColumn(empresa, saleShown))
                                                    + tableMapColumn(cfg_.filter, counterMode))
                                                       .mid(1));
-    const QString codes = pos::paddedCodeList(code);
-    bool found = find(u"e.codigo in ("_s + codes + u") order by field(e.codigo,"_s + codes + u")"_s, empresa,
-                      withTable ? tableColumns() : QString());
+    // The product by its code, zeros in front or not, with the table: the
+    // select made once for the code, company and table of the lines in a row.
+    static thread_local QString byCodeFor[3], byCode;
+    const QString tableFor = withTable ? focused : QString();
+    if (byCode.isEmpty() || byCodeFor[0] != code || byCodeFor[1] != empresa || byCodeFor[2] != tableFor) {
+        const QString codes = pos::paddedCodeList(code);
+        byCode = select(u"e.codigo in ("_s + codes + u") order by field(e.codigo,"_s + codes + u")"_s, empresa,
+                        withTable ? tableColumns() : QString());
+        byCodeFor[0] = code;
+        byCodeFor[1] = empresa;
+        byCodeFor[2] = tableFor;
+    }
+    bool found = open(byCode);
     if (const QString hit = found ? pos::paddedCodeFound(code, p.textOf(u"CODIGO"_s)) : code; hit != code) {
         code = hit;
         DEntrada->setText(code);
