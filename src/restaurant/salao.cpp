@@ -10,9 +10,11 @@
 #include "stock/api/stockrules.h"
 #include "tef/tef_api.h"
 #include <algorithm>
+#include <span>
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/tableservice.h"
+#include "restaurant/tablemap.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/api/session.h"
@@ -475,28 +477,23 @@ QString tableCondition(const QString& alias, const QString& table, const QString
 // sale, and the parties shown with the sale.
 const char* const kLineTableColumns[] = {"recno", "situacao", "numerovenda", "garcom", "garcompadrao", "cliente", "empresa"};
 
-// The table's columns beside a line's product, each named and aliased.
-struct LineTableNames {
-    QString columns;
-    std::vector<std::pair<QString, QString>> keys;  // the row's key, the select's column
-};
-
-const LineTableNames& lineTableNames()
+// The table's columns beside a line's product, as one column: its recno,
+// then each text in hex (as UTF-8, so that no text breaks it), by commas;
+// null when the product has no such table.
+const QString& lineTableColumn()
 {
-    static const LineTableNames names = [] {
-        LineTableNames n;
-        for (const char* c : kLineTableColumns) {
-            n.columns += u",m."_s + QLatin1String(c) + u" as mesa_"_s + QLatin1String(c);
-            n.keys.emplace_back(QLatin1String(c), u"mesa_"_s + QLatin1String(c));
-        }
-        return n;
+    static const QString column = [] {
+        QString c = u",if(m.recno is null,null,concat_ws(',',m.recno"_s;
+        for (const char* name : std::span(kLineTableColumns).subspan(1))
+            c += u",hex(convert(coalesce(m."_s + QLatin1String(name) + u",'') using utf8mb4))"_s;
+        return c + u")) as mesa_linha"_s;
     }();
-    return names;
+    return column;
 }
 
 } // namespace
 
-QString TRestaurante::tableColumns() { return lineTableNames().columns; }
+QString TRestaurante::tableColumns() { return lineTableColumn(); }
 
 QHash<QString, QString> TRestaurante::tableRow(const QString& table) const
 {
@@ -527,22 +524,21 @@ QString TRestaurante::tableJoin(const QString& table) const
 QHash<QString, QString> TRestaurante::tableRowOf(const db::Query& q)
 {
     QHash<QString, QString> row;
-    const auto& keys = lineTableNames().keys;
-    // Where the columns were in the last select read, while they are there.
-    static thread_local std::vector<int> places;
-    const auto placed = [&](size_t k) {
-        return places[k] >= 0 && places[k] < q.fieldCount() && q.fieldDef(places[k]).name == keys[k].second;
-    };
-    places.resize(keys.size(), -1);
-    for (size_t k = 0; k < keys.size(); ++k)
-        if (!placed(k))
-            places[k] = q.fieldIndex(keys[k].second);
-    const int recno = places.front();
-    if (recno < 0 || q.isEmpty() || q.field(recno).isNull())
+    // Where the column was in the last select read, while it is there.
+    static thread_local int place = -1;
+    const QString name = u"mesa_linha"_s;
+    if (place < 0 || place >= q.fieldCount() || q.fieldDef(place).name != name)
+        place = q.fieldIndex(name);
+    if (place < 0 || q.isEmpty() || q.field(place).isNull())
         return row;
-    row.reserve(qsizetype(keys.size()));
-    for (size_t k = 0; k < keys.size(); ++k)
-        row.insert(keys[k].first, places[k] < 0 ? QString() : q.field(places[k]).asString());
+    const QString text = q.field(place).asString();
+    const QList<QStringView> parts = QStringView(text).split(u',');
+    if (parts.size() != qsizetype(std::size(kLineTableColumns)) || parts.front().isEmpty())
+        return row;
+    row.reserve(parts.size());
+    row.insert(QLatin1String(kLineTableColumns[0]), parts.front().toString());
+    for (qsizetype k = 1; k < parts.size(); ++k)
+        row.insert(QLatin1String(kLineTableColumns[k]), textOfHex(parts[k]));
     return row;
 }
 

@@ -313,8 +313,8 @@ void TRestaurante::postItem()
     d.fieldByName(u"EMPRESA"_s).setAsString(empresa);
     d.fieldByName(u"NUMERO"_s).setAsString(numero);
     d.fieldByName(u"DATA"_s).assign(db_.VendaX.fieldByName(u"DATA"_s));
-    for (const char* f : {"CODIGO", "CODIGOFORNECEDOR", "DESCRICAO", "UNIDADE"})
-        d.fieldByName(QString::fromLatin1(f)).setAsString(p.textOf(QString::fromLatin1(f)));
+    for (const QString& f : {u"CODIGO"_s, u"CODIGOFORNECEDOR"_s, u"DESCRICAO"_s, u"UNIDADE"_s})
+        d.fieldByName(f).setAsString(p.textOf(f));
     // A note typed for the kitchen goes with the item.
     const QString note = EdObsCozinha->text().trimmed();
     d.fieldByName(u"DETALHADA"_s).setAsString(note.isEmpty() || !db_.settings().impressaoAutomatica
@@ -336,9 +336,18 @@ void TRestaurante::postItem()
         if (orderedAt.isEmpty())
             orderedAt = QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
         ordered = mesaFocada_;
-        db_.withNextLine.push_back({.table = u"mesas"_s,
-                                    .key = {{u"recno"_s, table.value(u"recno"_s)}},
-                                    .set = {{u"ultimopedido"_s, orderedAt}, {u"situacao"_s, tableState::Busy}}});
+        // The table's records made last, taken again while the table and the clock's second hold.
+        static thread_local QString stampedRecno, stampedAt;
+        static thread_local data::RowValues stampedKey, stampedSet;
+        if (const QString recno = table.value(u"recno"_s); stampedKey.isEmpty() || stampedRecno != recno) {
+            stampedKey = {{u"recno"_s, recno}};
+            stampedRecno = recno;
+        }
+        if (stampedSet.isEmpty() || stampedAt != orderedAt) {
+            stampedSet = {{u"ultimopedido"_s, orderedAt}, {u"situacao"_s, tableState::Busy}};
+            stampedAt = orderedAt;
+        }
+        db_.withNextLine.push_back({.table = u"mesas"_s, .key = stampedKey, .set = stampedSet});
     }
     db_.productHeld = true;
     try {

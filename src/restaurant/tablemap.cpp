@@ -27,8 +27,10 @@ int hexDigit(char16_t c)
     return -1;
 }
 
-// A table's name from its hex: ASCII read at once, anything else as UTF-8.
-QString nameOfHex(QStringView hex)
+} // namespace
+
+// ASCII read at once, anything else as UTF-8.
+QString textOfHex(QStringView hex)
 {
     if (hex.size() % 2)
         return QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
@@ -41,8 +43,6 @@ QString nameOfHex(QStringView hex)
     }
     return name;
 }
-
-} // namespace
 
 QString tableMapSelect(const QString& filter, bool counterMode)
 {
@@ -88,7 +88,7 @@ bool tableMapRows(const QString& text, std::vector<MapRow>& rows)
         for (const size_t j : {i, i - 1, i + 1})
             if (j < lastNames.size() && lastNames[j].first == hex)
                 return names.emplace_back(lastNames[j]).second;
-        return names.emplace_back(hex.toString(), nameOfHex(hex)).second;
+        return names.emplace_back(hex.toString(), textOfHex(hex)).second;
     };
     for (qsizetype from = head + 1; from < size;) {
         // recno,situacao,ultimo,hex(mesa)
