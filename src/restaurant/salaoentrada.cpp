@@ -52,6 +52,46 @@ QString serverClockText(shell::HubContext& hub)
     return sql;
 }
 
+// The product's texts only the line reads, read as one column (their hex
+// by commas) beside the ones the dataset keeps for the line's post.
+constexpr const char* kLineProductTexts[] = {"codigofornecedor", "unidade", "observacao", "pesavel",
+                                             "tipoproduto",      "tributaria", "empresa", "empresabaixa"};
+struct LineProductTexts {
+    QString codigofornecedor, unidade, observacao, pesavel, tipoproduto, tributaria, empresa, empresabaixa;
+};
+
+const QString& lineProductColumns()
+{
+    static const QString columns = [] {
+        QString c = u"e.codigo,e.descricao,e.detalhada,e.saldo,e.minimo,e.precovenda,e.impressoraruzavir,"
+                    "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo,concat_ws(','"_s;
+        for (const char* name : kLineProductTexts)
+            c += u",hex(convert(coalesce(e."_s + QLatin1String(name) + u",'') using utf8mb4))"_s;
+        return c + u") as produto_textos"_s;
+    }();
+    return columns;
+}
+
+// The texts of the product read; false when its column is not whole.
+bool readLineProductTexts(const db::Query& p, LineProductTexts& out)
+{
+    static thread_local int place = -1;
+    const QString name = u"produto_textos"_s;
+    if (place < 0 || place >= p.fieldCount() || p.fieldDef(place).name != name)
+        place = p.fieldIndex(name);
+    if (place < 0 || p.isEmpty())
+        return false;
+    const QString text = p.field(place).asString();
+    const QList<QStringView> parts = QStringView(text).split(u',');
+    if (parts.size() != qsizetype(std::size(kLineProductTexts)))
+        return false;
+    QString* const fields[] = {&out.codigofornecedor, &out.unidade, &out.observacao, &out.pesavel,
+                               &out.tipoproduto,      &out.tributaria, &out.empresa, &out.empresabaixa};
+    for (qsizetype k = 0; k < parts.size(); ++k)
+        *fields[k] = textOfHex(parts[k]);
+    return true;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ keys of the strip
@@ -207,14 +247,14 @@ void TRestaurante::postItem()
                                   ? db_.VendaX.textOf(u"NUMERO"_s)
                                   : QString();
     const auto select = [&](const QString& where, const QString& inCompany, const QString& withTable = {}) {
-        return u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
-               "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
-               "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo"_s
-            + withTable + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
+        return u"select "_s + lineProductColumns() + withTable + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
             + (withTable.isEmpty() ? QString() : tableJoin(focused)) + u" where e.empresa="_s + db::quote(inCompany) + u" and "_s
             + where + u" limit 1"_s;
     };
-    const auto open = [&](const QString& sql) { return hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede, sql, false) && !p.isEmpty(); };
+    LineProductTexts texts;
+    const auto open = [&](const QString& sql) {
+        return hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede, sql, false) && !p.isEmpty() && readLineProductTexts(p, texts);
+    };
     const auto find = [&](const QString& where, const QString& inCompany) { return open(select(where, inCompany)); };
     // The table, read once for the whole line: with the product when its
     // code (zeros in front or not) is found, else on its own; a table typed
@@ -264,23 +304,23 @@ void TRestaurante::postItem()
     }
     if (!found)
         found = find(u"e.codigofornecedor="_s + db::quote(code), empresa);
-    if (found && !p.textOf(u"EMPRESABAIXA"_s).trimmed().isEmpty()) {
-        const QString stockCompany = p.textOf(u"EMPRESABAIXA"_s).trimmed();
+    if (found && !texts.empresabaixa.trimmed().isEmpty()) {
+        const QString stockCompany = texts.empresabaixa.trimmed();
         found = find(u"e.codigo="_s + db::quote(p.textOf(u"CODIGO"_s)), stockCompany);
     }
     if (!found) {
         DEntrada->clear();
         refuse(u"Código do Produto não Encontrado !!!"_s, DEntrada, u"OK"_s);
     }
-    if (!p.textOf(u"OBSERVACAO"_s).trimmed().isEmpty())
-        ui::ShowMessageBox(p.textOf(u"OBSERVACAO"_s), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
+    if (!texts.observacao.trimmed().isEmpty())
+        ui::ShowMessageBox(texts.observacao, u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
     // A weighed product takes the scale's weight as its quantity (before the
     // stock is checked against it).
-    if (p.textOf(u"PESAVEL"_s).trimmed() == u"S"_s)
+    if (texts.pesavel.trimmed() == u"S"_s)
         weighItem();
     const double qtde = shell::ParseFloatText(QtdeProdutos->text());
     const double saldo = p.numberOf(u"SALDO"_s);
-    const QString kind = p.textOf(u"TIPOPRODUTO"_s);
+    const QString kind = texts.tipoproduto;
     if (qtde > saldo && !cfg_.estoqueNegativo && pos::isStockedKind(kind)) {
         ui::ShowMessageBox(shell::currentNickname() + pos::stockRefusal(qtde, saldo, false), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         refocus(QtdeProdutos);
@@ -313,8 +353,10 @@ void TRestaurante::postItem()
     d.fieldByName(u"EMPRESA"_s).setAsString(empresa);
     d.fieldByName(u"NUMERO"_s).setAsString(numero);
     d.fieldByName(u"DATA"_s).assign(db_.VendaX.fieldByName(u"DATA"_s));
-    for (const QString& f : {u"CODIGO"_s, u"CODIGOFORNECEDOR"_s, u"DESCRICAO"_s, u"UNIDADE"_s})
-        d.fieldByName(f).setAsString(p.textOf(f));
+    d.fieldByName(u"CODIGO"_s).setAsString(p.textOf(u"CODIGO"_s));
+    d.fieldByName(u"CODIGOFORNECEDOR"_s).setAsString(texts.codigofornecedor);
+    d.fieldByName(u"DESCRICAO"_s).setAsString(p.textOf(u"DESCRICAO"_s));
+    d.fieldByName(u"UNIDADE"_s).setAsString(texts.unidade);
     // A note typed for the kitchen goes with the item.
     const QString note = EdObsCozinha->text().trimmed();
     d.fieldByName(u"DETALHADA"_s).setAsString(note.isEmpty() || !db_.settings().impressaoAutomatica
@@ -324,12 +366,12 @@ void TRestaurante::postItem()
     d.fieldByName(u"QTDE"_s).setAsFloat(qtde);
     d.fieldByName(u"PRECOVENDA"_s).setAsFloat(preco);
     d.fieldByName(u"TOTAL"_s).setAsFloat(qtde * preco);
-    d.fieldByName(u"SITTRIB"_s).setAsString(p.textOf(u"TRIBUTARIA"_s));
+    d.fieldByName(u"SITTRIB"_s).setAsString(texts.tributaria);
     d.fieldByName(u"TIPO"_s).setAsString(db_.VendaX.textOf(u"TIPO"_s));
     d.fieldByName(u"VENDEDOR"_s).setAsString(garcom);
     d.fieldByName(u"COMISSAO"_s).setAsFloat(comissao);
     d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(qtde * preco * comissao / 100);
-    d.fieldByName(u"EMPRESABAIXA"_s).setAsString(p.textOf(u"EMPRESA"_s));
+    d.fieldByName(u"EMPRESABAIXA"_s).setAsString(texts.empresa);
     // The table's last order goes with the line, in its transaction.
     if (mesaFocada_ != u"BLC"_s && !onDeliveryPage() && !table.value(u"recno"_s).isEmpty()) {
         orderedAt = serverClockText(hub_);
