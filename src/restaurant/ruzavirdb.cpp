@@ -18,6 +18,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -132,10 +133,29 @@ void TRuzavirDb::VendaDetBeforePost()
         d.cancel();
         ui::quietAbort();
     }
-    const double qtde = shell::RoundByPrecision(3, typed);
-    d.fieldByName(u"QTDE"_s).setAsString(shell::FormatNumberText(qtde, 3).remove(u'.'));
-    d.fieldByName(u"TOTAL"_s).setAsFloat(lineTotal(qtde, num(d, u"PRECOVENDA"_s), num(d, u"VLDESCONTO"_s),
-                                                   num(d, u"VLACRESCIMO"_s), settings_.decimals));
+    // The quantity and total worked out last, taken again for the same
+    // figures: a table's lines repeat their quantities and prices.
+    struct Worked {
+        double typed = 0, qtde = 0;
+        QString text;
+    };
+    // Figures compared bit for bit: -0 and 0 may read differently.
+    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    static thread_local std::optional<Worked> quantity;
+    if (!quantity || !same(quantity->typed, typed)) {
+        const double qtde = shell::RoundByPrecision(3, typed);
+        quantity = Worked{typed, qtde, shell::FormatNumberText(qtde, 3).remove(u'.')};
+    }
+    const double qtde = quantity->qtde;
+    d.fieldByName(u"QTDE"_s).setAsString(quantity->text);
+    using Figures = std::array<double, 4>;
+    static thread_local std::optional<std::pair<std::pair<Figures, int>, double>> total;
+    const std::pair<Figures, int> figures{{qtde, num(d, u"PRECOVENDA"_s), num(d, u"VLDESCONTO"_s), num(d, u"VLACRESCIMO"_s)},
+                                          settings_.decimals};
+    if (!total || total->first.second != figures.second
+        || !std::equal(figures.first.begin(), figures.first.end(), total->first.first.begin(), same))
+        total.emplace(figures, lineTotal(figures.first[0], figures.first[1], figures.first[2], figures.first[3], figures.second));
+    d.fieldByName(u"TOTAL"_s).setAsFloat(total->second);
     const bool inserting = d.state() == db::DatasetState::Insert;
     const bool delivery = screen_ && screen_->onDeliveryPage();
     const fiscal::PrinterTraits& printer = fiscal::printerTraits(settings_.impressoraFiscal);

@@ -531,7 +531,12 @@ QHash<QString, QString> TRestaurante::tableRowOf(const db::Query& q)
         place = q.fieldIndex(name);
     if (place < 0 || q.isEmpty() || q.field(place).isNull())
         return row;
+    // The row read last, taken again while the table's text holds.
+    static thread_local QString lastText;
+    static thread_local QHash<QString, QString> lastRow;
     const QString text = q.field(place).asString();
+    if (!lastRow.isEmpty() && text == lastText)
+        return lastRow;
     const QList<QStringView> parts = QStringView(text).split(u',');
     if (parts.size() != qsizetype(std::size(kLineTableColumns)) || parts.front().isEmpty())
         return row;
@@ -539,6 +544,8 @@ QHash<QString, QString> TRestaurante::tableRowOf(const db::Query& q)
     row.insert(QLatin1String(kLineTableColumns[0]), parts.front().toString());
     for (qsizetype k = 1; k < parts.size(); ++k)
         row.insert(QLatin1String(kLineTableColumns[k]), textOfHex(parts[k]));
+    lastText = text;
+    lastRow = row;
     return row;
 }
 

@@ -81,7 +81,14 @@ bool readLineProductTexts(const db::Query& p, LineProductTexts& out)
         place = p.fieldIndex(name);
     if (place < 0 || p.isEmpty())
         return false;
+    // The texts read last, taken again while the product's text holds.
+    static thread_local QString lastText;
+    static thread_local LineProductTexts last;
     const QString text = p.field(place).asString();
+    if (!lastText.isEmpty() && text == lastText) {
+        out = last;
+        return true;
+    }
     const QList<QStringView> parts = QStringView(text).split(u',');
     if (parts.size() != qsizetype(std::size(kLineProductTexts)))
         return false;
@@ -89,6 +96,8 @@ bool readLineProductTexts(const db::Query& p, LineProductTexts& out)
                                &out.tipoproduto,      &out.tributaria, &out.empresa, &out.empresabaixa};
     for (qsizetype k = 0; k < parts.size(); ++k)
         *fields[k] = textOfHex(parts[k]);
+    lastText = text;
+    last = out;
     return true;
 }
 
