@@ -138,6 +138,8 @@ void TRuzavirDb::VendaDetBeforePost()
     struct Worked {
         double typed = 0, qtde = 0;
         QString text;
+        // What a number column stored of the text, written again as it is.
+        std::optional<std::pair<QByteArray, db::FieldKind>> stored;
     };
     // Figures compared bit for bit: -0 and 0 may read differently.
     const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
@@ -147,7 +149,14 @@ void TRuzavirDb::VendaDetBeforePost()
         quantity = Worked{typed, qtde, shell::FormatNumberText(qtde, 3).remove(u'.')};
     }
     const double qtde = quantity->qtde;
-    d.fieldByName(u"QTDE"_s).setAsString(quantity->text);
+    const db::Field qtdeField = d.fieldByName(u"QTDE"_s);
+    if (quantity->stored && quantity->stored->second == qtdeField.kind())
+        qtdeField.setAsBytes(quantity->stored->first);
+    else {
+        qtdeField.setAsString(quantity->text);
+        if ((qtdeField.kind() == db::FieldKind::Float || qtdeField.kind() == db::FieldKind::Integer) && !qtdeField.isNull())
+            quantity->stored.emplace(qtdeField.asBytes(), qtdeField.kind());
+    }
     using Figures = std::array<double, 4>;
     static thread_local std::optional<std::pair<std::pair<Figures, int>, double>> total;
     const std::pair<Figures, int> figures{{qtde, num(d, u"PRECOVENDA"_s), num(d, u"VLDESCONTO"_s), num(d, u"VLACRESCIMO"_s)},

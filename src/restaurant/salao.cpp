@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/tableservice.h"
+#include "restaurant/columnplaces.h"
 #include "restaurant/tablemap.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -524,11 +525,8 @@ QString TRestaurante::tableJoin(const QString& table) const
 QHash<QString, QString> TRestaurante::tableRowOf(const db::Query& q)
 {
     QHash<QString, QString> row;
-    // Where the column was in the last select read, while it is there.
-    static thread_local int place = -1;
-    const QString name = u"mesa_linha"_s;
-    if (place < 0 || place >= q.fieldCount() || q.fieldDef(place).name != name)
-        place = q.fieldIndex(name);
+    static thread_local ColumnPlaces places;
+    const int place = places.at(q, 0, u"mesa_linha"_s);
     if (place < 0 || q.isEmpty() || q.field(place).isNull())
         return row;
     // The row read last, taken again while the table's text holds.

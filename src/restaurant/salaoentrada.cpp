@@ -5,6 +5,7 @@
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
+#include "restaurant/columnplaces.h"
 #include "restaurant/tablemap.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
@@ -75,10 +76,8 @@ const QString& lineProductColumns()
 // The texts of the product read; false when its column is not whole.
 bool readLineProductTexts(const db::Query& p, LineProductTexts& out)
 {
-    static thread_local int place = -1;
-    const QString name = u"produto_textos"_s;
-    if (place < 0 || place >= p.fieldCount() || p.fieldDef(place).name != name)
-        place = p.fieldIndex(name);
+    static thread_local ColumnPlaces places;
+    const int place = places.at(p, 0, u"produto_textos"_s);
     if (place < 0 || p.isEmpty())
         return false;
     // The texts read last, taken again while the product's text holds.
@@ -359,28 +358,31 @@ void TRestaurante::postItem()
     const double comissao = garcom.isEmpty() ? 0 : pos::sellerPercent(hub_, garcom, empresa).value_or(0);
     d.events.beforeInsert = {};
     d.append();
-    d.fieldByName(u"EMPRESA"_s).setAsString(empresa);
-    d.fieldByName(u"NUMERO"_s).setAsString(numero);
-    d.fieldByName(u"DATA"_s).assign(db_.VendaX.fieldByName(u"DATA"_s));
-    d.fieldByName(u"CODIGO"_s).setAsString(p.textOf(u"CODIGO"_s));
-    d.fieldByName(u"CODIGOFORNECEDOR"_s).setAsString(texts.codigofornecedor);
-    d.fieldByName(u"DESCRICAO"_s).setAsString(p.textOf(u"DESCRICAO"_s));
-    d.fieldByName(u"UNIDADE"_s).setAsString(texts.unidade);
+    // The line's columns, found by name once for the dataset's columns.
+    static thread_local ColumnPlaces places;
+    const auto column = [&](size_t k, const QString& name) { return places.field(d, k, name); };
+    column(0, u"EMPRESA"_s).setAsString(empresa);
+    column(1, u"NUMERO"_s).setAsString(numero);
+    column(2, u"DATA"_s).assign(db_.VendaX.fieldByName(u"DATA"_s));
+    column(3, u"CODIGO"_s).setAsString(p.textOf(u"CODIGO"_s));
+    column(4, u"CODIGOFORNECEDOR"_s).setAsString(texts.codigofornecedor);
+    column(5, u"DESCRICAO"_s).setAsString(p.textOf(u"DESCRICAO"_s));
+    column(6, u"UNIDADE"_s).setAsString(texts.unidade);
     // A note typed for the kitchen goes with the item.
     const QString note = EdObsCozinha->text().trimmed();
-    d.fieldByName(u"DETALHADA"_s).setAsString(note.isEmpty() || !db_.settings().impressaoAutomatica
-                                                  ? p.textOf(u"DETALHADA"_s)
-                                                  : withKitchenNote(p.textOf(u"DESCRICAO"_s), note));
-    d.fieldByName(u"ICMS"_s).setAsFloat(icms);
-    d.fieldByName(u"QTDE"_s).setAsFloat(qtde);
-    d.fieldByName(u"PRECOVENDA"_s).setAsFloat(preco);
-    d.fieldByName(u"TOTAL"_s).setAsFloat(qtde * preco);
-    d.fieldByName(u"SITTRIB"_s).setAsString(texts.tributaria);
-    d.fieldByName(u"TIPO"_s).setAsString(db_.VendaX.textOf(u"TIPO"_s));
-    d.fieldByName(u"VENDEDOR"_s).setAsString(garcom);
-    d.fieldByName(u"COMISSAO"_s).setAsFloat(comissao);
-    d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(qtde * preco * comissao / 100);
-    d.fieldByName(u"EMPRESABAIXA"_s).setAsString(texts.empresa);
+    column(7, u"DETALHADA"_s).setAsString(note.isEmpty() || !db_.settings().impressaoAutomatica
+                                              ? p.textOf(u"DETALHADA"_s)
+                                              : withKitchenNote(p.textOf(u"DESCRICAO"_s), note));
+    column(8, u"ICMS"_s).setAsFloat(icms);
+    column(9, u"QTDE"_s).setAsFloat(qtde);
+    column(10, u"PRECOVENDA"_s).setAsFloat(preco);
+    column(11, u"TOTAL"_s).setAsFloat(qtde * preco);
+    column(12, u"SITTRIB"_s).setAsString(texts.tributaria);
+    column(13, u"TIPO"_s).setAsString(db_.VendaX.textOf(u"TIPO"_s));
+    column(14, u"VENDEDOR"_s).setAsString(garcom);
+    column(15, u"COMISSAO"_s).setAsFloat(comissao);
+    column(16, u"VLCOMISSAO"_s).setAsFloat(qtde * preco * comissao / 100);
+    column(17, u"EMPRESABAIXA"_s).setAsString(texts.empresa);
     // The table's last order goes with the line, in its transaction.
     if (mesaFocada_ != u"BLC"_s && !onDeliveryPage() && !table.value(u"recno"_s).isEmpty()) {
         orderedAt = serverClockText(hub_);
