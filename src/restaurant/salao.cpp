@@ -616,7 +616,8 @@ void TRestaurante::sizeSaleColumns()
     const int w = std::max(DbgVenda->viewport()->width(), 600);
     const int share[] = {10, 37, 6, 6, 7, 8, 10, 10};
     for (int i = 0; i < 8; ++i)
-        DbgVenda->setColumnWidth(i, w * share[i] / 100);
+        if (const int width = w * share[i] / 100; DbgVenda->columnWidth(i) != width)
+            DbgVenda->setColumnWidth(i, width);
 }
 
 } // namespace restaurant::internal
