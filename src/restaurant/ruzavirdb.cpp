@@ -546,6 +546,18 @@ bool TRuzavirDb::showsSaleRead(const std::optional<ShownSale>& shown, QStringVie
         && same(shown->sum, figures[5]);
 }
 
+std::optional<TRuzavirDb::ShownSale> TRuzavirDb::withLine(std::optional<ShownSale> shown, std::uint64_t recno, double lineTotal,
+                                                          double moved)
+{
+    if (!shown)
+        return shown;
+    ++shown->lines;
+    shown->last = std::max(shown->last, qint64(recno));
+    shown->sum += lineTotal;
+    shown->total += moved;
+    return shown;
+}
+
 void TRuzavirDb::showLineAdded(const QHash<QString, QString>& table, double moved)
 {
     if (!screen_)

@@ -62,6 +62,10 @@ public:
     // (`tableSale`, the sale its row names as read with it): no other device
     // changed it since it was read.
     static bool showsSaleRead(const std::optional<ShownSale>& shown, QStringView state, const QString& tableSale);
+    // The sale shown with one line more, posted as `recno`: its total in the
+    // lines' sum, `moved` in the header's total. The read beside a line may
+    // run after the line's own commit.
+    static std::optional<ShownSale> withLine(std::optional<ShownSale> shown, std::uint64_t recno, double lineTotal, double moved);
     // A line just posted into the sale shown, which no other device changed:
     // its total moved by `moved` and shown with the table's row, no read.
     void showLineAdded(const QHash<QString, QString>& table, double moved);

@@ -415,8 +415,13 @@ void TRestaurante::postItem()
     const std::uint64_t posted = db_.lastLineRecno;
     const std::vector<QString> side = lineSideRead_.take();
     const QString mapRead = side.empty() ? QString() : side.back();
-    bool saleAsShown = side.size() == 2 && TRuzavirDb::showsSaleRead(shownBefore, side.front(), table.value(u"numerovenda"_s));
     const double moved = d.textOf(u"TIPO"_s) == lineType::Removed ? 0 : d.numberOf(u"TOTAL"_s);
+    // Read before the line, or after its commit when that session ran late.
+    const QString tableSale = table.value(u"numerovenda"_s);
+    bool saleAsShown = side.size() == 2
+        && (TRuzavirDb::showsSaleRead(shownBefore, side.front(), tableSale)
+            || TRuzavirDb::showsSaleRead(TRuzavirDb::withLine(shownBefore, posted, d.numberOf(u"TOTAL"_s), moved), side.front(),
+                                         tableSale));
     if (cfg_.garcomGeral && !garcom.isEmpty() && garcom != NomeVendedor->text()) {
         db_.VendaX.edit();
         db_.VendaX.fieldByName(u"VENDEDOR"_s).setAsString(garcom);

@@ -425,6 +425,38 @@ TEST(TableMapText, ReadsEachTableAndRefusesACutText)
     EXPECT_EQ(names, (QStringList{u"Mesa dé"_s, u"001"_s, u"002"_s}));
 }
 
+// The sale's state read beside a line is the one shown, before the line or
+// after its own commit only; another device's change, or a text not whole,
+// is not.
+TEST(SaleReadBeside, IsTheSaleShownBeforeOrAfterItsOwnLine)
+{
+    using restaurant::internal::TRuzavirDb;
+    const std::optional<TRuzavirDb::ShownSale> shown =
+        TRuzavirDb::ShownSale{.recno = u"7"_s, .numero = u"VN-1"_s, .total = 16, .frete = 2, .sum = 16, .lines = 2, .last = 41};
+    const auto after = TRuzavirDb::withLine(shown, 42, 8, 8);
+    const struct {
+        const char* state;
+        bool before, afterLine;
+    } cases[] = {
+        {"7/16.0000/0.0000/2.0000/2/41/16.0000", true, false},
+        {"7/24.0000/0.0000/2.0000/3/42/24.0000", false, true},
+        {"7/24.0000/0.0000/2.0000/3/43/24.0000", false, false},    // another device's line
+        {"7/32.0000/0.0000/2.0000/4/43/32.0000", false, false},    // ours and another's
+        {"7/24.0000/1.0000/2.0000/3/42/24.0000", false, false},    // a discount given meanwhile
+        {"8/16.0000/0.0000/2.0000/2/41/16.0000", false, false},    // another header
+        {"7/16.0000/0.0000/2.0000/2/41", false, false},            // cut short
+        {"7/16.0000/0.0000/2.0000/2/41/16.0000/1", false, false},  // more than read
+        {"7/16.0000/0.0000/2.0000/2/41/16,0000", false, false},    // not a figure
+    };
+    for (const auto& c : cases) {
+        const QString state = QString::fromLatin1(c.state);
+        EXPECT_EQ(TRuzavirDb::showsSaleRead(shown, state, u"VN-1"_s), c.before) << c.state;
+        EXPECT_EQ(TRuzavirDb::showsSaleRead(after, state, u"VN-1"_s), c.afterLine) << c.state;
+        EXPECT_FALSE(TRuzavirDb::showsSaleRead(shown, state, u"VN-2"_s)) << "the table holds another sale: " << c.state;
+    }
+    EXPECT_FALSE(TRuzavirDb::showsSaleRead(std::nullopt, QString::fromLatin1(cases[0].state), u"VN-1"_s));
+}
+
 TEST_F(FrontScreenTest, TheProductIsFoundByItsCodeZerosInFrontOrItsMakersCode)
 {
     product("00012", "PIZZA", 30, 10);
