@@ -181,20 +181,44 @@ std::optional<shell::Refusal> RestaurantRules::header(bool pessoasOpcional, doub
 
 data::LineRecord layOutLine(const LineLayout& in)
 {
+    // The stock's and the header's records made last, taken again while
+    // their values hold: a table's lines move the same product and sale
+    // line after line, and a record costs more to make than to compare.
+    struct StockMove {
+        QString codigo, empresa;
+        double qtde = 0;
+        int casas = 0;
+        QJsonObject record;
+    };
+    struct HeaderMove {
+        QString numero, empresa;
+        double moved = 0;
+        data::RowValues key, add;
+    };
+    static thread_local StockMove stock;
+    static thread_local HeaderMove header;
     data::LineRecord r;
     r.table = u"vendadet"_s;
     r.row = in.row;
     r.recno = in.recno;
-    if (in.movesStock && !in.codigo.isEmpty() && in.qtde != in.previousQtde)
-        r.estoque.append(QJsonObject{{u"codigo"_s, in.codigo},
-                                     {u"empresa"_s, in.stockCompany},
-                                     {u"qtde"_s, in.qtde - in.previousQtde},
-                                     {u"casas"_s, in.decimals}});
+    if (in.movesStock && !in.codigo.isEmpty() && in.qtde != in.previousQtde) {
+        const double qtde = in.qtde - in.previousQtde;
+        if (stock.record.isEmpty() || stock.codigo != in.codigo || stock.empresa != in.stockCompany || stock.qtde != qtde
+            || stock.casas != in.decimals)
+            stock = {in.codigo, in.stockCompany, qtde, in.decimals,
+                     QJsonObject{{u"codigo"_s, in.codigo}, {u"empresa"_s, in.stockCompany}, {u"qtde"_s, qtde}, {u"casas"_s, in.decimals}}};
+        r.estoque.append(stock.record);
+    }
     const double moved = in.countsInTotal ? in.total - in.previousTotal : 0;
-    if (moved != 0)
-        r.changes.push_back({.table = u"venda"_s,
-                             .key = {{u"numero"_s, in.numero}, {u"empresa"_s, in.empresa}},
-                             .add = {{u"total"_s, moved}}});
+    if (moved != 0) {
+        if (header.key.isEmpty() || header.numero != in.numero || header.empresa != in.empresa)
+            header = {in.numero, in.empresa, 0, {{u"numero"_s, in.numero}, {u"empresa"_s, in.empresa}}, {}};
+        if (header.add.isEmpty() || header.moved != moved) {
+            header.moved = moved;
+            header.add = {{u"total"_s, moved}};
+        }
+        r.changes.push_back({.table = u"venda"_s, .key = header.key, .add = header.add});
+    }
     return r;
 }
 

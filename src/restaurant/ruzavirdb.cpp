@@ -17,6 +17,9 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -130,10 +133,38 @@ void TRuzavirDb::VendaDetBeforePost()
         d.cancel();
         ui::quietAbort();
     }
-    const double qtde = shell::RoundByPrecision(3, typed);
-    d.fieldByName(u"QTDE"_s).setAsString(shell::FormatNumberText(qtde, 3).remove(u'.'));
-    d.fieldByName(u"TOTAL"_s).setAsFloat(lineTotal(qtde, num(d, u"PRECOVENDA"_s), num(d, u"VLDESCONTO"_s),
-                                                   num(d, u"VLACRESCIMO"_s), settings_.decimals));
+    // The quantity and total worked out last, taken again for the same
+    // figures: a table's lines repeat their quantities and prices.
+    struct Worked {
+        double typed = 0, qtde = 0;
+        QString text;
+        // What a number column stored of the text, written again as it is.
+        std::optional<std::pair<QByteArray, db::FieldKind>> stored;
+    };
+    // Figures compared bit for bit: -0 and 0 may read differently.
+    const auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+    static thread_local std::optional<Worked> quantity;
+    if (!quantity || !same(quantity->typed, typed)) {
+        const double qtde = shell::RoundByPrecision(3, typed);
+        quantity = Worked{typed, qtde, shell::FormatNumberText(qtde, 3).remove(u'.')};
+    }
+    const double qtde = quantity->qtde;
+    const db::Field qtdeField = d.fieldByName(u"QTDE"_s);
+    if (quantity->stored && quantity->stored->second == qtdeField.kind())
+        qtdeField.setAsBytes(quantity->stored->first);
+    else {
+        qtdeField.setAsString(quantity->text);
+        if ((qtdeField.kind() == db::FieldKind::Float || qtdeField.kind() == db::FieldKind::Integer) && !qtdeField.isNull())
+            quantity->stored.emplace(qtdeField.asBytes(), qtdeField.kind());
+    }
+    using Figures = std::array<double, 4>;
+    static thread_local std::optional<std::pair<std::pair<Figures, int>, double>> total;
+    const std::pair<Figures, int> figures{{qtde, num(d, u"PRECOVENDA"_s), num(d, u"VLDESCONTO"_s), num(d, u"VLACRESCIMO"_s)},
+                                          settings_.decimals};
+    if (!total || total->first.second != figures.second
+        || !std::equal(figures.first.begin(), figures.first.end(), total->first.first.begin(), same))
+        total.emplace(figures, lineTotal(figures.first[0], figures.first[1], figures.first[2], figures.first[3], figures.second));
+    d.fieldByName(u"TOTAL"_s).setAsFloat(total->second);
     const bool inserting = d.state() == db::DatasetState::Insert;
     const bool delivery = screen_ && screen_->onDeliveryPage();
     const fiscal::PrinterTraits& printer = fiscal::printerTraits(settings_.impressoraFiscal);
@@ -185,11 +216,24 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
             for (const int i : columns)
                 rowPlaces_.push_back(blankRow_.constFind(upperNames_[size_t(i)].second) - blankRow_.constBegin());
             rowColumns_ = std::move(columns);
+            lastRow_ = blankRow_;
+            lastBytes_.assign(rowColumns_.size(), {});
         }
-        in.row = blankRow_;
-        const data::RowValues::iterator first = in.row.begin();
-        for (size_t k = 0; k < rowColumns_.size(); ++k)
-            (first + rowPlaces_[k]).value() = data::columnValue(d.field(rowColumns_[k]));
+        // Laid over the row of the line before: only the columns whose
+        // stored text (or kind) changed take a value again.
+        in.row = lastRow_;
+        std::optional<data::RowValues::iterator> first;
+        for (size_t k = 0; k < rowColumns_.size(); ++k) {
+            const db::Field f = d.field(rowColumns_[k]);
+            std::pair<QByteArray, db::FieldKind> stored{f.asBytes(), f.kind()};
+            if (lastBytes_[k] == stored)
+                continue;
+            if (!first)
+                first = in.row.begin();
+            (*first + rowPlaces_[k]).value() = data::columnValue(f);
+            lastBytes_[k] = std::move(stored);
+        }
+        lastRow_ = in.row;
     } else {
         const data::RowValues all = data::rowValues(d);
         in.recno = txt(d, u"RECNO"_s);
@@ -455,16 +499,51 @@ std::optional<TRuzavirDb::ShownSale> TRuzavirDb::shownSale() const
     return s;
 }
 
+namespace {
+
+// A figure of the server's text ("8.0000", "-2", "17"): false when it is none.
+bool readFigure(QStringView text, double& value)
+{
+    char digits[64];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof digits))
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c > 0x7f)
+            return false;
+        digits[i] = char(c);
+    }
+    const char* end = digits + text.size();
+    const auto [at, error] = std::from_chars(digits, end, value);
+    return error == std::errc() && at == end;
+}
+
+} // namespace
+
 bool TRuzavirDb::showsSaleRead(const std::optional<ShownSale>& shown, QStringView state, const QString& tableSale)
 {
+    if (!shown || tableSale != shown->numero)
+        return false;
     // recno/total/discount/people/lines/last line's recno/lines' sum
-    const QList<QStringView> sale = state.split(u'/');
-    if (!shown || sale.size() != 7 || shown->recno != sale[0] || sale[4].toInt() != shown->lines || tableSale != shown->numero)
+    std::array<QStringView, 7> sale;
+    qsizetype from = 0;
+    for (size_t k = 0; k < sale.size(); ++k) {
+        const qsizetype end = k + 1 == sale.size() ? state.size() : state.indexOf(u'/', from);
+        if (end < 0)
+            return false;
+        sale[k] = state.sliced(from, end - from);
+        from = end + 1;
+    }
+    double figures[6];
+    for (size_t k = 1; k < sale.size(); ++k)
+        if (sale[k].contains(u'/') || !readFigure(sale[k], figures[k - 1]))
+            return false;
+    if (shown->recno != sale[0] || figures[3] != shown->lines || figures[4] != double(shown->last))
         return false;
     // Figures stored to four places, summed in doubles.
-    const auto same = [](double a, QStringView b) { return std::fabs(a - b.toDouble()) < 0.00005 * std::max(1.0, std::fabs(a)); };
-    return same(shown->total, sale[1]) && same(shown->desconto, sale[2]) && same(shown->frete, sale[3])
-        && shown->last == sale[5].toLongLong() && same(shown->sum, sale[6]);
+    const auto same = [](double a, double b) { return std::fabs(a - b) < 0.00005 * std::max(1.0, std::fabs(a)); };
+    return same(shown->total, figures[0]) && same(shown->desconto, figures[1]) && same(shown->frete, figures[2])
+        && same(shown->sum, figures[5]);
 }
 
 void TRuzavirDb::showLineAdded(const QHash<QString, QString>& table, double moved)

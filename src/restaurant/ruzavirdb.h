@@ -153,6 +153,9 @@ private:
     std::vector<int> rowColumns_;
     std::vector<qsizetype> rowPlaces_;
     data::RowValues blankRow_;
+    // The row of the line written last and each column's stored text and kind in it.
+    data::RowValues lastRow_;
+    std::vector<std::optional<std::pair<QByteArray, db::FieldKind>>> lastBytes_;
     bool lineTablesMade_ = false;
     shell::HubContext& hub_;
     RestaurantSettings settings_;

@@ -10,9 +10,12 @@
 #include "stock/api/stockrules.h"
 #include "tef/tef_api.h"
 #include <algorithm>
+#include <span>
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/tableservice.h"
+#include "restaurant/columnplaces.h"
+#include "restaurant/tablemap.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "fiscal/api/session.h"
@@ -475,28 +478,23 @@ QString tableCondition(const QString& alias, const QString& table, const QString
 // sale, and the parties shown with the sale.
 const char* const kLineTableColumns[] = {"recno", "situacao", "numerovenda", "garcom", "garcompadrao", "cliente", "empresa"};
 
-// The table's columns beside a line's product, each named and aliased.
-struct LineTableNames {
-    QString columns;
-    std::vector<std::pair<QString, QString>> keys;  // the row's key, the select's column
-};
-
-const LineTableNames& lineTableNames()
+// The table's columns beside a line's product, as one column: its recno,
+// then each text in hex (as UTF-8, so that no text breaks it), by commas;
+// null when the product has no such table.
+const QString& lineTableColumn()
 {
-    static const LineTableNames names = [] {
-        LineTableNames n;
-        for (const char* c : kLineTableColumns) {
-            n.columns += u",m."_s + QLatin1String(c) + u" as mesa_"_s + QLatin1String(c);
-            n.keys.emplace_back(QLatin1String(c), u"mesa_"_s + QLatin1String(c));
-        }
-        return n;
+    static const QString column = [] {
+        QString c = u",if(m.recno is null,null,concat_ws(',',m.recno"_s;
+        for (const char* name : std::span(kLineTableColumns).subspan(1))
+            c += u",hex(convert(coalesce(m."_s + QLatin1String(name) + u",'') using utf8mb4))"_s;
+        return c + u")) as mesa_linha"_s;
     }();
-    return names;
+    return column;
 }
 
 } // namespace
 
-QString TRestaurante::tableColumns() { return lineTableNames().columns; }
+QString TRestaurante::tableColumns() { return lineTableColumn(); }
 
 QHash<QString, QString> TRestaurante::tableRow(const QString& table) const
 {
@@ -513,21 +511,39 @@ QHash<QString, QString> TRestaurante::tableRow(const QString& table) const
 
 QString TRestaurante::tableJoin(const QString& table) const
 {
-    return u" left join mesas m on "_s + tableCondition(u"m."_s, table, company());
+    // Made once for the table and company of the lines in a row.
+    static thread_local QString madeFor[2], made;
+    const QString empresa = company();
+    if (made.isEmpty() || madeFor[0] != table || madeFor[1] != empresa) {
+        made = u" left join mesas m on "_s + tableCondition(u"m."_s, table, empresa);
+        madeFor[0] = table;
+        madeFor[1] = empresa;
+    }
+    return made;
 }
 
 QHash<QString, QString> TRestaurante::tableRowOf(const db::Query& q)
 {
     QHash<QString, QString> row;
-    const auto& keys = lineTableNames().keys;
-    const int recno = q.fieldIndex(keys.front().second);
-    if (recno < 0 || q.isEmpty() || q.field(recno).isNull())
+    static thread_local ColumnPlaces places;
+    const int place = places.at(q, 0, u"mesa_linha"_s);
+    if (place < 0 || q.isEmpty() || q.field(place).isNull())
         return row;
-    row.reserve(qsizetype(keys.size()));
-    for (const auto& [key, column] : keys) {
-        const int at = q.fieldIndex(column);
-        row.insert(key, at < 0 ? QString() : q.field(at).asString());
-    }
+    // The row read last, taken again while the table's text holds.
+    static thread_local QString lastText;
+    static thread_local QHash<QString, QString> lastRow;
+    const QString text = q.field(place).asString();
+    if (!lastRow.isEmpty() && text == lastText)
+        return lastRow;
+    const QList<QStringView> parts = QStringView(text).split(u',');
+    if (parts.size() != qsizetype(std::size(kLineTableColumns)) || parts.front().isEmpty())
+        return row;
+    row.reserve(parts.size());
+    row.insert(QLatin1String(kLineTableColumns[0]), parts.front().toString());
+    for (qsizetype k = 1; k < parts.size(); ++k)
+        row.insert(QLatin1String(kLineTableColumns[k]), textOfHex(parts[k]));
+    lastText = text;
+    lastRow = row;
     return row;
 }
 
@@ -600,7 +616,8 @@ void TRestaurante::sizeSaleColumns()
     const int w = std::max(DbgVenda->viewport()->width(), 600);
     const int share[] = {10, 37, 6, 6, 7, 8, 10, 10};
     for (int i = 0; i < 8; ++i)
-        DbgVenda->setColumnWidth(i, w * share[i] / 100);
+        if (const int width = w * share[i] / 100; DbgVenda->columnWidth(i) != width)
+            DbgVenda->setColumnWidth(i, width);
 }
 
 } // namespace restaurant::internal

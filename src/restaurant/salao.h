@@ -428,7 +428,7 @@ private:
     // The table's row of this company: its columns by name, empty when none.
     QHash<QString, QString> tableRow(const QString& table) const;
     // The same row read beside another table's (a line's product): the
-    // columns the line uses, named "mesa_<column>", of a left join of
+    // columns the line uses, as one column "mesa_linha", of a left join of
     // `table` as "m"; and the row they give (empty when the table has none).
     static QString tableColumns();
     QString tableJoin(const QString& table) const;

@@ -5,6 +5,7 @@
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/itemcancel.h"
 #include "restaurant/kitchentickets.h"
+#include "restaurant/columnplaces.h"
 #include "restaurant/tablemap.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
@@ -50,6 +51,53 @@ QString serverClockText(shell::HubContext& hub)
         sql = shell::DateTimeTextToSql(text);
     }
     return sql;
+}
+
+// The product's texts only the line reads, read as one column (their hex
+// by commas) beside the ones the dataset keeps for the line's post.
+constexpr const char* kLineProductTexts[] = {"codigofornecedor", "unidade", "observacao", "pesavel",
+                                             "tipoproduto",      "tributaria", "empresa", "empresabaixa"};
+struct LineProductTexts {
+    QString codigofornecedor, unidade, observacao, pesavel, tipoproduto, tributaria, empresa, empresabaixa;
+};
+
+const QString& lineProductColumns()
+{
+    static const QString columns = [] {
+        QString c = u"e.codigo,e.descricao,e.detalhada,e.saldo,e.minimo,e.precovenda,e.impressoraruzavir,"
+                    "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo,concat_ws(','"_s;
+        for (const char* name : kLineProductTexts)
+            c += u",hex(convert(coalesce(e."_s + QLatin1String(name) + u",'') using utf8mb4))"_s;
+        return c + u") as produto_textos"_s;
+    }();
+    return columns;
+}
+
+// The texts of the product read; false when its column is not whole.
+bool readLineProductTexts(const db::Query& p, LineProductTexts& out)
+{
+    static thread_local ColumnPlaces places;
+    const int place = places.at(p, 0, u"produto_textos"_s);
+    if (place < 0 || p.isEmpty())
+        return false;
+    // The texts read last, taken again while the product's text holds.
+    static thread_local QString lastText;
+    static thread_local LineProductTexts last;
+    const QString text = p.field(place).asString();
+    if (!lastText.isEmpty() && text == lastText) {
+        out = last;
+        return true;
+    }
+    const QList<QStringView> parts = QStringView(text).split(u',');
+    if (parts.size() != qsizetype(std::size(kLineProductTexts)))
+        return false;
+    QString* const fields[] = {&out.codigofornecedor, &out.unidade, &out.observacao, &out.pesavel,
+                               &out.tipoproduto,      &out.tributaria, &out.empresa, &out.empresabaixa};
+    for (qsizetype k = 0; k < parts.size(); ++k)
+        *fields[k] = textOfHex(parts[k]);
+    lastText = text;
+    last = out;
+    return true;
 }
 
 } // namespace
@@ -206,18 +254,16 @@ void TRestaurante::postItem()
     const QString saleShown = db_.VendaX.isOpen() && db_.VendaDet.isOpen() && !db_.VendaX.isEmpty()
                                   ? db_.VendaX.textOf(u"NUMERO"_s)
                                   : QString();
-    const auto find = [&](const QString& where, const QString& inCompany, const QString& withTable = {}) {
-        return hub_.sql().OpenQueryRetrying(
-                   p, hub_.ZivaraRede,
-                   u"select e.codigo,e.codigofornecedor,e.descricao,e.unidade,e.detalhada,e.observacao,e.pesavel,e.saldo,"
-                   "e.minimo,e.tipoproduto,e.tributaria,e.precovenda,e.empresa,e.empresabaixa,e.impressoraruzavir,"
-                   "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo"_s
-                       + withTable + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
-                       + (withTable.isEmpty() ? QString() : tableJoin(focused))
-                       + u" where e.empresa="_s + db::quote(inCompany) + u" and "_s + where + u" limit 1"_s,
-                   false)
-            && !p.isEmpty();
+    const auto select = [&](const QString& where, const QString& inCompany, const QString& withTable = {}) {
+        return u"select "_s + lineProductColumns() + withTable + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
+            + (withTable.isEmpty() ? QString() : tableJoin(focused)) + u" where e.empresa="_s + db::quote(inCompany) + u" and "_s
+            + where + u" limit 1"_s;
     };
+    LineProductTexts texts;
+    const auto open = [&](const QString& sql) {
+        return hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede, sql, false) && !p.isEmpty() && readLineProductTexts(p, texts);
+    };
+    const auto find = [&](const QString& where, const QString& inCompany) { return open(select(where, inCompany)); };
     // The table, read once for the whole line: with the product when its
     // code (zeros in front or not) is found, else on its own; a table typed
     // is checked before the product.
@@ -232,9 +278,19 @@ void TRestaurante::postItem()
                                                 + ((saleShown.isEmpty() ? QString() : TRuzavirDb::saleStateColumn(empresa, saleShown))
                                                    + tableMapColumn(cfg_.filter, counterMode))
                                                       .mid(1));
-    const QString codes = pos::paddedCodeList(code);
-    bool found = find(u"e.codigo in ("_s + codes + u") order by field(e.codigo,"_s + codes + u")"_s, empresa,
-                      withTable ? tableColumns() : QString());
+    // The product by its code, zeros in front or not, with the table: the
+    // select made once for the code, company and table of the lines in a row.
+    static thread_local QString byCodeFor[3], byCode;
+    const QString tableFor = withTable ? focused : QString();
+    if (byCode.isEmpty() || byCodeFor[0] != code || byCodeFor[1] != empresa || byCodeFor[2] != tableFor) {
+        const QString codes = pos::paddedCodeList(code);
+        byCode = select(u"e.codigo in ("_s + codes + u") order by field(e.codigo,"_s + codes + u")"_s, empresa,
+                        withTable ? tableColumns() : QString());
+        byCodeFor[0] = code;
+        byCodeFor[1] = empresa;
+        byCodeFor[2] = tableFor;
+    }
+    bool found = open(byCode);
     if (const QString hit = found ? pos::paddedCodeFound(code, p.textOf(u"CODIGO"_s)) : code; hit != code) {
         code = hit;
         DEntrada->setText(code);
@@ -256,23 +312,23 @@ void TRestaurante::postItem()
     }
     if (!found)
         found = find(u"e.codigofornecedor="_s + db::quote(code), empresa);
-    if (found && !p.textOf(u"EMPRESABAIXA"_s).trimmed().isEmpty()) {
-        const QString stockCompany = p.textOf(u"EMPRESABAIXA"_s).trimmed();
+    if (found && !texts.empresabaixa.trimmed().isEmpty()) {
+        const QString stockCompany = texts.empresabaixa.trimmed();
         found = find(u"e.codigo="_s + db::quote(p.textOf(u"CODIGO"_s)), stockCompany);
     }
     if (!found) {
         DEntrada->clear();
         refuse(u"Código do Produto não Encontrado !!!"_s, DEntrada, u"OK"_s);
     }
-    if (!p.textOf(u"OBSERVACAO"_s).trimmed().isEmpty())
-        ui::ShowMessageBox(p.textOf(u"OBSERVACAO"_s), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
+    if (!texts.observacao.trimmed().isEmpty())
+        ui::ShowMessageBox(texts.observacao, u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
     // A weighed product takes the scale's weight as its quantity (before the
     // stock is checked against it).
-    if (p.textOf(u"PESAVEL"_s).trimmed() == u"S"_s)
+    if (texts.pesavel.trimmed() == u"S"_s)
         weighItem();
     const double qtde = shell::ParseFloatText(QtdeProdutos->text());
     const double saldo = p.numberOf(u"SALDO"_s);
-    const QString kind = p.textOf(u"TIPOPRODUTO"_s);
+    const QString kind = texts.tipoproduto;
     if (qtde > saldo && !cfg_.estoqueNegativo && pos::isStockedKind(kind)) {
         ui::ShowMessageBox(shell::currentNickname() + pos::stockRefusal(qtde, saldo, false), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         refocus(QtdeProdutos);
@@ -307,35 +363,49 @@ void TRestaurante::postItem()
     const double comissao = garcom.isEmpty() ? 0 : pos::sellerPercent(hub_, garcom, empresa).value_or(0);
     d.events.beforeInsert = {};
     d.append();
-    d.fieldByName(u"EMPRESA"_s).setAsString(empresa);
-    d.fieldByName(u"NUMERO"_s).setAsString(numero);
-    d.fieldByName(u"DATA"_s).assign(db_.VendaX.fieldByName(u"DATA"_s));
-    for (const char* f : {"CODIGO", "CODIGOFORNECEDOR", "DESCRICAO", "UNIDADE"})
-        d.fieldByName(QString::fromLatin1(f)).setAsString(p.textOf(QString::fromLatin1(f)));
+    // The line's columns, found by name once for the dataset's columns.
+    static thread_local ColumnPlaces places;
+    const auto column = [&](size_t k, const QString& name) { return places.field(d, k, name); };
+    column(0, u"EMPRESA"_s).setAsString(empresa);
+    column(1, u"NUMERO"_s).setAsString(numero);
+    column(2, u"DATA"_s).assign(db_.VendaX.fieldByName(u"DATA"_s));
+    column(3, u"CODIGO"_s).setAsString(p.textOf(u"CODIGO"_s));
+    column(4, u"CODIGOFORNECEDOR"_s).setAsString(texts.codigofornecedor);
+    column(5, u"DESCRICAO"_s).setAsString(p.textOf(u"DESCRICAO"_s));
+    column(6, u"UNIDADE"_s).setAsString(texts.unidade);
     // A note typed for the kitchen goes with the item.
     const QString note = EdObsCozinha->text().trimmed();
-    d.fieldByName(u"DETALHADA"_s).setAsString(note.isEmpty() || !db_.settings().impressaoAutomatica
-                                                  ? p.textOf(u"DETALHADA"_s)
-                                                  : withKitchenNote(p.textOf(u"DESCRICAO"_s), note));
-    d.fieldByName(u"ICMS"_s).setAsFloat(icms);
-    d.fieldByName(u"QTDE"_s).setAsFloat(qtde);
-    d.fieldByName(u"PRECOVENDA"_s).setAsFloat(preco);
-    d.fieldByName(u"TOTAL"_s).setAsFloat(qtde * preco);
-    d.fieldByName(u"SITTRIB"_s).setAsString(p.textOf(u"TRIBUTARIA"_s));
-    d.fieldByName(u"TIPO"_s).setAsString(db_.VendaX.textOf(u"TIPO"_s));
-    d.fieldByName(u"VENDEDOR"_s).setAsString(garcom);
-    d.fieldByName(u"COMISSAO"_s).setAsFloat(comissao);
-    d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(qtde * preco * comissao / 100);
-    d.fieldByName(u"EMPRESABAIXA"_s).setAsString(p.textOf(u"EMPRESA"_s));
+    column(7, u"DETALHADA"_s).setAsString(note.isEmpty() || !db_.settings().impressaoAutomatica
+                                              ? p.textOf(u"DETALHADA"_s)
+                                              : withKitchenNote(p.textOf(u"DESCRICAO"_s), note));
+    column(8, u"ICMS"_s).setAsFloat(icms);
+    column(9, u"QTDE"_s).setAsFloat(qtde);
+    column(10, u"PRECOVENDA"_s).setAsFloat(preco);
+    column(11, u"TOTAL"_s).setAsFloat(qtde * preco);
+    column(12, u"SITTRIB"_s).setAsString(texts.tributaria);
+    column(13, u"TIPO"_s).setAsString(db_.VendaX.textOf(u"TIPO"_s));
+    column(14, u"VENDEDOR"_s).setAsString(garcom);
+    column(15, u"COMISSAO"_s).setAsFloat(comissao);
+    column(16, u"VLCOMISSAO"_s).setAsFloat(qtde * preco * comissao / 100);
+    column(17, u"EMPRESABAIXA"_s).setAsString(texts.empresa);
     // The table's last order goes with the line, in its transaction.
     if (mesaFocada_ != u"BLC"_s && !onDeliveryPage() && !table.value(u"recno"_s).isEmpty()) {
         orderedAt = serverClockText(hub_);
         if (orderedAt.isEmpty())
             orderedAt = QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
         ordered = mesaFocada_;
-        db_.withNextLine.push_back({.table = u"mesas"_s,
-                                    .key = {{u"recno"_s, table.value(u"recno"_s)}},
-                                    .set = {{u"ultimopedido"_s, orderedAt}, {u"situacao"_s, tableState::Busy}}});
+        // The table's records made last, taken again while the table and the clock's second hold.
+        static thread_local QString stampedRecno, stampedAt;
+        static thread_local data::RowValues stampedKey, stampedSet;
+        if (const QString recno = table.value(u"recno"_s); stampedKey.isEmpty() || stampedRecno != recno) {
+            stampedKey = {{u"recno"_s, recno}};
+            stampedRecno = recno;
+        }
+        if (stampedSet.isEmpty() || stampedAt != orderedAt) {
+            stampedSet = {{u"ultimopedido"_s, orderedAt}, {u"situacao"_s, tableState::Busy}};
+            stampedAt = orderedAt;
+        }
+        db_.withNextLine.push_back({.table = u"mesas"_s, .key = stampedKey, .set = stampedSet});
     }
     db_.productHeld = true;
     try {

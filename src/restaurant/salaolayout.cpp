@@ -3,6 +3,7 @@
 #include "restaurant/salao.h"
 #include "shell/components/popuppanel.h"
 #include "pos/api/fieldpanel.h"
+#include <array>
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
 #include "platform/ui/form.h"
@@ -236,7 +237,19 @@ QWidget* TRestaurante::buildItems()
     vendaModel = new ui::QueryGridModel(this);
     DbgVenda = ui::gridView(box, u"DbgVenda"_s, vendaModel);
     LbProdutos->setBuddy(DbgVenda);
-    const auto money = [](const db::Field& f) { return shell::FormatNumberText(f.asFloat(), 2); };
+    // A sale's cells repeat their prices: the texts made last are taken again.
+    const auto money = [](const db::Field& f) {
+        static thread_local std::array<std::pair<std::pair<QByteArray, db::FieldKind>, QString>, 4> made;
+        static thread_local size_t next = 0;
+        const std::pair<QByteArray, db::FieldKind> stored{f.asBytes(), f.kind()};
+        for (const auto& [key, text] : made)
+            if (!text.isNull() && key == stored && !f.isNull())
+                return text;
+        QString text = shell::FormatNumberText(f.asFloat(), 2);
+        if (!f.isNull())
+            made[next++ % made.size()] = {stored, text};
+        return text;
+    };
     vendaModel->bind(db_.VendaDet, {{.field = u"CODIGO"_s, .title = u"Código"_s},
                                     {.field = u"DESCRICAO"_s, .title = u"Descrição"_s},
                                     {.field = u"MESAORIGEM"_s, .title = u"Trans"_s},

@@ -27,8 +27,10 @@ int hexDigit(char16_t c)
     return -1;
 }
 
-// A table's name from its hex: ASCII read at once, anything else as UTF-8.
-QString nameOfHex(QStringView hex)
+} // namespace
+
+// ASCII read at once, anything else as UTF-8.
+QString textOfHex(QStringView hex)
 {
     if (hex.size() % 2)
         return QString::fromUtf8(QByteArray::fromHex(hex.toLatin1()));
@@ -41,8 +43,6 @@ QString nameOfHex(QStringView hex)
     }
     return name;
 }
-
-} // namespace
 
 QString tableMapSelect(const QString& filter, bool counterMode)
 {
@@ -68,28 +68,44 @@ QString tableMapColumn(const QString& filter, bool counterMode)
 
 bool tableMapRows(const QString& text, std::vector<MapRow>& rows)
 {
+    // The names of the last text read, by their hex: a table whose hex is
+    // where it was, or a place off (one table moved), takes its name again.
+    static thread_local std::vector<std::pair<QString, QString>> lastNames, names;
     rows.clear();
-    const QStringView all(text);
-    const qsizetype head = all.indexOf(u';');
+    names.clear();
+    const char16_t* const all = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype head = 0;
+    while (head < size && all[head] != u';')
+        ++head;
     bool ok = false;
-    const int count = head < 0 ? 0 : all.left(head).toInt(&ok);
+    const int count = head == size ? 0 : QStringView(all, head).toInt(&ok);
     if (!ok)
         return false;
     rows.reserve(size_t(count));
-    for (qsizetype from = head + 1; from < all.size();) {
-        qsizetype end = all.indexOf(u';', from);
-        if (end < 0)
-            end = all.size();
+    names.reserve(size_t(count));
+    const auto name = [&](size_t i, QStringView hex) -> const QString& {
+        for (const size_t j : {i, i - 1, i + 1})
+            if (j < lastNames.size() && lastNames[j].first == hex)
+                return names.emplace_back(lastNames[j]).second;
+        return names.emplace_back(hex.toString(), textOfHex(hex)).second;
+    };
+    for (qsizetype from = head + 1; from < size;) {
         // recno,situacao,ultimo,hex(mesa)
-        const QStringView record = all.mid(from, end - from);
-        const qsizetype a = record.indexOf(u','), b = a < 0 ? -1 : record.indexOf(u',', a + 1),
-                        c = b < 0 ? -1 : record.indexOf(u',', b + 1);
-        if (c < 0)
+        qsizetype commas[3];
+        int found = 0;
+        qsizetype end = from;
+        for (; end < size && all[end] != u';'; ++end)
+            if (all[end] == u',' && found < 3)
+                commas[found++] = end;
+        if (found < 3)
             return false;
-        rows.push_back({record.left(a), record.mid(a + 1, b - a - 1), record.mid(b + 1, c - b - 1),
-                        nameOfHex(record.mid(c + 1))});
+        const QStringView hex(all + commas[2] + 1, end - commas[2] - 1);
+        rows.push_back({QStringView(all + from, commas[0] - from), QStringView(all + commas[0] + 1, commas[1] - commas[0] - 1),
+                        QStringView(all + commas[1] + 1, commas[2] - commas[1] - 1), name(rows.size(), hex)});
         from = end + 1;
     }
+    std::swap(lastNames, names);
     return int(rows.size()) == count;
 }
 

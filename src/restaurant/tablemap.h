@@ -21,6 +21,8 @@ QString tableMapColumn(const QString& filter, bool counterMode);
 // The rows of that column's text, which must outlive them; false when the
 // text is not whole.
 bool tableMapRows(const QString& text, std::vector<MapRow>& rows);
+// The text of a column read as hex(...), its bytes UTF-8.
+QString textOfHex(QStringView hex);
 // `mesa` ordered at `ultimo` in `situacao`, moved to its place in the map's
 // order (the texts must outlive the rows).
 void tableOrdered(std::vector<MapRow>& rows, const QString& mesa, const QString& situacao, const QString& ultimo);

@@ -227,6 +227,24 @@ TEST_F(FrontScreenTest, AnItemOnAFreeTableMakesItsSaleAndOccupiesIt)
     EXPECT_EQ(value(u"select round(v.frete) from venda v join mesas m on m.numerovenda=v.numero where m.mesa='008'"_s), u"3"_s);
 }
 
+// The product's and the table's texts read with the line, commas and
+// accents in them, reach the line, its stock company's read and the screen
+// as stored.
+TEST_F(FrontScreenTest, ALineTakesTheProductsAndTheTablesTextsAsStored)
+{
+    net(u"update estoque set codigofornecedor='F,7é', unidade='PÇ', tributaria='T1', observacao='Gelado, sem açúcar', "
+        "empresabaixa='LOJA' where codigo='777'"_s);
+    sale("005", "VN-00000002/01", "F", {{"777", 1, 8}});
+    net(u"update mesas set cliente='Zé, da Silva', garcompadrao='ANA' where mesa='005'"_s);
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    order(s, u"005"_s, u"777"_s);
+    EXPECT_EQ(boxes.texts, QStringList{u"Gelado, sem açúcar"_s});
+    EXPECT_EQ(value(u"select concat_ws('|',codigofornecedor,unidade,sittrib,empresabaixa) from vendadet order by recno desc"_s),
+              u"F,7é|PÇ|T1|LOJA"_s);
+    EXPECT_EQ(s->NomeCliente->text().trimmed(), u"Zé, da Silva"_s);
+}
+
 // A line on an occupied table: its tax rate, the stock, the sale's total and
 // the table's last order written together, and the total shown as stored,
 // a terminal's line in between included.
@@ -349,8 +367,10 @@ TEST_F(FrontScreenTest, ALineWhoseSideReadIsLostReadsTheSaleAndTheMapItself)
     net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('006','L','','LOJA')"_s);
     TRestaurante* s = open();
     BoxAnswers boxes;
+    // This program's sessions only: other test programs share the server.
     const auto sessions = [] {
-        return testing_support::queryRows(hub().ZivaraRede, u"select id from information_schema.processlist where db=database() order by id"_s);
+        return testing_support::queryRows(hub().ZivaraRede,
+                                          u"select id from information_schema.processlist where db=database() order by id"_s);
     };
     const QStringList before = sessions();
     order(s, u"005"_s, u"777"_s);
@@ -395,6 +415,42 @@ TEST(TableMapText, ReadsEachTableAndRefusesACutText)
         read << QStringList{r.recno.toString(), r.situacao.toString(), r.ultimo.toString(), r.mesa}.join(u'|');
     EXPECT_EQ(read, (QStringList{u"7|F|2026-01-02 10:00:00|001"_s, u"8|L||Mesa dé"_s, u"9|C||B_1"_s}));
     EXPECT_FALSE(restaurant::internal::tableMapRows(u"4;7,F,,303031"_s, rows));
+    // Names taken again from the text before: a table moved a place, another
+    // table where one was.
+    ASSERT_TRUE(restaurant::internal::tableMapRows(text, rows));
+    ASSERT_TRUE(restaurant::internal::tableMapRows(u"3;8,L,,4D6573612064C3A9;7,F,,303031;9,C,,303032"_s, rows));
+    QStringList names;
+    for (const auto& r : rows)
+        names << r.mesa;
+    EXPECT_EQ(names, (QStringList{u"Mesa dé"_s, u"001"_s, u"002"_s}));
+}
+
+// The sale's state read beside a line is the one shown only where nothing
+// changed it: another device's line or discount, another header, or a text
+// not whole, is not.
+TEST(SaleReadBeside, IsTheSaleShownOnlyWhereNothingChangedIt)
+{
+    using restaurant::internal::TRuzavirDb;
+    const std::optional<TRuzavirDb::ShownSale> shown =
+        TRuzavirDb::ShownSale{.recno = u"7"_s, .numero = u"VN-1"_s, .total = 16, .frete = 2, .sum = 16, .lines = 2, .last = 41};
+    const struct {
+        const char* state;
+        bool same;
+    } cases[] = {
+        {"7/16.0000/0.0000/2.0000/2/41/16.0000", true},
+        {"7/24.0000/0.0000/2.0000/3/42/24.0000", false},    // another device's line
+        {"7/16.0000/1.0000/2.0000/2/41/16.0000", false},    // a discount given meanwhile
+        {"8/16.0000/0.0000/2.0000/2/41/16.0000", false},    // another header
+        {"7/16.0000/0.0000/2.0000/2/41", false},            // cut short
+        {"7/16.0000/0.0000/2.0000/2/41/16.0000/1", false},  // more than read
+        {"7/16.0000/0.0000/2.0000/2/41/16,0000", false},    // not a figure
+    };
+    for (const auto& c : cases) {
+        const QString state = QString::fromLatin1(c.state);
+        EXPECT_EQ(TRuzavirDb::showsSaleRead(shown, state, u"VN-1"_s), c.same) << c.state;
+        EXPECT_FALSE(TRuzavirDb::showsSaleRead(shown, state, u"VN-2"_s)) << "the table holds another sale: " << c.state;
+    }
+    EXPECT_FALSE(TRuzavirDb::showsSaleRead(std::nullopt, QString::fromLatin1(cases[0].state), u"VN-1"_s));
 }
 
 TEST_F(FrontScreenTest, TheProductIsFoundByItsCodeZerosInFrontOrItsMakersCode)
