@@ -498,24 +498,54 @@ std::vector<ProductMoves> productMoves(const QJsonArray& moves, int sign)
 
 // The columns below are named bare, or led by `table` ("estoque.") in a
 // statement that writes another table's row as well.
-QString balanceOf(const ProductMoves& p, const QString& table = {})
+// Each text below appended to `out`, which a line's statement builds in one
+// piece.
+void appendBalance(QString& out, const ProductMoves& p, QStringView table)
 {
-    const QString sum = u"coalesce("_s + table + u"saldo,0)"_s + p.change;
     // Cut as a decimal: a double such as 9.7 is 9.6999... and its cut lost a cent.
-    return p.casas >= 0 ? u"truncate(cast(round("_s + sum + u",9) as decimal(30,9)),"_s + QString::number(p.casas) + u")"_s : sum;
+    if (p.casas >= 0)
+        out.append(u"truncate(cast(round("_s);
+    out.append(u"coalesce("_s).append(table).append(u"saldo,0)"_s).append(p.change);
+    if (p.casas >= 0)
+        out.append(u",9) as decimal(30,9)),"_s).append(QString::number(p.casas)).append(u')');
 }
 
-QString productWhere(const QString& codigo, const QString& empresa, const QString& table = {})
+void appendProductWhere(QString& out, const QString& codigo, const QString& empresa, QStringView table)
 {
-    return table + u"codigo="_s + db::quote(codigo)
-           + (empresa.isEmpty() ? QString() : u" and "_s + table + u"empresa="_s + db::quote(empresa));
+    out.append(table).append(u"codigo="_s).append(db::quote(codigo));
+    if (!empresa.isEmpty())
+        out.append(u" and "_s).append(table).append(u"empresa="_s).append(db::quote(empresa));
 }
 
 // A product row moved by its recno (a row the layout read), else by code
 // and company.
+void appendProductWhere(QString& out, const ProductMoves& p, QStringView table)
+{
+    if (p.recno.isEmpty())
+        appendProductWhere(out, p.codigo, p.empresa, table);
+    else
+        out.append(table).append(u"recno="_s).append(db::quote(p.recno));
+}
+
+QString balanceOf(const ProductMoves& p, const QString& table = {})
+{
+    QString out;
+    appendBalance(out, p, table);
+    return out;
+}
+
+QString productWhere(const QString& codigo, const QString& empresa, const QString& table = {})
+{
+    QString out;
+    appendProductWhere(out, codigo, empresa, table);
+    return out;
+}
+
 QString productWhere(const ProductMoves& p, const QString& table = {})
 {
-    return p.recno.isEmpty() ? productWhere(p.codigo, p.empresa, table) : table + u"recno="_s + db::quote(p.recno);
+    QString out;
+    appendProductWhere(out, p, table);
+    return out;
 }
 
 // A cost update's product columns, as "column=value".
@@ -540,17 +570,25 @@ struct ProductSet {
     QString where;
 };
 
-ProductSet productSet(const ProductMoves& p, std::vector<RowValues>& costs, const QString& table = {})
+// Each cost update of the product handed to `take`, then left with what
+// follows the product alone (its recipes' cost).
+template <class Take>
+void takeCosts(const ProductMoves& p, std::vector<RowValues>& costs, Take take)
 {
-    ProductSet out{{table + u"saldo="_s + balanceOf(p, table)}, productWhere(p, table) + (p.recno.isEmpty() ? notService(table) : QString())};
     for (RowValues& c : costs)
         if (c.value(u"codigo"_s).toString() == p.codigo && c.value(u"empresa"_s).toString() == p.empresa) {
-            out.set << costColumns(c, table);
+            take(std::as_const(c));
             RowValues recipes = keyedRecord({{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}});
             if (c.contains(u"kitprima"_s))
                 recipes.insert(u"kitprima"_s, c.value(u"kitprima"_s));
             c = recipes;
         }
+}
+
+ProductSet productSet(const ProductMoves& p, std::vector<RowValues>& costs, const QString& table = {})
+{
+    ProductSet out{{table + u"saldo="_s + balanceOf(p, table)}, productWhere(p, table) + (p.recno.isEmpty() ? notService(table) : QString())};
+    takeCosts(p, costs, [&](const RowValues& c) { out.set << costColumns(c, table); });
     return out;
 }
 
@@ -558,15 +596,6 @@ QString productUpdate(const ProductMoves& p, std::vector<RowValues>& costs)
 {
     const ProductSet s = productSet(p, costs);
     return u"update estoque set "_s + s.set.join(u',') + u" where "_s + s.where;
-}
-
-// "column=value" of a row's values, each column led by `table`.
-QStringList assignments(const RowValues& values, const QString& table)
-{
-    QStringList out;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        out << table + it.key() + u"="_s + sqlValue(it.value());
-    return out;
 }
 
 // A line's product written in one statement with its header's new totals:
@@ -650,17 +679,33 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
     out.costs = r.custos;
     out.move = p;
     out.custos = r.custos;
-    const ProductSet s = productSet(p, out.costs, table);
-    QStringList set = s.set;
-    QString tables = u"estoque"_s, where = s.where + guard;
     out.header = headerChange(r);
-    if (out.header) {
-        const RowChange& c = r.changes[*out.header];
-        tables += u","_s + c.table;
-        set << assignments(c.set, c.table + u"."_s);
-        where += u" and "_s + c.table + u".recno="_s + sqlValue(c.key.value(u"recno"_s));
-    }
-    out.sql = u"update "_s + tables + u" set "_s + set.join(u',') + u" where "_s + where;
+    const RowChange* header = out.header ? &r.changes[*out.header] : nullptr;
+    // The statement made in one text: the balance, the product's costs
+    // (productSet's columns), the header's columns; then the product's row,
+    // its guard and the header's row.
+    QString& sql = out.sql;
+    sql.reserve(512 + guard.size());
+    sql.append(u"update estoque"_s);
+    if (header)
+        sql.append(u',').append(header->table);
+    sql.append(u" set "_s).append(table).append(u"saldo="_s);
+    appendBalance(sql, p, table);
+    takeCosts(p, out.costs, [&](const RowValues& c) {
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            const QString column = it.key();
+            if (!oneOf(column, {"codigo"_L1, "empresa"_L1, "kitprima"_L1}))
+                sql.append(u',').append(table).append(column).append(u'=').append(sqlValue(it.value()));
+        }
+    });
+    if (header)
+        for (auto it = header->set.begin(); it != header->set.end(); ++it)
+            sql.append(u',').append(header->table).append(u'.').append(it.key()).append(u'=').append(sqlValue(it.value()));
+    sql.append(u" where "_s);
+    appendProductWhere(sql, p, table);
+    sql.append(notService(table)).append(guard);
+    if (header)
+        sql.append(u" and "_s).append(header->table).append(u".recno="_s).append(sqlValue(header->key.value(u"recno"_s)));
     return out;
 }
 
