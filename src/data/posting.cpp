@@ -272,7 +272,11 @@ RowValues NamedColumns::at(int position) const
     return shape_->at(d_, position);
 }
 
-RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entries)
+namespace {
+// keyedRecord of any list of entries; `plain` makes the record as inserting
+// them one by one would, where its keys cannot be made once.
+template <class Entries, class Plain>
+RowValues recordOfKeys(const Entries& entries, Plain plain)
 {
     struct Keys {
         QStringList keys;
@@ -286,7 +290,7 @@ RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entr
     };
     // An undefined value leaves its key out, as the record's insert does.
     if (std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.second.isUndefined(); }))
-        return RowValues(entries);
+        return plain();
     auto found = std::find_if(known.begin(), known.end(), same);
     if (found == known.end()) {
         Keys k;
@@ -296,7 +300,7 @@ RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entr
         }
         // A key given twice takes the later value: left to the record's insert.
         if (size_t(k.blank.size()) != entries.size())
-            return RowValues(entries);
+            return plain();
         for (const auto& e : entries)
             k.place.push_back(k.blank.constFind(e.first) - k.blank.constBegin());
         constexpr size_t kKept = 8;
@@ -311,6 +315,22 @@ RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entr
     for (const auto& e : entries)
         (first + found->place[i++]).value() = e.second;
     return out;
+}
+} // namespace
+
+RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entries)
+{
+    return recordOfKeys(entries, [&] { return RowValues(entries); });
+}
+
+RowValues keyedRecord(std::span<const std::pair<QString, QJsonValue>> entries)
+{
+    return recordOfKeys(entries, [&] {
+        RowValues out;
+        for (const auto& [key, value] : entries)
+            out.insert(key, value);
+        return out;
+    });
 }
 
 RowValues ColumnRow::record(const std::vector<bool>& kept) const

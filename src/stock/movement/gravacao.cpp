@@ -52,9 +52,10 @@ void setIf(db::Query& d, const QString& field, const QString& value)
 // A column of a laid-out row into the dataset's row being written.
 void take(db::Query& d, const QString& field, const QJsonValue& value)
 {
-    if (!d.hasField(field))
+    const int at = d.fieldIndex(field);
+    if (at < 0)
         return;
-    const db::Field f = d.fieldByName(field);
+    const db::Field f = d.field(at);
     if (value.isNull() || value.isUndefined())
         f.setNull();
     else if (value.isDouble())
@@ -136,10 +137,42 @@ data::RowValues namedValues(const db::Query& row, std::initializer_list<QString>
     return out;
 }
 
+// The product columns a line's layout sets, gathered before their record is
+// made: a record's keys cost more to insert one by one than a list's. A key
+// holds its last value; an undefined one takes it out, as a record's insert.
+class CostSet {
+public:
+    bool isEmpty() const { return entries_.empty(); }
+    void insert(const QString& key, const QJsonValue& value)
+    {
+        const auto at = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });
+        if (value.isUndefined()) {
+            if (at != entries_.end())
+                entries_.erase(at);
+        } else if (at != entries_.end()) {
+            at->second = value;
+        } else {
+            entries_.emplace_back(key, value);
+        }
+    }
+    // The value of `column` in any case; null when none is set.
+    const QJsonValue* find(QStringView column) const
+    {
+        for (const auto& e : entries_)
+            if (e.first.compare(column, Qt::CaseInsensitive) == 0)
+                return &e.second;
+        return nullptr;
+    }
+    data::RowValues record() const { return data::keyedRecord(std::span(entries_)); }
+
+private:
+    std::vector<std::pair<QString, QJsonValue>> entries_;
+};
+
 // A title consigned to a video rental costs its rental price less the
 // margin. The cost it had is kept as the previous one once a day, unless it
 // already stands at that price with a previous cost recorded.
-void consignedRentalCost(const LineLayout& in, const data::RowValues& product, data::RowValues& set)
+void consignedRentalCost(const LineLayout& in, const data::RowValues& product, CostSet& set)
 {
     const double price = number(product, u"PRECOVENDA"_s);
     const double target = shell::TruncateToDecimals(price - price * number(product, u"MARGEMLUCRO"_s) / 100);
@@ -161,18 +194,16 @@ void consignedRentalCost(const LineLayout& in, const data::RowValues& product, d
 
 // The product's cost columns as the row holds them, with what the line
 // sets before the cost follows.
-ProductCost costOf(const data::RowValues& product, const data::RowValues& set, double balance)
+ProductCost costOf(const data::RowValues& product, const CostSet& set, double balance)
 {
     const auto value = [&](const QString& column) {
-        for (auto it = set.begin(); it != set.end(); ++it)
-            if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-                return it.value().isDouble() ? it.value().toDouble() : it.value().toString().toDouble();
+        if (const QJsonValue* v = set.find(column))
+            return v->isDouble() ? v->toDouble() : v->toString().toDouble();
         return number(product, column);
     };
     const auto date = [&](const QString& column) {
-        for (auto it = set.begin(); it != set.end(); ++it)
-            if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-                return QDate::fromString(it.value().toString().left(10), Qt::ISODate);
+        if (const QJsonValue* v = set.find(column))
+            return QDate::fromString(v->toString().left(10), Qt::ISODate);
         return QDate::fromString(text(product, column).left(10), Qt::ISODate);
     };
     ProductCost c;
@@ -191,23 +222,26 @@ ProductCost costOf(const data::RowValues& product, const data::RowValues& set, d
 
 namespace internal {
 
-// The cost columns that changed, into `set`.
-void costColumns(const ProductCost& before, const ProductCost& after, data::RowValues& set)
+// The cost columns that changed, into `set` (a record, or a line's CostSet).
+template <class Set>
+void changedCosts(const ProductCost& before, const ProductCost& after, Set& set)
 {
-    const auto n = [&](const char* column, double was, double is) {
+    const auto n = [&](const QString& column, double was, double is) {
         if (was != is)
-            set.insert(QLatin1String(column), is);
+            set.insert(column, is);
     };
-    const auto d = [&](const char* column, const QDate& was, const QDate& is) {
+    const auto d = [&](const QString& column, const QDate& was, const QDate& is) {
         if (was != is)
-            set.insert(QLatin1String(column), is.isValid() ? QJsonValue(is.toString(Qt::ISODate)) : QJsonValue());
+            set.insert(column, is.isValid() ? QJsonValue(is.toString(Qt::ISODate)) : QJsonValue());
     };
-    n("PrecoCusto", before.PrecoCusto, after.PrecoCusto);
-    n("CustoMedio", before.CustoMedio, after.CustoMedio);
-    n("PrecoCustoAntigo", before.PrecoCustoAntigo, after.PrecoCustoAntigo);
-    d("Atualizado", before.Atualizado, after.Atualizado);
-    d("Validade", before.Validade, after.Validade);
+    n(u"PrecoCusto"_s, before.PrecoCusto, after.PrecoCusto);
+    n(u"CustoMedio"_s, before.CustoMedio, after.CustoMedio);
+    n(u"PrecoCustoAntigo"_s, before.PrecoCustoAntigo, after.PrecoCustoAntigo);
+    d(u"Atualizado"_s, before.Atualizado, after.Atualizado);
+    d(u"Validade"_s, before.Validade, after.Validade);
 }
+
+void costColumns(const ProductCost& before, const ProductCost& after, data::RowValues& set) { changedCosts(before, after, set); }
 
 bool purchaseKindOf(Kind kind) { return kind == Kind::Compra || kind == Kind::CompraConsignada; }
 
@@ -602,7 +636,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     // A bought batch makes its row first: the batch table then keeps rows.
     const bool batchBought = !batch.trimmed().isEmpty() && purchaseKindOf(kind);
     const bool batchMoves = (f.batchesKept || batchBought) && !batch.trimmed().isEmpty() && f.productType != u"Locação"_s;
-    data::RowValues set;
+    CostSet set;
     if (batchBought)
         r.lotes.append(data::keyedRecord({{u"empresa"_s, f.stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch}, {u"qtde"_s, 0},
                                           {u"cria"_s, true}}));
@@ -666,7 +700,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
             const double balance = std::trunc((number(product, u"SALDO"_s) + change) * std::pow(10.0, in.decimals) + 1e-9)
                                    / std::pow(10.0, in.decimals);
             const ProductCost before = costOf(product, set, balance);
-            costColumns(before, applyNewCost(before, u), set);
+            changedCosts(before, applyNewCost(before, u), set);
             if (in.recipes)
                 set.insert(u"kitprima"_s, *unitCost);
         }
@@ -674,7 +708,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     if (!set.isEmpty()) {
         set.insert(u"codigo"_s, itemCode);
         set.insert(u"empresa"_s, stockCompany);
-        r.custos.push_back(set);
+        r.custos.push_back(set.record());
     }
 
     // The header's new totals, where they changed.
@@ -683,7 +717,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
         sums += lineShare(kind, in.retainedIcms, line);
         const data::RowValues totals = headerTotals(kind, in.header, sums, in.abateDesconto);
         if (!totals.isEmpty())
-            r.changes.push_back({in.headerTable, {{u"recno"_s, headerRecno}}, {}, totals});
+            r.changes.push_back({in.headerTable, data::keyedRecord({{u"recno"_s, headerRecno}}), {}, totals});
     }
     return r;
 }
@@ -981,7 +1015,8 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d)
                                               || (kind == Kind::CompraConsignada && in.rentalConsignment));
     std::vector<data::RowLock> locks;
     if (in.facts.productFound && costed)
-        locks.push_back({u"estoque"_s, {{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}},
+        locks.push_back({u"estoque"_s,
+                         data::keyedRecord({{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}}),
                          kLockedProductColumns, checkedProduct(in.facts.stocked)});
     data::LineRecord laid;
     data::PostResult result;
