@@ -677,24 +677,6 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
         if (c.value(u"codigo"_s).toString() != p.codigo || c.value(u"empresa"_s).toString() != p.empresa)
             return {};
     const QString table = u"estoque."_s;
-    QString guard;
-    if (expected)
-        guard.reserve(expected->size() * 64);
-    for (auto it = expected ? expected->begin() : RowValues::const_iterator(); expected && it != expected->end(); ++it) {
-        const QString key = it.key();
-        if (!isPlainTableName(key))
-            return {};
-        const QJsonValue v = it.value();
-        if (v.isNull() || v.isUndefined()) {
-            guard.append(u" and "_s).append(table).append(key).append(u" is null"_s);
-        } else if (v.isDouble()) {
-            // The number as a select hands it over, its text, read back.
-            guard.append(u" and cast(cast("_s).append(table).append(key).append(u" as char) as double)="_s);
-            guard.append(QLatin1StringView(db::exactNumberText(v.toDouble())));
-        } else {
-            guard.append(u" and binary "_s).append(table).append(key).append(u"=binary "_s).append(db::quote(v.toString()));
-        }
-    }
     ProductStatement out;
     out.costs = r.custos;
     out.move = p;
@@ -704,8 +686,8 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
     // The statement made in one text: the balance, the product's costs
     // (productSet's columns), the header's columns; then the product's row,
     // its guard and the header's row.
-    QString& sql = out.sql;
-    sql.reserve(512 + guard.size());
+    QString sql;
+    sql.reserve(512 + (expected ? expected->size() * 64 : 0));
     sql.append(u"update estoque"_s);
     if (header)
         sql.append(u',').append(header->table);
@@ -723,9 +705,25 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
             sql.append(u',').append(header->table).append(u'.').append(it.key()).append(u'=').append(sqlValue(it.value()));
     sql.append(u" where "_s);
     appendProductWhere(sql, p, table);
-    sql.append(notService(table)).append(guard);
+    sql.append(notService(table));
+    for (auto it = expected ? expected->begin() : RowValues::const_iterator(); expected && it != expected->end(); ++it) {
+        const QString key = it.key();
+        if (!isPlainTableName(key))
+            return {};
+        const QJsonValue v = it.value();
+        if (v.isNull() || v.isUndefined()) {
+            sql.append(u" and "_s).append(table).append(key).append(u" is null"_s);
+        } else if (v.isDouble()) {
+            // The number as a select hands it over, its text, read back.
+            sql.append(u" and cast(cast("_s).append(table).append(key).append(u" as char) as double)="_s);
+            sql.append(QLatin1StringView(db::exactNumberText(v.toDouble())));
+        } else {
+            sql.append(u" and binary "_s).append(table).append(key).append(u"=binary "_s).append(db::quote(v.toString()));
+        }
+    }
     if (header)
         sql.append(u" and "_s).append(header->table).append(u".recno="_s).append(sqlValue(header->key.value(u"recno"_s)));
+    out.sql = std::move(sql);
     return out;
 }
 

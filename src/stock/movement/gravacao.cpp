@@ -120,21 +120,24 @@ std::optional<data::RowValues> checkedProduct(const data::ColumnRow& stocked)
 // The named columns of a product's row, as the layout reads them.
 data::RowValues namedValues(const db::Query& row, std::initializer_list<QString> columns)
 {
-    data::RowValues out;
     if (row.isEmpty())
-        return out;
+        return {};
+    // Gathered first, the record's keys made once (see data::keyedRecord).
+    std::vector<std::pair<QString, QJsonValue>> values;
+    values.reserve(columns.size());
     for (const QString& column : columns) {
-        if (!row.hasField(column))
+        const int at = row.fieldIndex(column);
+        if (at < 0)
             continue;
-        const db::Field f = row.fieldByName(column);
+        const db::Field f = row.field(at);
         if (f.isNull())
-            out.insert(column, QJsonValue());
+            values.emplace_back(column, QJsonValue());
         else if (f.kind() == db::FieldKind::Integer || f.kind() == db::FieldKind::Float)
-            out.insert(column, f.asFloat());
+            values.emplace_back(column, f.asFloat());
         else
-            out.insert(column, f.asString());
+            values.emplace_back(column, f.asString());
     }
-    return out;
+    return data::keyedRecord(std::span(std::as_const(values)));
 }
 
 // The product columns a line's layout sets, gathered before their record is
