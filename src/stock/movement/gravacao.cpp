@@ -77,7 +77,7 @@ const QString kLockedProductColumns =
 
 // The product columns a line's checks read, and its layout after them.
 const QString kCheckedProductColumns = kLockedProductColumns
-                                       + u",Codigo,Descricao,Detalhada,TipoProduto,PrecoMinimo,CobrarIcmsSubstituicao,"
+                                       + u",Descricao,Detalhada,TipoProduto,PrecoMinimo,CobrarIcmsSubstituicao,"
                                          u"ComissaoProduto,ComissaoValorProduto"_s;
 
 // A purchase's checks count the product's rows of the code and company as
