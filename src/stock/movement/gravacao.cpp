@@ -75,16 +75,18 @@ const QString kLockedProductColumns =
     u"Empresa,Saldo,Unidade,Pis,Cofins,PrecoVenda,MargemLucro,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,Atualizado,"
     u"Validade"_s;
 
-// The product columns a line's checks read, and its layout after them.
-const QString kCheckedProductColumns = kLockedProductColumns
-                                       + u",Descricao,Detalhada,TipoProduto,PrecoMinimo,CobrarIcmsSubstituicao,"
-                                         u"ComissaoProduto,ComissaoValorProduto"_s;
+// The product columns a line's checks read, and its layout after them (a
+// purchase has no minimum price).
+const QString kPurchaseCheckedColumns = kLockedProductColumns
+                                        + u",Descricao,Detalhada,TipoProduto,CobrarIcmsSubstituicao,ComissaoProduto,"
+                                          u"ComissaoValorProduto"_s;
+const QString kCheckedProductColumns = kPurchaseCheckedColumns + u",PrecoMinimo"_s;
 
 // A purchase's checks count the product's rows of the code and company as
 // well: a line is written against the values they read only when that row
 // is the one.
 const QString kCountedProductColumns =
-    kCheckedProductColumns
+    kPurchaseCheckedColumns
     + u",(select count(*) from estoque e where e.codigo=estoque.codigo and e.empresa=estoque.empresa) as Linhas"_s;
 
 // The product's values a line's layout reads, as its checks read them: what
