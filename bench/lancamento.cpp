@@ -286,8 +286,7 @@ void PurchaseFloorAsPosted(benchmark::State& state)
             const QString code = productCode((document * kLines + i) % 200 + 1);
             const QByteArray read =
                 QStringLiteral("select Empresa,Saldo,Unidade,Pis,Cofins,PrecoVenda,MargemLucro,PrecoCusto,PrecoCustoAntigo,"
-                               "CustoMedio,PrecoCompra,Atualizado,Validade,Descricao,Detalhada,TipoProduto,"
-                               "CobrarIcmsSubstituicao,ComissaoProduto,ComissaoValorProduto,(select count(*) from estoque e where "
+                               "CustoMedio,PrecoCompra,Atualizado,Validade,Descricao,TipoProduto,(select count(*) from estoque e where "
                                "e.codigo=estoque.codigo and e.empresa=estoque.empresa) as Linhas from estoque where Codigo='%1' "
                                "and Empresa='LOJA1' limit 0,1")
                     .arg(code)

@@ -75,19 +75,29 @@ const QString kLockedProductColumns =
     u"Empresa,Saldo,Unidade,Pis,Cofins,PrecoVenda,MargemLucro,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,Atualizado,"
     u"Validade"_s;
 
-// The product columns a line's checks read, and its layout after them (a
-// purchase has no minimum price).
-const QString kPurchaseCheckedColumns = kLockedProductColumns
-                                        + u",Descricao,Detalhada,TipoProduto,CobrarIcmsSubstituicao,ComissaoProduto,"
-                                          u"ComissaoValorProduto"_s;
-const QString kCheckedProductColumns = kPurchaseCheckedColumns + u",PrecoMinimo"_s;
-
-// A purchase's checks count the product's rows of the code and company as
-// well: a line is written against the values they read only when that row
-// is the one.
-const QString kCountedProductColumns =
-    kPurchaseCheckedColumns
-    + u",(select count(*) from estoque e where e.codigo=estoque.codigo and e.empresa=estoque.empresa) as Linhas"_s;
+// The product columns a line's checks read, and its layout after them: the
+// ones every line reads, and those only a setting or the line's seller asks
+// for (the long description put in a note by the barcode, the substitution
+// tax's warnings, the product's own commission). A sale is held to the
+// product's minimum price; a purchase's checks count the product's rows of
+// the code and company as well: a line is written against the values they
+// read only when that row is the one.
+QString checkedProductColumns(Kind kind, bool barcodeInNote, bool substitution, bool seller)
+{
+    QString columns = kLockedProductColumns + u",Descricao"_s;
+    if (barcodeInNote)
+        columns += u",Detalhada"_s;
+    columns += u",TipoProduto"_s;
+    if (!purchaseKindOf(kind))
+        columns += u",PrecoMinimo"_s;
+    if (substitution)
+        columns += u",CobrarIcmsSubstituicao"_s;
+    if (seller)
+        columns += u",ComissaoProduto,ComissaoValorProduto"_s;
+    if (purchaseKindOf(kind))
+        columns += u",(select count(*) from estoque e where e.codigo=estoque.codigo and e.empresa=estoque.empresa) as Linhas"_s;
+    return columns;
+}
 
 // The product's values a line's layout reads, as its checks read them: what
 // its write expects the row to hold still; none when the checks read other
@@ -818,7 +828,11 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const QString description = txt(d, u"DESCRICAO"_s), typedCode = txt(d, u"CODIGO"_s);
     if (description.isEmpty())
         stop(u"Descrição do Produto não pode Ficar em Branco !!!"_s);
-    const QString& productColumns = purchaseKindOf(kind) ? kCountedProductColumns : kCheckedProductColumns;
+    const bool substitution =
+        kind == Kind::Venda || (kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculoicmssubstituicao));
+    const QString productColumns =
+        checkedProductColumns(kind, shell::cfg::isOn(hub_, shell::cfg::networkOption::NotaFiscalCodigoBarra), substitution,
+                              !txt(d, u"VENDEDOR"_s).isEmpty());
     const bool codeFound = !typedCode.isEmpty() && locateProduct(hub_, product, u"Codigo"_s, typedCode, company, productColumns);
     if (!(codeFound && txt(product, u"DESCRICAO"_s) == description)) {
         db::Query described(&hub_.ZivaraRede);
@@ -875,8 +889,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
                  + shell::FormatNumberText(minimum, shell::MoneyDecimals()) + u"] !!!"_s,
              u"PRECOVENDA"_s, u"Atenção !!!"_s);
     // 22. Warnings on what the substitution tax needs.
-    if ((kind == Kind::Venda || (kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculoicmssubstituicao)))
-        && txt(product, u"COBRARICMSSUBSTITUICAO"_s) == u"T"_s)
+    if (substitution && txt(product, u"COBRARICMSSUBSTITUICAO"_s) == u"T"_s)
         substitutionWarnings(kind);
 
     // What the layout reads: the stock company's product, its batch, what
