@@ -70,10 +70,15 @@ QString numberText(double v) { return QString::number(v, 'g', 17); }
 
 // The product columns a line's layout reads of the row it locks: its stock
 // company and balance, its unit, the taxes of a bought unit's cost, and the
-// costs and prices a purchase or a consigned title changes.
+// costs and prices a purchase or a consigned title changes. A purchase's
+// cost follows no price or margin of the product.
 const QString kLockedProductColumns =
     u"Empresa,Saldo,Unidade,Pis,Cofins,PrecoVenda,MargemLucro,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,Atualizado,"
     u"Validade"_s;
+const QString kPurchaseLockedColumns =
+    u"Empresa,Saldo,Unidade,Pis,Cofins,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,Atualizado,Validade"_s;
+
+const QString& lockedProductColumns(Kind kind) { return kind == Kind::Compra ? kPurchaseLockedColumns : kLockedProductColumns; }
 
 // The product columns a line's checks read, and its layout after them: the
 // ones every line reads, and those only a setting or the line's seller asks
@@ -84,7 +89,7 @@ const QString kLockedProductColumns =
 // read only when that row is the one.
 QString checkedProductColumns(Kind kind, bool barcodeInNote, bool substitution, bool seller)
 {
-    QString columns = kLockedProductColumns + u",Descricao"_s;
+    QString columns = lockedProductColumns(kind) + u",Descricao"_s;
     if (barcodeInNote)
         columns += u",Detalhada"_s;
     columns += u",TipoProduto"_s;
@@ -102,22 +107,24 @@ QString checkedProductColumns(Kind kind, bool barcodeInNote, bool substitution, 
 // The product's values a line's layout reads, as its checks read them: what
 // its write expects the row to hold still; none when the checks read other
 // rows of the code and company too, or not all of those columns.
-std::optional<data::RowValues> checkedProduct(const data::ColumnRow& stocked)
+std::optional<data::RowValues> checkedProduct(const data::ColumnRow& stocked, Kind kind)
 {
     if (number(stocked, u"LINHAS"_s) != 1)
         return std::nullopt;
-    // The columns' keys made once; each line fills their values.
+    // The columns' keys made once for each list; each line fills their values.
     struct Keys {
         data::RowValues blank;
         QStringList names;  // in the order of blank's keys
     };
-    static const Keys keys = [] {
+    const auto keysOf = [](const QString& columns) {
         Keys k;
-        for (const QString& column : kLockedProductColumns.split(u','))
+        for (const QString& column : columns.split(u','))
             k.blank.insert(column.toUpper(), QJsonValue());
         k.names = k.blank.keys();
         return k;
-    }();
+    };
+    static const Keys all = keysOf(kLockedProductColumns), purchase = keysOf(kPurchaseLockedColumns);
+    const Keys& keys = kind == Kind::Compra ? purchase : all;
     data::RowValues out = keys.blank;
     const data::RowValues::iterator first = out.begin();
     for (qsizetype i = 0; i < keys.names.size(); ++i) {
@@ -1035,7 +1042,7 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d)
     if (in.facts.productFound && costed)
         locks.push_back({u"estoque"_s,
                          data::keyedRecord({{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}}),
-                         kLockedProductColumns, checkedProduct(in.facts.stocked)});
+                         lockedProductColumns(kind), checkedProduct(in.facts.stocked, kind)});
     data::LineRecord laid;
     data::PostResult result;
     db::crashPoint("movimento.inicio");
