@@ -568,6 +568,46 @@ data::RowValues headerTotals(Kind kind, const data::ColumnRow& header, const Lin
     return totalsOf(kind, header, sums, abateDesconto);
 }
 
+namespace {
+// Changed columns matched by their upper-case names (upperName), a plain
+// ASCII name compared as it stands, with no upper-case copy made of it.
+class ChangedNames {
+public:
+    explicit ChangedNames(const QStringList& names)
+    {
+        names_.reserve(size_t(names.size()));
+        for (const QString& name : names) {
+            const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+            names_.push_back({ascii ? name : upperName(name), ascii});
+        }
+    }
+    bool contains(const QString& upper) const
+    {
+        return std::any_of(names_.begin(), names_.end(), [&](const Name& n) {
+            if (n.name.size() != upper.size())
+                return false;
+            if (!n.ascii)
+                return n.name == upper;
+            const QChar* a = n.name.constData();
+            const QChar* b = upper.constData();
+            for (qsizetype i = 0; i < upper.size(); ++i) {
+                const char16_t c = a[i].unicode();
+                if ((char16_t(c - u'a') < 26 ? char16_t(c - 32) : c) != b[i].unicode())
+                    return false;
+            }
+            return true;
+        });
+    }
+
+private:
+    struct Name {
+        QString name;  // as given when plain ASCII, else upper-cased
+        bool ascii;
+    };
+    std::vector<Name> names_;
+};
+} // namespace
+
 data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product)
 {
     const Kind kind = in.kind;
@@ -641,10 +681,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     r.recno = text(line, u"RECNO"_s);
     // The changed columns the line holds, but its recno: the line's row
     // less the others (fewer to take out than to put in).
-    QStringList written;
-    written.reserve(changed.size());
-    for (const QString& column : std::as_const(changed))
-        written << upperName(column);
+    const ChangedNames written(changed);
     r.row = line.record([&](const QString& key) { return key != u"RECNO"_s && written.contains(key); });
 
     // What the line moves, by the way the kind moves stock.
