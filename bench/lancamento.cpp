@@ -272,8 +272,8 @@ void PurchaseFloorAsPosted(benchmark::State& state)
 {
     prepare();
     MYSQL* m = rawConnection();
-    const char* locked[] = {"Empresa", "Saldo", "Unidade", "Pis", "Cofins", "PrecoVenda", "MargemLucro", "PrecoCusto",
-                            "PrecoCustoAntigo", "CustoMedio", "PrecoCompra", "Atualizado", "Validade"};
+    const char* locked[] = {"Empresa", "Saldo", "Unidade", "Pis", "Cofins", "PrecoCusto", "PrecoCustoAntigo", "CustoMedio",
+                            "PrecoCompra", "Atualizado", "Validade"};
     int document = 0;
     LineClock clock(state, "PurchaseFloorAsPosted");
     clock.start();
@@ -285,9 +285,8 @@ void PurchaseFloorAsPosted(benchmark::State& state)
         for (int i = 1; i <= kLines; ++i) {
             const QString code = productCode((document * kLines + i) % 200 + 1);
             const QByteArray read =
-                QStringLiteral("select Empresa,Saldo,Unidade,Pis,Cofins,PrecoVenda,MargemLucro,PrecoCusto,PrecoCustoAntigo,"
-                               "CustoMedio,PrecoCompra,Atualizado,Validade,Codigo,Descricao,Detalhada,TipoProduto,PrecoMinimo,"
-                               "CobrarIcmsSubstituicao,ComissaoProduto,ComissaoValorProduto,(select count(*) from estoque e where "
+                QStringLiteral("select Empresa,Saldo,Unidade,Pis,Cofins,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,"
+                               "Atualizado,Validade,Descricao,TipoProduto,(select count(*) from estoque e where "
                                "e.codigo=estoque.codigo and e.empresa=estoque.empresa) as Linhas from estoque where Codigo='%1' "
                                "and Empresa='LOJA1' limit 0,1")
                     .arg(code)

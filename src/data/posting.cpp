@@ -272,7 +272,11 @@ RowValues NamedColumns::at(int position) const
     return shape_->at(d_, position);
 }
 
-RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entries)
+namespace {
+// keyedRecord of any list of entries; `plain` makes the record as inserting
+// them one by one would, where its keys cannot be made once.
+template <class Entries, class Plain>
+RowValues recordOfKeys(const Entries& entries, Plain plain)
 {
     struct Keys {
         QStringList keys;
@@ -286,7 +290,7 @@ RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entr
     };
     // An undefined value leaves its key out, as the record's insert does.
     if (std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.second.isUndefined(); }))
-        return RowValues(entries);
+        return plain();
     auto found = std::find_if(known.begin(), known.end(), same);
     if (found == known.end()) {
         Keys k;
@@ -296,7 +300,7 @@ RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entr
         }
         // A key given twice takes the later value: left to the record's insert.
         if (size_t(k.blank.size()) != entries.size())
-            return RowValues(entries);
+            return plain();
         for (const auto& e : entries)
             k.place.push_back(k.blank.constFind(e.first) - k.blank.constBegin());
         constexpr size_t kKept = 8;
@@ -311,6 +315,22 @@ RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entr
     for (const auto& e : entries)
         (first + found->place[i++]).value() = e.second;
     return out;
+}
+} // namespace
+
+RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entries)
+{
+    return recordOfKeys(entries, [&] { return RowValues(entries); });
+}
+
+RowValues keyedRecord(std::span<const std::pair<QString, QJsonValue>> entries)
+{
+    return recordOfKeys(entries, [&] {
+        RowValues out;
+        for (const auto& [key, value] : entries)
+            out.insert(key, value);
+        return out;
+    });
 }
 
 RowValues ColumnRow::record(const std::vector<bool>& kept) const
@@ -506,24 +526,54 @@ std::vector<ProductMoves> productMoves(const QJsonArray& moves, int sign)
 
 // The columns below are named bare, or led by `table` ("estoque.") in a
 // statement that writes another table's row as well.
-QString balanceOf(const ProductMoves& p, const QString& table = {})
+// Each text below appended to `out`, which a line's statement builds in one
+// piece.
+void appendBalance(QString& out, const ProductMoves& p, QStringView table)
 {
-    const QString sum = u"coalesce("_s + table + u"saldo,0)"_s + p.change;
     // Cut as a decimal: a double such as 9.7 is 9.6999... and its cut lost a cent.
-    return p.casas >= 0 ? u"truncate(cast(round("_s + sum + u",9) as decimal(30,9)),"_s + QString::number(p.casas) + u")"_s : sum;
+    if (p.casas >= 0)
+        out.append(u"truncate(cast(round("_s);
+    out.append(u"coalesce("_s).append(table).append(u"saldo,0)"_s).append(p.change);
+    if (p.casas >= 0)
+        out.append(u",9) as decimal(30,9)),"_s).append(QString::number(p.casas)).append(u')');
 }
 
-QString productWhere(const QString& codigo, const QString& empresa, const QString& table = {})
+void appendProductWhere(QString& out, const QString& codigo, const QString& empresa, QStringView table)
 {
-    return table + u"codigo="_s + db::quote(codigo)
-           + (empresa.isEmpty() ? QString() : u" and "_s + table + u"empresa="_s + db::quote(empresa));
+    out.append(table).append(u"codigo="_s).append(db::quote(codigo));
+    if (!empresa.isEmpty())
+        out.append(u" and "_s).append(table).append(u"empresa="_s).append(db::quote(empresa));
 }
 
 // A product row moved by its recno (a row the layout read), else by code
 // and company.
+void appendProductWhere(QString& out, const ProductMoves& p, QStringView table)
+{
+    if (p.recno.isEmpty())
+        appendProductWhere(out, p.codigo, p.empresa, table);
+    else
+        out.append(table).append(u"recno="_s).append(db::quote(p.recno));
+}
+
+QString balanceOf(const ProductMoves& p, const QString& table = {})
+{
+    QString out;
+    appendBalance(out, p, table);
+    return out;
+}
+
+QString productWhere(const QString& codigo, const QString& empresa, const QString& table = {})
+{
+    QString out;
+    appendProductWhere(out, codigo, empresa, table);
+    return out;
+}
+
 QString productWhere(const ProductMoves& p, const QString& table = {})
 {
-    return p.recno.isEmpty() ? productWhere(p.codigo, p.empresa, table) : table + u"recno="_s + db::quote(p.recno);
+    QString out;
+    appendProductWhere(out, p, table);
+    return out;
 }
 
 // A cost update's product columns, as "column=value".
@@ -548,17 +598,25 @@ struct ProductSet {
     QString where;
 };
 
-ProductSet productSet(const ProductMoves& p, std::vector<RowValues>& costs, const QString& table = {})
+// Each cost update of the product handed to `take`, then left with what
+// follows the product alone (its recipes' cost).
+template <class Take>
+void takeCosts(const ProductMoves& p, std::vector<RowValues>& costs, Take take)
 {
-    ProductSet out{{table + u"saldo="_s + balanceOf(p, table)}, productWhere(p, table) + (p.recno.isEmpty() ? notService(table) : QString())};
     for (RowValues& c : costs)
         if (c.value(u"codigo"_s).toString() == p.codigo && c.value(u"empresa"_s).toString() == p.empresa) {
-            out.set << costColumns(c, table);
+            take(std::as_const(c));
             RowValues recipes = keyedRecord({{u"codigo"_s, p.codigo}, {u"empresa"_s, p.empresa}});
             if (c.contains(u"kitprima"_s))
                 recipes.insert(u"kitprima"_s, c.value(u"kitprima"_s));
             c = recipes;
         }
+}
+
+ProductSet productSet(const ProductMoves& p, std::vector<RowValues>& costs, const QString& table = {})
+{
+    ProductSet out{{table + u"saldo="_s + balanceOf(p, table)}, productWhere(p, table) + (p.recno.isEmpty() ? notService(table) : QString())};
+    takeCosts(p, costs, [&](const RowValues& c) { out.set << costColumns(c, table); });
     return out;
 }
 
@@ -566,15 +624,6 @@ QString productUpdate(const ProductMoves& p, std::vector<RowValues>& costs)
 {
     const ProductSet s = productSet(p, costs);
     return u"update estoque set "_s + s.set.join(u',') + u" where "_s + s.where;
-}
-
-// "column=value" of a row's values, each column led by `table`.
-QStringList assignments(const RowValues& values, const QString& table)
-{
-    QStringList out;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        out << table + it.key() + u"="_s + sqlValue(it.value());
-    return out;
 }
 
 // A line's product written in one statement with its header's new totals:
@@ -636,39 +685,53 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
         if (c.value(u"codigo"_s).toString() != p.codigo || c.value(u"empresa"_s).toString() != p.empresa)
             return {};
     const QString table = u"estoque."_s;
-    QString guard;
-    if (expected)
-        guard.reserve(expected->size() * 64);
+    ProductStatement out;
+    out.costs = r.custos;
+    out.move = p;
+    out.custos = r.custos;
+    out.header = headerChange(r);
+    const RowChange* header = out.header ? &r.changes[*out.header] : nullptr;
+    // The statement made in one text: the balance, the product's costs
+    // (productSet's columns), the header's columns; then the product's row,
+    // its guard and the header's row.
+    QString sql;
+    sql.reserve(512 + (expected ? expected->size() * 64 : 0));
+    sql.append(u"update estoque"_s);
+    if (header)
+        sql.append(u',').append(header->table);
+    sql.append(u" set "_s).append(table).append(u"saldo="_s);
+    appendBalance(sql, p, table);
+    takeCosts(p, out.costs, [&](const RowValues& c) {
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            const QString column = it.key();
+            if (!oneOf(column, {"codigo"_L1, "empresa"_L1, "kitprima"_L1}))
+                sql.append(u',').append(table).append(column).append(u'=').append(sqlValue(it.value()));
+        }
+    });
+    if (header)
+        for (auto it = header->set.begin(); it != header->set.end(); ++it)
+            sql.append(u',').append(header->table).append(u'.').append(it.key()).append(u'=').append(sqlValue(it.value()));
+    sql.append(u" where "_s);
+    appendProductWhere(sql, p, table);
+    sql.append(notService(table));
     for (auto it = expected ? expected->begin() : RowValues::const_iterator(); expected && it != expected->end(); ++it) {
         const QString key = it.key();
         if (!isPlainTableName(key))
             return {};
         const QJsonValue v = it.value();
         if (v.isNull() || v.isUndefined()) {
-            guard.append(u" and "_s).append(table).append(key).append(u" is null"_s);
+            sql.append(u" and "_s).append(table).append(key).append(u" is null"_s);
         } else if (v.isDouble()) {
             // The number as a select hands it over, its text, read back.
-            guard.append(u" and cast(cast("_s).append(table).append(key).append(u" as char) as double)="_s);
-            guard.append(QLatin1StringView(db::exactNumberText(v.toDouble())));
+            sql.append(u" and cast(cast("_s).append(table).append(key).append(u" as char) as double)="_s);
+            sql.append(QLatin1StringView(db::exactNumberText(v.toDouble())));
         } else {
-            guard.append(u" and binary "_s).append(table).append(key).append(u"=binary "_s).append(db::quote(v.toString()));
+            sql.append(u" and binary "_s).append(table).append(key).append(u"=binary "_s).append(db::quote(v.toString()));
         }
     }
-    ProductStatement out;
-    out.costs = r.custos;
-    out.move = p;
-    out.custos = r.custos;
-    const ProductSet s = productSet(p, out.costs, table);
-    QStringList set = s.set;
-    QString tables = u"estoque"_s, where = s.where + guard;
-    out.header = headerChange(r);
-    if (out.header) {
-        const RowChange& c = r.changes[*out.header];
-        tables += u","_s + c.table;
-        set << assignments(c.set, c.table + u"."_s);
-        where += u" and "_s + c.table + u".recno="_s + sqlValue(c.key.value(u"recno"_s));
-    }
-    out.sql = u"update "_s + tables + u" set "_s + set.join(u',') + u" where "_s + where;
+    if (header)
+        sql.append(u" and "_s).append(header->table).append(u".recno="_s).append(sqlValue(header->key.value(u"recno"_s)));
+    out.sql = std::move(sql);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,8 @@ private:
 // once for each set of keys: a line lays out records of the same keys line
 // after line, and a record's keys cost more to insert than its values.
 RowValues keyedRecord(std::initializer_list<std::pair<QString, QJsonValue>> entries);
+// The same of entries gathered at run time.
+RowValues keyedRecord(std::span<const std::pair<QString, QJsonValue>> entries);
 
 // A row of named columns as plain values, each a column's value as a
 // record holds it: what a line's layout reads and sets of the line and its

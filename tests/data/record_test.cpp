@@ -108,8 +108,11 @@ TEST(RowValues, ColumnsOfEachRowByTheirNames)
 // given twice at its later value, an undefined value's key left out.
 TEST(RowValues, KeptKeysMakeTheSameRecordAsAFreshOne)
 {
+    // Given as a list in the code, and as entries gathered at run time.
     const auto same = [](std::initializer_list<std::pair<QString, QJsonValue>> entries) {
         EXPECT_EQ(data::keyedRecord(entries), QJsonObject(entries));
+        const std::vector<std::pair<QString, QJsonValue>> gathered(entries);
+        EXPECT_EQ(data::keyedRecord(std::span(gathered)), QJsonObject(entries));
     };
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);

@@ -52,9 +52,10 @@ void setIf(db::Query& d, const QString& field, const QString& value)
 // A column of a laid-out row into the dataset's row being written.
 void take(db::Query& d, const QString& field, const QJsonValue& value)
 {
-    if (!d.hasField(field))
+    const int at = d.fieldIndex(field);
+    if (at < 0)
         return;
-    const db::Field f = d.fieldByName(field);
+    const db::Field f = d.field(at);
     if (value.isNull() || value.isUndefined())
         f.setNull();
     else if (value.isDouble())
@@ -69,42 +70,61 @@ QString numberText(double v) { return QString::number(v, 'g', 17); }
 
 // The product columns a line's layout reads of the row it locks: its stock
 // company and balance, its unit, the taxes of a bought unit's cost, and the
-// costs and prices a purchase or a consigned title changes.
+// costs and prices a purchase or a consigned title changes. A purchase's
+// cost follows no price or margin of the product.
 const QString kLockedProductColumns =
     u"Empresa,Saldo,Unidade,Pis,Cofins,PrecoVenda,MargemLucro,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,Atualizado,"
     u"Validade"_s;
+const QString kPurchaseLockedColumns =
+    u"Empresa,Saldo,Unidade,Pis,Cofins,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,Atualizado,Validade"_s;
 
-// The product columns a line's checks read, and its layout after them.
-const QString kCheckedProductColumns = kLockedProductColumns
-                                       + u",Codigo,Descricao,Detalhada,TipoProduto,PrecoMinimo,CobrarIcmsSubstituicao,"
-                                         u"ComissaoProduto,ComissaoValorProduto"_s;
+const QString& lockedProductColumns(Kind kind) { return kind == Kind::Compra ? kPurchaseLockedColumns : kLockedProductColumns; }
 
-// A purchase's checks count the product's rows of the code and company as
-// well: a line is written against the values they read only when that row
-// is the one.
-const QString kCountedProductColumns =
-    kCheckedProductColumns
-    + u",(select count(*) from estoque e where e.codigo=estoque.codigo and e.empresa=estoque.empresa) as Linhas"_s;
+// The product columns a line's checks read, and its layout after them: the
+// ones every line reads, and those only a setting or the line's seller asks
+// for (the long description put in a note by the barcode, the substitution
+// tax's warnings, the product's own commission). A sale is held to the
+// product's minimum price; a purchase's checks count the product's rows of
+// the code and company as well: a line is written against the values they
+// read only when that row is the one.
+QString checkedProductColumns(Kind kind, bool barcodeInNote, bool substitution, bool seller)
+{
+    QString columns = lockedProductColumns(kind) + u",Descricao"_s;
+    if (barcodeInNote)
+        columns += u",Detalhada"_s;
+    columns += u",TipoProduto"_s;
+    if (!purchaseKindOf(kind))
+        columns += u",PrecoMinimo"_s;
+    if (substitution)
+        columns += u",CobrarIcmsSubstituicao"_s;
+    if (seller)
+        columns += u",ComissaoProduto,ComissaoValorProduto"_s;
+    if (purchaseKindOf(kind))
+        columns += u",(select count(*) from estoque e where e.codigo=estoque.codigo and e.empresa=estoque.empresa) as Linhas"_s;
+    return columns;
+}
 
 // The product's values a line's layout reads, as its checks read them: what
 // its write expects the row to hold still; none when the checks read other
 // rows of the code and company too, or not all of those columns.
-std::optional<data::RowValues> checkedProduct(const data::ColumnRow& stocked)
+std::optional<data::RowValues> checkedProduct(const data::ColumnRow& stocked, Kind kind)
 {
     if (number(stocked, u"LINHAS"_s) != 1)
         return std::nullopt;
-    // The columns' keys made once; each line fills their values.
+    // The columns' keys made once for each list; each line fills their values.
     struct Keys {
         data::RowValues blank;
         QStringList names;  // in the order of blank's keys
     };
-    static const Keys keys = [] {
+    const auto keysOf = [](const QString& columns) {
         Keys k;
-        for (const QString& column : kLockedProductColumns.split(u','))
+        for (const QString& column : columns.split(u','))
             k.blank.insert(column.toUpper(), QJsonValue());
         k.names = k.blank.keys();
         return k;
-    }();
+    };
+    static const Keys all = keysOf(kLockedProductColumns), purchase = keysOf(kPurchaseLockedColumns);
+    const Keys& keys = kind == Kind::Compra ? purchase : all;
     data::RowValues out = keys.blank;
     const data::RowValues::iterator first = out.begin();
     for (qsizetype i = 0; i < keys.names.size(); ++i) {
@@ -119,27 +139,62 @@ std::optional<data::RowValues> checkedProduct(const data::ColumnRow& stocked)
 // The named columns of a product's row, as the layout reads them.
 data::RowValues namedValues(const db::Query& row, std::initializer_list<QString> columns)
 {
-    data::RowValues out;
     if (row.isEmpty())
-        return out;
+        return {};
+    // Gathered first, the record's keys made once (see data::keyedRecord).
+    std::vector<std::pair<QString, QJsonValue>> values;
+    values.reserve(columns.size());
     for (const QString& column : columns) {
-        if (!row.hasField(column))
+        const int at = row.fieldIndex(column);
+        if (at < 0)
             continue;
-        const db::Field f = row.fieldByName(column);
+        const db::Field f = row.field(at);
         if (f.isNull())
-            out.insert(column, QJsonValue());
+            values.emplace_back(column, QJsonValue());
         else if (f.kind() == db::FieldKind::Integer || f.kind() == db::FieldKind::Float)
-            out.insert(column, f.asFloat());
+            values.emplace_back(column, f.asFloat());
         else
-            out.insert(column, f.asString());
+            values.emplace_back(column, f.asString());
     }
-    return out;
+    return data::keyedRecord(std::span(std::as_const(values)));
 }
+
+// The product columns a line's layout sets, gathered before their record is
+// made: a record's keys cost more to insert one by one than a list's. A key
+// holds its last value; an undefined one takes it out, as a record's insert.
+class CostSet {
+public:
+    bool isEmpty() const { return entries_.empty(); }
+    void insert(const QString& key, const QJsonValue& value)
+    {
+        const auto at = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == key; });
+        if (value.isUndefined()) {
+            if (at != entries_.end())
+                entries_.erase(at);
+        } else if (at != entries_.end()) {
+            at->second = value;
+        } else {
+            entries_.emplace_back(key, value);
+        }
+    }
+    // The value of `column` in any case; null when none is set.
+    const QJsonValue* find(QStringView column) const
+    {
+        for (const auto& e : entries_)
+            if (e.first.compare(column, Qt::CaseInsensitive) == 0)
+                return &e.second;
+        return nullptr;
+    }
+    data::RowValues record() const { return data::keyedRecord(std::span(entries_)); }
+
+private:
+    std::vector<std::pair<QString, QJsonValue>> entries_;
+};
 
 // A title consigned to a video rental costs its rental price less the
 // margin. The cost it had is kept as the previous one once a day, unless it
 // already stands at that price with a previous cost recorded.
-void consignedRentalCost(const LineLayout& in, const data::RowValues& product, data::RowValues& set)
+void consignedRentalCost(const LineLayout& in, const data::RowValues& product, CostSet& set)
 {
     const double price = number(product, u"PRECOVENDA"_s);
     const double target = shell::TruncateToDecimals(price - price * number(product, u"MARGEMLUCRO"_s) / 100);
@@ -161,18 +216,16 @@ void consignedRentalCost(const LineLayout& in, const data::RowValues& product, d
 
 // The product's cost columns as the row holds them, with what the line
 // sets before the cost follows.
-ProductCost costOf(const data::RowValues& product, const data::RowValues& set, double balance)
+ProductCost costOf(const data::RowValues& product, const CostSet& set, double balance)
 {
     const auto value = [&](const QString& column) {
-        for (auto it = set.begin(); it != set.end(); ++it)
-            if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-                return it.value().isDouble() ? it.value().toDouble() : it.value().toString().toDouble();
+        if (const QJsonValue* v = set.find(column))
+            return v->isDouble() ? v->toDouble() : v->toString().toDouble();
         return number(product, column);
     };
     const auto date = [&](const QString& column) {
-        for (auto it = set.begin(); it != set.end(); ++it)
-            if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-                return QDate::fromString(it.value().toString().left(10), Qt::ISODate);
+        if (const QJsonValue* v = set.find(column))
+            return QDate::fromString(v->toString().left(10), Qt::ISODate);
         return QDate::fromString(text(product, column).left(10), Qt::ISODate);
     };
     ProductCost c;
@@ -191,23 +244,26 @@ ProductCost costOf(const data::RowValues& product, const data::RowValues& set, d
 
 namespace internal {
 
-// The cost columns that changed, into `set`.
-void costColumns(const ProductCost& before, const ProductCost& after, data::RowValues& set)
+// The cost columns that changed, into `set` (a record, or a line's CostSet).
+template <class Set>
+void changedCosts(const ProductCost& before, const ProductCost& after, Set& set)
 {
-    const auto n = [&](const char* column, double was, double is) {
+    const auto n = [&](const QString& column, double was, double is) {
         if (was != is)
-            set.insert(QLatin1String(column), is);
+            set.insert(column, is);
     };
-    const auto d = [&](const char* column, const QDate& was, const QDate& is) {
+    const auto d = [&](const QString& column, const QDate& was, const QDate& is) {
         if (was != is)
-            set.insert(QLatin1String(column), is.isValid() ? QJsonValue(is.toString(Qt::ISODate)) : QJsonValue());
+            set.insert(column, is.isValid() ? QJsonValue(is.toString(Qt::ISODate)) : QJsonValue());
     };
-    n("PrecoCusto", before.PrecoCusto, after.PrecoCusto);
-    n("CustoMedio", before.CustoMedio, after.CustoMedio);
-    n("PrecoCustoAntigo", before.PrecoCustoAntigo, after.PrecoCustoAntigo);
-    d("Atualizado", before.Atualizado, after.Atualizado);
-    d("Validade", before.Validade, after.Validade);
+    n(u"PrecoCusto"_s, before.PrecoCusto, after.PrecoCusto);
+    n(u"CustoMedio"_s, before.CustoMedio, after.CustoMedio);
+    n(u"PrecoCustoAntigo"_s, before.PrecoCustoAntigo, after.PrecoCustoAntigo);
+    d(u"Atualizado"_s, before.Atualizado, after.Atualizado);
+    d(u"Validade"_s, before.Validade, after.Validade);
 }
+
+void costColumns(const ProductCost& before, const ProductCost& after, data::RowValues& set) { changedCosts(before, after, set); }
 
 bool purchaseKindOf(Kind kind) { return kind == Kind::Compra || kind == Kind::CompraConsignada; }
 
@@ -512,6 +568,46 @@ data::RowValues headerTotals(Kind kind, const data::ColumnRow& header, const Lin
     return totalsOf(kind, header, sums, abateDesconto);
 }
 
+namespace {
+// Changed columns matched by their upper-case names (upperName), a plain
+// ASCII name compared as it stands, with no upper-case copy made of it.
+class ChangedNames {
+public:
+    explicit ChangedNames(const QStringList& names)
+    {
+        names_.reserve(size_t(names.size()));
+        for (const QString& name : names) {
+            const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+            names_.push_back({ascii ? name : upperName(name), ascii});
+        }
+    }
+    bool contains(const QString& upper) const
+    {
+        return std::any_of(names_.begin(), names_.end(), [&](const Name& n) {
+            if (n.name.size() != upper.size())
+                return false;
+            if (!n.ascii)
+                return n.name == upper;
+            const QChar* a = n.name.constData();
+            const QChar* b = upper.constData();
+            for (qsizetype i = 0; i < upper.size(); ++i) {
+                const char16_t c = a[i].unicode();
+                if ((char16_t(c - u'a') < 26 ? char16_t(c - 32) : c) != b[i].unicode())
+                    return false;
+            }
+            return true;
+        });
+    }
+
+private:
+    struct Name {
+        QString name;  // as given when plain ASCII, else upper-cased
+        bool ascii;
+    };
+    std::vector<Name> names_;
+};
+} // namespace
+
 data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product)
 {
     const Kind kind = in.kind;
@@ -585,10 +681,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     r.recno = text(line, u"RECNO"_s);
     // The changed columns the line holds, but its recno: the line's row
     // less the others (fewer to take out than to put in).
-    QStringList written;
-    written.reserve(changed.size());
-    for (const QString& column : std::as_const(changed))
-        written << upperName(column);
+    const ChangedNames written(changed);
     r.row = line.record([&](const QString& key) { return key != u"RECNO"_s && written.contains(key); });
 
     // What the line moves, by the way the kind moves stock.
@@ -602,7 +695,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     // A bought batch makes its row first: the batch table then keeps rows.
     const bool batchBought = !batch.trimmed().isEmpty() && purchaseKindOf(kind);
     const bool batchMoves = (f.batchesKept || batchBought) && !batch.trimmed().isEmpty() && f.productType != u"Locação"_s;
-    data::RowValues set;
+    CostSet set;
     if (batchBought)
         r.lotes.append(data::keyedRecord({{u"empresa"_s, f.stockCompany}, {u"codigo"_s, itemCode}, {u"lote"_s, batch}, {u"qtde"_s, 0},
                                           {u"cria"_s, true}}));
@@ -666,7 +759,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
             const double balance = std::trunc((number(product, u"SALDO"_s) + change) * std::pow(10.0, in.decimals) + 1e-9)
                                    / std::pow(10.0, in.decimals);
             const ProductCost before = costOf(product, set, balance);
-            costColumns(before, applyNewCost(before, u), set);
+            changedCosts(before, applyNewCost(before, u), set);
             if (in.recipes)
                 set.insert(u"kitprima"_s, *unitCost);
         }
@@ -674,7 +767,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     if (!set.isEmpty()) {
         set.insert(u"codigo"_s, itemCode);
         set.insert(u"empresa"_s, stockCompany);
-        r.custos.push_back(set);
+        r.custos.push_back(set.record());
     }
 
     // The header's new totals, where they changed.
@@ -683,7 +776,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
         sums += lineShare(kind, in.retainedIcms, line);
         const data::RowValues totals = headerTotals(kind, in.header, sums, in.abateDesconto);
         if (!totals.isEmpty())
-            r.changes.push_back({in.headerTable, {{u"recno"_s, headerRecno}}, {}, totals});
+            r.changes.push_back({in.headerTable, data::keyedRecord({{u"recno"_s, headerRecno}}), {}, totals});
     }
     return r;
 }
@@ -779,7 +872,11 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const QString description = txt(d, u"DESCRICAO"_s), typedCode = txt(d, u"CODIGO"_s);
     if (description.isEmpty())
         stop(u"Descrição do Produto não pode Ficar em Branco !!!"_s);
-    const QString& productColumns = purchaseKindOf(kind) ? kCountedProductColumns : kCheckedProductColumns;
+    const bool substitution =
+        kind == Kind::Venda || (kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculoicmssubstituicao));
+    const QString productColumns =
+        checkedProductColumns(kind, shell::cfg::isOn(hub_, shell::cfg::networkOption::NotaFiscalCodigoBarra), substitution,
+                              !txt(d, u"VENDEDOR"_s).isEmpty());
     const bool codeFound = !typedCode.isEmpty() && locateProduct(hub_, product, u"Codigo"_s, typedCode, company, productColumns);
     if (!(codeFound && txt(product, u"DESCRICAO"_s) == description)) {
         db::Query described(&hub_.ZivaraRede);
@@ -836,8 +933,7 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
                  + shell::FormatNumberText(minimum, shell::MoneyDecimals()) + u"] !!!"_s,
              u"PRECOVENDA"_s, u"Atenção !!!"_s);
     // 22. Warnings on what the substitution tax needs.
-    if ((kind == Kind::Venda || (kind == Kind::Compra && shell::cfg::isOn(hub_, shell::cfg::networkOption::metodocalculoicmssubstituicao)))
-        && txt(product, u"COBRARICMSSUBSTITUICAO"_s) == u"T"_s)
+    if (substitution && txt(product, u"COBRARICMSSUBSTITUICAO"_s) == u"T"_s)
         substitutionWarnings(kind);
 
     // What the layout reads: the stock company's product, its batch, what
@@ -981,8 +1077,9 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d)
                                               || (kind == Kind::CompraConsignada && in.rentalConsignment));
     std::vector<data::RowLock> locks;
     if (in.facts.productFound && costed)
-        locks.push_back({u"estoque"_s, {{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}},
-                         kLockedProductColumns, checkedProduct(in.facts.stocked)});
+        locks.push_back({u"estoque"_s,
+                         data::keyedRecord({{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}}),
+                         lockedProductColumns(kind), checkedProduct(in.facts.stocked, kind)});
     data::LineRecord laid;
     data::PostResult result;
     db::crashPoint("movimento.inicio");

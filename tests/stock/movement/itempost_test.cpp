@@ -218,6 +218,37 @@ TEST_F(ItemPost, ALineIsRefusedOrCompletedBeforeItIsWritten)
     EXPECT_EQ(value(QStringLiteral("select total+0 from vendadet where numero='CP1'")), QStringLiteral("19,9"));
 }
 
+// A line takes of its product the long description a note by the barcode
+// asks for, and the product's own commission when the line has a seller: on
+// a sale and on a purchase alike, whose checks read the product apart.
+TEST_F(ItemPost, ALineTakesItsProductsDescriptionAndCommissionWhereAsked)
+{
+    exec(QStringLiteral("insert into vendedor (Nome) values ('ANA')"));
+    product(QStringLiteral("C"), 50, 10, {QStringLiteral("Detalhada='LONGA C'"), QStringLiteral("ComissaoValorProduto=2")});
+    hub().ListaConfigRede << QStringLiteral("notafiscalcodigobarra");
+    const struct {
+        Kind kind;
+        const char* number;
+        const char* seller;
+        const char* commission;  // 3 units at 2,00 each
+    } cases[] = {
+        {Kind::Venda, "VN1", "ANA", "6"},
+        {Kind::Venda, "VN2", "", "0"},
+        {Kind::Compra, "CP1", "ANA", "6"},
+        {Kind::Compra, "CP2", "", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        document(c.kind, QLatin1String(c.number));
+        fill(QStringLiteral("C"), 3, 10, QStringLiteral("UN"),
+             {QStringLiteral("CODIGOFORNECEDOR=FC"), QStringLiteral("VENDEDOR=") + QLatin1String(c.seller)});
+        ASSERT_TRUE(post()) << qPrintable(lastMessage());
+        const QString where = QStringLiteral(" from vendadet where numero=") + db::quote(QLatin1String(c.number));
+        EXPECT_EQ(value(QStringLiteral("select detalhada") + where), QStringLiteral("LONGA C (FC)"));
+        EXPECT_EQ(value(QStringLiteral("select coalesce(vlcomissao,0)+0") + where), QLatin1String(c.commission));
+    }
+}
+
 TEST_F(ItemPost, APurchaseLineMovesTheCostsAgainstTheBalanceItBrings)
 {
     hub().ListaConfigRede << QStringLiteral("customudavalor") << QStringLiteral("metodocalculocustomedio");
