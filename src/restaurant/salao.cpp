@@ -10,6 +10,7 @@
 #include "stock/api/stockrules.h"
 #include "tef/tef_api.h"
 #include <algorithm>
+#include <array>
 #include <span>
 #include <QCheckBox>
 #include "restaurant/ruzavirdb.h"
@@ -484,10 +485,8 @@ const char* const kLineTableColumns[] = {"recno", "situacao", "numerovenda", "ga
 const QString& lineTableColumn()
 {
     static const QString column = [] {
-        QString c = u",if(m.recno is null,null,concat_ws(',',m.recno"_s;
-        for (const char* name : std::span(kLineTableColumns).subspan(1))
-            c += u",hex(convert(coalesce(m."_s + QLatin1String(name) + u",'') using utf8mb4))"_s;
-        return c + u")) as mesa_linha"_s;
+        return u",if(m.recno is null,null,concat_ws(',',m.recno"_s + hexTextsOf(u"m", std::span(kLineTableColumns).subspan(1))
+            + u")) as mesa_linha"_s;
     }();
     return column;
 }
@@ -535,13 +534,12 @@ QHash<QString, QString> TRestaurante::tableRowOf(const db::Query& q)
     const QString text = q.field(place).asString();
     if (!lastRow.isEmpty() && text == lastText)
         return lastRow;
-    const QList<QStringView> parts = QStringView(text).split(u',');
-    if (parts.size() != qsizetype(std::size(kLineTableColumns)) || parts.front().isEmpty())
+    std::array<QString, std::size(kLineTableColumns)> texts;
+    if (!readHexTexts(text, texts, 1) || texts.front().isEmpty())
         return row;
-    row.reserve(parts.size());
-    row.insert(QLatin1String(kLineTableColumns[0]), parts.front().toString());
-    for (qsizetype k = 1; k < parts.size(); ++k)
-        row.insert(QLatin1String(kLineTableColumns[k]), textOfHex(parts[k]));
+    row.reserve(qsizetype(texts.size()));
+    for (size_t k = 0; k < texts.size(); ++k)
+        row.insert(QLatin1String(kLineTableColumns[k]), texts[k]);
     lastText = text;
     lastRow = row;
     return row;

@@ -7,6 +7,7 @@
 #include "restaurant/kitchentickets.h"
 #include "restaurant/columnplaces.h"
 #include "restaurant/tablemap.h"
+#include <array>
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -66,9 +67,7 @@ const QString& lineProductColumns()
     static const QString columns = [] {
         QString c = u"e.codigo,e.descricao,e.detalhada,e.saldo,e.minimo,e.precovenda,e.impressoraruzavir,"
                     "e.impressoraruzavirrede,t.icms as icmstributo,t.reducao as reducaotributo,concat_ws(','"_s;
-        for (const char* name : kLineProductTexts)
-            c += u",hex(convert(coalesce(e."_s + QLatin1String(name) + u",'') using utf8mb4))"_s;
-        return c + u") as produto_textos"_s;
+        return c + hexTextsOf(u"e", kLineProductTexts) + u") as produto_textos"_s;
     }();
     return columns;
 }
@@ -88,13 +87,10 @@ bool readLineProductTexts(const db::Query& p, LineProductTexts& out)
         out = last;
         return true;
     }
-    const QList<QStringView> parts = QStringView(text).split(u',');
-    if (parts.size() != qsizetype(std::size(kLineProductTexts)))
+    std::array<QString, std::size(kLineProductTexts)> texts;
+    if (!readHexTexts(text, texts))
         return false;
-    QString* const fields[] = {&out.codigofornecedor, &out.unidade, &out.observacao, &out.pesavel,
-                               &out.tipoproduto,      &out.tributaria, &out.empresa, &out.empresabaixa};
-    for (qsizetype k = 0; k < parts.size(); ++k)
-        *fields[k] = textOfHex(parts[k]);
+    out = {texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7]};
     lastText = text;
     last = out;
     return true;
@@ -353,7 +349,7 @@ void TRestaurante::postItem()
     }
     // The side read is taken before anything is written, so that it holds
     // the sale and the map as they were before the line.
-    const std::vector<QString> side = lineSideRead_.take();
+    const std::vector<QString> side = withTable ? lineSideRead_.take() : std::vector<QString>{};
     const QString mapRead = side.empty() ? QString() : side.back();
     bool saleAsShown = side.size() == 2 && TRuzavirDb::showsSaleRead(shownBefore, side.front(), table.value(u"numerovenda"_s));
     const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda(&table, &shown);

@@ -44,6 +44,29 @@ QString textOfHex(QStringView hex)
     return name;
 }
 
+QString hexTextsOf(QStringView alias, std::span<const char* const> names)
+{
+    QString c;
+    for (const char* name : names) {
+        c += u",hex(convert(coalesce("_s;
+        c += alias;
+        c += u'.';
+        c += QLatin1String(name);
+        c += u",'') using utf8mb4))"_s;
+    }
+    return c;
+}
+
+bool readHexTexts(QStringView text, std::span<QString> out, size_t plain)
+{
+    const QList<QStringView> parts = text.split(u',');
+    if (parts.size() != qsizetype(out.size()))
+        return false;
+    for (size_t k = 0; k < out.size(); ++k)
+        out[k] = k < plain ? parts[qsizetype(k)].toString() : textOfHex(parts[qsizetype(k)]);
+    return true;
+}
+
 QString tableMapSelect(const QString& filter, bool counterMode)
 {
     return u"select recno,situacao,mesa,date_format(ultimopedido,'%Y-%m-%d %H:%i:%s') as ultimo"_s + tableMapFrom(filter, counterMode)

@@ -376,6 +376,11 @@ bool Connection::connect()
     }
     unsigned timeout = connectTimeoutSeconds;
     mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    if (readTimeoutSeconds > 0) {
+        unsigned waiting = readTimeoutSeconds;
+        mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &waiting);
+        mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &waiting);
+    }
     mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(m, MYSQL_INIT_COMMAND, "SET SESSION sql_mode='NO_ENGINE_SUBSTITUTION'");
     // No session hands the server a file of this machine (LOAD DATA LOCAL):

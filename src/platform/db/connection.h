@@ -43,6 +43,9 @@ public:
     QString user = QStringLiteral("root");
     QString password;
     unsigned connectTimeoutSeconds = 5;
+    // How long a read or a write of the session waits on the server before
+    // it fails as a lost server; 0: as long as the link holds.
+    unsigned readTimeoutSeconds = 0;
 
     bool connect();
     // Connects; when the database does not exist yet it is created first.

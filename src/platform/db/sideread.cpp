@@ -13,7 +13,10 @@ void dropResults(MYSQL* h)
 }
 } // namespace
 
-SideRead::SideRead(QString name) : session_(std::move(name)) {}
+SideRead::SideRead(QString name) : session_(std::move(name))
+{
+    session_.readTimeoutSeconds = 5;
+}
 
 SideRead::~SideRead()
 {

@@ -7,7 +7,9 @@
 // session lost, an error) leaves take() empty, and the caller then reads its
 // own way. It tells no one of a lost server, which the caller's own session
 // meets and reports. A session lost while idle is made again at the next
-// send; a read sent and never taken is drained before the next one.
+// send; one that stops answering (a link dropped while it was idle) gives
+// up after a few seconds rather than hold the caller; a read sent and never
+// taken is drained before the next one.
 #include "platform/db/connection.h"
 #include <QString>
 #include <vector>
@@ -26,7 +28,6 @@ public:
     // The row's columns as text (a null column as a null text); empty when
     // nothing was sent, the read failed or it found no row.
     std::vector<QString> take();
-    bool pending() const { return pending_; }
 
 private:
     Connection session_;

@@ -133,18 +133,20 @@ namespace {
 class InsertJoin {
 public:
     explicit InsertJoin(WriteStatements& w) : w_(w) {}
-    bool add(QStringView head, QStringView tuple)
+    // The row `tuple` joined to the statement begun where `sameHead` says
+    // its head is that statement's; else that one is sent and the row begins
+    // its own, after `head()` ("insert into t (a,b) values ").
+    template <class Head>
+    bool add(bool sameHead, const Head& head, QStringView tuple)
     {
-        if (!statement_.isEmpty() && head == head_) {
+        if (sameHead && !statement_.isEmpty()) {
             statement_ += u',';
             statement_ += tuple;
             return true;
         }
         if (!send())
             return false;
-        head_ = head.toString();
-        statement_ = head_;
-        statement_ += u" values "_s;
+        statement_ = head();
         statement_ += tuple;
         return true;
     }
@@ -157,16 +159,25 @@ public:
 
 private:
     WriteStatements& w_;
-    QString statement_, head_;
+    QString statement_;
 };
 } // namespace
 
 bool WriteStatements::execInserts(const QStringList& inserts)
 {
     InsertJoin join(*this);
+    QString joined;  // the head of the statement begun
     for (const QString& sql : inserts) {
         QStringView head, tuple;
-        if (splitInsert(sql, head, tuple) ? !join.add(head, tuple) : !join.send() || !exec(sql))
+        if (!splitInsert(sql, head, tuple)) {
+            if (!join.send() || !exec(sql))
+                return false;
+            continue;
+        }
+        const bool same = head == joined;
+        if (!same)
+            joined = head.toString();
+        if (!join.add(same, [&] { return joined + u" values "_s; }, tuple))
             return false;
     }
     return join.send();
@@ -174,22 +185,17 @@ bool WriteStatements::execInserts(const QStringList& inserts)
 
 bool WriteStatements::insertRows(const QString& table, const std::vector<RowValues>& rows)
 {
-    // A row of the run's columns joins its statement; a row of others sends
-    // it and begins one of its own.
-    QString statement, tuple;
+    // A row of the run's columns joins its statement, whose head is made
+    // only when the columns change.
+    InsertJoin join(*this);
+    QString tuple;
     std::vector<QString> columns;
     for (const RowValues& r : rows) {
-        if (rowParts(r, columns, tuple) && !statement.isEmpty()) {
-            statement += u',';
-            statement += tuple;
-            continue;
-        }
-        if (!statement.isEmpty() && !exec(statement))
+        const bool same = rowParts(r, columns, tuple);
+        if (!join.add(same, [&] { return insertHead(table, columns); }, tuple))
             return false;
-        statement = insertHead(table, columns);
-        statement += tuple;
     }
-    return statement.isEmpty() || exec(statement);
+    return join.send();
 }
 
 void WriteStatements::fail(const QString& reason)
