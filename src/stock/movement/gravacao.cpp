@@ -70,11 +70,11 @@ QString numberText(double v) { return QString::number(v, 'g', 17); }
 
 // The product columns a line's layout reads of the row it locks: its stock
 // company and balance, its unit, the taxes of a bought unit's cost, and the
-// costs and prices a purchase or a consigned title changes. A purchase's
-// cost follows no price or margin of the product.
+// costs and prices a purchase or a consigned title changes.
 const QString kLockedProductColumns =
     u"Empresa,Saldo,Unidade,Pis,Cofins,PrecoVenda,MargemLucro,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,Atualizado,"
     u"Validade"_s;
+// Those of a purchase, whose cost follows no price or margin of the product.
 const QString kPurchaseLockedColumns =
     u"Empresa,Saldo,Unidade,Pis,Cofins,PrecoCusto,PrecoCustoAntigo,CustoMedio,PrecoCompra,Atualizado,Validade"_s;
 

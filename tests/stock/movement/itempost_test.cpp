@@ -321,6 +321,24 @@ TEST_F(ItemPost, ATitleConsignedToAVideoRentalCostsItsPriceLessTheMargin)
                   QLatin1String(c.after));
         EXPECT_EQ(balance(QLatin1String(c.code)), QStringLiteral("2"));
     }
+
+    // Its cost follows its price: one re-priced by another workstation after
+    // the checks is costed at the price as it stands (20,00 less 35 %).
+    product(QStringLiteral("T4"), 0, 10, {QStringLiteral("MargemLucro=35"), QStringLiteral("PrecoCusto=4"), on(yesterday)});
+    document(Kind::CompraConsignada, QStringLiteral("CC") + QString::number(++n));
+    fill(QStringLiteral("T4"), 2, 5);
+    db::Connection other;
+    ASSERT_NO_FATAL_FAILURE(meanwhile(other, "update estoque set precovenda=20 where codigo='T4'"));
+    int reads = 0;
+    db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
+        reads += sql.startsWith(QLatin1String("select")) && sql.contains(QLatin1String("for update"));
+    });
+    const bool posted = post();
+    db::Connection::setStatementObserver({});
+    db::setStepHook({});
+    ASSERT_TRUE(posted) << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select cast(precocusto as double) from estoque where codigo='T4'")), QStringLiteral("13"));
+    EXPECT_EQ(reads, 1);
 }
 
 TEST_F(ItemPost, BatchesAndSerialsFollowTheLine)
@@ -462,7 +480,9 @@ TEST_F(ItemPost, APurchaseLineIsCostedAgainstTheProductAsItStandsWhenWritten)
         int productReads;      // the line's reads of the product in its write
     } cases[] = {{"untouched", nullptr, "10|5.6|6.5", 0},
                  {"sold meanwhile", "update estoque set saldo=saldo-3 where codigo='M'", "7|5.8571|6.5", 1},
-                 {"re-costed meanwhile", "update estoque set precocusto=8 where codigo='M'", "10|7.4|6.5", 1}};
+                 {"re-costed meanwhile", "update estoque set precocusto=8 where codigo='M'", "10|7.4|6.5", 1},
+                 // Its cost follows no price or margin: a new price is no change to it.
+                 {"re-priced meanwhile", "update estoque set precovenda=99,margemlucro=50 where codigo='M'", "10|5.6|6.5", 0}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
