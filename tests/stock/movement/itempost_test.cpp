@@ -61,6 +61,25 @@ protected:
             d.fieldByName(m.section(QLatin1Char('='), 0, 0)).setAsString(m.section(QLatin1Char('='), 1));
     }
     bool post() { return runs([&] { items().post(); }); }
+    // The line posted while another workstation writes `meantime` after its
+    // checks (none when null); `locks` counts its reads of the product for
+    // update.
+    bool postWhile(const char* meantime, int& locks)
+    {
+        db::Connection other;
+        bool ready = false;
+        [&] { ASSERT_NO_FATAL_FAILURE(meanwhile(other, meantime)); ready = true; }();
+        if (!ready)
+            return false;
+        locks = 0;
+        db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
+            locks += sql.startsWith(QLatin1String("select")) && sql.contains(QLatin1String("for update"));
+        });
+        const bool posted = post();
+        db::Connection::setStatementObserver({});
+        db::setStepHook({});
+        return posted;
+    }
     // The posted line edited to a new quantity and posted again.
     bool requantify(double qtde)
     {
@@ -327,16 +346,8 @@ TEST_F(ItemPost, ATitleConsignedToAVideoRentalCostsItsPriceLessTheMargin)
     product(QStringLiteral("T4"), 0, 10, {QStringLiteral("MargemLucro=35"), QStringLiteral("PrecoCusto=4"), on(yesterday)});
     document(Kind::CompraConsignada, QStringLiteral("CC") + QString::number(++n));
     fill(QStringLiteral("T4"), 2, 5);
-    db::Connection other;
-    ASSERT_NO_FATAL_FAILURE(meanwhile(other, "update estoque set precovenda=20 where codigo='T4'"));
     int reads = 0;
-    db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
-        reads += sql.startsWith(QLatin1String("select")) && sql.contains(QLatin1String("for update"));
-    });
-    const bool posted = post();
-    db::Connection::setStatementObserver({});
-    db::setStepHook({});
-    ASSERT_TRUE(posted) << qPrintable(lastMessage());
+    ASSERT_TRUE(postWhile("update estoque set precovenda=20 where codigo='T4'", reads)) << qPrintable(lastMessage());
     EXPECT_EQ(value(QStringLiteral("select cast(precocusto as double) from estoque where codigo='T4'")), QStringLiteral("13"));
     EXPECT_EQ(reads, 1);
 }
@@ -490,16 +501,8 @@ TEST_F(ItemPost, APurchaseLineIsCostedAgainstTheProductAsItStandsWhenWritten)
         product(QStringLiteral("M"), 6, 10, {QStringLiteral("PrecoCusto=5"), QStringLiteral("CustoMedio=5")});
         document(Kind::Compra, QStringLiteral("CQ") + QString::number(++n));
         fill(QStringLiteral("M"), 4, 6.5);
-        db::Connection other;
-        ASSERT_NO_FATAL_FAILURE(meanwhile(other, c.meantime));
         int reads = 0;
-        db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
-            reads += sql.startsWith(QLatin1String("select")) && sql.contains(QLatin1String("for update"));
-        });
-        const bool posted = post();
-        db::Connection::setStatementObserver({});
-        db::setStepHook({});
-        ASSERT_TRUE(posted) << qPrintable(lastMessage());
+        ASSERT_TRUE(postWhile(c.meantime, reads)) << qPrintable(lastMessage());
         EXPECT_EQ(value(QStringLiteral("select concat(cast(saldo as double),'|',cast(customedio as double),'|',"
                                        "cast(precocusto as double)) from estoque where codigo='M'")),
                   QLatin1String(c.row));
