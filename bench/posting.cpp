@@ -569,12 +569,23 @@ int main(int argc, char** argv)
             stopTestServer();
             return 0;
         }
-        const Figures post1 = runTills(folder, QStringLiteral("posting"), 1, sales);
-        const Figures floor1 = runTills(folder, QStringLiteral("floor"), 1, sales);
+        // One till's runs in mirrored turns (the posting, the floor, the
+        // floor drawing its number inside its one transaction, then the same
+        // backwards), each figure the mean of its two: a drift of the disk's
+        // speed in between lands on each alike.
+        const auto meanOf = [](const Figures& a, const Figures& b) {
+            return Figures{(a.msPerSale + b.msPerSale) / 2, (a.salesPerSecond + b.salesPerSecond) / 2,
+                           (a.statementsPerSale + b.statementsPerSale) / 2, (a.marksMsPerSale + b.marksMsPerSale) / 2};
+        };
+        const Figures post1a = runTills(folder, QStringLiteral("posting"), 1, sales);
+        const Figures floor1a = runTills(folder, QStringLiteral("floor"), 1, sales);
+        const Figures one1a = runTills(folder, QStringLiteral("floorone"), 1, sales);
+        const Figures one1 = meanOf(one1a, runTills(folder, QStringLiteral("floorone"), 1, sales));
+        const Figures floor1 = meanOf(floor1a, runTills(folder, QStringLiteral("floor"), 1, sales));
+        const Figures post1 = meanOf(post1a, runTills(folder, QStringLiteral("posting"), 1, sales));
         const Figures post4 = runTills(folder, QStringLiteral("posting"), 4, sales);
         const Figures floor4 = runTills(folder, QStringLiteral("floor"), 4, sales);
         // The floor of one transaction a sale, its number drawn inside it.
-        const Figures one1 = runTills(folder, QStringLiteral("floorone"), 1, sales);
         const Figures one4 = runTills(folder, QStringLiteral("floorone"), 4, sales);
         std::printf("%-22s %12s %12s %12s\n", "", "posting", "floor", "ratio");
         std::printf("%-22s %12.2f %12.2f %12.2f\n", "1 till: ms/sale", post1.msPerSale, floor1.msPerSale,
