@@ -122,6 +122,41 @@ TEST_F(DeliveryTest, ANewOrderIsMadeForTheChosenCustomerAndTakesTheItemsTyped)
     EXPECT_EQ(listed(s, 2), u"8,00;0,00"_s);
 }
 
+// A line on the delivery page reads no table's sale beside it, and takes
+// none a table's refused line left behind: the map it builds is the one the
+// server holds after another device's order.
+TEST_F(DeliveryTest, ALineOfAnOrderBuildsTheMapAsItStandsNotAsARefusedLineReadIt)
+{
+    for (const char* mesa : {"003", "006"})
+        net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('%1','L','','LOJA')"_s.arg(QLatin1String(mesa)));
+    sale("005", "VN-00000002/01", "F", {{"777", 1, 8}});
+    TRestaurante* s = deliveryPage({u"MARIA"_s});
+    s->Pagina->setCurrentWidget(s->PgPeriferica);
+    settle();
+    BoxAnswers boxes;
+    order(s, u"005"_s, u"777"_s);
+    ASSERT_EQ(s->Arvore->count(), 4);
+    // A code no product has: the line is refused after its side read went.
+    order(s, u"005"_s, u"99999"_s);
+    EXPECT_TRUE(boxes.texts.join(u" | "_s).contains(u"não Encontrado"_s)) << boxes.texts.join(u" | "_s).toStdString();
+    net(u"update mesas set situacao='F',ultimopedido=now() where mesa='006'"_s);
+    s->Pagina->setCurrentWidget(s->PgDelivery);
+    settle();
+    s->BtIncluirDelivery->click();
+    settle();
+    activate(s);
+    s->DEntrada->setFocus();
+    QTest::keyClicks(s->DEntrada, u"777"_s);
+    QTest::keyClick(s->DEntrada, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(value(u"select count(*) from vendadet where numero like 'PD-%'"_s), u"1"_s) << boxes.texts.join(u" | "_s).toStdString();
+    QString busy;
+    for (int i = 0; i < s->Arvore->count(); ++i)
+        if (s->Arvore->item(i)->text() == u"006"_s)
+            busy = s->Arvore->item(i)->data(Qt::UserRole).toString();
+    EXPECT_EQ(busy, u"0"_s) << "the other device's order on the map";
+}
+
 TEST_F(DeliveryTest, TheStateButtonsChangeTheOrderShownAndAnOrderIsConcludedOnlyOncePaid)
 {
     storedOrder("PD-00000001/01", "LOJA", "FAZENDO", 20);
