@@ -576,15 +576,17 @@ QString productWhere(const ProductMoves& p, const QString& table = {})
     return out;
 }
 
+// Whether a cost update's column is one the product's row takes (not its
+// key, nor its recipes' cost).
+bool setsProductCost(const QString& column) { return !oneOf(column, {"codigo"_L1, "empresa"_L1, "kitprima"_L1}); }
+
 // A cost update's product columns, as "column=value".
 QStringList costColumns(const RowValues& cost, const QString& table = {})
 {
     QStringList set;
-    for (auto it = cost.begin(); it != cost.end(); ++it) {
-        const QString c = it.key();
-        if (!oneOf(c, {"codigo"_L1, "empresa"_L1, "kitprima"_L1}))
+    for (auto it = cost.begin(); it != cost.end(); ++it)
+        if (const QString c = it.key(); setsProductCost(c))
             set << table + c + u"="_s + sqlValue(it.value());
-    }
     return set;
 }
 
@@ -703,8 +705,7 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
     appendBalance(sql, p, table);
     takeCosts(p, out.costs, [&](const RowValues& c) {
         for (auto it = c.begin(); it != c.end(); ++it) {
-            const QString column = it.key();
-            if (!oneOf(column, {"codigo"_L1, "empresa"_L1, "kitprima"_L1}))
+            if (const QString column = it.key(); setsProductCost(column))
                 sql.append(u',').append(table).append(column).append(u'=').append(sqlValue(it.value()));
         }
     });

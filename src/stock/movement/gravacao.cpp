@@ -124,7 +124,8 @@ std::optional<data::RowValues> checkedProduct(const data::ColumnRow& stocked, Ki
         return k;
     };
     static const Keys all = keysOf(kLockedProductColumns), purchase = keysOf(kPurchaseLockedColumns);
-    const Keys& keys = kind == Kind::Compra ? purchase : all;
+    // The keys of the very list the kind's lock reads.
+    const Keys& keys = &lockedProductColumns(kind) == &kPurchaseLockedColumns ? purchase : all;
     data::RowValues out = keys.blank;
     const data::RowValues::iterator first = out.begin();
     for (qsizetype i = 0; i < keys.names.size(); ++i) {
