@@ -347,11 +347,7 @@ void TRestaurante::postItem()
         table.clear();
         shownBefore.reset();
     }
-    // The side read is taken before anything is written, so that it holds
-    // the sale and the map as they were before the line.
-    const std::vector<QString> side = withTable ? lineSideRead_.take() : std::vector<QString>{};
-    const QString mapRead = side.empty() ? QString() : side.back();
-    bool saleAsShown = side.size() == 2 && TRuzavirDb::showsSaleRead(shownBefore, side.front(), table.value(u"numerovenda"_s));
+    const QString saleOfTableRead = table.value(u"numerovenda"_s);
     const QString numero = onDeliveryPage() && !deliveryShown().isEmpty() ? deliveryShown() : CriaVenda(&table, &shown);
     db::Query& d = db_.VendaDet;
     const QString garcom = DbGarcomProduto->isVisible() ? DbGarcomProduto->currentText() : QString();
@@ -403,6 +399,14 @@ void TRestaurante::postItem()
         }
         db_.withNextLine.push_back({.table = u"mesas"_s, .key = stampedKey, .set = stampedSet});
     }
+    // The side read is taken once the line is laid out (the server read it
+    // meanwhile) and before the line is written. Where the sale shown is
+    // the table's, nothing was written before it, so that it holds the sale
+    // and the map as they were before the line; where a sale was made or
+    // taken over first, the sale is read again after the line all the same.
+    const std::vector<QString> side = withTable ? lineSideRead_.take() : std::vector<QString>{};
+    const QString mapRead = side.empty() ? QString() : side.back();
+    bool saleAsShown = side.size() == 2 && TRuzavirDb::showsSaleRead(shownBefore, side.front(), saleOfTableRead);
     db_.productHeld = true;
     try {
         d.post();

@@ -364,12 +364,7 @@ TEST_F(PostingSale, RawMaterialsTakeTheirNumberBeforeThePostingSoAnotherTillDraw
     // the posting's transaction stands open after the raw materials; it is
     // not made to wait for the counter row.
     db::Connection other;
-    other.host = h().ZivaraRede.host;
-    other.port = h().ZivaraRede.port;
-    other.database = h().ZivaraRede.database;
-    other.user = h().ZivaraRede.user;
-    other.password = h().ZivaraRede.password;
-    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(testing_support::connectLike(other, h().ZivaraRede));
     ASSERT_TRUE(other.execute(QStringLiteral("set session innodb_lock_wait_timeout=1")).ok);
     int held = 0;
     QString drawError = QStringLiteral("not drawn");

@@ -279,14 +279,7 @@ TEST_F(Forecourt, TwoTillsFuellingOneFreeNozzleAtOnceKeepOneSale)
     TBalcao* b = forecourt();
     ASSERT_NE(b, nullptr);
     const db::Connection& ours = h().ZivaraRede;
-    const auto session = [&ours](db::Connection& c) {
-        c.host = ours.host;
-        c.port = ours.port;
-        c.database = ours.database;
-        c.user = ours.user;
-        c.password = ours.password;
-        return c.connect();
-    };
+    const auto session = [&ours](db::Connection& c) { return testing_support::connectLike(c, ours); };
     std::atomic<int> step{0};
     std::atomic<bool> fuelled{false};  // this till's fuelling ended (without waiting, when it went wrong)
     std::atomic<bool> waited{false};   // it was seen waiting for the nozzle's row

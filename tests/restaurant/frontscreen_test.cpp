@@ -301,6 +301,51 @@ TEST_F(FrontScreenTest, AnItemOnAnOccupiedTableIsOneTransactionAndShowsTheStored
         << "the line posted is the one shown";
 }
 
+// A line's stock, its table's last order and its sale's total are written
+// together; where another device took one of those rows away meanwhile, the
+// others are still written.
+TEST_F(FrontScreenTest, ALineMovesTheStockTheTableAndTheSaleEvenWhenAnotherRowIsGone)
+{
+    const struct {
+        const char* name;
+        const char* meantime;
+        const char* balance;  // of 777 after the line
+        const char* total;    // the sale's
+        const char* table;    // the table's state and whether its last order is the line's
+        bool told;            // whether the screen then tells of the table gone
+    } cases[] = {{"all there", nullptr, "18", "24", "F|1", false},
+                 {"the sale gone", "delete from venda where numero='VN-00000002/01'", "18", "", "F|1", false},
+                 {"the table gone", "delete from mesas where mesa='005'", "18", "24", "", true},
+                 {"the product gone", "delete from estoque where codigo='777'", "", "24", "F|1", false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!std::exchange(first, false)) {
+            TearDown();
+            SetUp();
+        }
+        sale("005", "VN-00000002/01", "F", {{"777", 1, 8}});
+        net(u"update mesas set ultimopedido='2000-01-01' where mesa='005'"_s);
+        TRestaurante* s = open();
+        db::Connection other;
+        ASSERT_TRUE(testing_support::connectLike(other, hub().ZivaraRede));
+        bool ran = false;
+        db::setStepHook([&](const char* step) {
+            if (c.meantime && !ran && QLatin1String(step) == QLatin1String("restaurante.lines"))
+                ran = other.execute(QLatin1String(c.meantime)).ok;
+        });
+        BoxAnswers boxes;
+        order(s, u"005"_s, u"777"_s, u"2"_s);
+        db::setStepHook({});
+        EXPECT_EQ(ran, c.meantime != nullptr);
+        EXPECT_EQ(boxes.texts.isEmpty(), !c.told) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_EQ(value(u"select cast(saldo as double) from estoque where codigo='777'"_s), QLatin1String(c.balance));
+        EXPECT_EQ(value(u"select cast(total as double) from venda where numero='VN-00000002/01'"_s), QLatin1String(c.total));
+        EXPECT_EQ(value(u"select concat(situacao,'|',ultimopedido>'2001-01-01') from mesas where mesa='005'"_s), QLatin1String(c.table));
+        EXPECT_EQ(value(u"select concat(count(*),'|',cast(sum(total) as double)) from vendadet where numero='VN-00000002/01'"_s), u"2|24"_s);
+    }
+}
+
 // The lines shown after each line are those the sale's lines read again
 // show: a line added to the rows shown, a terminal's line in between.
 TEST_F(FrontScreenTest, TheLinesShownAfterEachLineAreTheSalesLinesReadAgain)

@@ -197,6 +197,16 @@ QStringList serverRows(const QString& sql)
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
+bool connectLike(db::Connection& session, const db::Connection& like)
+{
+    session.host = like.host;
+    session.port = like.port;
+    session.database = like.database;
+    session.user = like.user;
+    session.password = like.password;
+    return session.connect();
+}
+
 QStringList queryRows(db::Connection& connection, const QString& sql)
 {
     db::Query q(&connection);

@@ -85,6 +85,10 @@ QStringList serverRows(const QString& sql);
 // error text alone when the query fails.
 QStringList queryRows(db::Connection& connection, const QString& sql);
 
+// Connects `session` to the server and database of `like`, as its user: a
+// session of its own, as another workstation has; whether it connected.
+bool connectLike(db::Connection& session, const db::Connection& like);
+
 // The test server's root session shared by the checks (no database chosen).
 db::Connection& rootConnection();
 // Runs an SQL statement on the test server as root; false on failure.

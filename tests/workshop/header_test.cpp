@@ -112,12 +112,7 @@ TEST_F(Oficina, TwoHeadersSavedAtOnceGetTwoNumbers)
     // its header is stored. This one's save waits for it and draws past it,
     // whenever the other commits.
     db::Connection other;
-    other.host = hub().ZivaraRede.host;
-    other.port = hub().ZivaraRede.port;
-    other.database = hub().ZivaraRede.database;
-    other.user = hub().ZivaraRede.user;
-    other.password = hub().ZivaraRede.password;
-    ASSERT_TRUE(other.connect());
+    ASSERT_TRUE(testing_support::connectLike(other, hub().ZivaraRede));
     ASSERT_TRUE(other.execute(QStringLiteral("start transaction")).ok);
     ASSERT_TRUE(other.execute(QStringLiteral("select * from contador where recno=1 for update")).ok);
     ASSERT_TRUE(other.execute(QStringLiteral("insert into os (empresa,numero,tipo) values ('LOJA','OS-00000001/24','0')")).ok);

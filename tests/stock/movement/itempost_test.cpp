@@ -93,15 +93,7 @@ protected:
                      + db::quote(company));
     }
     // A session of its own on the test database, as another workstation has.
-    static bool connectOther(db::Connection& other)
-    {
-        other.host = hub().ZivaraRede.host;
-        other.port = hub().ZivaraRede.port;
-        other.database = hub().ZivaraRede.database;
-        other.user = hub().ZivaraRede.user;
-        other.password = hub().ZivaraRede.password;
-        return other.connect();
-    }
+    static bool connectOther(db::Connection& other) { return testing_support::connectLike(other, hub().ZivaraRede); }
     // `sql` (none: nothing) run by another workstation once the line's
     // checks have read and before its write begins.
     static void meanwhile(db::Connection& other, const char* sql)
