@@ -390,7 +390,8 @@ enum class Part { Lines, Ledger, Cash, Stock };
 // Whether `name` is one of `names` in any case.
 bool oneOf(const QString& name, std::initializer_list<QLatin1StringView> names)
 {
-    return std::any_of(names.begin(), names.end(), [&](QLatin1StringView n) { return name.compare(n, Qt::CaseInsensitive) == 0; });
+    return std::any_of(names.begin(), names.end(),
+                       [&](QLatin1StringView n) { return name.size() == n.size() && name.compare(n, Qt::CaseInsensitive) == 0; });
 }
 
 Part partOf(const QString& table)

@@ -459,11 +459,37 @@ void Connection::setError(int number, const QString& text)
     lastErrorText_ = text;
 }
 
+namespace {
+// A statement, its kind and its UTF-8 text. The read a thread sent last is
+// kept: a screen sends one read again and again (its product's, line after
+// line, with the line's writes between), whose kind (a scan of the whole
+// text) and text are then taken again rather than worked out anew; a
+// write's kind is seen in its first word.
+struct Sent {
+    QString sql;
+    StatementKind kind = StatementKind::Write;
+    QByteArray text;
+};
+Sent sentNow(const QString& sql)
+{
+    constexpr qsizetype kept = 8192;
+    static thread_local Sent lastRead;
+    if (!lastRead.sql.isNull() && lastRead.sql.size() == sql.size() && lastRead.sql == sql)
+        return lastRead;
+    Sent made{sql, statementKind(sql), sql.toUtf8()};
+    if (made.kind == StatementKind::Read && sql.size() <= kept)
+        lastRead = made;
+    return made;
+}
+} // namespace
+
 bool Connection::runQuery(const QString& sql)
 {
     if (observed && statementObserver())
         statementObserver()(*this, sql);
-    const StatementKind kind = statementKind(sql);
+    const Sent sent = sentNow(sql);
+    const StatementKind kind = sent.kind;
+    const QByteArray& text = sent.text;
     if (kind != StatementKind::Read)
         countWriteSent();
     if (transactionLost_) {
@@ -485,7 +511,6 @@ bool Connection::runQuery(const QString& sql)
         return false;
     }
     const bool wasInTransaction = inTransaction();
-    const QByteArray text = sql.toUtf8();
     // A statement of its own (outside a transaction) chosen as a deadlock's
     // victim was undone whole by the server: it is sent again, twice at
     // most. Inside a transaction the server undid the whole transaction,
