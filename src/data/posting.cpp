@@ -635,19 +635,6 @@ QString productUpdate(const ProductMoves& p, std::vector<RowValues>& costs)
 struct ProductStatement {
     QString sql;
     std::optional<size_t> header;
-    // The place of the change of a row's sums it carries (see sumsChange).
-    std::optional<size_t> sums;
-    // The line's changes the statement carries, last first (so that each
-    // may be taken out of the line's changes in turn).
-    std::vector<size_t> carried() const
-    {
-        std::vector<size_t> out;
-        for (const auto& c : {header, sums})
-            if (c)
-                out.push_back(*c);
-        std::sort(out.rbegin(), out.rend());
-        return out;
-    }
     std::vector<RowValues> costs;
     // The product's statement alone (of `move` and the line's `custos`),
     // made when it is wanted.
@@ -662,6 +649,11 @@ struct ProductStatement {
 
 // The header change a line's product statement carries: the last change of
 // a row of the lines' part by its recno alone, its columns set to values.
+// A sale's sums added by the line are not carried as well: the server locks
+// a row it finds by its primary key (the header's) before the others of the
+// statement, so the line would take the table's row before the sale's, the
+// reverse of the payment, the pre-account and the transfers, which take the
+// sale's first, and each could then wait on the other.
 std::optional<size_t> headerChange(const LineRecord& r)
 {
     for (size_t i = r.changes.size(); i-- > 0;) {
@@ -673,29 +665,6 @@ std::optional<size_t> headerChange(const LineRecord& r)
                     return std::nullopt;
             return i;
         }
-    }
-    return std::nullopt;
-}
-
-// The change of a row's sums a line's product statement carries as well: the
-// last change of another table of the lines' part that adds to columns (a
-// sale's total) and may set others, by plain columns of its key. Its key may
-// name more rows than one: the statement changes each once, as the change
-// alone would.
-std::optional<size_t> sumsChange(const LineRecord& r, std::optional<size_t> header)
-{
-    for (size_t i = r.changes.size(); i-- > 0;) {
-        const RowChange& c = r.changes[i];
-        if (header && (i == *header || r.changes[*header].table.compare(c.table, Qt::CaseInsensitive) == 0))
-            continue;
-        if (partOf(c.table) != Part::Lines || !isPlainTableName(c.table) || c.key.isEmpty() || c.add.isEmpty()
-            || !c.append.isEmpty() || !c.like.isEmpty() || c.remove)
-            continue;
-        bool plain = true;
-        for (const RowValues* columns : {&c.key, &c.set, &c.add})
-            for (auto it = columns->begin(); it != columns->end(); ++it)
-                plain = plain && isPlainTableName(it.key());
-        return plain ? std::optional<size_t>(i) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -729,18 +698,15 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
     out.move = p;
     out.custos = r.custos;
     out.header = headerChange(r);
-    out.sums = sumsChange(r, out.header);
     const RowChange* header = out.header ? &r.changes[*out.header] : nullptr;
-    const RowChange* sums = out.sums ? &r.changes[*out.sums] : nullptr;
     // The statement made in one text: the balance, the product's costs
     // (productSet's columns), the header's columns; then the product's row,
     // its guard and the header's row.
     QString sql;
     sql.reserve(512 + (expected ? expected->size() * 64 : 0));
     sql.append(u"update estoque"_s);
-    for (const RowChange* c : {header, sums})
-        if (c)
-            sql.append(u',').append(c->table);
+    if (header)
+        sql.append(u',').append(header->table);
     sql.append(u" set "_s).append(table).append(u"saldo="_s);
     appendBalance(sql, p, table);
     takeCosts(p, out.costs, [&](const RowValues& c) {
@@ -752,15 +718,6 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
     if (header)
         for (auto it = header->set.begin(); it != header->set.end(); ++it)
             sql.append(u',').append(header->table).append(u'.').append(it.key()).append(u'=').append(sqlValue(it.value()));
-    if (sums) {
-        for (auto it = sums->set.begin(); it != sums->set.end(); ++it)
-            sql.append(u',').append(sums->table).append(u'.').append(it.key()).append(u'=').append(sqlValue(it.value()));
-        for (auto it = sums->add.begin(); it != sums->add.end(); ++it) {
-            const QString column = sums->table + u'.' + it.key();
-            sql.append(u',').append(column).append(u"=coalesce("_s).append(column).append(u",0)+("_s);
-            sql.append(db::sqlNumber(it.value().toDouble())).append(u')');
-        }
-    }
     sql.append(u" where "_s);
     appendProductWhere(sql, p, table);
     sql.append(notService(table));
@@ -781,15 +738,6 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
     }
     if (header)
         sql.append(u" and "_s).append(header->table).append(u".recno="_s).append(sqlValue(header->key.value(u"recno"_s)));
-    if (sums)
-        for (auto it = sums->key.begin(); it != sums->key.end(); ++it) {
-            sql.append(u" and "_s).append(sums->table).append(u'.').append(it.key());
-            const QJsonValue v = it.value();
-            if (v.isNull() || v.isUndefined())
-                sql.append(u" is null"_s);
-            else
-                sql.append(u'=').append(sqlValue(v));
-        }
     out.sql = std::move(sql);
     return out;
 }
@@ -1107,17 +1055,15 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
     for (Part part : {Part::Lines, Part::Ledger, Part::Cash, Part::Stock}) {
         writeInserts(w, r.inserts, part);
         for (size_t i = 0; i < r.changes.size(); ++i)
-            if (partOf(r.changes[i].table) == part && i != product.header && i != product.sums)
+            if (partOf(r.changes[i].table) == part && i != product.header)
                 writeChange(w, r.changes[i]);
     }
     if (product.sql.isEmpty()) {
         writeStock(w, kind.stock, r.estoque, r.lotes, r.custos, result);
     } else {
         // No row of the one or of the other: each written on its own.
-        if (w.exec(product.sql) && w.affectedRows() == 0 && (product.header || product.sums)) {
-            for (const auto& c : {product.header, product.sums})
-                if (c)
-                    writeChange(w, r.changes[*c]);
+        if (w.exec(product.sql) && w.affectedRows() == 0 && product.header) {
+            writeChange(w, r.changes[*product.header]);
             w.exec(product.productAlone());
         }
         writeStock(w, kind.stock, {}, r.lotes, product.costs, result);
@@ -1175,8 +1121,8 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
                     if (w.affectedRows() > 0) {
                         record.estoque = {};
                         record.custos = g.costs;
-                        for (const size_t c : g.carried())
-                            record.changes.erase(record.changes.begin() + std::ptrdiff_t(c));
+                        if (g.header)
+                            record.changes.erase(record.changes.begin() + std::ptrdiff_t(*g.header));
                         finish(record);
                         return;
                     }

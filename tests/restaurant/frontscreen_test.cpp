@@ -301,9 +301,9 @@ TEST_F(FrontScreenTest, AnItemOnAnOccupiedTableIsOneTransactionAndShowsTheStored
         << "the line posted is the one shown";
 }
 
-// A line's stock, its table's last order and its sale's total are written
-// together; where another device took one of those rows away meanwhile, the
-// others are still written.
+// A line's stock and its table's last order are written in one statement,
+// its sale's total beside them; where another device took one of those rows
+// away meanwhile, the others are still written.
 TEST_F(FrontScreenTest, ALineMovesTheStockTheTableAndTheSaleEvenWhenAnotherRowIsGone)
 {
     const struct {
