@@ -279,6 +279,30 @@ TEST_F(DbTest, AWriteNestedInALostTransactionBeginsNoneOfItsOwn)
     EXPECT_EQ(rows(), QStringLiteral("1"));
 }
 
+// A transaction's begin is answered with its first statement: a write
+// nested in it before then joins it, and a begin whose session was lost
+// before it was answered is made again on a new session.
+TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table lostb (recno int auto_increment primary key, n int) engine=InnoDB")).ok);
+    auto rows = [&] { return numbersIn(conn, "lostb"); };
+    {
+        db::WriteTransaction outer(conn);
+        ASSERT_TRUE(outer.active());
+        db::WriteTransaction nested(conn);
+        EXPECT_TRUE(nested.joined()) << "a begin not answered yet holds a transaction open";
+        EXPECT_TRUE(nested.statements().exec(QStringLiteral("insert into lostb (n) values (1)")));
+        EXPECT_TRUE(nested.commit());
+    }
+    EXPECT_EQ(rows(), QString()) << "the nested write was the outer transaction's, undone with it";
+
+    killSession(conn);
+    db::WriteTransaction again(conn);
+    EXPECT_TRUE(again.statements().exec(QStringLiteral("insert into lostb (n) values (2)")));
+    EXPECT_TRUE(again.commit()) << qPrintable(again.error());
+    EXPECT_EQ(rows(), QStringLiteral("2"));
+}
+
 TEST_F(DbTest, NavigationAndRecordNumbers)
 {
     db::Query q(&conn);

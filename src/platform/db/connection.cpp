@@ -436,6 +436,7 @@ bool Connection::connectCreatingDatabase()
 void Connection::disconnect()
 {
     transactionLost_ = false;
+    beginPending_ = false;
     if (handle_) {
         {
             // A transaction left open dies with its session: nothing of it was written.
@@ -483,8 +484,43 @@ Sent sentNow(const QString& sql)
 }
 } // namespace
 
-bool Connection::runQuery(const QString& sql)
+bool Connection::runQuery(const QString& sql) { return send(sql, false); }
+
+bool Connection::sendBegin() { return send(QStringLiteral("start transaction"), true); }
+
+bool Connection::settleBegin()
 {
+    if (!beginPending_)
+        return true;
+    beginPending_ = false;
+    if (mysql_read_query_result(handle_) == 0)
+        return true;
+    recordError();
+    if (!lastErrorIsLostServer())
+        return false;
+    // The session was lost before the begin was answered: nothing was
+    // written in it, and the transaction is begun on a new session.
+    const int lostNumber = lastErrorNumber_;
+    const QString lostText = lastErrorText_;
+    if (connect()) {
+        if (mysql_real_query(handle_, "start transaction", 17) == 0) {
+            setError(0, {});
+            return true;
+        }
+        recordError();
+    } else {
+        setError(lostNumber, lostText);
+    }
+    reportLostServer();
+    return false;
+}
+
+bool Connection::send(const QString& sql, bool deferred)
+{
+    // A begin sent before is answered first; where it failed, nothing of
+    // the transaction is sent.
+    if (!settleBegin())
+        return false;
     if (observed && statementObserver())
         statementObserver()(*this, sql);
     const Sent sent = sentNow(sql);
@@ -516,14 +552,23 @@ bool Connection::runQuery(const QString& sql)
     // most. Inside a transaction the server undid the whole transaction,
     // which only its caller can run again.
     constexpr int deadlock = 1213;
-    for (int attempt = 0;; ++attempt) {
-        if (mysql_real_query(handle_, text.constData(), text.size()) == 0) {
+    if (deferred && !wasInTransaction) {
+        if (mysql_send_query(handle_, text.constData(), (unsigned long)text.size()) == 0) {
+            beginPending_ = true;
             setError(0, {});
             return true;
         }
         recordError();
-        if (lastErrorNumber_ != deadlock || wasInTransaction || attempt == 2)
-            break;
+    } else {
+        for (int attempt = 0;; ++attempt) {
+            if (mysql_real_query(handle_, text.constData(), text.size()) == 0) {
+                setError(0, {});
+                return true;
+            }
+            recordError();
+            if (lastErrorNumber_ != deadlock || wasInTransaction || attempt == 2)
+                break;
+        }
     }
     if (!lastErrorIsLostServer())
         return false;

@@ -91,16 +91,29 @@ public:
     // Low level access for the query class.
     st_mysql* handle() const { return handle_; }
     bool runQuery(const QString& sql);       // mysql_real_query with one reconnect
+    // Begins a transaction outside one: "start transaction" is sent and its
+    // answer read by the session's next statement, before that is sent (the
+    // caller lays out its first statement meanwhile). A begin the server
+    // refuses fails that statement; one whose session was lost before it was
+    // answered is begun again on a new session, as a begin that meets a lost
+    // session is. False when it could not be sent (lastError says why).
+    bool sendBegin();
+    // A begin sent and not answered yet: the transaction is as good as open.
+    bool beginPending() const { return beginPending_; }
     void recordError();
     void setError(int number, const QString& text);
 
 private:
     bool inTransaction() const;
     void reportLostServer();
+    bool send(const QString& sql, bool deferred);
+    // Reads the answer of a begin sent; false when it failed.
+    bool settleBegin();
 
     QString name_;
     st_mysql* handle_ = nullptr;
     bool transactionLost_ = false;
+    bool beginPending_ = false;
     int lastErrorNumber_ = 0;
     QString lastErrorText_;
 };

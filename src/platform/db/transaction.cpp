@@ -17,7 +17,7 @@ bool transactionOpen(db::Connection& connection)
 {
     // One lost with its session stays open until its caller ends it: a
     // nested write joins it (and fails with it).
-    if (connection.transactionLost())
+    if (connection.transactionLost() || connection.beginPending())
         return true;
     st_mysql* handle = connection.handle();
     unsigned int status = 0;
@@ -212,7 +212,9 @@ WriteTransaction::WriteTransaction(db::Connection& connection) : connection_(con
         joined_ = true;
         return;
     }
-    if (connection_.execute(u"start transaction"_s).ok) {
+    // Its answer is read with the first statement, which the body lays out
+    // meanwhile.
+    if (connection_.sendBegin()) {
         begun_ = true;
         return;
     }
