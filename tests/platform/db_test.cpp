@@ -297,10 +297,68 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
     EXPECT_EQ(rows(), QString()) << "the nested write was the outer transaction's, undone with it";
 
     killSession(conn);
-    db::WriteTransaction again(conn);
-    EXPECT_TRUE(again.statements().exec(QStringLiteral("insert into lostb (n) values (2)")));
-    EXPECT_TRUE(again.commit()) << qPrintable(again.error());
+    {
+        db::WriteTransaction again(conn);
+        EXPECT_TRUE(again.statements().exec(QStringLiteral("insert into lostb (n) values (2)")));
+        EXPECT_TRUE(again.commit()) << qPrintable(again.error());
+    }
     EXPECT_EQ(rows(), QStringLiteral("2"));
+
+    // A transaction ended with no statement, committed with none, or whose
+    // session is closed before its begin is answered leaves the session as
+    // it found it.
+    { db::WriteTransaction unused(conn); }
+    {
+        db::WriteTransaction empty(conn);
+        EXPECT_TRUE(empty.commit());
+    }
+    {
+        db::WriteTransaction closed(conn);
+        conn.disconnect();
+    }
+    EXPECT_FALSE(db::WriteTransaction::open(conn));
+    EXPECT_TRUE(conn.execute(QStringLiteral("insert into lostb (n) values (3)")).ok) << qPrintable(conn.lastErrorText());
+    EXPECT_FALSE(db::WriteTransaction::open(conn));
+    EXPECT_EQ(rows(), QStringLiteral("2,3"));
+
+    // A begin whose session is lost while no new one can be made: the
+    // transaction stands lost, and a statement of it sent once the server
+    // is back is not written alone.
+    const unsigned port = conn.port;
+    killSession(conn);
+    {
+        db::WriteTransaction unbegun(conn);
+        conn.port = 1;
+        db::Query read(&conn);
+        EXPECT_FALSE(read.open(QStringLiteral("select count(*) from lostb")));
+        conn.port = port;
+        EXPECT_FALSE(unbegun.statements().exec(QStringLiteral("insert into lostb (n) values (4)")));
+        EXPECT_FALSE(conn.execute(QStringLiteral("insert into lostb (n) values (5)")).ok) << "a statement of the lost transaction";
+        EXPECT_FALSE(unbegun.commit());
+    }
+    EXPECT_EQ(rows(), QStringLiteral("2,3"));
+}
+
+// A transaction whose session is lost while no new one can be made stays
+// lost: its statements sent once the server is back are not written alone.
+TEST_F(DbTest, ATransactionLostWhileTheServerIsAwayStaysLost)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table lostw (recno int auto_increment primary key, n int) engine=InnoDB")).ok);
+    auto rows = [&] { return numbersIn(conn, "lostw"); };
+    const unsigned port = conn.port;
+    {
+        db::WriteTransaction t(conn);
+        ASSERT_TRUE(t.statements().exec(QStringLiteral("insert into lostw (n) values (1)")));
+        killSession(conn);
+        conn.port = 1;
+        EXPECT_FALSE(t.statements().exec(QStringLiteral("insert into lostw (n) values (2)")));
+        conn.port = port;
+        EXPECT_FALSE(conn.execute(QStringLiteral("insert into lostw (n) values (3)")).ok) << "a statement of the lost transaction";
+        EXPECT_FALSE(t.commit());
+    }
+    EXPECT_EQ(rows(), QString());
+    EXPECT_TRUE(conn.execute(QStringLiteral("insert into lostw (n) values (4)")).ok);
+    EXPECT_EQ(rows(), QStringLiteral("4"));
 }
 
 TEST_F(DbTest, NavigationAndRecordNumbers)

@@ -31,7 +31,7 @@ bool BoundStatement::prepare(const QString& sql)
     close();
     error_.clear();
     errorNumber_ = 0;
-    if (!connection_.handle() && !connection_.connect())
+    if (!connection_.settleBegin() || (!connection_.handle() && !connection_.connect()))
         return fail();
     stmt_ = mysql_stmt_init(connection_.handle());
     if (!stmt_)
@@ -52,6 +52,12 @@ bool BoundStatement::execute(const std::vector<BoundValue>& values)
     affected_ = 0;
     if (!stmt_) {
         error_ = QStringLiteral("comando não preparado");
+        return false;
+    }
+    // A begin sent since the prepare is answered before the statement goes.
+    if (!connection_.settleBegin()) {
+        errorNumber_ = connection_.lastErrorNumber();
+        error_ = connection_.lastErrorText();
         return false;
     }
     if (int(values.size()) != parameterCount()) {

@@ -496,22 +496,28 @@ bool Connection::settleBegin()
     if (mysql_read_query_result(handle_) == 0)
         return true;
     recordError();
-    if (!lastErrorIsLostServer())
-        return false;
-    // The session was lost before the begin was answered: nothing was
-    // written in it, and the transaction is begun on a new session.
-    const int lostNumber = lastErrorNumber_;
-    const QString lostText = lastErrorText_;
-    if (connect()) {
-        if (mysql_real_query(handle_, "start transaction", 17) == 0) {
-            setError(0, {});
-            return true;
+    bool lost = lastErrorIsLostServer();
+    if (lost) {
+        // The session was lost before the begin was answered: nothing was
+        // written in it, and the transaction is begun on a new session.
+        const int lostNumber = lastErrorNumber_;
+        const QString lostText = lastErrorText_;
+        if (connect()) {
+            if (mysql_real_query(handle_, "start transaction", 17) == 0) {
+                setError(0, {});
+                return true;
+            }
+            recordError();
+        } else {
+            setError(lostNumber, lostText);
         }
-        recordError();
-    } else {
-        setError(lostNumber, lostText);
     }
-    reportLostServer();
+    // The caller's transaction was not begun: it stands lost until the
+    // caller ends it, so that none of its statements is written alone.
+    transactionLost_ = true;
+    setError(lastErrorNumber_, QStringLiteral("start transaction: ") + lastErrorText_);
+    if (lost)
+        reportLostServer();
     return false;
 }
 
@@ -579,9 +585,11 @@ bool Connection::send(const QString& sql, bool deferred)
     const bool reconnected = connect();
     bool sendAgain = false;
     if (wasInTransaction) {
-        // The server rolled the transaction back with the session.
+        // The server rolled the transaction back with the session; it stands
+        // lost until its caller ends it, also when no new session could be
+        // made (the next statement would make one and write alone).
         sendAgain = kind == StatementKind::Rollback;
-        transactionLost_ = reconnected && kind != StatementKind::Commit && kind != StatementKind::Rollback;
+        transactionLost_ = kind != StatementKind::Commit && kind != StatementKind::Rollback;
     } else {
         // A write may have been done before the connection broke.
         sendAgain = kind != StatementKind::Write;

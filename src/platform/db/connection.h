@@ -100,6 +100,11 @@ public:
     bool sendBegin();
     // A begin sent and not answered yet: the transaction is as good as open.
     bool beginPending() const { return beginPending_; }
+    // Reads the answer of a begin sent and not answered yet (nothing when
+    // there is none), as every statement does before it is sent: whoever
+    // uses the handle itself calls it first. False when the begin failed:
+    // the transaction is then lost (see transactionLost).
+    bool settleBegin();
     void recordError();
     void setError(int number, const QString& text);
 
@@ -107,8 +112,6 @@ private:
     bool inTransaction() const;
     void reportLostServer();
     bool send(const QString& sql, bool deferred);
-    // Reads the answer of a begin sent; false when it failed.
-    bool settleBegin();
 
     QString name_;
     st_mysql* handle_ = nullptr;
