@@ -199,11 +199,7 @@ QStringList serverRows(const QString& sql)
 
 bool connectLike(db::Connection& session, const db::Connection& like)
 {
-    session.host = like.host;
-    session.port = like.port;
-    session.database = like.database;
-    session.user = like.user;
-    session.password = like.password;
+    db::copyAccount(like, session, like.database);
     return session.connect();
 }
 

@@ -232,15 +232,6 @@ QString quoteName(const QString& name)
     return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
 }
 
-void copyAccount(const db::Connection& source, db::Connection& target, const QString& database)
-{
-    target.host = source.host;
-    target.port = source.port;
-    target.user = source.user;
-    target.password = source.password;
-    target.database = database;
-}
-
 bool dumpFromSnapshot(db::Snapshot& snapshot, const QString& database, const QString& table, QByteArray& dump,
                       QString& error, qint64* rowCount)
 {

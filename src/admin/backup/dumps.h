@@ -103,6 +103,6 @@ bool readArchive(const QString& path, const QString& table, QByteArray& dump, QS
 // A table or database name between backquotes, for a statement.
 QString quoteName(const QString& name);
 // A session on the same server and account as `source`, on `database`.
-void copyAccount(const db::Connection& source, db::Connection& target, const QString& database);
+using db::copyAccount;
 
 } // namespace admin::internal

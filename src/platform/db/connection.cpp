@@ -433,6 +433,15 @@ bool Connection::connectCreatingDatabase()
     return false;
 }
 
+void copyAccount(const Connection& source, Connection& target, const QString& database)
+{
+    target.host = source.host;
+    target.port = source.port;
+    target.user = source.user;
+    target.password = source.password;
+    target.database = database;
+}
+
 void Connection::disconnect()
 {
     transactionLost_ = false;
@@ -461,6 +470,8 @@ void Connection::setError(int number, const QString& text)
 }
 
 namespace {
+constexpr char kBegin[] = "start transaction";
+
 // A statement, its kind and its UTF-8 text. The read a thread sent last is
 // kept: a screen sends one read again and again (its product's, line after
 // line, with the line's writes between), whose kind (a scan of the whole
@@ -486,7 +497,7 @@ Sent sentNow(const QString& sql)
 
 bool Connection::runQuery(const QString& sql) { return send(sql, false); }
 
-bool Connection::sendBegin() { return send(QStringLiteral("start transaction"), true); }
+bool Connection::sendBegin() { return send(QString::fromLatin1(kBegin), true); }
 
 bool Connection::settleBegin()
 {
@@ -503,7 +514,7 @@ bool Connection::settleBegin()
         const int lostNumber = lastErrorNumber_;
         const QString lostText = lastErrorText_;
         if (connect()) {
-            if (mysql_real_query(handle_, "start transaction", 17) == 0) {
+            if (mysql_real_query(handle_, kBegin, sizeof kBegin - 1) == 0) {
                 setError(0, {});
                 return true;
             }

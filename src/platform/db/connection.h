@@ -121,6 +121,10 @@ private:
     QString lastErrorText_;
 };
 
+// Points `target` at the server and account of `source` (host, port, user
+// and password), on `database`: a session of its own beside it.
+void copyAccount(const Connection& source, Connection& target, const QString& database);
+
 // The address as the client library needs it: "localhost" and an empty host
 // go over TCP to this machine, so that the configured port is used. A host
 // may carry its own port ("10.0.0.5:3307").

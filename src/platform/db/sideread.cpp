@@ -29,11 +29,7 @@ void SideRead::send(const Connection& like, const QString& sql)
     if (session_.host != like.host || session_.port != like.port || session_.database != like.database
         || session_.user != like.user || session_.password != like.password) {
         session_.disconnect();
-        session_.host = like.host;
-        session_.port = like.port;
-        session_.database = like.database;
-        session_.user = like.user;
-        session_.password = like.password;
+        copyAccount(like, session_, like.database);
         session_.connectTimeoutSeconds = like.connectTimeoutSeconds;
     }
     if (session_.observed)

@@ -42,11 +42,7 @@ bool isTemporal(enum_field_types t)
 
 Snapshot::Snapshot(const Connection& like, const QString& database) : session_(QStringLiteral("Snapshot"))
 {
-    session_.host = like.host;
-    session_.port = like.port;
-    session_.user = like.user;
-    session_.password = like.password;
-    session_.database = database;
+    copyAccount(like, session_, database);
 }
 
 Snapshot::~Snapshot()
