@@ -65,7 +65,9 @@ inline bool insertGenerated(db::Connection& connection, const QString& into, int
 
 // The statements the server received between `on` and `off` from every
 // session but the counting one, read from the server's general log; with
-// ZIVARA_BENCH_STATEMENTS=1 `off(true)` lists them.
+// ZIVARA_BENCH_STATEMENTS=1 `off(true)` lists them. The log holds a
+// prepared read's "execute" twice (as sent, then the read it ran): it
+// counts once.
 struct GeneralLog {
     st_mysql* root = testing_support::rawConnection(QString());
     void on()
@@ -79,7 +81,7 @@ struct GeneralLog {
         testing_support::rawQuery(root, "set global general_log=0");
         const QByteArray others = "from mysql.general_log where command_type in ('Query','Execute') and thread_id<>"
                                   + QByteArray::number(qulonglong(mysql_thread_id(root)));
-        const QByteArray count = "select count(*) " + others;
+        const QByteArray count = "select count(*)-coalesce(sum(argument like 'execute zivara\\_leitura\\_%'),0) " + others;
         long n = -1;
         if (mysql_real_query(root, count.constData(), count.size()) == 0)
             if (MYSQL_RES* r = mysql_store_result(root)) {

@@ -1103,6 +1103,8 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
             write(w, record, done);
             if (w.ok() && !done.alreadyPosted && !o.doneAudit.isEmpty())
                 dm.hub().auditLog().WriteAuditLog(o.doneAudit, o.doneDetail);
+            if (w.ok() && o.beforeCommit)
+                o.beforeCommit();
             stepAt(o, ".commit");
         };
         // A line laid out against its product as read before: its product

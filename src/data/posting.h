@@ -89,6 +89,10 @@ struct PostOptions {
     QByteArray steps;
     // An audit line written with the rows, in the same transaction.
     QString doneAudit, doneDetail;
+    // Called once the rows are written, before they are committed (again
+    // when the write is tried again): a read of another session taken here
+    // still holds the rows as they were before the post.
+    std::function<void()> beforeCommit;
 };
 
 // What a post did: the new line's auto-increment value, and whether the

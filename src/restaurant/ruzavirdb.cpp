@@ -255,7 +255,10 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
         record.changes.push_back(std::move(change));
     data::PostResult result;
     if (!data::post(data::moduleOf(hub_), saleKind(), record, nullptr,
-                    {.audit = u"Restaurante"_s, .subject = u"Falha ao gravar o item da venda "_s + in.numero, .steps = "restaurante"},
+                    {.audit = u"Restaurante"_s,
+                     .subject = u"Falha ao gravar o item da venda "_s + in.numero,
+                     .steps = "restaurante",
+                     .beforeCommit = std::exchange(beforeNextLineCommit, {})},
                     &result)) {
         ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar o Ítem, nada foi alterado: "_s
                                                + data::moduleOf(hub_).lastWriteError),

@@ -119,6 +119,8 @@ public:
 
     // Rows the next line's post writes in its transaction (the table's last order).
     std::vector<data::RowChange> withNextLine;
+    // Called by the next line's post once its rows are written, before the commit.
+    std::function<void()> beforeNextLineCommit;
     // Set before a line of the front screen's strip is posted: `Estoque`
     // holds its product as read for it, and the line's post moved the
     // sale's total, which the screen reads back.

@@ -469,10 +469,14 @@ void TRestaurante::writeTable(const QString& sql)
 namespace {
 
 // Which row of mesas is `table`'s for `company`, its columns led by `alias`.
+QString tableConditionMarked(const QString& alias)
+{
+    return alias + u"mesa=? and ("_s + alias + u"empresa=? or "_s + alias + u"empresa='' or "_s + alias + u"empresa is null)"_s;
+}
+
 QString tableCondition(const QString& alias, const QString& table, const QString& company)
 {
-    return alias + u"mesa="_s + db::quote(table) + u" and ("_s + alias + u"empresa="_s + db::quote(company) + u" or "_s + alias
-        + u"empresa='' or "_s + alias + u"empresa is null)"_s;
+    return db::withValues(tableConditionMarked(alias), {table, company});
 }
 
 // The ones a line reads of its table: the row it stamps, its state and
@@ -508,18 +512,7 @@ QHash<QString, QString> TRestaurante::tableRow(const QString& table) const
     return row;
 }
 
-QString TRestaurante::tableJoin(const QString& table) const
-{
-    // Made once for the table and company of the lines in a row.
-    static thread_local QString madeFor[2], made;
-    const QString empresa = company();
-    if (made.isEmpty() || madeFor[0] != table || madeFor[1] != empresa) {
-        made = u" left join mesas m on "_s + tableCondition(u"m."_s, table, empresa);
-        madeFor[0] = table;
-        madeFor[1] = empresa;
-    }
-    return made;
-}
+QString TRestaurante::tableJoinMarked() { return u" left join mesas m on "_s + tableConditionMarked(u"m."_s); }
 
 QHash<QString, QString> TRestaurante::tableRowOf(const db::Query& q)
 {

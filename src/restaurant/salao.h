@@ -431,7 +431,9 @@ private:
     // columns the line uses, as one column "mesa_linha", of a left join of
     // `table` as "m"; and the row they give (empty when the table has none).
     static QString tableColumns();
-    QString tableJoin(const QString& table) const;
+    // The join of a product's read to the focused table's row, its table
+    // and company marked "?".
+    static QString tableJoinMarked();
     static QHash<QString, QString> tableRowOf(const db::Query& q);
     QString company() const;
     void showCentred(QWidget* panel, QWidget* focus);

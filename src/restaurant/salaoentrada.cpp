@@ -11,6 +11,7 @@
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "platform/db/preparedread.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -250,11 +251,15 @@ void TRestaurante::postItem()
     const QString saleShown = db_.VendaX.isOpen() && db_.VendaDet.isOpen() && !db_.VendaX.isEmpty()
                                   ? db_.VendaX.textOf(u"NUMERO"_s)
                                   : QString();
-    const auto select = [&](const QString& where, const QString& inCompany, const QString& withTable = {}) {
-        return u"select "_s + lineProductColumns() + withTable + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
-            + (withTable.isEmpty() ? QString() : tableJoin(focused)) + u" where e.empresa="_s + db::quote(inCompany) + u" and "_s
-            + where + u" limit 1"_s;
+    // The read of a line's product: its columns, its tax code's rate and,
+    // with the table, the focused table's row (its table and company marked
+    // "?"); the company as it goes into the text (quoted, or marked).
+    const auto productRead = [](const QString& where, const QString& inCompany, bool withTable = false) {
+        return u"select "_s + lineProductColumns() + (withTable ? tableColumns() : QString())
+            + u" from estoque e left join tributo t on t.codigo=coalesce(e.tributaria,'')"_s
+            + (withTable ? tableJoinMarked() : QString()) + u" where e.empresa="_s + inCompany + u" and "_s + where + u" limit 1"_s;
     };
+    const auto select = [&](const QString& where, const QString& inCompany) { return productRead(where, db::quote(inCompany)); };
     LineProductTexts texts;
     const auto open = [&](const QString& sql) {
         return hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede, sql, false) && !p.isEmpty() && readLineProductTexts(p, texts);
@@ -266,27 +271,40 @@ void TRestaurante::postItem()
     QHash<QString, QString> table;
     const bool withTable = !onDeliveryPage() && !focused.isEmpty();
     // The sale shown as the server holds it, and the map, are read on a
-    // session of their own while this one reads the product, and taken
-    // before the line is written; where that read fails, the sale is read
-    // again and the map built from a read of its own.
+    // session of their own while this one reads the product and writes the
+    // line, and taken before the line is committed; where that read fails,
+    // the sale is read again and the map built from a read of its own.
     if (withTable)
         lineSideRead_.send(hub_.ZivaraRede, u"select "_s
                                                 + ((saleShown.isEmpty() ? QString() : TRuzavirDb::saleStateColumn(empresa, saleShown))
                                                    + tableMapColumn(cfg_.filter, counterMode))
                                                       .mid(1));
-    // The product by its code, zeros in front or not, with the table: the
-    // select made once for the code, company and table of the lines in a row.
-    static thread_local QString byCodeFor[3], byCode;
+    // The product by its code, zeros in front or not, with the table: a read
+    // the session keeps prepared, its values (the table, the company and the
+    // code's forms) made once for the code, company and table of the lines
+    // in a row.
+    static thread_local std::unique_ptr<db::PreparedRead> byCodeRead[2];
+    std::unique_ptr<db::PreparedRead>& byCode = byCodeRead[withTable ? 1 : 0];
+    if (!byCode) {
+        QString marks = u"?"_s;
+        for (int k = 1; k < pos::paddedCodes(code).size(); ++k)
+            marks += u",?"_s;
+        byCode = std::make_unique<db::PreparedRead>(productRead(
+            u"e.codigo in ("_s + marks + u") order by field(e.codigo,"_s + marks + u")"_s, u"?"_s, withTable));
+    }
+    static thread_local QString byCodeFor[3];
+    static thread_local QStringList byCodeValues;
     const QString tableFor = withTable ? focused : QString();
-    if (byCode.isEmpty() || byCodeFor[0] != code || byCodeFor[1] != empresa || byCodeFor[2] != tableFor) {
-        const QString codes = pos::paddedCodeList(code);
-        byCode = select(u"e.codigo in ("_s + codes + u") order by field(e.codigo,"_s + codes + u")"_s, empresa,
-                        withTable ? tableColumns() : QString());
+    if (byCodeValues.isEmpty() || byCodeFor[0] != code || byCodeFor[1] != empresa || byCodeFor[2] != tableFor) {
+        const QStringList codes = pos::paddedCodes(code);
+        byCodeValues = withTable ? QStringList{focused, empresa, empresa} : QStringList{empresa};
+        byCodeValues << codes << codes;
         byCodeFor[0] = code;
         byCodeFor[1] = empresa;
         byCodeFor[2] = tableFor;
     }
-    bool found = open(byCode);
+    bool found = byCode->tryOpen(p, hub_.ZivaraRede, byCodeValues) ? !p.isEmpty() && readLineProductTexts(p, texts)
+                                                                   : open(byCode->plain(byCodeValues));
     if (const QString hit = found ? pos::paddedCodeFound(code, p.textOf(u"CODIGO"_s)) : code; hit != code) {
         code = hit;
         DEntrada->setText(code);
@@ -399,24 +417,33 @@ void TRestaurante::postItem()
         }
         db_.withNextLine.push_back({.table = u"mesas"_s, .key = stampedKey, .set = stampedSet});
     }
-    // The side read is taken once the line is laid out (the server read it
-    // meanwhile) and before the line is written. Where the sale shown is
-    // the table's, nothing was written before it, so that it holds the sale
+    // The side read is taken once the line is written and before it is
+    // committed (the server read it meanwhile): no other session sees the
+    // line before its commit, so that where the sale shown is the table's,
+    // nothing of this screen was committed before it and it holds the sale
     // and the map as they were before the line; where a sale was made or
     // taken over first, the sale is read again after the line all the same.
-    const std::vector<QString> side = withTable ? lineSideRead_.take() : std::vector<QString>{};
-    const QString mapRead = side.empty() ? QString() : side.back();
-    bool saleAsShown = side.size() == 2 && TRuzavirDb::showsSaleRead(shownBefore, side.front(), saleOfTableRead);
+    // A write tried again keeps what was taken the first time.
+    std::vector<QString> side;
+    if (withTable)
+        db_.beforeNextLineCommit = [this, &side, taken = false]() mutable {
+            if (!std::exchange(taken, true))
+                side = lineSideRead_.take();
+        };
     db_.productHeld = true;
     try {
         d.post();
     } catch (...) {
         db_.withNextLine.clear();
+        db_.beforeNextLineCommit = {};
         db_.productHeld = false;
         if (d.state() != db::DatasetState::Browse)
             d.cancel();
         throw;
     }
+    db_.beforeNextLineCommit = {};
+    const QString mapRead = side.empty() ? QString() : side.back();
+    bool saleAsShown = side.size() == 2 && TRuzavirDb::showsSaleRead(shownBefore, side.front(), saleOfTableRead);
     const std::uint64_t posted = db_.lastLineRecno;
     const double moved = d.textOf(u"TIPO"_s) == lineType::Removed ? 0 : d.numberOf(u"TOTAL"_s);
     if (cfg_.garcomGeral && !garcom.isEmpty() && garcom != NomeVendedor->text()) {

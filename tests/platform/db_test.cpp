@@ -2,6 +2,7 @@
 #include "testserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/localserver.h"
+#include "platform/db/preparedread.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/statementkind.h"
@@ -214,9 +215,64 @@ TEST(StatementKindTest, KindsOfStatementTexts)
         {u"/* end */ COMMIT", StatementKind::Commit},
         {u"rollback", StatementKind::Rollback},
         {u"ROLLBACK TO sp1", StatementKind::Write},
+        {u"execute zivara_leitura_3 using 'LOJA','777'", StatementKind::Read},
+        {u"EXECUTE ZIVARA_LEITURA_3", StatementKind::Read},
+        {u"execute zivara_leitura_3 using @code", StatementKind::Write},
+        {u"execute other_statement using 'x'", StatementKind::Write},
+        {u"prepare zivara_leitura_3 from 'select 1'", StatementKind::Write},
     };
     for (const auto& c : cases)
         EXPECT_EQ(db::statementKind(QStringView(c.sql)), c.kind) << QString::fromUtf16(c.sql).toStdString();
+}
+
+// A read the session keeps prepared answers with the values of each read,
+// quoted (a quote or a mark in a value is a value); a session lost between
+// two reads answers the first by the plain text, quietly, and takes the
+// read again at the next; a text that is not a read is never prepared.
+TEST_F(DbTest, APreparedReadAnswersWithTheValuesOfEachReadOnEverySession)
+{
+    using namespace Qt::StringLiterals;
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table prepared (codigo varchar(20), empresa varchar(10), nome varchar(20))")).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral("insert into prepared values ('0777','LOJA','CHOPP'),('777','OUTRA','OTHER'),"
+                                            "('it''s ?','LOJA','QUOTE')"))
+                    .ok);
+    db::PreparedRead read(
+        QStringLiteral("select nome from prepared where empresa=? and codigo in (?,?) order by field(codigo,?,?) limit 1"));
+    int lostReports = 0;
+    db::Connection::setLostServerHandler([&](db::Connection&) { ++lostReports; });
+    // "prepared:" or "plain:" and the name read ("-": no row).
+    const auto nameOf = [&](const QStringList& values) {
+        db::Query q;
+        if (read.tryOpen(q, conn, values))
+            return QStringLiteral("prepared:") + (q.isEmpty() ? QStringLiteral("-") : q.field(0).asString());
+        q.setConnection(&conn);
+        if (!q.open(read.plain(values)))
+            return QStringLiteral("failed: ") + q.lastErrorText();
+        return QStringLiteral("plain:") + (q.isEmpty() ? QStringLiteral("-") : q.field(0).asString());
+    };
+    const QStringList chopp{u"LOJA"_s, u"777"_s, u"0777"_s, u"777"_s, u"0777"_s};
+    EXPECT_EQ(nameOf(chopp), u"prepared:CHOPP"_s);
+    EXPECT_EQ(nameOf({u"LOJA"_s, u"it's ?"_s, u"x"_s, u"it's ?"_s, u"x"_s}), u"prepared:QUOTE"_s);
+    EXPECT_EQ(nameOf({u"LOJA"_s, u"x' or '1'='1"_s, u"y"_s, u"x"_s, u"y"_s}), u"prepared:-"_s);
+    {
+        db::Query q;
+        EXPECT_FALSE(read.tryOpen(q, conn, {u"LOJA"_s, u"777"_s})) << "a read is sent with one value to each mark";
+    }
+    killSession(conn);
+    EXPECT_EQ(nameOf(chopp), u"plain:CHOPP"_s);
+    EXPECT_EQ(nameOf(chopp), u"prepared:CHOPP"_s);
+    EXPECT_EQ(lostReports, 0) << "the new session answered: no notice of a lost server";
+    db::Connection::setLostServerHandler({});
+    EXPECT_EQ(read.plain(chopp),
+              u"select nome from prepared where empresa='LOJA' and codigo in ('777','0777') order by field(codigo,'777','0777') limit 1"_s);
+
+    db::PreparedRead write(QStringLiteral("update prepared set nome=? where codigo=?"));
+    int sent = 0;
+    db::Connection::setStatementObserver([&](const db::Connection&, const QString&) { ++sent; });
+    db::Query q;
+    EXPECT_FALSE(write.tryOpen(q, conn, {u"X"_s, u"0777"_s}));
+    db::Connection::setStatementObserver({});
+    EXPECT_EQ(sent, 0);
 }
 
 TEST_F(DbTest, ATransactionLostWithItsSessionWritesNothing)

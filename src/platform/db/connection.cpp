@@ -186,6 +186,8 @@ StatementKind statementKind(QStringView sql)
         QLatin1StringView("select"), QLatin1StringView("show"),    QLatin1StringView("describe"),
         QLatin1StringView("desc"),   QLatin1StringView("explain"), QLatin1StringView("with"),
         QLatin1StringView("help")};
+    if (isWord(first, QLatin1StringView("execute")) && second.startsWith(kPreparedReadPrefix, Qt::CaseInsensitive))
+        return namesSessionState(sql) ? StatementKind::Write : StatementKind::Read;
     if (std::none_of(std::begin(reads), std::end(reads), [&](QLatin1StringView r) { return isWord(first, r); }))
         return StatementKind::Write;
     // A read that locks, writes a file or leans on the session's own state
@@ -399,6 +401,8 @@ bool Connection::connect()
         return false;
     }
     handle_ = m;
+    static std::atomic<std::uint64_t> sessions{0};
+    sessionNumber_ = ++sessions;
     setError(0, {});
     return true;
 }

@@ -52,6 +52,10 @@ public:
     bool connectCreatingDatabase();
     void disconnect();
     bool connected() const { return handle_ != nullptr; }
+    // Tells the server sessions of this connection apart: a new number for
+    // each session made (what a session holds, such as a prepared read, is
+    // gone with it).
+    std::uint64_t sessionNumber() const { return sessionNumber_; }
 
     // Runs one statement that returns no rows.
     ExecResult execute(const QString& sql);
@@ -115,6 +119,7 @@ private:
 
     QString name_;
     st_mysql* handle_ = nullptr;
+    std::uint64_t sessionNumber_ = 0;
     bool transactionLost_ = false;
     bool beginPending_ = false;
     int lastErrorNumber_ = 0;

@@ -75,6 +75,23 @@ QString quote(const QString& value)
     return out;
 }
 
+QString withValues(QStringView text, const QStringList& values)
+{
+    QString sql;
+    sql.reserve(text.size() + values.size() * 16);
+    qsizetype from = 0;
+    for (const QString& v : values) {
+        const qsizetype at = text.indexOf(u'?', from);
+        if (at < 0)
+            break;
+        sql.append(text.mid(from, at - from));
+        appendQuoted(sql, v);
+        from = at + 1;
+    }
+    sql.append(text.mid(from));
+    return sql;
+}
+
 QString sqlDate(const QDate& date)
 {
     if (!date.isValid())

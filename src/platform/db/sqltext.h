@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QDate>
 #include <QDateTime>
 
@@ -11,6 +12,9 @@ namespace db {
 QString quote(const QString& value);
 // The same appended to `out`, with no string made between.
 void appendQuoted(QString& out, const QString& value);
+// `text` with each "?" in it taken by the next of `values`, quoted (the
+// text holds no other "?"; marks past the values stay).
+QString withValues(QStringView text, const QStringList& values);
 
 // 'yyyy-mm-dd'; an invalid date gives '0000-00-00'.
 QString sqlDate(const QDate& date);

@@ -10,4 +10,8 @@ enum class StatementKind { Read, Write, Begin, Commit, Rollback };
 
 StatementKind statementKind(QStringView sql);
 
+// What the names of the session's prepared reads (PreparedRead) begin with:
+// "execute" of one of them is a read, as the text it was prepared from is.
+inline constexpr QLatin1StringView kPreparedReadPrefix("zivara_leitura_");
+
 } // namespace db

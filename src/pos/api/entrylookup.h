@@ -75,6 +75,8 @@ int entryKey(int key, const QString& entryText);
 // shortest first; one statement reads them all ("CODIGO in (list) order by
 // field(CODIGO,list)").
 QString paddedCodeList(const QString& entry, int zeros = 4);
+// The same forms, unquoted.
+QStringList paddedCodes(const QString& entry, int zeros = 4);
 // Of those, the one a product's stored `code` is (case and trailing blanks
 // aside); `entry` when none.
 QString paddedCodeFound(const QString& entry, const QString& code);

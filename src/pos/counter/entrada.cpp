@@ -86,11 +86,19 @@ int entryKey(int key, const QString& entryText)
     return upper.isEmpty() ? 0 : upper.at(0).unicode();
 }
 
+QStringList paddedCodes(const QString& entry, int zeros)
+{
+    QStringList codes;
+    for (int pad = 0; pad <= zeros; ++pad)
+        codes << QString(pad, u'0') + entry;
+    return codes;
+}
+
 QString paddedCodeList(const QString& entry, int zeros)
 {
-    QStringList quoted;
-    for (int pad = 0; pad <= zeros; ++pad)
-        quoted << db::quote(QString(pad, u'0') + entry);
+    QStringList quoted = paddedCodes(entry, zeros);
+    for (QString& code : quoted)
+        code = db::quote(code);
     return quoted.join(u',');
 }
 
