@@ -1037,8 +1037,7 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
 {
     if (!r.row.isEmpty()) {
         if (r.recno.isEmpty()) {
-            if (w.exec(insertSql(r.table, r.row)))
-                result.lineRecno = w.insertId();
+            w.exec(insertSql(r.table, r.row), &result.lineRecno);
         } else {
             w.exec(changeSql({r.table, {{u"recno"_s, r.recno}}, {}, r.row}));
         }

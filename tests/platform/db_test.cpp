@@ -395,6 +395,99 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
     EXPECT_EQ(rows(), QStringLiteral("2,3"));
 }
 
+// A write of a transaction goes ahead of its answer: what it inserted and
+// changed, and its failure, are the write's own whoever reads them (the
+// next write, a read between, a nested write, the commit); after a failed
+// one nothing more of the transaction is sent and nothing of it is kept.
+TEST_F(DbTest, AWriteSentAheadOfItsAnswerKeepsItsOwnAnswer)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table ahead (recno int auto_increment primary key, n int unique) engine=InnoDB")).ok);
+    auto rows = [&] { return numbersIn(conn, "ahead"); };
+    int sent = 0;
+    db::Connection::setStatementObserver([&](const db::Connection&, const QString&) { ++sent; });
+    {
+        db::WriteTransaction t(conn);
+        db::WriteStatements& w = t.statements();
+        std::uint64_t first = 0;
+        ASSERT_TRUE(w.exec(QStringLiteral("insert into ahead (n) values (1)"), &first));
+        db::Query read(&conn);
+        ASSERT_TRUE(read.open(QStringLiteral("select count(*) from ahead")));
+        EXPECT_EQ(read.field(0).asInteger(), 1) << "a read between finds the write done";
+        EXPECT_NE(first, 0u) << "the insert's value, taken by the read between";
+        ASSERT_TRUE(w.exec(QStringLiteral("insert into ahead (n) values (2),(3)")));
+        {
+            db::WriteTransaction nested(conn);
+            EXPECT_TRUE(nested.statements().exec(QStringLiteral("update ahead set n=n+10 where n=1")));
+            EXPECT_TRUE(nested.commit());
+            EXPECT_EQ(nested.statements().affectedRows(), 1u);
+        }
+        EXPECT_EQ(w.affectedRows(), 2u) << "the outer write's answer, read by the nested one";
+        EXPECT_EQ(w.insertId(), first + 1);
+        EXPECT_TRUE(t.commit()) << qPrintable(t.error());
+    }
+    EXPECT_EQ(rows(), QStringLiteral("2,3,11"));
+    {
+        db::WriteTransaction t(conn);
+        db::WriteStatements& w = t.statements();
+        EXPECT_TRUE(w.exec(QStringLiteral("insert into ahead (n) values (4)")));
+        EXPECT_TRUE(w.exec(QStringLiteral("insert into ahead (n) values (2)"))) << "its failure is told at its answer";
+        const int before = sent;
+        EXPECT_FALSE(w.exec(QStringLiteral("insert into ahead (n) values (5)")));
+        EXPECT_EQ(sent, before) << "nothing is sent after a failed write";
+        EXPECT_EQ(w.errorNumber(), 1062);
+        EXPECT_TRUE(w.error().startsWith(u"insert into ahead (n) values (2)"_s)) << qPrintable(w.error());
+        EXPECT_FALSE(t.commit());
+    }
+    db::Connection::setStatementObserver({});
+    EXPECT_EQ(rows(), QStringLiteral("2,3,11"));
+}
+
+// A deadlock's victim had its whole transaction undone by the server: it
+// stands lost until its caller ends it, whether the victim's write was sent
+// ahead of its answer or waited for it, so that a statement sent after it is
+// not written alone; the caller is told the deadlock, to run it again.
+TEST_F(DbTest, ADeadlocksVictimStandsLostUntilItsCallerEndsIt)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table deadly (recno int primary key, n int) engine=InnoDB")).ok);
+    ASSERT_TRUE(conn.execute(QStringLiteral("insert into deadly select seq, 0 from seq_1_to_10")).ok);
+    db::Connection other;
+    connectLike(other, conn);
+    // The heavier transaction holds rows 2 to 10, the lighter row 1; each
+    // then asks for a row of the other's, the ahead one first: the server
+    // undoes the lighter.
+    for (const bool victimAhead : {true, false}) {
+        SCOPED_TRACE(victimAhead ? "the victim's write sent ahead" : "the victim's write waited for");
+        db::Connection& light = victimAhead ? other : conn;
+        db::Connection& heavy = victimAhead ? conn : other;
+        db::WriteTransaction h(heavy), l(light);
+        ASSERT_TRUE(h.statements().exec(QStringLiteral("update deadly set n=n+1 where recno>=2")) && h.statements().ok());
+        ASSERT_TRUE(l.statements().exec(QStringLiteral("update deadly set n=n+1 where recno=1")) && l.statements().ok());
+        bool victimFailed = false;
+        if (victimAhead) {
+            ASSERT_TRUE(l.statements().exec(QStringLiteral("update deadly set n=n+1 where recno=2")));
+            ASSERT_TRUE(h.statements().exec(QStringLiteral("update deadly set n=n+1 where recno=1")));
+            EXPECT_TRUE(h.statements().ok()) << qPrintable(h.statements().error());
+            victimFailed = !l.statements().ok();
+        } else {
+            ASSERT_TRUE(h.statements().exec(QStringLiteral("update deadly set n=n+1 where recno=1")));
+            victimFailed = !light.execute(QStringLiteral("update deadly set n=n+1 where recno=2")).ok;
+            EXPECT_TRUE(h.statements().ok()) << qPrintable(h.statements().error());
+        }
+        ASSERT_TRUE(victimFailed);
+        if (victimAhead)
+            EXPECT_EQ(l.statements().errorNumber(), 1213);
+        else
+            EXPECT_EQ(light.lastErrorNumber(), 1213);
+        EXPECT_FALSE(light.execute(QStringLiteral("insert into deadly values (99, 99)")).ok) << "a statement after the deadlock";
+        EXPECT_FALSE(l.commit());
+        EXPECT_TRUE(h.commit()) << qPrintable(h.error());
+        db::Query q(&conn);
+        ASSERT_TRUE(q.open(QStringLiteral("select count(*) from deadly where recno=99")));
+        EXPECT_EQ(q.field(0).asInteger(), 0);
+        EXPECT_TRUE(light.execute(QStringLiteral("select 1")).ok) << "the session serves the next transaction";
+    }
+}
+
 // A transaction whose session is lost while no new one can be made stays
 // lost: its statements sent once the server is back are not written alone.
 TEST_F(DbTest, ATransactionLostWhileTheServerIsAwayStaysLost)
@@ -407,7 +500,9 @@ TEST_F(DbTest, ATransactionLostWhileTheServerIsAwayStaysLost)
         ASSERT_TRUE(t.statements().exec(QStringLiteral("insert into lostw (n) values (1)")));
         killSession(conn);
         conn.port = 1;
-        EXPECT_FALSE(t.statements().exec(QStringLiteral("insert into lostw (n) values (2)")));
+        // Sent ahead of its answer, it fails there.
+        t.statements().exec(QStringLiteral("insert into lostw (n) values (2)"));
+        EXPECT_FALSE(t.statements().ok());
         conn.port = port;
         EXPECT_FALSE(conn.execute(QStringLiteral("insert into lostw (n) values (3)")).ok) << "a statement of the lost transaction";
         EXPECT_FALSE(t.commit());

@@ -31,7 +31,7 @@ bool BoundStatement::prepare(const QString& sql)
     close();
     error_.clear();
     errorNumber_ = 0;
-    if (!connection_.settleBegin() || (!connection_.handle() && !connection_.connect()))
+    if (!connection_.settle() || (!connection_.handle() && !connection_.connect()))
         return fail();
     stmt_ = mysql_stmt_init(connection_.handle());
     if (!stmt_)
@@ -55,7 +55,7 @@ bool BoundStatement::execute(const std::vector<BoundValue>& values)
         return false;
     }
     // A begin sent since the prepare is answered before the statement goes.
-    if (!connection_.settleBegin()) {
+    if (!connection_.settle()) {
         errorNumber_ = connection_.lastErrorNumber();
         error_ = connection_.lastErrorText();
         return false;

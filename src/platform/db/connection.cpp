@@ -37,6 +37,9 @@ std::atomic<quint64>& writeCount()
     return count;
 }
 
+// The server's error of a deadlock's victim, whose transaction it undid.
+constexpr int kDeadlockNumber = 1213;
+
 std::function<void(const Connection&, const QString&)>& statementObserver()
 {
     static std::function<void(const Connection&, const QString&)> observer;
@@ -450,6 +453,10 @@ void Connection::disconnect()
 {
     transactionLost_ = false;
     beginPending_ = false;
+    if (WriteAnswer* a = std::exchange(writePending_, nullptr)) {
+        a->errorNumber = CR_SERVER_LOST;
+        a->errorText = QStringLiteral("a sessão foi encerrada antes da resposta");
+    }
     if (handle_) {
         {
             // A transaction left open dies with its session: nothing of it was written.
@@ -536,12 +543,94 @@ bool Connection::settleBegin()
     return false;
 }
 
-bool Connection::send(const QString& sql, bool deferred)
+bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
 {
-    // A begin sent before is answered first; where it failed, nothing of
-    // the transaction is sent.
+    *into = {.insertIdTo = into->insertIdTo};
+    // What was sent before is answered first: whether the session is inside
+    // its transaction is known only then.
+    if (!settle()) {
+        into->errorNumber = lastErrorNumber_;
+        into->errorText = lastErrorText_;
+        return false;
+    }
+    if (!handle_ || transactionLost_ || !inTransaction() || statementKind(sql) != StatementKind::Write) {
+        const ExecResult r = execute(sql);
+        into->ok = r.ok;
+        into->affectedRows = r.affectedRows;
+        into->insertId = r.insertId;
+        if (r.ok && into->insertIdTo)
+            *into->insertIdTo = r.insertId;
+        if (!r.ok) {
+            into->errorNumber = lastErrorNumber_;
+            into->errorText = lastErrorText_;
+        }
+        return r.ok;
+    }
+    if (send(sql, false, into))
+        return true;
+    into->errorNumber = lastErrorNumber_;
+    into->errorText = lastErrorText_;
+    return false;
+}
+
+void Connection::settleWrite()
+{
+    WriteAnswer* a = std::exchange(writePending_, nullptr);
+    if (!a)
+        return;
+    if (mysql_read_query_result(handle_) == 0) {
+        // A write returns no rows; any that came are drained.
+        do {
+            if (MYSQL_RES* res = mysql_store_result(handle_))
+                mysql_free_result(res);
+            const my_ulonglong affected = mysql_affected_rows(handle_);
+            if (affected != my_ulonglong(-1))
+                a->affectedRows = affected;
+            a->insertId = mysql_insert_id(handle_);
+        } while (mysql_next_result(handle_) == 0);
+        if (mysql_errno(handle_) == 0) {
+            a->ok = true;
+            if (a->insertIdTo)
+                *a->insertIdTo = a->insertId;
+            setError(0, {});
+            holdChangedValues();
+            return;
+        }
+    }
+    recordError();
+    // A deadlock's victim had its whole transaction undone: as below.
+    if (lastErrorNumber_ == kDeadlockNumber)
+        transactionLost_ = true;
+    if (lastErrorIsLostServer()) {
+        // The transaction died with its session: it stands lost until its
+        // caller ends it, on a new session where one can be made.
+        const int lostNumber = lastErrorNumber_;
+        const QString lostText = lastErrorText_;
+        transactionLost_ = true;
+        connect();
+        transactionLost_ = true;
+        setError(lostNumber, lostText + QStringLiteral("\n") + lostTransactionText());
+        reportLostServer();
+    }
+    a->errorNumber = lastErrorNumber_;
+    a->errorText = lastErrorText_;
+}
+
+bool Connection::settle()
+{
     if (!settleBegin())
         return false;
+    settleWrite();
+    return true;
+}
+
+bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
+{
+    // A begin sent before is answered first; where it failed, nothing of
+    // the transaction is sent. A write sent ahead is answered too.
+    if (!settleBegin())
+        return false;
+    settleWrite();
     if (observed && statementObserver())
         statementObserver()(*this, sql);
     const Sent sent = sentNow(sql);
@@ -572,10 +661,17 @@ bool Connection::send(const QString& sql, bool deferred)
     // victim was undone whole by the server: it is sent again, twice at
     // most. Inside a transaction the server undid the whole transaction,
     // which only its caller can run again.
-    constexpr int deadlock = 1213;
+    constexpr int deadlock = kDeadlockNumber;
     if (deferred && !wasInTransaction) {
         if (mysql_send_query(handle_, text.constData(), (unsigned long)text.size()) == 0) {
             beginPending_ = true;
+            setError(0, {});
+            return true;
+        }
+        recordError();
+    } else if (ahead && wasInTransaction) {
+        if (mysql_send_query(handle_, text.constData(), (unsigned long)text.size()) == 0) {
+            writePending_ = ahead;
             setError(0, {});
             return true;
         }
@@ -590,6 +686,10 @@ bool Connection::send(const QString& sql, bool deferred)
             if (lastErrorNumber_ != deadlock || wasInTransaction || attempt == 2)
                 break;
         }
+        // The caller's transaction was undone whole: it stands lost until the
+        // caller ends it, so that no statement sent after it is written alone.
+        if (wasInTransaction && lastErrorNumber_ == kDeadlockNumber)
+            transactionLost_ = true;
     }
     if (!lastErrorIsLostServer())
         return false;
@@ -623,6 +723,19 @@ bool Connection::send(const QString& sql, bool deferred)
                              : lostText);
     reportLostServer();
     return false;
+}
+
+void Connection::holdChangedValues()
+{
+    if (mysql_warning_count(handle_) == 0)
+        return;
+    std::vector<ChangedValue> changed = changedValues(handle_);
+    if (changed.empty())
+        return;
+    const std::lock_guard<std::mutex> lock(changedValuesLock);
+    auto& values = heldChangedValues()[handle_];
+    for (ChangedValue& v : changed)
+        addChangedValue(values, std::move(v));
 }
 
 ExecResult Connection::execute(const QString& sql)

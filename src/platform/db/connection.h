@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/writeanswer.h"
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -109,19 +110,37 @@ public:
     // uses the handle itself calls it first. False when the begin failed:
     // the transaction is then lost (see transactionLost).
     bool settleBegin();
+
+    // Sends a write of the open transaction and returns before the server
+    // answers: the answer lands in `*into` (which must outlive it) when the
+    // session's next statement is sent, or settleWrite() is called, or the
+    // session ends; the caller lays out what follows meanwhile. A write that
+    // fails does so there as it would have here: a session lost with it
+    // loses its transaction (see transactionLost). Outside a transaction,
+    // and for what is not a write, the statement runs at once as execute()
+    // runs it. False when it could not be sent or, run at once, failed:
+    // `*into` then says why.
+    bool sendWrite(const QString& sql, WriteAnswer* into);
+    // Reads the answer of the write sent ahead, if there is one.
+    void settleWrite();
+    // Both: what was sent ahead is answered (whoever uses the handle itself
+    // calls it first). False when a begin failed.
+    bool settle();
     void recordError();
     void setError(int number, const QString& text);
 
 private:
     bool inTransaction() const;
     void reportLostServer();
-    bool send(const QString& sql, bool deferred);
+    bool send(const QString& sql, bool deferred, WriteAnswer* ahead = nullptr);
+    void holdChangedValues();
 
     QString name_;
     st_mysql* handle_ = nullptr;
     std::uint64_t sessionNumber_ = 0;
     bool transactionLost_ = false;
     bool beginPending_ = false;
+    WriteAnswer* writePending_ = nullptr;
     int lastErrorNumber_ = 0;
     QString lastErrorText_;
 };

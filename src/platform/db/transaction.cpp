@@ -110,21 +110,38 @@ QString insertSql(const QString& table, const RowValues& row)
     return insertHead(table, columns) + tuple;
 }
 
-bool WriteStatements::exec(const QString& sql)
+WriteStatements::~WriteStatements() { settle(); }
+
+void WriteStatements::settle() const
+{
+    if (!pending_)
+        return;
+    // Ours, or one sent after it (which read ours first).
+    connection_.settleWrite();
+    pending_ = false;
+    if (!answer_.ok) {
+        errorNumber_ = answer_.errorNumber;
+        error_ = pendingSql_ + QStringLiteral("\r\n") + answer_.errorText;
+        if (error_.trimmed().isEmpty())
+            error_ = pendingSql_;
+        return;
+    }
+    affected_ = answer_.affectedRows;
+    insertId_ = answer_.insertId;
+}
+
+bool WriteStatements::exec(const QString& sql, std::uint64_t* insertId)
 {
     if (!ok())
         return false;
-    const db::ExecResult r = connection_.execute(sql);
-    if (!r.ok) {
-        errorNumber_ = connection_.lastErrorNumber();
-        error_ = sql + QStringLiteral("\r\n") + connection_.lastErrorText();
-        if (error_.trimmed().isEmpty())
-            error_ = sql;
-        return false;
-    }
-    affected_ = r.affectedRows;
-    insertId_ = r.insertId;
-    return true;
+    pendingSql_ = sql;
+    answer_.insertIdTo = insertId;
+    pending_ = true;
+    // Sent ahead, or run at once (its answer is then there already).
+    const bool sent = connection_.sendWrite(sql, &answer_);
+    if (!sent)
+        settle();
+    return sent;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // One write on one connection: its statements, which stop at the first that
 // fails, and the transaction around them. Every transaction the program opens
 // is one of these (the data module's run() adds the retry and the audit).
+#include "platform/db/writeanswer.h"
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -21,29 +22,65 @@ using RowValues = QJsonObject;
 class WriteStatements {
 public:
     explicit WriteStatements(db::Connection& connection) : connection_(connection) {}
-    bool exec(const QString& sql);
+    ~WriteStatements();
+    WriteStatements(const WriteStatements&) = delete;
+    WriteStatements& operator=(const WriteStatements&) = delete;
+    // Sends a write. Inside a transaction it goes ahead of its answer, which
+    // is read when the next statement is sent or something below asks for
+    // it, so that the caller lays out the next statement meanwhile; `insertId`
+    // (where given) takes the auto-increment value it inserted as soon as
+    // the answer is read. False
+    // when it failed, or a write before it did (then nothing is sent).
+    bool exec(const QString& sql, std::uint64_t* insertId = nullptr);
     // The rows in one insert (in their order, so their recnos follow it);
     // rows with other columns than the first go in statements of their own.
     bool insertRows(const QString& table, const std::vector<RowValues>& rows);
     // Insert statements of one table and column list ("insert into t (..)
     // values (..)") sent as one statement; nothing when the list is empty.
     bool execInserts(const QStringList& inserts);
-    std::uint64_t affectedRows() const { return affected_; }
+    std::uint64_t affectedRows() const
+    {
+        settle();
+        return affected_;
+    }
     // The auto-increment value the last statement inserted (0: none).
-    std::uint64_t insertId() const { return insertId_; }
-    bool ok() const { return error_.isEmpty(); }
-    const QString& error() const { return error_; }
+    std::uint64_t insertId() const
+    {
+        settle();
+        return insertId_;
+    }
+    bool ok() const
+    {
+        settle();
+        return error_.isEmpty();
+    }
+    const QString& error() const
+    {
+        settle();
+        return error_;
+    }
     // Marks the write as failed for a reason found by the body itself.
     void fail(const QString& reason);
-    int errorNumber() const { return errorNumber_; }
+    int errorNumber() const
+    {
+        settle();
+        return errorNumber_;
+    }
     db::Connection& connection() const { return connection_; }
 
 private:
+    // The answer of the write sent ahead, taken in.
+    void settle() const;
+
     db::Connection& connection_;
-    QString error_;
-    int errorNumber_ = 0;
-    std::uint64_t affected_ = 0;
-    std::uint64_t insertId_ = 0;
+    mutable QString error_;
+    mutable int errorNumber_ = 0;
+    mutable std::uint64_t affected_ = 0;
+    mutable std::uint64_t insertId_ = 0;
+    // The write sent ahead and its answer.
+    mutable bool pending_ = false;
+    mutable QString pendingSql_;
+    mutable WriteAnswer answer_;
 };
 
 // Whether a table name handed in by a caller is a plain name (letters,
