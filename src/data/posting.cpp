@@ -463,7 +463,7 @@ void writeInsert(WriteStatements& w, const RowInsert& i)
             columns << it.key();
             values << sqlValue(it.value());
         }
-        w.exec(u"insert into "_s + i.table + u" ("_s + columns.join(u',') + u") select "_s + values.join(u',')
+        w.send(u"insert into "_s + i.table + u" ("_s + columns.join(u',') + u") select "_s + values.join(u',')
                + u" from dual where not exists (select 1 from "_s + i.table + u" where "_s + whereOf(key) + u")"_s);
     }
 }
@@ -481,8 +481,8 @@ void writeMeter(WriteStatements& w, const MeterReading& m)
     RowValues row = m.row;
     row[m.fromColumn] = start;
     row[m.toColumn] = start + m.amount;
-    w.exec(insertSql(m.rowTable, row));
-    w.exec(u"update "_s + m.table + u" set "_s + m.column + u"=coalesce("_s + m.column + u",0)+"_s + db::sqlNumber(m.amount)
+    w.send(insertSql(m.rowTable, row));
+    w.send(u"update "_s + m.table + u" set "_s + m.column + u"=coalesce("_s + m.column + u",0)+"_s + db::sqlNumber(m.amount)
            + u" where "_s + whereOf(m.key));
 }
 
@@ -792,7 +792,7 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
     const std::vector<ProductMoves> moves = productMoves(estoque, sign);
     std::vector<RowValues> costs = custos;
     if (moves.size() == 1) {
-        w.exec(productUpdate(moves.front(), costs));
+        w.send(productUpdate(moves.front(), costs));
     } else if (!moves.empty()) {
         // The statement's parts grow in place. The moves come in code order,
         // so a code already listed is the one listed last.
@@ -803,7 +803,7 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
         const QString* listed = nullptr;
         for (const ProductMoves& p : moves) {
             if (!p.recno.isEmpty()) {
-                w.exec(u"update estoque set saldo="_s + balanceOf(p) + u" where "_s + productWhere(p));
+                w.send(u"update estoque set saldo="_s + balanceOf(p) + u" where "_s + productWhere(p));
                 continue;
             }
             const QString condition = productWhere(p);
@@ -834,7 +834,7 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
             sql += where;
             sql += u")"_s;
             sql += notService();
-            w.exec(sql);
+            w.send(sql);
         }
     }
     // A batch's balance moved by `m`, from `from`; empty when it does not move.
@@ -865,7 +865,7 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
                 ++first;
             }
             QString opening = first < lotes.size() ? batchBalance(lotes[first].toObject(), u"0e0"_s) : QString();
-            w.exec(u"insert into validade ("_s + key.columns() + u",saldo) select "_s + key.values() + u","_s
+            w.send(u"insert into validade ("_s + key.columns() + u",saldo) select "_s + key.values() + u","_s
                    + (opening.isEmpty() ? u"0"_s : opening) + u" from dual where not exists (select 1 from validade where "_s
                    + key.where() + u")"_s);
             if (w.ok() && w.affectedRows() > 0) {
@@ -875,15 +875,15 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
             }
         }
         if (const QString sum = batchBalance(b, u"coalesce(saldo,0)"_s); !sum.isEmpty())
-            w.exec(u"update validade set saldo="_s + sum + u" where "_s + key.where());
+            w.send(u"update validade set saldo="_s + sum + u" where "_s + key.where());
     }
     for (const RowValues& c : costs) {
         const QString codigo = c.value(u"codigo"_s).toString(), empresa = c.value(u"empresa"_s).toString();
         const QStringList set = costColumns(c);
         if (!set.isEmpty())
-            w.exec(u"update estoque set "_s + set.join(u',') + u" where "_s + productWhere(codigo, empresa));
+            w.send(u"update estoque set "_s + set.join(u',') + u" where "_s + productWhere(codigo, empresa));
         if (c.contains(u"kitprima"_s))
-            w.exec(u"update kitprima set precocusto="_s + sqlValue(c.value(u"kitprima"_s)) + u" where codigo="_s + db::quote(codigo)
+            w.send(u"update kitprima set precocusto="_s + sqlValue(c.value(u"kitprima"_s)) + u" where codigo="_s + db::quote(codigo)
                    + u" and (empresabaixa="_s + db::quote(empresa) + u" or empresabaixa is null)"_s);
     }
 }
@@ -988,7 +988,7 @@ void writeDocument(WriteStatements& w, const DocumentKind& kind, const DocumentR
             if (w.exec(insertSql(headerTable, r.header)) && top)
                 result.headerRecno = w.insertId();
         } else
-            w.exec(changeSql({headerTable, {{u"recno"_s, r.headerRecno}}, {}, r.header}));
+            w.send(changeSql({headerTable, {{u"recno"_s, r.headerRecno}}, {}, r.header}));
     }
     step(".header");
     w.insertRows(r.lineTable.isEmpty() ? kind.lines.toString() : r.lineTable, r.lines);
@@ -996,7 +996,7 @@ void writeDocument(WriteStatements& w, const DocumentKind& kind, const DocumentR
         QStringList serials;
         for (const QString& serial : r.series)
             serials << db::quote(serial);
-        w.exec(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
+        w.send(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
     }
     writeInserts(w, r.inserts, Part::Lines);
     for (const MeterReading& m : r.meters)
@@ -1037,9 +1037,9 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
 {
     if (!r.row.isEmpty()) {
         if (r.recno.isEmpty()) {
-            w.exec(insertSql(r.table, r.row), &result.lineRecno);
+            w.send(insertSql(r.table, r.row), &result.lineRecno);
         } else {
-            w.exec(changeSql({r.table, {{u"recno"_s, r.recno}}, {}, r.row}));
+            w.send(changeSql({r.table, {{u"recno"_s, r.recno}}, {}, r.row}));
         }
     }
     stepAt(o, ".lines");
@@ -1047,7 +1047,7 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
         QStringList serials;
         for (const QString& serial : r.series)
             serials << db::quote(serial);
-        w.exec(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
+        w.send(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
     }
     // The product's move carries the header's new totals (see productStatement).
     const ProductStatement product = productStatement(kind.stock, r, nullptr);
@@ -1063,7 +1063,7 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
         // No row of the one or of the other: each written on its own.
         if (w.exec(product.sql) && w.affectedRows() == 0 && product.header) {
             writeChange(w, r.changes[*product.header]);
-            w.exec(product.productAlone());
+            w.send(product.productAlone());
         }
         writeStock(w, kind.stock, {}, r.lotes, product.costs, result);
     }
@@ -1168,7 +1168,7 @@ QString lockSql(const RowLock& l)
 void writeChange(WriteStatements& w, const RowChange& change)
 {
     if (const QString sql = changeSql(change); !sql.isEmpty())
-        w.exec(sql);
+        w.send(sql);
 }
 
 QString renameSql(const NameChange& c, const QString& before, const QString& after)

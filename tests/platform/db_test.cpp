@@ -395,10 +395,11 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
     EXPECT_EQ(rows(), QStringLiteral("2,3"));
 }
 
-// A write of a transaction goes ahead of its answer: what it inserted and
+// A write of a transaction sent ahead of its answer: what it inserted and
 // changed, and its failure, are the write's own whoever reads them (the
 // next write, a read between, a nested write, the commit); after a failed
-// one nothing more of the transaction is sent and nothing of it is kept.
+// one nothing more of the transaction is sent and nothing of it is kept. A
+// write run (exec) says at once whether it succeeded.
 TEST_F(DbTest, AWriteSentAheadOfItsAnswerKeepsItsOwnAnswer)
 {
     ASSERT_TRUE(conn.execute(QStringLiteral("create table ahead (recno int auto_increment primary key, n int unique) engine=InnoDB")).ok);
@@ -409,15 +410,15 @@ TEST_F(DbTest, AWriteSentAheadOfItsAnswerKeepsItsOwnAnswer)
         db::WriteTransaction t(conn);
         db::WriteStatements& w = t.statements();
         std::uint64_t first = 0;
-        ASSERT_TRUE(w.exec(QStringLiteral("insert into ahead (n) values (1)"), &first));
+        ASSERT_TRUE(w.send(QStringLiteral("insert into ahead (n) values (1)"), &first));
         db::Query read(&conn);
         ASSERT_TRUE(read.open(QStringLiteral("select count(*) from ahead")));
         EXPECT_EQ(read.field(0).asInteger(), 1) << "a read between finds the write done";
         EXPECT_NE(first, 0u) << "the insert's value, taken by the read between";
-        ASSERT_TRUE(w.exec(QStringLiteral("insert into ahead (n) values (2),(3)")));
+        ASSERT_TRUE(w.send(QStringLiteral("insert into ahead (n) values (2),(3)")));
         {
             db::WriteTransaction nested(conn);
-            EXPECT_TRUE(nested.statements().exec(QStringLiteral("update ahead set n=n+10 where n=1")));
+            EXPECT_TRUE(nested.statements().send(QStringLiteral("update ahead set n=n+10 where n=1")));
             EXPECT_TRUE(nested.commit());
             EXPECT_EQ(nested.statements().affectedRows(), 1u);
         }
@@ -429,13 +430,19 @@ TEST_F(DbTest, AWriteSentAheadOfItsAnswerKeepsItsOwnAnswer)
     {
         db::WriteTransaction t(conn);
         db::WriteStatements& w = t.statements();
-        EXPECT_TRUE(w.exec(QStringLiteral("insert into ahead (n) values (4)")));
-        EXPECT_TRUE(w.exec(QStringLiteral("insert into ahead (n) values (2)"))) << "its failure is told at its answer";
+        EXPECT_TRUE(w.send(QStringLiteral("insert into ahead (n) values (4)")));
+        EXPECT_TRUE(w.send(QStringLiteral("insert into ahead (n) values (2)"))) << "its failure is told at its answer";
         const int before = sent;
-        EXPECT_FALSE(w.exec(QStringLiteral("insert into ahead (n) values (5)")));
+        EXPECT_FALSE(w.send(QStringLiteral("insert into ahead (n) values (5)")));
         EXPECT_EQ(sent, before) << "nothing is sent after a failed write";
         EXPECT_EQ(w.errorNumber(), 1062);
         EXPECT_TRUE(w.error().startsWith(u"insert into ahead (n) values (2)"_s)) << qPrintable(w.error());
+        EXPECT_FALSE(t.commit());
+    }
+    {
+        db::WriteTransaction t(conn);
+        EXPECT_TRUE(t.statements().exec(QStringLiteral("insert into ahead (n) values (6)")));
+        EXPECT_FALSE(t.statements().exec(QStringLiteral("insert into ahead (n) values (2)")));
         EXPECT_FALSE(t.commit());
     }
     db::Connection::setStatementObserver({});
@@ -464,12 +471,11 @@ TEST_F(DbTest, ADeadlocksVictimStandsLostUntilItsCallerEndsIt)
         ASSERT_TRUE(l.statements().exec(QStringLiteral("update deadly set n=n+1 where recno=1")) && l.statements().ok());
         bool victimFailed = false;
         if (victimAhead) {
-            ASSERT_TRUE(l.statements().exec(QStringLiteral("update deadly set n=n+1 where recno=2")));
-            ASSERT_TRUE(h.statements().exec(QStringLiteral("update deadly set n=n+1 where recno=1")));
-            EXPECT_TRUE(h.statements().ok()) << qPrintable(h.statements().error());
+            ASSERT_TRUE(l.statements().send(QStringLiteral("update deadly set n=n+1 where recno=2")));
+            EXPECT_TRUE(h.statements().exec(QStringLiteral("update deadly set n=n+1 where recno=1"))) << qPrintable(h.statements().error());
             victimFailed = !l.statements().ok();
         } else {
-            ASSERT_TRUE(h.statements().exec(QStringLiteral("update deadly set n=n+1 where recno=1")));
+            ASSERT_TRUE(h.statements().send(QStringLiteral("update deadly set n=n+1 where recno=1")));
             victimFailed = !light.execute(QStringLiteral("update deadly set n=n+1 where recno=2")).ok;
             EXPECT_TRUE(h.statements().ok()) << qPrintable(h.statements().error());
         }
@@ -479,6 +485,7 @@ TEST_F(DbTest, ADeadlocksVictimStandsLostUntilItsCallerEndsIt)
         else
             EXPECT_EQ(light.lastErrorNumber(), 1213);
         EXPECT_FALSE(light.execute(QStringLiteral("insert into deadly values (99, 99)")).ok) << "a statement after the deadlock";
+        EXPECT_EQ(light.lastErrorNumber(), 1213) << "told as the deadlock, for its caller to run it again";
         EXPECT_FALSE(l.commit());
         EXPECT_TRUE(h.commit()) << qPrintable(h.error());
         db::Query q(&conn);
@@ -500,9 +507,7 @@ TEST_F(DbTest, ATransactionLostWhileTheServerIsAwayStaysLost)
         ASSERT_TRUE(t.statements().exec(QStringLiteral("insert into lostw (n) values (1)")));
         killSession(conn);
         conn.port = 1;
-        // Sent ahead of its answer, it fails there.
-        t.statements().exec(QStringLiteral("insert into lostw (n) values (2)"));
-        EXPECT_FALSE(t.statements().ok());
+        EXPECT_FALSE(t.statements().exec(QStringLiteral("insert into lostw (n) values (2)")));
         conn.port = port;
         EXPECT_FALSE(conn.execute(QStringLiteral("insert into lostw (n) values (3)")).ok) << "a statement of the lost transaction";
         EXPECT_FALSE(t.commit());

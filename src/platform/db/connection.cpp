@@ -293,6 +293,11 @@ QString lostTransactionText()
     return QStringLiteral("A ligação com o servidor de banco de dados caiu durante a transação; o servidor a desfez.");
 }
 
+QString deadlockTransactionText()
+{
+    return QStringLiteral("O servidor de banco de dados desfez a transação num impasse com outra estação; faça a operação de novo.");
+}
+
 } // namespace
 
 bool Connection::isLostServerError(int number)
@@ -537,6 +542,7 @@ bool Connection::settleBegin()
     // The caller's transaction was not begun: it stands lost until the
     // caller ends it, so that none of its statements is written alone.
     transactionLost_ = true;
+    lostToDeadlock_ = false;
     setError(lastErrorNumber_, QStringLiteral("start transaction: ") + lastErrorText_);
     if (lost)
         reportLostServer();
@@ -599,16 +605,18 @@ void Connection::settleWrite()
     }
     recordError();
     // A deadlock's victim had its whole transaction undone: as below.
-    if (lastErrorNumber_ == kDeadlockNumber)
+    if (lastErrorNumber_ == kDeadlockNumber) {
         transactionLost_ = true;
+        lostToDeadlock_ = true;
+    }
     if (lastErrorIsLostServer()) {
         // The transaction died with its session: it stands lost until its
         // caller ends it, on a new session where one can be made.
         const int lostNumber = lastErrorNumber_;
         const QString lostText = lastErrorText_;
-        transactionLost_ = true;
         connect();
         transactionLost_ = true;
+        lostToDeadlock_ = false;
         setError(lostNumber, lostText + QStringLiteral("\n") + lostTransactionText());
         reportLostServer();
     }
@@ -648,7 +656,11 @@ bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
         } else {
             if (kind == StatementKind::Commit)
                 transactionLost_ = false;
-            setError(CR_SERVER_LOST, lostTransactionText());
+            // Told as what undid it: a deadlock's victim is run again by its caller.
+            if (lostToDeadlock_)
+                setError(kDeadlockNumber, deadlockTransactionText());
+            else
+                setError(CR_SERVER_LOST, lostTransactionText());
             return false;
         }
     }
@@ -688,8 +700,10 @@ bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
         }
         // The caller's transaction was undone whole: it stands lost until the
         // caller ends it, so that no statement sent after it is written alone.
-        if (wasInTransaction && lastErrorNumber_ == kDeadlockNumber)
+        if (wasInTransaction && lastErrorNumber_ == kDeadlockNumber) {
             transactionLost_ = true;
+            lostToDeadlock_ = true;
+        }
     }
     if (!lastErrorIsLostServer())
         return false;
@@ -705,6 +719,7 @@ bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
         // made (the next statement would make one and write alone).
         sendAgain = kind == StatementKind::Rollback;
         transactionLost_ = kind != StatementKind::Commit && kind != StatementKind::Rollback;
+        lostToDeadlock_ = false;
     } else {
         // A write may have been done before the connection broke.
         sendAgain = kind != StatementKind::Write;

@@ -139,6 +139,7 @@ private:
     st_mysql* handle_ = nullptr;
     std::uint64_t sessionNumber_ = 0;
     bool transactionLost_ = false;
+    bool lostToDeadlock_ = false;  // what undid the lost transaction
     bool beginPending_ = false;
     WriteAnswer* writePending_ = nullptr;
     int lastErrorNumber_ = 0;

@@ -7,6 +7,11 @@
 
 namespace db {
 
+namespace {
+// The server's error for a prepared statement the session does not hold.
+constexpr int kUnknownPrepared = 1243;
+} // namespace
+
 PreparedRead::PreparedRead(QString text) : text_(std::move(text))
 {
     static std::atomic<int> made{0};
@@ -51,8 +56,11 @@ bool PreparedRead::tryOpen(Query& q, Connection& c, const QStringList& values)
     q.sql = std::move(sql);
     if (q.open())
         return true;
-    // The session was lost or forgot it: given again at the next read.
+    // The session was lost or forgot it: given again at the next read. One
+    // that refuses to run it with these values is not asked again.
     preparedOn_ = 0;
+    if (!c.lastErrorIsLostServer() && c.lastErrorNumber() != kUnknownPrepared)
+        refusedOn_ = c.sessionNumber();
     q.close();
     return false;
 }

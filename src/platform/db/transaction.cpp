@@ -130,7 +130,7 @@ void WriteStatements::settle() const
     insertId_ = answer_.insertId;
 }
 
-bool WriteStatements::exec(const QString& sql, std::uint64_t* insertId)
+bool WriteStatements::send(const QString& sql, std::uint64_t* insertId)
 {
     if (!ok())
         return false;
@@ -143,6 +143,8 @@ bool WriteStatements::exec(const QString& sql, std::uint64_t* insertId)
         settle();
     return sent;
 }
+
+bool WriteStatements::exec(const QString& sql) { return send(sql) && ok(); }
 
 namespace {
 // The inserts of a run of rows joined: the rows of one head in one

@@ -25,13 +25,19 @@ public:
     ~WriteStatements();
     WriteStatements(const WriteStatements&) = delete;
     WriteStatements& operator=(const WriteStatements&) = delete;
-    // Sends a write. Inside a transaction it goes ahead of its answer, which
-    // is read when the next statement is sent or something below asks for
-    // it, so that the caller lays out the next statement meanwhile; `insertId`
-    // (where given) takes the auto-increment value it inserted as soon as
-    // the answer is read. False
-    // when it failed, or a write before it did (then nothing is sent).
-    bool exec(const QString& sql, std::uint64_t* insertId = nullptr);
+    // Runs a write: false when it failed, or a write before it did (then
+    // nothing is sent).
+    bool exec(const QString& sql);
+    // Sends a write whose answer the caller does not wait for: inside a
+    // transaction it goes ahead of it, and the answer is read when the next
+    // statement is sent or something below asks for it (ok(), error(), the
+    // commit), so that the caller lays out the next statement meanwhile.
+    // `insertId` (where given) takes the auto-increment value it inserted
+    // as soon as the answer is read. False when a write before it failed
+    // (nothing is sent) or it could not be sent; that it failed on the
+    // server is told by ok() and what follows. Nothing that depends on its
+    // success may be done before ok() is asked.
+    bool send(const QString& sql, std::uint64_t* insertId = nullptr);
     // The rows in one insert (in their order, so their recnos follow it);
     // rows with other columns than the first go in statements of their own.
     bool insertRows(const QString& table, const std::vector<RowValues>& rows);
