@@ -451,7 +451,7 @@ QString changeSql(const RowChange& c)
 void writeInsert(WriteStatements& w, const RowInsert& i)
 {
     if (i.unlessFound.isEmpty()) {
-        w.insertRows(i.table, i.rows);
+        w.sendRows(i.table, i.rows);
         return;
     }
     for (const RowValues& row : i.rows) {
@@ -991,7 +991,7 @@ void writeDocument(WriteStatements& w, const DocumentKind& kind, const DocumentR
             w.send(changeSql({headerTable, {{u"recno"_s, r.headerRecno}}, {}, r.header}));
     }
     step(".header");
-    w.insertRows(r.lineTable.isEmpty() ? kind.lines.toString() : r.lineTable, r.lines);
+    w.sendRows(r.lineTable.isEmpty() ? kind.lines.toString() : r.lineTable, r.lines);
     if (!r.series.isEmpty()) {
         QStringList serials;
         for (const QString& serial : r.series)
@@ -1006,7 +1006,7 @@ void writeDocument(WriteStatements& w, const DocumentKind& kind, const DocumentR
     step(".lines");
     if (!w.ok())
         return;
-    w.insertRows(u"recpag"_s, r.recpag);
+    w.sendRows(u"recpag"_s, r.recpag);
     writeInserts(w, r.inserts, Part::Ledger);
     writeChanges(w, r.changes, Part::Ledger);
     step(".ledger");
@@ -1020,7 +1020,7 @@ void writeDocument(WriteStatements& w, const DocumentKind& kind, const DocumentR
     if (!w.ok())
         return;
     writeInserts(w, r.inserts, Part::Cash);
-    w.insertRows(u"caixa"_s, r.caixa);
+    w.sendRows(u"caixa"_s, r.caixa);
     writeChanges(w, r.changes, Part::Cash);
     step(".cashbook");
     if (!w.ok())

@@ -151,7 +151,7 @@ namespace {
 // statement, sent when a row of another head comes or the run ends.
 class InsertJoin {
 public:
-    explicit InsertJoin(WriteStatements& w) : w_(w) {}
+    explicit InsertJoin(WriteStatements& w, bool ahead = false) : w_(w), ahead_(ahead) {}
     // The row `tuple` joined to the statement begun where `sameHead` says
     // its head is that statement's; else that one is sent and the row begins
     // its own, after `head()` ("insert into t (a,b) values ").
@@ -171,13 +171,14 @@ public:
     }
     bool send()
     {
-        const bool sent = statement_.isEmpty() || w_.exec(statement_);
+        const bool sent = statement_.isEmpty() || (ahead_ ? w_.send(statement_) : w_.exec(statement_));
         statement_.clear();
         return sent;
     }
 
 private:
     WriteStatements& w_;
+    bool ahead_;
     QString statement_;
 };
 } // namespace
@@ -202,11 +203,11 @@ bool WriteStatements::execInserts(const QStringList& inserts)
     return join.send();
 }
 
-bool WriteStatements::insertRows(const QString& table, const std::vector<RowValues>& rows)
+bool WriteStatements::rowsAhead(const QString& table, const std::vector<RowValues>& rows, bool ahead)
 {
     // A row of the run's columns joins its statement, whose head is made
     // only when the columns change.
-    InsertJoin join(*this);
+    InsertJoin join(*this, ahead);
     QString tuple;
     std::vector<QString> columns;
     for (const RowValues& r : rows) {
@@ -216,6 +217,10 @@ bool WriteStatements::insertRows(const QString& table, const std::vector<RowValu
     }
     return join.send();
 }
+
+bool WriteStatements::insertRows(const QString& table, const std::vector<RowValues>& rows) { return rowsAhead(table, rows, false) && ok(); }
+
+bool WriteStatements::sendRows(const QString& table, const std::vector<RowValues>& rows) { return rowsAhead(table, rows, true); }
 
 void WriteStatements::fail(const QString& reason)
 {

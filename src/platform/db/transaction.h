@@ -41,6 +41,8 @@ public:
     // The rows in one insert (in their order, so their recnos follow it);
     // rows with other columns than the first go in statements of their own.
     bool insertRows(const QString& table, const std::vector<RowValues>& rows);
+    // The same sent ahead of their answers, as send() sends.
+    bool sendRows(const QString& table, const std::vector<RowValues>& rows);
     // Insert statements of one table and column list ("insert into t (..)
     // values (..)") sent as one statement; nothing when the list is empty.
     bool execInserts(const QStringList& inserts);
@@ -77,6 +79,7 @@ public:
 private:
     // The answer of the write sent ahead, taken in.
     void settle() const;
+    bool rowsAhead(const QString& table, const std::vector<RowValues>& rows, bool ahead);
 
     db::Connection& connection_;
     mutable QString error_;

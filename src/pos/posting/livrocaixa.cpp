@@ -48,8 +48,8 @@ bool LancarCaixa(shell::HubContext& hub, const CashBookPosting& in, const fiscal
 {
     const CashBookRows rows = cashBookRows(hub, in, paf);
     return data::run(data::moduleOf(hub), u"Caixa"_s, [&](db::WriteStatements& w) {
-        w.insertRows(u"caixapaf"_s, rows.fiscal);
-        w.insertRows(u"caixa"_s, rows.cash);
+        w.sendRows(u"caixapaf"_s, rows.fiscal);
+        w.sendRows(u"caixa"_s, rows.cash);
     });
 }
 
