@@ -472,7 +472,7 @@ void writeMeter(WriteStatements& w, const MeterReading& m)
 {
     db::Query meter(&w.connection());
     if (!meter.open(u"select "_s + m.column + u" from "_s + m.table + u" where "_s + whereOf(m.key) + u" limit 1 for update"_s)) {
-        w.fail(meter.lastErrorText());
+        w.fail(meter.lastErrorText(), meter.lastErrorNumber());
         return;
     }
     if (meter.isEmpty())
@@ -938,7 +938,7 @@ bool guardsHold(WriteStatements& w, const std::vector<RowGuard>& guards, bool& p
     for (const RowGuard& g : guards) {
         db::Query q(&w.connection());
         if (!q.open(guardSql(g))) {
-            w.fail(q.lastErrorText());
+            w.fail(q.lastErrorText(), q.lastErrorNumber());
             return false;
         }
         if (!q.isEmpty() && g.postedWhenFound) {
@@ -1134,7 +1134,7 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
         for (const RowLock& l : locks) {
             db::Query q(&w.connection());
             if (!q.open(lockSql(l))) {
-                w.fail(q.lastErrorText());
+                w.fail(q.lastErrorText(), q.lastErrorNumber());
                 return;
             }
             rows.push_back(q.isEmpty() ? RowValues() : rowValues(q));

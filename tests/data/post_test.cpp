@@ -114,6 +114,25 @@ TEST_F(Post, ATableNotMadeYetIsMadeAndTheRecordWrittenOnce)
     EXPECT_EQ(balances(), u"P1FILIAL=7,P1LOJA=7,P2LOJA=4"_s) << "the stock moved once";
 }
 
+// A body that found its read chosen as a deadlock's victim, or its wait
+// run out, is run again once, what it wrote before undone; a failure of its
+// own is not.
+TEST_F(Post, AWriteWhoseReadADeadlockUndidIsRunAgain)
+{
+    for (const int number : {1213, 1205, 0}) {
+        int attempts = 0;
+        const bool ok = data::run(dm(), u"TESTE"_s, [&](db::WriteStatements& w) {
+            ++attempts;
+            w.send(u"update estoque set saldo=saldo+1 where codigo='P2' and empresa='LOJA'"_s);
+            if (attempts == 1)
+                w.fail(u"a leitura falhou"_s, number);
+        });
+        EXPECT_EQ(attempts, number != 0 ? 2 : 1) << number;
+        EXPECT_EQ(ok, number != 0) << number;
+    }
+    EXPECT_EQ(balances(), u"P1FILIAL=7,P1LOJA=10,P2LOJA=7"_s) << "each write that was run again once";
+}
+
 TEST_F(Post, AMarkThatCannotBeKeptPostsNothing)
 {
     QTemporaryDir dir;

@@ -542,8 +542,9 @@ bool Connection::settleBegin()
     // The caller's transaction was not begun: it stands lost until the
     // caller ends it, so that none of its statements is written alone.
     transactionLost_ = true;
-    lostToDeadlock_ = false;
     setError(lastErrorNumber_, QStringLiteral("start transaction: ") + lastErrorText_);
+    lostNumber_ = lost ? CR_SERVER_LOST : lastErrorNumber_;
+    lostText_ = lost ? lostTransactionText() : lastErrorText_;
     if (lost)
         reportLostServer();
     return false;
@@ -607,7 +608,8 @@ void Connection::settleWrite()
     // A deadlock's victim had its whole transaction undone: as below.
     if (lastErrorNumber_ == kDeadlockNumber) {
         transactionLost_ = true;
-        lostToDeadlock_ = true;
+        lostNumber_ = kDeadlockNumber;
+        lostText_ = deadlockTransactionText();
     }
     if (lastErrorIsLostServer()) {
         // The transaction died with its session: it stands lost until its
@@ -616,7 +618,8 @@ void Connection::settleWrite()
         const QString lostText = lastErrorText_;
         connect();
         transactionLost_ = true;
-        lostToDeadlock_ = false;
+        lostNumber_ = CR_SERVER_LOST;
+        lostText_ = lostTransactionText();
         setError(lostNumber, lostText + QStringLiteral("\n") + lostTransactionText());
         reportLostServer();
     }
@@ -656,11 +659,9 @@ bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
         } else {
             if (kind == StatementKind::Commit)
                 transactionLost_ = false;
-            // Told as what undid it: a deadlock's victim is run again by its caller.
-            if (lostToDeadlock_)
-                setError(kDeadlockNumber, deadlockTransactionText());
-            else
-                setError(CR_SERVER_LOST, lostTransactionText());
+            // Told as what undid it (a deadlock's victim is run again by its
+            // caller; a session lost is no refusal of the server's).
+            setError(lostNumber_, lostText_);
             return false;
         }
     }
@@ -702,7 +703,8 @@ bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
         // caller ends it, so that no statement sent after it is written alone.
         if (wasInTransaction && lastErrorNumber_ == kDeadlockNumber) {
             transactionLost_ = true;
-            lostToDeadlock_ = true;
+            lostNumber_ = kDeadlockNumber;
+            lostText_ = deadlockTransactionText();
         }
     }
     if (!lastErrorIsLostServer())
@@ -719,7 +721,8 @@ bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
         // made (the next statement would make one and write alone).
         sendAgain = kind == StatementKind::Rollback;
         transactionLost_ = kind != StatementKind::Commit && kind != StatementKind::Rollback;
-        lostToDeadlock_ = false;
+        lostNumber_ = CR_SERVER_LOST;
+        lostText_ = lostTransactionText();
     } else {
         // A write may have been done before the connection broke.
         sendAgain = kind != StatementKind::Write;

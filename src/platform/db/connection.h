@@ -139,7 +139,9 @@ private:
     st_mysql* handle_ = nullptr;
     std::uint64_t sessionNumber_ = 0;
     bool transactionLost_ = false;
-    bool lostToDeadlock_ = false;  // what undid the lost transaction
+    // What undid the lost transaction, told to its statements after it.
+    int lostNumber_ = 0;
+    QString lostText_;
     bool beginPending_ = false;
     WriteAnswer* writePending_ = nullptr;
     int lastErrorNumber_ = 0;

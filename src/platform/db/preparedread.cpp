@@ -10,6 +10,15 @@ namespace db {
 namespace {
 // The server's error for a prepared statement the session does not hold.
 constexpr int kUnknownPrepared = 1243;
+
+// Whether the failure just met was the session's refusal of the read, not
+// a session lost, a transaction undone or a wait that ran out.
+bool refuses(const Connection& c)
+{
+    constexpr int kLockWaitTimeout = 1205, kDeadlock = 1213, kInterrupted = 1317;
+    const int n = c.lastErrorNumber();
+    return !c.transactionLost() && !c.lastErrorIsLostServer() && n != kLockWaitTimeout && n != kDeadlock && n != kInterrupted;
+}
 } // namespace
 
 PreparedRead::PreparedRead(QString text) : text_(std::move(text))
@@ -27,14 +36,17 @@ QString PreparedRead::plain(const QStringList& values) const { return withValues
 
 bool PreparedRead::prepareOn(Connection& c)
 {
-    if (!c.connected() && !c.connect())
+    // A transaction lost with its session is ended by its caller first: a
+    // session made here would write the rest of it alone.
+    if (c.transactionLost() || (!c.connected() && !c.connect()))
         return false;
     if (preparedOn_ == c.sessionNumber() && preparedIn_ == c.database)
         return true;
     if (refusedOn_ == c.sessionNumber())
         return false;
     if (!c.execute(QStringLiteral("prepare ") + name_ + QStringLiteral(" from ") + quote(text_)).ok) {
-        refusedOn_ = c.sessionNumber();
+        if (refuses(c))
+            refusedOn_ = c.sessionNumber();
         return false;
     }
     preparedOn_ = c.sessionNumber();
@@ -59,7 +71,7 @@ bool PreparedRead::tryOpen(Query& q, Connection& c, const QStringList& values)
     // The session was lost or forgot it: given again at the next read. One
     // that refuses to run it with these values is not asked again.
     preparedOn_ = 0;
-    if (!c.lastErrorIsLostServer() && c.lastErrorNumber() != kUnknownPrepared)
+    if (refuses(c) && c.lastErrorNumber() != kUnknownPrepared)
         refusedOn_ = c.sessionNumber();
     q.close();
     return false;

@@ -222,10 +222,12 @@ bool WriteStatements::insertRows(const QString& table, const std::vector<RowValu
 
 bool WriteStatements::sendRows(const QString& table, const std::vector<RowValues>& rows) { return rowsAhead(table, rows, true); }
 
-void WriteStatements::fail(const QString& reason)
+void WriteStatements::fail(const QString& reason, int number)
 {
-    if (ok())
-        error_ = reason.isEmpty() ? QStringLiteral("falha") : reason;
+    if (!ok())
+        return;
+    error_ = reason.isEmpty() ? QStringLiteral("falha") : reason;
+    errorNumber_ = number;
 }
 
 // ============================================================ transaction

@@ -67,8 +67,10 @@ public:
         settle();
         return error_;
     }
-    // Marks the write as failed for a reason found by the body itself.
-    void fail(const QString& reason);
+    // Marks the write as failed for a reason found by the body itself (with
+    // the server's error number where a statement of it failed, so that a
+    // deadlock or a wait that ran out is run again).
+    void fail(const QString& reason, int number = 0);
     int errorNumber() const
     {
         settle();
