@@ -220,7 +220,7 @@ public:
     {
         db::Query headers(&hub_.ZivaraRede);
         if (!headers.open(u"select * from "_s + intake_.staging(d.header) + u" where "_s + d.where + u" order by Empresa,Numero"_s)) {
-            w.fail(headers.lastErrorText());
+            w.fail(headers.lastErrorText(), headers.lastErrorNumber());
             return;
         }
         data::TGenericoDb& dm = data::moduleOf(hub_);
@@ -240,7 +240,7 @@ public:
             // What the document replaces: its header and lines here.
             db::Query old(&hub_.ZivaraRede);
             if (!old.open(u"select recno,Tipo from "_s + admin::quoteName(d.header) + same)) {
-                w.fail(old.lastErrorText());
+                w.fail(old.lastErrorText(), old.lastErrorNumber());
                 return;
             }
             Moves replaced;
@@ -298,7 +298,7 @@ private:
     {
         db::Query q(&hub_.ZivaraRede);
         if (!q.open(sql)) {
-            w.fail(q.lastErrorText());
+            w.fail(q.lastErrorText(), q.lastErrorNumber());
             return false;
         }
         for (int i = 0; i < q.recordCount(); ++i) {

@@ -63,7 +63,7 @@ bool writePayment(shell::HubContext& hub, const PaymentLayout& layout)
         for (const data::RowGuard& g : layout.rows.guards) {
             db::Query there(&w.connection());
             if (!there.open(data::guardSql(g))) {
-                w.fail(there.lastErrorText());
+                w.fail(there.lastErrorText(), there.lastErrorNumber());
                 return;
             }
             if (!there.isEmpty())
@@ -73,7 +73,7 @@ bool writePayment(shell::HubContext& hub, const PaymentLayout& layout)
         for (const data::RowLock& l : accountLocks(layout)) {
             db::Query row(&w.connection());
             if (!row.open(data::lockSql(l))) {
-                w.fail(row.lastErrorText());
+                w.fail(row.lastErrorText(), row.lastErrorNumber());
                 return;
             }
             locked.push_back(row.isEmpty() ? data::RowValues() : data::RowValues{{u"RECNO"_s, row.field(0).asString()}});

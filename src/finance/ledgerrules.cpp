@@ -78,7 +78,7 @@ bool LedgerRules::LancaTransacaoCartao(const QString& documento, const QString& 
             db::Query ledger(&w.connection());
             if (!ledger.open(QStringLiteral("select recno from recpag where Documento=") + db::quote(documento)
                              + QStringLiteral(" and Empresa=") + db::quote(empresa) + QStringLiteral(" limit 0,1"))) {
-                w.fail(ledger.lastErrorText());
+                w.fail(ledger.lastErrorText(), ledger.lastErrorNumber());
                 return;
             }
             totalRow = ledger.isEmpty();

@@ -182,7 +182,7 @@ QString DentistRules::generateSlots(const QString& name, const WeekSchedule& s, 
             if (!w.ok() || !left.open(u"select date_format(Data,'%Y-%m-%d %H:%i:%s'),count(*) from "_s + table + u" where Dentista="_s
                                       + who + u" and Data>="_s + db::quote(from.toString(u"yyyy-MM-dd"_s) + u" 00:00:00"_s)
                                       + u" and Data<="_s + last + u" group by Data"_s)) {
-                w.fail(left.lastErrorText());
+                w.fail(left.lastErrorText(), left.lastErrorNumber());
                 return;
             }
             for (left.first(); !left.eof(); left.next())

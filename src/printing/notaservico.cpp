@@ -882,7 +882,7 @@ bool spendServiceNumber(shell::HubContext& hub, const ServiceNumbering& n)
         db::Query unstamped(&w.connection());
         if (!unstamped.open(u"select recno from "_s + n.table + u" where Numero="_s + db::quote(n.numero) + u" and Empresa="_s
                             + db::quote(n.empresa) + u" and (NF is null or NF='') for update"_s)) {
-            w.fail(unstamped.lastErrorText());
+            w.fail(unstamped.lastErrorText(), unstamped.lastErrorNumber());
             return;
         }
         for (unstamped.first(); !unstamped.eof(); unstamped.next())

@@ -25,7 +25,7 @@ QString firstValue(db::WriteStatements& w, const QString& sql)
 {
     db::Query q(&w.connection());
     if (!q.open(sql)) {
-        w.fail(q.lastErrorText());
+        w.fail(q.lastErrorText(), q.lastErrorNumber());
         return {};
     }
     return q.isEmpty() ? QString() : q.field(0).asString();

@@ -194,12 +194,12 @@ ClosingRun runClosing(shell::HubContext& hub, const QDate& day, const QString& o
         // one instead of adding its rows beside them.
         db::Query held(&w.connection());
         if (!held.open(u"select Recno, SaldoOperadora from apurado where "_s + key + u" for update"_s))
-            return w.fail(held.lastErrorText());
+            return w.fail(held.lastErrorText(), held.lastErrorNumber());
         const bool exists = !held.isEmpty();
         db::Query detail(&w.connection());
         if (!detail.open(u"select Recno, FormaPagamento, QtdeOperadora, ValorOperadora from apuradodet where "_s + key
                          + u" for update"_s))
-            return w.fail(detail.lastErrorText());
+            return w.fail(detail.lastErrorText(), detail.lastErrorNumber());
         std::map<QString, bool> present;
         double total = 0, safe = 0;
         for (detail.first(); !detail.eof(); detail.next()) {
@@ -263,16 +263,16 @@ int buildMotherTill(shell::HubContext& hub, const QDate& first, const QDate& las
         // this one instead of adding its rows beside them.
         db::Query held(&w.connection());
         if (!held.open(u"select Recno from apuradomae where "_s + period + u" for update"_s))
-            return w.fail(held.lastErrorText());
+            return w.fail(held.lastErrorText(), held.lastErrorNumber());
         db::Query q(&w.connection());
         if (!q.open(u"select distinct Data, Empresa from apurado where "_s + period + u" order by Data, Empresa"_s))
-            return w.fail(q.lastErrorText());
+            return w.fail(q.lastErrorText(), q.lastErrorNumber());
         closings = 0;
         std::vector<std::pair<QDate, QString>> pairs;
         for (q.first(); !q.eof(); q.next())
             pairs.emplace_back(q.field(0).asDate(), q.field(1).asString());
         if (!q.open(u"select count(*) from apurado where "_s + period))
-            return w.fail(q.lastErrorText());
+            return w.fail(q.lastErrorText(), q.lastErrorNumber());
         closings = int(q.field(0).asInteger());
         const QString now = db::quote(QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s));
         // Adds up the till-closing details of a day (of one company, or all)
@@ -281,7 +281,7 @@ int buildMotherTill(shell::HubContext& hub, const QDate& first, const QDate& las
             db::Query d(&w.connection());
             if (!d.open(u"select FormaPagamento, QtdeSistema, ValorSistema from apuradodet where Data="_s + quotedSqlDate(day)
                         + (total ? QString() : u" and Empresa="_s + db::quote(company)) + u" order by Recno"_s))
-                return w.fail(d.lastErrorText());
+                return w.fail(d.lastErrorText(), d.lastErrorNumber());
             std::map<QString, std::pair<qint64, double>> groups;
             double saldo = 0, apurado = 0;
             for (d.first(); !d.eof(); d.next()) {
@@ -315,7 +315,7 @@ int buildMotherTill(shell::HubContext& hub, const QDate& first, const QDate& las
             const QString key = u" where Empresa="_s + db::quote(company) + u" and Data="_s + quotedSqlDate(day);
             db::Query m(&w.connection());
             if (!m.open(u"select Supervisao from apuradomae"_s + key))
-                return w.fail(m.lastErrorText());
+                return w.fail(m.lastErrorText(), m.lastErrorNumber());
             const bool approved = !m.isEmpty() && !m.field(0).isNull();
             if (!approved) {
                 for (const char* table : {"apuradomae", "apuradomaedet"})

@@ -301,7 +301,7 @@ QStringList EspecialMaintenance::ZerarEstoque(const QString& company)
         for (const char* table : {"cliente", "fornec"}) {
             db::Query q(&w.connection());
             if (!q.open(u"select recno from "_s + maintenanceTable(table) + u" where Fantasia="_s + db::quote(kZerando)))
-                return w.fail(q.lastErrorText());
+                return w.fail(q.lastErrorText(), q.lastErrorNumber());
             if (q.isEmpty())
                 w.exec(data::insertSql(maintenanceTable(table), {{u"Fantasia"_s, kZerando},
                                                       {u"Nome"_s, kZerando},
@@ -312,7 +312,7 @@ QStringList EspecialMaintenance::ZerarEstoque(const QString& company)
         }
         db::Query v(&w.connection());
         if (!v.open(u"select recno from vendedor where Nome="_s + db::quote(kZerandoVendedor)))
-            return w.fail(v.lastErrorText());
+            return w.fail(v.lastErrorText(), v.lastErrorNumber());
         if (v.isEmpty())
             w.exec(data::insertSql(u"vendedor"_s, {{u"Nome"_s, kZerandoVendedor}, {u"Empresa"_s, company}}));
     });

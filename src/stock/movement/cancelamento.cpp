@@ -48,7 +48,7 @@ QStringList columnsOf(db::WriteStatements& w, const QString& table)
 {
     db::Query q(&w.connection());
     if (!q.open(u"select * from "_s + table + u" limit 0"_s)) {
-        w.fail(q.lastErrorText());
+        w.fail(q.lastErrorText(), q.lastErrorNumber());
         return {};
     }
     QStringList out;
@@ -70,7 +70,7 @@ std::vector<data::RowValues> copiedRows(db::WriteStatements& w, const QString& f
     db::Query q(&w.connection());
     if (!w.ok() || !q.open(u"select * from "_s + from + u" where "_s + where + u" order by recno for update"_s)) {
         if (w.ok())
-            w.fail(q.lastErrorText());
+            w.fail(q.lastErrorText(), q.lastErrorNumber());
         return out;
     }
     for (int i = 0; i < q.recordCount(); ++i) {
@@ -96,7 +96,7 @@ QStringList recnosOf(db::WriteStatements& w, const QString& table, const QString
     db::Query q(&w.connection());
     if (!w.ok() || !q.open(u"select recno from "_s + table + u" where "_s + where + u" for update"_s)) {
         if (w.ok())
-            w.fail(q.lastErrorText());
+            w.fail(q.lastErrorText(), q.lastErrorNumber());
         return out;
     }
     for (q.first(); !q.eof(); q.next())

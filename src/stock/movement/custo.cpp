@@ -106,7 +106,7 @@ bool writeProductCost(db::WriteStatements& w, const QString& code, const QString
     if (!row.open(u"select recno,PrecoCusto,CustoMedio,PrecoCustoAntigo,PrecoCompra,Saldo,Atualizado,Validade,TipoProduto"
                   u" from estoque where codigo="_s
                   + db::quote(code) + u" and empresa="_s + db::quote(company) + u" limit 1 for update"_s)) {
-        w.fail(row.lastErrorText());
+        w.fail(row.lastErrorText(), row.lastErrorNumber());
         return false;
     }
     if (row.isEmpty() || internal::isService(row))

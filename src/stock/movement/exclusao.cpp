@@ -123,7 +123,7 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
             db::Query batch(&w.connection());
             if (!batch.open(u"select recno from validade where empresa="_s + db::quote(f.stockCompany) + u" and codigo="_s
                             + db::quote(f.code) + u" and lote="_s + db::quote(f.batch) + u" limit 1 for update"_s)) {
-                w.fail(batch.lastErrorText());
+                w.fail(batch.lastErrorText(), batch.lastErrorNumber());
                 return;
             }
             if (batch.isEmpty())
@@ -142,7 +142,7 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
             db::Query bought(&w.connection());
             if (!bought.open(u"select numero from seriecp where codigobarra="_s + db::quote(f.factory) + u" and empresa="_s
                              + db::quote(f.stockCompany) + u" limit 1"_s)) {
-                w.fail(bought.lastErrorText());
+                w.fail(bought.lastErrorText(), bought.lastErrorNumber());
                 return;
             }
             if (!bought.isEmpty())
@@ -170,7 +170,7 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
         db::Query exit(&w.connection());
         if (!exit.open(u"select recno,numero,empresa from venda where placa="_s + db::quote(f.number + u"("_s + f.recno + u")"_s)
                        + u" limit 1"_s)) {
-            w.fail(exit.lastErrorText());
+            w.fail(exit.lastErrorText(), exit.lastErrorNumber());
             return;
         }
         if (!exit.isEmpty()) {
@@ -183,7 +183,7 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
             if (!raw.open(u"select recno,codigo,empresa,empresabaixa,qtde from vendadet where numero="_s
                           + db::quote(txt(exit, u"numero"_s)) + u" and (empresa="_s + db::quote(txt(exit, u"empresa"_s))
                           + u" or empresa is null or empresa='') order by codigo"_s)) {
-                w.fail(raw.lastErrorText());
+                w.fail(raw.lastErrorText(), raw.lastErrorNumber());
                 return;
             }
             for (raw.first(); !raw.eof(); raw.next()) {
@@ -212,7 +212,7 @@ void TEstoqueArq::ExcluirDevolucao(db::WriteStatements& w, const QString& return
     db::Query lines(&w.connection());
     if (!lines.open(u"select recno,empresa,codigo,qtde from vendadet where numero="_s + db::quote(returnNumber)
                     + (company.isEmpty() ? QString() : u" and empresa="_s + db::quote(company)) + u" order by codigo"_s)) {
-        w.fail(lines.lastErrorText());
+        w.fail(lines.lastErrorText(), lines.lastErrorNumber());
         return;
     }
     if (lines.isEmpty())

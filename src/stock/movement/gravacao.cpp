@@ -302,7 +302,7 @@ BatchMove moveBatch(shell::HubContext& hub, db::WriteStatements& w, const QStrin
                           + db::quote(batch);
     db::Query row(&w.connection());
     if (!row.open(u"select recno from validade"_s + where + u" limit 1 for update"_s)) {
-        w.fail(row.lastErrorText());
+        w.fail(row.lastErrorText(), row.lastErrorNumber());
         return BatchMove::Skipped;
     }
     if (row.isEmpty())

@@ -153,7 +153,7 @@ void TEstoqueArq::SerieCpBeforeDelete(db::Query& d)
             db::Query held(&w.connection());
             if (!held.open(u"select 1 from serie where empresa="_s + db::quote(company) + u" and codigobarra="_s + db::quote(barcode)
                            + u" limit 1"_s))
-                w.fail(held.lastErrorText());
+                w.fail(held.lastErrorText(), held.lastErrorNumber());
             else if (held.isEmpty())
                 w.exec(u"insert into serie (empresa,codigobarra,codigo,numero) values ("_s + db::quote(company) + u","_s
                        + db::quote(barcode) + u","_s + db::quote(code) + u","_s + db::quote(document) + u")"_s);
@@ -194,7 +194,7 @@ bool TEstoqueArq::SaldoValidade(const QString& operation, const QString& company
         db::Query row(&w.connection());
         if (!row.open(u"select recno from validade where empresa="_s + db::quote(company) + u" and codigo="_s + db::quote(code)
                       + u" and lote="_s + db::quote(batch) + u" limit 1 for update"_s)) {
-            w.fail(row.lastErrorText());
+            w.fail(row.lastErrorText(), row.lastErrorNumber());
             return;
         }
         missing = row.isEmpty();

@@ -268,7 +268,7 @@ void TEstoqueArquivos::Gravar()
         db::Query lock(&w.connection());
         if (!lock.open(u"select recno from estoque where empresa="_s + db::quote(company) + u" and codigo="_s + db::quote(code)
                        + u" and recno<>"_s + db::quote(recno.isEmpty() ? u"0"_s : recno) + u" for update"_s)) {
-            w.fail(lock.lastErrorText());
+            w.fail(lock.lastErrorText(), lock.lastErrorNumber());
             return;
         }
         if (!lock.isEmpty()) {

@@ -40,7 +40,7 @@ bool StockRules::DevolverEstoque(const QString& tabela, const QString& recno) co
         db::Query stock(&w.connection());
         if (!stock.open(QStringLiteral("select recno,tipoproduto from estoque where Codigo=") + db::quote(code)
                         + QStringLiteral(" and Empresa=") + db::quote(company) + QStringLiteral(" limit 0,1"))) {
-            w.fail(stock.lastErrorText());
+            w.fail(stock.lastErrorText(), stock.lastErrorNumber());
             return;
         }
         // A service keeps no stock: only the exact kind "Serviço" is one.

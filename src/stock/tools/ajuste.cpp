@@ -51,7 +51,7 @@ void ensureRegisters(db::WriteStatements& w)
     auto missing = [&](const QString& sql) {
         db::Query q(&w.connection());
         if (!q.open(sql)) {
-            w.fail(q.lastErrorText());
+            w.fail(q.lastErrorText(), q.lastErrorNumber());
             return false;
         }
         return q.isEmpty();
