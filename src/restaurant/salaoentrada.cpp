@@ -286,9 +286,7 @@ void TRestaurante::postItem()
     static thread_local std::unique_ptr<db::PreparedRead> byCodeRead[2];
     std::unique_ptr<db::PreparedRead>& byCode = byCodeRead[withTable ? 1 : 0];
     if (!byCode) {
-        QString marks = u"?"_s;
-        for (int k = 1; k < pos::paddedCodes(code).size(); ++k)
-            marks += u",?"_s;
+        const QString marks = QStringList(pos::paddedCodes(code).size(), u"?"_s).join(u',');
         byCode = std::make_unique<db::PreparedRead>(productRead(
             u"e.codigo in ("_s + marks + u") order by field(e.codigo,"_s + marks + u")"_s, u"?"_s, withTable));
     }

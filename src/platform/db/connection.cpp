@@ -541,10 +541,8 @@ bool Connection::settleBegin()
     }
     // The caller's transaction was not begun: it stands lost until the
     // caller ends it, so that none of its statements is written alone.
-    transactionLost_ = true;
+    loseTransaction(lost ? CR_SERVER_LOST : lastErrorNumber_, lost ? lostTransactionText() : lastErrorText_);
     setError(lastErrorNumber_, QStringLiteral("start transaction: ") + lastErrorText_);
-    lostNumber_ = lost ? CR_SERVER_LOST : lastErrorNumber_;
-    lostText_ = lost ? lostTransactionText() : lastErrorText_;
     if (lost)
         reportLostServer();
     return false;
@@ -585,41 +583,26 @@ void Connection::settleWrite()
     WriteAnswer* a = std::exchange(writePending_, nullptr);
     if (!a)
         return;
-    if (mysql_read_query_result(handle_) == 0) {
-        // A write returns no rows; any that came are drained.
-        do {
-            if (MYSQL_RES* res = mysql_store_result(handle_))
-                mysql_free_result(res);
-            const my_ulonglong affected = mysql_affected_rows(handle_);
-            if (affected != my_ulonglong(-1))
-                a->affectedRows = affected;
-            a->insertId = mysql_insert_id(handle_);
-        } while (mysql_next_result(handle_) == 0);
-        if (mysql_errno(handle_) == 0) {
-            a->ok = true;
-            if (a->insertIdTo)
-                *a->insertIdTo = a->insertId;
-            setError(0, {});
-            holdChangedValues();
-            return;
-        }
+    if (mysql_read_query_result(handle_) != 0) {
+        recordError();
+    } else if (readAnswer(a->affectedRows, a->insertId)) {
+        a->ok = true;
+        if (a->insertIdTo)
+            *a->insertIdTo = a->insertId;
+        setError(0, {});
+        holdChangedValues();
+        return;
     }
-    recordError();
     // A deadlock's victim had its whole transaction undone: as below.
-    if (lastErrorNumber_ == kDeadlockNumber) {
-        transactionLost_ = true;
-        lostNumber_ = kDeadlockNumber;
-        lostText_ = deadlockTransactionText();
-    }
+    if (lastErrorNumber_ == kDeadlockNumber)
+        loseTransaction(kDeadlockNumber, deadlockTransactionText());
     if (lastErrorIsLostServer()) {
         // The transaction died with its session: it stands lost until its
         // caller ends it, on a new session where one can be made.
         const int lostNumber = lastErrorNumber_;
         const QString lostText = lastErrorText_;
         connect();
-        transactionLost_ = true;
-        lostNumber_ = CR_SERVER_LOST;
-        lostText_ = lostTransactionText();
+        loseTransaction(CR_SERVER_LOST, lostTransactionText());
         setError(lostNumber, lostText + QStringLiteral("\n") + lostTransactionText());
         reportLostServer();
     }
@@ -701,11 +684,8 @@ bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
         }
         // The caller's transaction was undone whole: it stands lost until the
         // caller ends it, so that no statement sent after it is written alone.
-        if (wasInTransaction && lastErrorNumber_ == kDeadlockNumber) {
-            transactionLost_ = true;
-            lostNumber_ = kDeadlockNumber;
-            lostText_ = deadlockTransactionText();
-        }
+        if (wasInTransaction && lastErrorNumber_ == kDeadlockNumber)
+            loseTransaction(kDeadlockNumber, deadlockTransactionText());
     }
     if (!lastErrorIsLostServer())
         return false;
@@ -720,9 +700,10 @@ bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
         // lost until its caller ends it, also when no new session could be
         // made (the next statement would make one and write alone).
         sendAgain = kind == StatementKind::Rollback;
-        transactionLost_ = kind != StatementKind::Commit && kind != StatementKind::Rollback;
-        lostNumber_ = CR_SERVER_LOST;
-        lostText_ = lostTransactionText();
+        if (kind != StatementKind::Commit && kind != StatementKind::Rollback)
+            loseTransaction(CR_SERVER_LOST, lostTransactionText());
+        else
+            transactionLost_ = false;
     } else {
         // A write may have been done before the connection broke.
         sendAgain = kind != StatementKind::Write;
@@ -743,6 +724,35 @@ bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
     return false;
 }
 
+bool Connection::readAnswer(std::uint64_t& affectedRows, std::uint64_t& insertId)
+{
+    // Statements that return rows anyway (a stray select) are drained.
+    do {
+        if (MYSQL_RES* res = mysql_store_result(handle_))
+            mysql_free_result(res);
+        else if (mysql_field_count(handle_) != 0) {
+            recordError();
+            return false;
+        }
+        const my_ulonglong affected = mysql_affected_rows(handle_);
+        if (affected != my_ulonglong(-1))
+            affectedRows = affected;
+        insertId = mysql_insert_id(handle_);
+    } while (mysql_next_result(handle_) == 0);
+    if (mysql_errno(handle_) != 0) {
+        recordError();
+        return false;
+    }
+    return true;
+}
+
+void Connection::loseTransaction(int number, const QString& text)
+{
+    transactionLost_ = true;
+    lostNumber_ = number;
+    lostText_ = text;
+}
+
 void Connection::holdChangedValues()
 {
     if (mysql_warning_count(handle_) == 0)
@@ -761,22 +771,7 @@ ExecResult Connection::execute(const QString& sql)
     ExecResult r;
     if (!runQuery(sql))
         return r;
-    // Statements that return rows anyway (a stray select) are drained.
-    do {
-        if (MYSQL_RES* res = mysql_store_result(handle_))
-            mysql_free_result(res);
-        else if (mysql_field_count(handle_) != 0) {
-            recordError();
-            reportLostServer();
-            return r;
-        }
-        const my_ulonglong affected = mysql_affected_rows(handle_);
-        if (affected != my_ulonglong(-1))
-            r.affectedRows = affected;
-        r.insertId = mysql_insert_id(handle_);
-    } while (mysql_next_result(handle_) == 0);
-    if (mysql_errno(handle_) != 0) {
-        recordError();
+    if (!readAnswer(r.affectedRows, r.insertId)) {
         reportLostServer();
         return r;
     }

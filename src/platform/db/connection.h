@@ -134,6 +134,12 @@ private:
     void reportLostServer();
     bool send(const QString& sql, bool deferred, WriteAnswer* ahead = nullptr);
     void holdChangedValues();
+    // Reads the rest of a statement's answer (its affected rows and insert
+    // value, rows it returned drained); false with the error recorded.
+    bool readAnswer(std::uint64_t& affectedRows, std::uint64_t& insertId);
+    // The transaction stands lost until its caller ends it, its later
+    // statements told `number` and `text`.
+    void loseTransaction(int number, const QString& text);
 
     QString name_;
     st_mysql* handle_ = nullptr;

@@ -151,7 +151,7 @@ namespace {
 // statement, sent when a row of another head comes or the run ends.
 class InsertJoin {
 public:
-    explicit InsertJoin(WriteStatements& w, bool ahead = false) : w_(w), ahead_(ahead) {}
+    explicit InsertJoin(WriteStatements& w) : w_(w) {}
     // The row `tuple` joined to the statement begun where `sameHead` says
     // its head is that statement's; else that one is sent and the row begins
     // its own, after `head()` ("insert into t (a,b) values ").
@@ -171,14 +171,13 @@ public:
     }
     bool send()
     {
-        const bool sent = statement_.isEmpty() || (ahead_ ? w_.send(statement_) : w_.exec(statement_));
+        const bool sent = statement_.isEmpty() || w_.send(statement_);
         statement_.clear();
         return sent;
     }
 
 private:
     WriteStatements& w_;
-    bool ahead_;
     QString statement_;
 };
 } // namespace
@@ -190,7 +189,7 @@ bool WriteStatements::execInserts(const QStringList& inserts)
     for (const QString& sql : inserts) {
         QStringView head, tuple;
         if (!splitInsert(sql, head, tuple)) {
-            if (!join.send() || !exec(sql))
+            if (!join.send() || !send(sql))
                 return false;
             continue;
         }
@@ -200,14 +199,14 @@ bool WriteStatements::execInserts(const QStringList& inserts)
         if (!join.add(same, [&] { return joined + u" values "_s; }, tuple))
             return false;
     }
-    return join.send();
+    return join.send() && ok();
 }
 
-bool WriteStatements::rowsAhead(const QString& table, const std::vector<RowValues>& rows, bool ahead)
+bool WriteStatements::sendRows(const QString& table, const std::vector<RowValues>& rows)
 {
     // A row of the run's columns joins its statement, whose head is made
     // only when the columns change.
-    InsertJoin join(*this, ahead);
+    InsertJoin join(*this);
     QString tuple;
     std::vector<QString> columns;
     for (const RowValues& r : rows) {
@@ -218,9 +217,7 @@ bool WriteStatements::rowsAhead(const QString& table, const std::vector<RowValue
     return join.send();
 }
 
-bool WriteStatements::insertRows(const QString& table, const std::vector<RowValues>& rows) { return rowsAhead(table, rows, false) && ok(); }
-
-bool WriteStatements::sendRows(const QString& table, const std::vector<RowValues>& rows) { return rowsAhead(table, rows, true); }
+bool WriteStatements::insertRows(const QString& table, const std::vector<RowValues>& rows) { return sendRows(table, rows) && ok(); }
 
 void WriteStatements::fail(const QString& reason, int number)
 {

@@ -81,7 +81,6 @@ public:
 private:
     // The answer of the write sent ahead, taken in.
     void settle() const;
-    bool rowsAhead(const QString& table, const std::vector<RowValues>& rows, bool ahead);
 
     db::Connection& connection_;
     mutable QString error_;
