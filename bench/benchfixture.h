@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/statementkind.h"
 // What the benches share: a table's fixture rows generated on the server in
 // one statement, made once for all the measures of a run, and the run itself
 // (the bench's own server, a hub, the measures, the server stopped).
@@ -81,7 +82,12 @@ struct GeneralLog {
         testing_support::rawQuery(root, "set global general_log=0");
         const QByteArray others = "from mysql.general_log where command_type in ('Query','Execute') and thread_id<>"
                                   + QByteArray::number(qulonglong(mysql_thread_id(root)));
-        const QByteArray count = "select count(*)-coalesce(sum(argument like 'execute zivara\\_leitura\\_%'),0) " + others;
+        // Writes sent in one text are logged as that text: each is counted,
+        // with the warnings asked between them.
+        const QByteArray joined = "'" + QByteArray(db::kJoinedWrites).replace("\n", "\\n") + "'";
+        const QByteArray count = "select count(*)-coalesce(sum(argument like 'execute zivara\\_leitura\\_%'),0)"
+                                 "+coalesce(sum((length(argument)-length(replace(argument," + joined + ",'')))/length(" + joined
+                                 + ")),0)*2 " + others;
         long n = -1;
         if (mysql_real_query(root, count.constData(), count.size()) == 0)
             if (MYSQL_RES* r = mysql_store_result(root)) {

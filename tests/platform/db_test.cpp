@@ -169,6 +169,45 @@ TEST_F(DbTest, AfterALostConnectionOnlyPlainReadsAreSentAgain)
 // What a statement is to its session, told from its words in any case past
 // blanks, comments and parentheses: a read that names a user variable, locks
 // or writes a file is none.
+TEST(StatementKindTest, ATextHoldsOneStatementOrSeveral)
+{
+    using db::StatementText;
+    const struct {
+        const char* sql;
+        StatementText shape;
+        int end;  // its one statement's length, -1 for the whole text
+    } cases[] = {
+        {"select 1", StatementText::One, -1},
+        {"select 1;", StatementText::One, 8},
+        {"update t set a=1 ;  -- done\n", StatementText::One, 17},
+        {"select 'a;b', \"c;d\", `e;f` from t", StatementText::One, -1},
+        {"select 'it\\'s; ok', 'x'';y'", StatementText::One, -1},
+        {"select 1 -- a; b\n", StatementText::One, -1},
+        {"select 1 # a; b", StatementText::One, -1},
+        {"select 1 /* a; b */", StatementText::One, -1},
+        {"select 1; /* a note */", StatementText::One, 8},
+        {"select 1; select 2", StatementText::Several, 0},
+        {"select 1;select 2;", StatementText::Several, 0},
+        {"select 1 --1; drop table t", StatementText::Several, 0},
+        {"select 1; /*! drop table t */", StatementText::Several, 0},
+        {"select /*!; drop table t */ 1", StatementText::Several, 0},
+        {"select 'a\\'; drop table t; -- '", StatementText::One, -1},
+        {"select 'a;", StatementText::Open, 0},
+        {"select 1 /* a;", StatementText::Open, 0},
+        {"CREATE DEFINER=`root`@`localhost` TRIGGER x BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a=1; SET NEW.b=2; END",
+         StatementText::One, -1},
+        {"create table x (a int); drop table t", StatementText::Several, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        qsizetype end = -2;
+        const QByteArrayView text(c.sql);
+        EXPECT_EQ(db::statementText(text, &end), c.shape);
+        if (c.shape == StatementText::One)
+            EXPECT_EQ(end, c.end < 0 ? text.size() : c.end);
+    }
+}
+
 TEST(StatementKindTest, KindsOfStatementTexts)
 {
     using db::StatementKind;
@@ -432,11 +471,15 @@ TEST_F(DbTest, AWriteSentAheadOfItsAnswerKeepsItsOwnAnswer)
         db::WriteStatements& w = t.statements();
         EXPECT_TRUE(w.send(QStringLiteral("insert into ahead (n) values (4)")));
         EXPECT_TRUE(w.send(QStringLiteral("insert into ahead (n) values (2)"))) << "its failure is told at its answer";
-        const int before = sent;
-        EXPECT_FALSE(w.send(QStringLiteral("insert into ahead (n) values (5)")));
-        EXPECT_EQ(sent, before) << "nothing is sent after a failed write";
+        EXPECT_TRUE(w.send(QStringLiteral("insert into ahead (n) values (5)"))) << "it goes with them";
         EXPECT_EQ(w.errorNumber(), 1062);
         EXPECT_TRUE(w.error().startsWith(u"insert into ahead (n) values (2)"_s)) << qPrintable(w.error());
+        const int before = sent;
+        EXPECT_FALSE(w.send(QStringLiteral("insert into ahead (n) values (7)")));
+        EXPECT_EQ(sent, before) << "nothing is sent once a write is known to have failed";
+        db::Query read(&conn);
+        ASSERT_TRUE(read.open(QStringLiteral("select group_concat(n order by n) from ahead")));
+        EXPECT_EQ(read.field(0).asString(), u"2,3,4,11"_s) << "the server ran the writes up to the failed one, and none after it";
         EXPECT_FALSE(t.commit());
     }
     {
@@ -462,23 +505,28 @@ TEST_F(DbTest, ADeadlocksVictimStandsLostUntilItsCallerEndsIt)
     // The heavier transaction holds rows 2 to 10, the lighter row 1; each
     // then asks for a row of the other's, the ahead one first: the server
     // undoes the lighter.
+    // The heavier's write goes to the server without its answer being
+    // waited for, so that the lighter's can meet it.
+    const auto inFlight = [](db::Connection& c, const char* sql) {
+        return mysql_send_query(c.handle(), sql, (unsigned long)std::strlen(sql)) == 0;
+    };
     for (const bool victimAhead : {true, false}) {
-        SCOPED_TRACE(victimAhead ? "the victim's write sent ahead" : "the victim's write waited for");
+        SCOPED_TRACE(victimAhead ? "the victim's write sent with others" : "the victim's write waited for");
         db::Connection& light = victimAhead ? other : conn;
         db::Connection& heavy = victimAhead ? conn : other;
         db::WriteTransaction h(heavy), l(light);
         ASSERT_TRUE(h.statements().exec(QStringLiteral("update deadly set n=n+1 where recno>=2")) && h.statements().ok());
         ASSERT_TRUE(l.statements().exec(QStringLiteral("update deadly set n=n+1 where recno=1")) && l.statements().ok());
         bool victimFailed = false;
+        ASSERT_TRUE(inFlight(heavy, "update deadly set n=n+1 where recno=1"));
         if (victimAhead) {
+            ASSERT_TRUE(l.statements().send(QStringLiteral("update deadly set n=n+1 where recno=3")));
             ASSERT_TRUE(l.statements().send(QStringLiteral("update deadly set n=n+1 where recno=2")));
-            EXPECT_TRUE(h.statements().exec(QStringLiteral("update deadly set n=n+1 where recno=1"))) << qPrintable(h.statements().error());
             victimFailed = !l.statements().ok();
         } else {
-            ASSERT_TRUE(h.statements().send(QStringLiteral("update deadly set n=n+1 where recno=1")));
             victimFailed = !light.execute(QStringLiteral("update deadly set n=n+1 where recno=2")).ok;
-            EXPECT_TRUE(h.statements().ok()) << qPrintable(h.statements().error());
         }
+        EXPECT_EQ(mysql_read_query_result(heavy.handle()), 0) << mysql_error(heavy.handle());
         ASSERT_TRUE(victimFailed);
         if (victimAhead)
             EXPECT_EQ(l.statements().errorNumber(), 1213);
@@ -866,6 +914,51 @@ TEST_F(DbTest, WorkAccountsOfSessionsAtOnceEachKeepTheirOwn)
     EXPECT_FALSE(exists(user));
     EXPECT_EQ(queryRows(conn, QStringLiteral("select group_concat(x order by x) from `%1`.t").arg(own)), QStringList{"1,2,3,4,5"});
     conn.execute(QStringLiteral("drop database if exists `%1`").arg(own));
+}
+
+// The writes a transaction sends on without waiting go to the server in one
+// text: each answer is its own (rows, insert value, what the server changed
+// of its values, with the empty dates left out as for a write alone), and a
+// text that holds a second statement is never sent, whoever sends it.
+TEST_F(DbTest, WritesSentTogetherKeepTheirOwnAnswersAndChangedValues)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table together (recno int auto_increment primary key, n int, nome varchar(3), dia date)")).ok);
+    QStringList said;
+    db::ChangedValueHandler program = db::setChangedValueHandler([&](const db::ChangedValue& v) { said << v.column; });
+    {
+        db::WriteTransaction t(conn);
+        db::WriteStatements& w = t.statements();
+        std::uint64_t first = 0, second = 0;
+        // Closed by a comment and a separator, as a caller may close it.
+        ASSERT_TRUE(w.send(QStringLiteral("insert into together (n, nome, dia) values (1, 'abcd', '') -- the first;"), &first));
+        ASSERT_TRUE(w.send(QStringLiteral("update together set n=n+1 where n in (1, 5)")));
+        ASSERT_TRUE(w.send(QStringLiteral("insert into together (n, nome) values (7, 'a;b'),(8,'x')"), &second));
+        EXPECT_EQ(first, 0u) << "nothing is sent before an answer is asked for";
+        EXPECT_TRUE(w.ok()) << qPrintable(w.error());
+        EXPECT_NE(first, 0u);
+        EXPECT_EQ(second, first + 1);
+        EXPECT_EQ(w.affectedRows(), 2u) << "the last write's rows";
+        EXPECT_TRUE(said.isEmpty()) << "told at the commit";
+        EXPECT_TRUE(t.commit()) << qPrintable(t.error());
+    }
+    db::setChangedValueHandler(std::move(program));
+    EXPECT_EQ(said, QStringList{"nome"}) << "the first write's cut name, not its empty date";
+    EXPECT_EQ(queryRows(conn, QStringLiteral("select group_concat(concat(n,':',nome) order by recno) from together")),
+              QStringList{"2:abc,7:a;b,8:x"});
+    // A text of two statements is refused as the server refused it when it
+    // took one statement a text, and its second statement is not run.
+    for (const QString& two : {QStringLiteral("select 1; delete from together"), QStringLiteral("select 1 --x; delete from together"),
+                               QStringLiteral("select 1; /*!delete from together*/")}) {
+        SCOPED_TRACE(qPrintable(two));
+        EXPECT_FALSE(conn.execute(two).ok);
+        EXPECT_EQ(conn.lastErrorNumber(), 1064);
+        db::WriteTransaction t(conn);
+        EXPECT_TRUE(t.statements().send(QStringLiteral("update together set n=n+100 where n=2")));
+        t.statements().send(two);
+        EXPECT_FALSE(t.commit());
+    }
+    EXPECT_EQ(queryRows(conn, QStringLiteral("select count(*) from together")), QStringList{"3"});
+    EXPECT_EQ(queryRows(conn, QStringLiteral("select sum(n) from together")), QStringList{"17"});
 }
 
 TEST_F(DbTest, AnEmptyDateIsNoCutWhateverOtherDatabasesNameLikeIt)

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -39,6 +41,8 @@ std::atomic<quint64>& writeCount()
 
 // The server's error of a deadlock's victim, whose transaction it undid.
 constexpr int kDeadlockNumber = 1213;
+// The server's number for a text it cannot read as one statement.
+constexpr int kSeveralStatementsNumber = 1064;
 
 std::function<void(const Connection&, const QString&)>& statementObserver()
 {
@@ -202,6 +206,109 @@ StatementKind statementKind(QStringView sql)
 }
 
 namespace {
+// Whether the text defines a stored program ("create [or replace]
+// [definer=…] trigger|procedure|function|event|package …"), whose body's
+// statements, with their separators, are the server's to read as one.
+bool definesStoredProgram(QByteArrayView text)
+{
+    const auto word = [&](qsizetype& i) {
+        while (i < text.size() && quint8(text[i]) <= ' ')
+            ++i;
+        const qsizetype from = i;
+        while (i < text.size() && (std::isalpha(quint8(text[i])) || text[i] == '_'))
+            ++i;
+        return text.sliced(from, i - from);
+    };
+    const auto is = [](QByteArrayView w, const char* name) { return w.compare(QByteArrayView(name), Qt::CaseInsensitive) == 0; };
+    qsizetype i = 0;
+    if (!is(word(i), "create"))
+        return false;
+    for (int k = 0; k < 16 && i < text.size(); ++k) {
+        const QByteArrayView w = word(i);
+        for (const char* program : {"trigger", "procedure", "function", "event", "package"})
+            if (is(w, program))
+                return true;
+        if (w.isEmpty())
+            ++i;  // past a sign of the definer ("=", "@", a quote)
+    }
+    return false;
+}
+} // namespace
+
+StatementText statementText(QByteArrayView text, qsizetype* end)
+{
+    const qsizetype n = text.size();
+    const char* c = text.data();
+    if (end)
+        *end = n;
+    // Most statements hold no separator at all.
+    if (!std::memchr(c, ';', size_t(n)) || definesStoredProgram(text))
+        return StatementText::One;
+    enum class In { Code, Single, Double, Name, Line, Block } in = In::Code;
+    bool separated = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char ch = c[i];
+        const char next = i + 1 < n ? c[i + 1] : '\0';
+        switch (in) {
+        case In::Code:
+            if (ch == '#') {
+                in = In::Line;
+            } else if (ch == '-' && next == '-' && (i + 2 >= n || quint8(c[i + 2]) <= ' ')) {
+                // "-- " opens a comment; "--1" is two minuses.
+                in = In::Line;
+                ++i;
+            } else if (ch == '/' && next == '*') {
+                // "/*!" and "/*M!" hold statement text the server runs.
+                const bool runs = (i + 2 < n && c[i + 2] == '!') || (i + 3 < n && c[i + 2] == 'M' && c[i + 3] == '!');
+                if (runs && separated)
+                    return StatementText::Several;
+                if (!runs) {
+                    in = In::Block;
+                    ++i;
+                }
+                i += runs ? 1 : 0;
+            } else if (quint8(ch) <= ' ') {
+            } else if (separated) {
+                return StatementText::Several;
+            } else if (ch == ';') {
+                separated = true;
+                if (end)
+                    *end = i;
+            } else if (ch == '\'') {
+                in = In::Single;
+            } else if (ch == '"') {
+                in = In::Double;
+            } else if (ch == '`') {
+                in = In::Name;
+            }
+            break;
+        case In::Single:
+        case In::Double:
+            if (ch == '\\')
+                ++i;
+            else if (ch == (in == In::Single ? '\'' : '"'))
+                in = In::Code;
+            break;
+        case In::Name:
+            if (ch == '`')
+                in = In::Code;
+            break;
+        case In::Line:
+            if (ch == '\n' || ch == '\r')
+                in = In::Code;
+            break;
+        case In::Block:
+            if (ch == '*' && next == '/') {
+                in = In::Code;
+                ++i;
+            }
+            break;
+        }
+    }
+    return in == In::Code || in == In::Line ? StatementText::One : StatementText::Open;
+}
+
+namespace {
 
 // What the server changed of the values a session's open transaction
 // wrote: said when the transaction is committed, so that no row stays
@@ -263,15 +370,10 @@ void dropEmptiedDates(MYSQL* handle, std::vector<ChangedValue>& changed)
 // last statement. The server, not being strict, writes what it can of a
 // value a column cannot hold and only warns. Notes (a decimal rounded to the
 // column's places, a table dropped that was not there) are no loss.
-std::vector<ChangedValue> changedValues(MYSQL* handle)
+// The changed values among the rows of a "show warnings" (`res`), added to
+// `changed`.
+void addWarnedValues(MYSQL_RES* res, std::vector<ChangedValue>& changed)
 {
-    std::vector<ChangedValue> changed;
-    static const QByteArray show("SHOW WARNINGS");
-    if (mysql_real_query(handle, show.constData(), show.size()) != 0)
-        return changed;
-    MYSQL_RES* res = mysql_store_result(handle);
-    if (!res)
-        return changed;
     while (MYSQL_ROW row = mysql_fetch_row(res)) {
         if (mysql_num_fields(res) < 3 || !row[0] || !row[1] || !row[2] || qstrcmp(row[0], "Warning") != 0)
             continue;
@@ -283,6 +385,18 @@ std::vector<ChangedValue> changedValues(MYSQL* handle)
         v.column = warnedColumn(v.serverText);
         addChangedValue(changed, std::move(v));
     }
+}
+
+std::vector<ChangedValue> changedValues(MYSQL* handle)
+{
+    std::vector<ChangedValue> changed;
+    static const QByteArray show("SHOW WARNINGS");
+    if (mysql_real_query(handle, show.constData(), show.size()) != 0)
+        return changed;
+    MYSQL_RES* res = mysql_store_result(handle);
+    if (!res)
+        return changed;
+    addWarnedValues(res, changed);
     mysql_free_result(res);
     dropEmptiedDates(handle, changed);
     return changed;
@@ -397,13 +511,16 @@ bool Connection::connect()
     // a statement typed at the console or a server that asks gets none.
     unsigned noLocalFiles = 0;
     mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
+    // The writes a transaction takes go to the server in one text (see
+    // sendWrite): the session takes several statements in one, and send()
+    // refuses any other text that holds more than one.
     const QByteArray h = tcpHost(host).toUtf8();
     const QByteArray u = user.toUtf8();
     const QByteArray p = password.toUtf8();
     const QByteArray d = database.toUtf8();
     if (!mysql_real_connect(m, h.constData(), u.constData(), p.constData(),
                             d.isEmpty() ? nullptr : d.constData(), hostPort(host, port), nullptr,
-                            CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
+                            CLIENT_MULTI_RESULTS | CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
         setError(int(mysql_errno(m)), QString::fromUtf8(mysql_error(m)));
         mysql_close(m);
         return false;
@@ -458,9 +575,9 @@ void Connection::disconnect()
 {
     transactionLost_ = false;
     beginPending_ = false;
-    if (WriteAnswer* a = std::exchange(writePending_, nullptr)) {
-        a->errorNumber = CR_SERVER_LOST;
-        a->errorText = QStringLiteral("a sessão foi encerrada antes da resposta");
+    for (const QueuedWrite& q : std::exchange(queued_, {})) {
+        q.answer->errorNumber = CR_SERVER_LOST;
+        q.answer->errorText = QStringLiteral("a sessão foi encerrada antes de o comando ir ao servidor");
     }
     if (handle_) {
         {
@@ -497,6 +614,10 @@ struct Sent {
     QString sql;
     StatementKind kind = StatementKind::Write;
     QByteArray text;
+    // Its one statement's length (its closing separator left off), and
+    // whether it holds a second one.
+    qsizetype end = 0;
+    StatementText shape = StatementText::One;
 };
 Sent sentNow(const QString& sql)
 {
@@ -505,6 +626,7 @@ Sent sentNow(const QString& sql)
     if (!lastRead.sql.isNull() && lastRead.sql.size() == sql.size() && lastRead.sql == sql)
         return lastRead;
     Sent made{sql, statementKind(sql), sql.toUtf8()};
+    made.shape = statementText(made.text, &made.end);
     if (made.kind == StatementKind::Read && sql.size() <= kept)
         lastRead = made;
     return made;
@@ -551,14 +673,18 @@ bool Connection::settleBegin()
 bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
 {
     *into = {.insertIdTo = into->insertIdTo};
-    // What was sent before is answered first: whether the session is inside
+    // A begin sent before is answered first: whether the session is inside
     // its transaction is known only then.
-    if (!settle()) {
+    if (!settleBegin()) {
         into->errorNumber = lastErrorNumber_;
         into->errorText = lastErrorText_;
         return false;
     }
-    if (!handle_ || transactionLost_ || !inTransaction() || statementKind(sql) != StatementKind::Write) {
+    const Sent sent = sentNow(sql);
+    if (!handle_ || transactionLost_ || !inTransaction() || sent.kind != StatementKind::Write
+        || sent.shape != StatementText::One) {
+        // Run at once (what was taken before goes first), or refused as
+        // any statement is.
         const ExecResult r = execute(sql);
         into->ok = r.ok;
         into->affectedRows = r.affectedRows;
@@ -571,29 +697,106 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
         }
         return r.ok;
     }
-    if (send(sql, false, into))
-        return true;
-    into->errorNumber = lastErrorNumber_;
-    into->errorText = lastErrorText_;
-    return false;
+    if (observed && statementObserver())
+        statementObserver()(*this, sql);
+    countWriteSent();
+    queued_.push_back({sent.text.left(sent.end), into});
+    setError(0, {});
+    return true;
 }
 
 void Connection::settleWrite()
 {
-    WriteAnswer* a = std::exchange(writePending_, nullptr);
-    if (!a)
+    if (queued_.empty())
         return;
-    if (mysql_read_query_result(handle_) != 0) {
-        recordError();
-    } else if (readAnswer(a->affectedRows, a->insertId)) {
-        a->ok = true;
-        if (a->insertIdTo)
-            *a->insertIdTo = a->insertId;
-        setError(0, {});
-        holdChangedValues();
+    const std::vector<QueuedWrite> batch = std::exchange(queued_, {});
+    // The writes in one text, each followed by its warnings (what the
+    // server changed of its values is read with it, as a write sent alone
+    // has it read); the last one's are asked after it, as for any write. A
+    // line break ends a comment a write may close with.
+    QByteArray text;
+    if (batch.size() == 1) {
+        text = batch.front().text;
+    } else {
+        qsizetype size = 0;
+        for (const QueuedWrite& q : batch)
+            size += q.text.size() + qsizetype(sizeof kJoinedWrites);
+        text.reserve(size);
+        for (size_t k = 0; k < batch.size(); ++k) {
+            if (k > 0)
+                text += kJoinedWrites;
+            text += batch[k].text;
+        }
+    }
+    std::vector<ChangedValue> warned;
+    bool lastWarned = false;
+    size_t k = 0;
+    int status = mysql_real_query(handle_, text.constData(), (unsigned long)text.size());
+    for (;; ++k) {
+        WriteAnswer& a = *batch[k].answer;
+        if (status != 0)
+            break;
+        if (MYSQL_RES* res = mysql_store_result(handle_)) {
+            mysql_free_result(res);
+        } else if (mysql_field_count(handle_) != 0) {
+            status = 1;
+            break;
+        }
+        const my_ulonglong affected = mysql_affected_rows(handle_);
+        a.affectedRows = affected == my_ulonglong(-1) ? 0 : affected;
+        a.insertId = mysql_insert_id(handle_);
+        a.ok = true;
+        if (a.insertIdTo)
+            *a.insertIdTo = a.insertId;
+        const bool warnings = mysql_warning_count(handle_) != 0;
+        if (k + 1 == batch.size()) {
+            lastWarned = warnings;
+            break;
+        }
+        // Its warnings, then the next write's answer (or its error).
+        if ((status = mysql_next_result(handle_)) != 0) {
+            ++k;
+            break;
+        }
+        if (MYSQL_RES* res = mysql_store_result(handle_)) {
+            if (warnings)
+                addWarnedValues(res, warned);
+            mysql_free_result(res);
+        }
+        status = mysql_next_result(handle_);
+    }
+    if (status != 0) {
+        if (status > 0 || mysql_errno(handle_) != 0)
+            recordError();
+        else
+            setError(CR_COMMANDS_OUT_OF_SYNC, QStringLiteral("o servidor não respondeu a todos os comandos enviados juntos"));
+        while (handle_ && mysql_more_results(handle_) && mysql_next_result(handle_) == 0)
+            if (MYSQL_RES* res = mysql_store_result(handle_))
+                mysql_free_result(res);
+        writeFailed();
+        // Nothing after the failed write was run: the server stops there.
+        for (size_t j = k; j < batch.size(); ++j) {
+            batch[j].answer->ok = false;
+            batch[j].answer->errorNumber = lastErrorNumber_;
+            batch[j].answer->errorText = lastErrorText_;
+        }
         return;
     }
-    // A deadlock's victim had its whole transaction undone: as below.
+    setError(0, {});
+    if (lastWarned)
+        holdChangedValues();
+    if (!warned.empty()) {
+        dropEmptiedDates(handle_, warned);
+        const std::lock_guard<std::mutex> lock(changedValuesLock);
+        auto& values = heldChangedValues()[handle_];
+        for (ChangedValue& v : warned)
+            addChangedValue(values, std::move(v));
+    }
+}
+
+void Connection::writeFailed()
+{
+    // A deadlock's victim had its whole transaction undone.
     if (lastErrorNumber_ == kDeadlockNumber)
         loseTransaction(kDeadlockNumber, deadlockTransactionText());
     if (lastErrorIsLostServer()) {
@@ -606,8 +809,6 @@ void Connection::settleWrite()
         setError(lostNumber, lostText + QStringLiteral("\n") + lostTransactionText());
         reportLostServer();
     }
-    a->errorNumber = lastErrorNumber_;
-    a->errorText = lastErrorText_;
 }
 
 bool Connection::settle()
@@ -618,10 +819,10 @@ bool Connection::settle()
     return true;
 }
 
-bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
+bool Connection::send(const QString& sql, bool deferred)
 {
     // A begin sent before is answered first; where it failed, nothing of
-    // the transaction is sent. A write sent ahead is answered too.
+    // the transaction is sent. The writes taken before go first.
     if (!settleBegin())
         return false;
     settleWrite();
@@ -630,6 +831,14 @@ bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
     const Sent sent = sentNow(sql);
     const StatementKind kind = sent.kind;
     const QByteArray& text = sent.text;
+    // The server takes several statements in one text from this program's
+    // own joined writes alone: a text that holds a second one is refused
+    // as the server refused it before it took several.
+    if (sent.shape == StatementText::Several) {
+        setError(kSeveralStatementsNumber, QStringLiteral("O texto tem mais de um comando; cada comando vai sozinho ao servidor: ")
+                                               + sql.left(200));
+        return false;
+    }
     if (kind != StatementKind::Read)
         countWriteSent();
     if (transactionLost_) {
@@ -661,13 +870,6 @@ bool Connection::send(const QString& sql, bool deferred, WriteAnswer* ahead)
     if (deferred && !wasInTransaction) {
         if (mysql_send_query(handle_, text.constData(), (unsigned long)text.size()) == 0) {
             beginPending_ = true;
-            setError(0, {});
-            return true;
-        }
-        recordError();
-    } else if (ahead && wasInTransaction) {
-        if (mysql_send_query(handle_, text.constData(), (unsigned long)text.size()) == 0) {
-            writePending_ = ahead;
             setError(0, {});
             return true;
         }

@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/db/writeanswer.h"
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct st_mysql;
 
@@ -111,17 +113,19 @@ public:
     // the transaction is then lost (see transactionLost).
     bool settleBegin();
 
-    // Sends a write of the open transaction and returns before the server
-    // answers: the answer lands in `*into` (which must outlive it) when the
-    // session's next statement is sent, or settleWrite() is called, or the
-    // session ends; the caller lays out what follows meanwhile. A write that
-    // fails does so there as it would have here: a session lost with it
-    // loses its transaction (see transactionLost). Outside a transaction,
-    // and for what is not a write, the statement runs at once as execute()
-    // runs it. False when it could not be sent or, run at once, failed:
-    // `*into` then says why.
+    // Takes a write of the open transaction and returns before it is sent:
+    // the writes taken one after another go to the server together, in one
+    // text, when the session's next statement is sent, or settleWrite() is
+    // called, or the session ends; the caller lays out what follows
+    // meanwhile. The server runs them in their order and stops at the first
+    // that fails: each answer lands in its `*into` (which must outlive it),
+    // those after a failed one failed with it, as if never sent. A session
+    // lost with them loses its transaction (see transactionLost). Outside a
+    // transaction, and for what is not a write, the statement runs at once
+    // as execute() runs it. False when it could not be taken or, run at
+    // once, failed: `*into` then says why.
     bool sendWrite(const QString& sql, WriteAnswer* into);
-    // Reads the answer of the write sent ahead, if there is one.
+    // Sends the writes taken and reads their answers, if there are any.
     void settleWrite();
     // Both: what was sent ahead is answered (whoever uses the handle itself
     // calls it first). False when a begin failed.
@@ -132,7 +136,11 @@ public:
 private:
     bool inTransaction() const;
     void reportLostServer();
-    bool send(const QString& sql, bool deferred, WriteAnswer* ahead = nullptr);
+    bool send(const QString& sql, bool deferred);
+    // What follows a write that failed (lastError): a deadlock's victim, or
+    // a transaction lost with its session, stands lost until its caller
+    // ends it.
+    void writeFailed();
     void holdChangedValues();
     // Reads the rest of a statement's answer (its affected rows and insert
     // value, rows it returned drained); false with the error recorded.
@@ -149,7 +157,12 @@ private:
     int lostNumber_ = 0;
     QString lostText_;
     bool beginPending_ = false;
-    WriteAnswer* writePending_ = nullptr;
+    // The writes taken and not sent yet, in their order.
+    struct QueuedWrite {
+        QByteArray text;
+        WriteAnswer* answer;
+    };
+    std::vector<QueuedWrite> queued_;
     int lastErrorNumber_ = 0;
     QString lastErrorText_;
 };

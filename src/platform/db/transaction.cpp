@@ -114,31 +114,35 @@ WriteStatements::~WriteStatements() { settle(); }
 
 void WriteStatements::settle() const
 {
-    if (!pending_)
+    if (sent_.empty())
         return;
-    // Ours, or one sent after it (which read ours first).
+    // Ours, with those sent after them by anyone (each answer where its
+    // sender keeps it).
     connection_.settleWrite();
-    pending_ = false;
-    if (!answer_.ok) {
-        errorNumber_ = answer_.errorNumber;
-        error_ = pendingSql_ + QStringLiteral("\r\n") + answer_.errorText;
-        if (error_.trimmed().isEmpty())
-            error_ = pendingSql_;
-        return;
+    for (const auto& [sql, answer] : sent_) {
+        if (!error_.isEmpty())
+            break;
+        if (!answer.ok) {
+            errorNumber_ = answer.errorNumber;
+            error_ = sql + QStringLiteral("\r\n") + answer.errorText;
+            if (error_.trimmed().isEmpty())
+                error_ = sql;
+            break;
+        }
+        affected_ = answer.affectedRows;
+        insertId_ = answer.insertId;
     }
-    affected_ = answer_.affectedRows;
-    insertId_ = answer_.insertId;
+    sent_.clear();
 }
 
 bool WriteStatements::send(const QString& sql, std::uint64_t* insertId)
 {
-    if (!ok())
+    if (!error_.isEmpty())
         return false;
-    pendingSql_ = sql;
-    answer_.insertIdTo = insertId;
-    pending_ = true;
-    // Sent ahead, or run at once (its answer is then there already).
-    const bool sent = connection_.sendWrite(sql, &answer_);
+    auto& [text, answer] = sent_.emplace_back(sql, WriteAnswer{.insertIdTo = insertId});
+    // Taken to go with the others, or run at once (its answer is then
+    // there already).
+    const bool sent = connection_.sendWrite(text, &answer);
     if (!sent)
         settle();
     return sent;

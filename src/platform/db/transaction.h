@@ -4,6 +4,8 @@
 // is one of these (the data module's run() adds the retry and the audit).
 #include "platform/db/writeanswer.h"
 #include <QJsonObject>
+#include <deque>
+#include <utility>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -29,14 +31,16 @@ public:
     // nothing is sent).
     bool exec(const QString& sql);
     // Sends a write whose answer the caller does not wait for: inside a
-    // transaction it goes ahead of it, and the answer is read when the next
-    // statement is sent or something below asks for it (ok(), error(), the
-    // commit), so that the caller lays out the next statement meanwhile.
-    // `insertId` (where given) takes the auto-increment value it inserted
-    // as soon as the answer is read. False when a write before it failed
-    // (nothing is sent) or it could not be sent; that it failed on the
-    // server is told by ok() and what follows. Nothing that depends on its
-    // success may be done before ok() is asked.
+    // transaction it goes with the writes sent so, in one text to the
+    // server, when the next statement is sent or something below asks for
+    // an answer (ok(), error(), the commit), so that the caller lays out
+    // what follows meanwhile. The server runs them in their order and stops
+    // at the first that fails. `insertId` (where given) takes the
+    // auto-increment value it inserted as soon as the answer is read. False
+    // when a write before it is known to have failed (nothing is sent) or it
+    // could not be sent; that it failed on the server is told by ok() and
+    // what follows. Nothing that depends on its success may be done before
+    // ok() is asked.
     bool send(const QString& sql, std::uint64_t* insertId = nullptr);
     // The rows in one insert (in their order, so their recnos follow it);
     // rows with other columns than the first go in statements of their own.
@@ -79,7 +83,7 @@ public:
     db::Connection& connection() const { return connection_; }
 
 private:
-    // The answer of the write sent ahead, taken in.
+    // The answers of the writes sent ahead, taken in.
     void settle() const;
 
     db::Connection& connection_;
@@ -87,10 +91,9 @@ private:
     mutable int errorNumber_ = 0;
     mutable std::uint64_t affected_ = 0;
     mutable std::uint64_t insertId_ = 0;
-    // The write sent ahead and its answer.
-    mutable bool pending_ = false;
-    mutable QString pendingSql_;
-    mutable WriteAnswer answer_;
+    // The writes sent ahead, each with its answer (where the session puts
+    // it: they stay where they are until they are taken in).
+    mutable std::deque<std::pair<QString, WriteAnswer>> sent_;
 };
 
 // Whether a table name handed in by a caller is a plain name (letters,
