@@ -169,40 +169,42 @@ TEST_F(DbTest, AfterALostConnectionOnlyPlainReadsAreSentAgain)
 // What a statement is to its session, told from its words in any case past
 // blanks, comments and parentheses: a read that names a user variable, locks
 // or writes a file is none.
-TEST(StatementKindTest, ATextHoldsOneStatementOrSeveral)
+TEST(StatementKindTest, ATextHoldsOneStatementOrMaybeMore)
 {
     using db::StatementText;
     const struct {
         const char* sql;
         StatementText shape;
         int end;  // its one statement's length, -1 for the whole text
+        bool backslashEscapes = true;
     } cases[] = {
         {"select 1", StatementText::One, -1},
-        {"select 1;", StatementText::One, 8},
-        {"update t set a=1 ;  -- done\n", StatementText::One, 17},
+        {"select 1; \n", StatementText::One, 8},
         {"select 'a;b', \"c;d\", `e;f` from t", StatementText::One, -1},
         {"select 'it\\'s; ok', 'x'';y'", StatementText::One, -1},
+        {"select 'a\\'; drop table t; -- '", StatementText::One, -1},
         {"select 1 -- a; b\n", StatementText::One, -1},
         {"select 1 # a; b", StatementText::One, -1},
         {"select 1 /* a; b */", StatementText::One, -1},
-        {"select 1; /* a note */", StatementText::One, 8},
         {"select 1; select 2", StatementText::Several, 0},
-        {"select 1;select 2;", StatementText::Several, 0},
+        {"select 1; -- a note", StatementText::Several, 0},
         {"select 1 --1; drop table t", StatementText::Several, 0},
-        {"select 1; /*! drop table t */", StatementText::Several, 0},
-        {"select /*!; drop table t */ 1", StatementText::Several, 0},
-        {"select 'a\\'; drop table t; -- '", StatementText::One, -1},
+        {"select 1 /*! ; drop table t */", StatementText::Several, 0},
+        {"select 1 /*M!100000 x */", StatementText::Several, 0},
+        {"select 1 #\r'\n; drop table t; -- '", StatementText::Several, 0},
+        {"select 1 --\x7f'\n; drop table t; -- '", StatementText::Several, 0},
+        {"select 'a\\'; drop table t; -- '", StatementText::Several, 0, false},
         {"select 'a;", StatementText::Open, 0},
-        {"select 1 /* a;", StatementText::Open, 0},
-        {"CREATE DEFINER=`root`@`localhost` TRIGGER x BEFORE INSERT ON t FOR EACH ROW BEGIN SET NEW.a=1; SET NEW.b=2; END",
-         StatementText::One, -1},
-        {"create table x (a int); drop table t", StatementText::Several, 0},
+        {"update t set a='x''", StatementText::Open, 0},
+        {"select 1 /* a", StatementText::Open, 0},
+        {"create trigger x before insert on t for each row begin set new.a=1; set new.b=2; end", StatementText::Several, 0},
+        {"create table t (event int); drop table u", StatementText::Several, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
         qsizetype end = -2;
         const QByteArrayView text(c.sql);
-        EXPECT_EQ(db::statementText(text, &end), c.shape);
+        EXPECT_EQ(db::statementText(text, c.backslashEscapes, &end), c.shape);
         if (c.shape == StatementText::One)
             EXPECT_EQ(end, c.end < 0 ? text.size() : c.end);
     }
@@ -946,18 +948,30 @@ TEST_F(DbTest, WritesSentTogetherKeepTheirOwnAnswersAndChangedValues)
     EXPECT_EQ(queryRows(conn, QStringLiteral("select group_concat(concat(n,':',nome) order by recno) from together")),
               QStringList{"2:abc,7:a;b,8:x"});
     // A text of two statements is refused as the server refused it when it
-    // took one statement a text, and its second statement is not run.
+    // took one statement a text, and its second statement is not run, also
+    // on a session that took several in one text just before; a trigger's
+    // definition goes whole.
+    ASSERT_TRUE(conn.execute(QStringLiteral("create trigger together_n before insert on together for each row begin "
+                                            "if new.n = 0 then set new.n = 1; end if; end"))
+                    .ok)
+        << qPrintable(conn.lastErrorText());
     for (const QString& two : {QStringLiteral("select 1; delete from together"), QStringLiteral("select 1 --x; delete from together"),
-                               QStringLiteral("select 1; /*!delete from together*/")}) {
+                               QStringLiteral("select 1; /*!delete from together*/"),
+                               QStringLiteral("select 'a' #\r'\n; delete from together; -- '")}) {
         SCOPED_TRACE(qPrintable(two));
         EXPECT_FALSE(conn.execute(two).ok);
         EXPECT_EQ(conn.lastErrorNumber(), 1064);
         db::WriteTransaction t(conn);
         EXPECT_TRUE(t.statements().send(QStringLiteral("update together set n=n+100 where n=2")));
+        EXPECT_TRUE(t.statements().send(QStringLiteral("update together set n=n+100 where n=7")));
         t.statements().send(two);
         EXPECT_FALSE(t.commit());
+        EXPECT_FALSE(conn.execute(two).ok) << "after writes sent together";
     }
     EXPECT_EQ(queryRows(conn, QStringLiteral("select count(*) from together")), QStringList{"3"});
+    EXPECT_TRUE(conn.execute(QStringLiteral("insert into together (n) values (0)")).ok) << "the trigger was made";
+    EXPECT_EQ(queryRows(conn, QStringLiteral("select max(n) from together")), QStringList{"8"});
+    EXPECT_TRUE(conn.execute(QStringLiteral("delete from together where n=1")).ok);
     EXPECT_EQ(queryRows(conn, QStringLiteral("select sum(n) from together")), QStringList{"17"});
 }
 

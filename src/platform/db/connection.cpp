@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -41,8 +40,6 @@ std::atomic<quint64>& writeCount()
 
 // The server's error of a deadlock's victim, whose transaction it undid.
 constexpr int kDeadlockNumber = 1213;
-// The server's number for a text it cannot read as one statement.
-constexpr int kSeveralStatementsNumber = 1064;
 
 std::function<void(const Connection&, const QString&)>& statementObserver()
 {
@@ -205,71 +202,44 @@ StatementKind statementKind(QStringView sql)
     return StatementKind::Read;
 }
 
-namespace {
-// Whether the text defines a stored program ("create [or replace]
-// [definer=…] trigger|procedure|function|event|package …"), whose body's
-// statements, with their separators, are the server's to read as one.
-bool definesStoredProgram(QByteArrayView text)
-{
-    const auto word = [&](qsizetype& i) {
-        while (i < text.size() && quint8(text[i]) <= ' ')
-            ++i;
-        const qsizetype from = i;
-        while (i < text.size() && (std::isalpha(quint8(text[i])) || text[i] == '_'))
-            ++i;
-        return text.sliced(from, i - from);
-    };
-    const auto is = [](QByteArrayView w, const char* name) { return w.compare(QByteArrayView(name), Qt::CaseInsensitive) == 0; };
-    qsizetype i = 0;
-    if (!is(word(i), "create"))
-        return false;
-    for (int k = 0; k < 16 && i < text.size(); ++k) {
-        const QByteArrayView w = word(i);
-        for (const char* program : {"trigger", "procedure", "function", "event", "package"})
-            if (is(w, program))
-                return true;
-        if (w.isEmpty())
-            ++i;  // past a sign of the definer ("=", "@", a quote)
-    }
-    return false;
-}
-} // namespace
-
-StatementText statementText(QByteArrayView text, qsizetype* end)
+StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetype* end)
 {
     const qsizetype n = text.size();
     const char* c = text.data();
     if (end)
         *end = n;
-    // Most statements hold no separator at all.
-    if (!std::memchr(c, ';', size_t(n)) || definesStoredProgram(text))
-        return StatementText::One;
+    // Told One only where no reading of the server's could see a second
+    // statement: what the server might read otherwise (its versioned
+    // comments, a NUL) is Several.
+    const auto blank = [](char ch) { return quint8(ch) <= ' '; };
     enum class In { Code, Single, Double, Name, Line, Block } in = In::Code;
     bool separated = false;
     for (qsizetype i = 0; i < n; ++i) {
         const char ch = c[i];
         const char next = i + 1 < n ? c[i + 1] : '\0';
+        if (separated) {
+            // Blanks alone may follow the separator.
+            if (!blank(ch) || ch == '\0')
+                return StatementText::Several;
+            continue;
+        }
         switch (in) {
         case In::Code:
-            if (ch == '#') {
+            if (ch == '\0') {
+                return StatementText::Several;
+            } else if (ch == '#') {
                 in = In::Line;
-            } else if (ch == '-' && next == '-' && (i + 2 >= n || quint8(c[i + 2]) <= ' ')) {
-                // "-- " opens a comment; "--1" is two minuses.
+            } else if (ch == '-' && next == '-' && (i + 2 >= n || blank(c[i + 2]) || c[i + 2] == '\x7f')) {
+                // "-- " (or a control character after the minuses) opens a
+                // comment; "--1" is two minuses.
                 in = In::Line;
                 ++i;
             } else if (ch == '/' && next == '*') {
-                // "/*!" and "/*M!" hold statement text the server runs.
-                const bool runs = (i + 2 < n && c[i + 2] == '!') || (i + 3 < n && c[i + 2] == 'M' && c[i + 3] == '!');
-                if (runs && separated)
+                // "/*!" and "/*M!" hold text the server may run.
+                if ((i + 2 < n && (c[i + 2] == '!' || c[i + 2] == 'M')))
                     return StatementText::Several;
-                if (!runs) {
-                    in = In::Block;
-                    ++i;
-                }
-                i += runs ? 1 : 0;
-            } else if (quint8(ch) <= ' ') {
-            } else if (separated) {
-                return StatementText::Several;
+                in = In::Block;
+                ++i;
             } else if (ch == ';') {
                 separated = true;
                 if (end)
@@ -284,7 +254,7 @@ StatementText statementText(QByteArrayView text, qsizetype* end)
             break;
         case In::Single:
         case In::Double:
-            if (ch == '\\')
+            if (ch == '\\' && backslashEscapes)
                 ++i;
             else if (ch == (in == In::Single ? '\'' : '"'))
                 in = In::Code;
@@ -294,7 +264,8 @@ StatementText statementText(QByteArrayView text, qsizetype* end)
                 in = In::Code;
             break;
         case In::Line:
-            if (ch == '\n' || ch == '\r')
+            // Only a line feed ends it, for the server.
+            if (ch == '\n')
                 in = In::Code;
             break;
         case In::Block:
@@ -307,6 +278,7 @@ StatementText statementText(QByteArrayView text, qsizetype* end)
     }
     return in == In::Code || in == In::Line ? StatementText::One : StatementText::Open;
 }
+
 
 namespace {
 
@@ -511,21 +483,19 @@ bool Connection::connect()
     // a statement typed at the console or a server that asks gets none.
     unsigned noLocalFiles = 0;
     mysql_options(m, MYSQL_OPT_LOCAL_INFILE, &noLocalFiles);
-    // The writes a transaction takes go to the server in one text (see
-    // sendWrite): the session takes several statements in one, and send()
-    // refuses any other text that holds more than one.
     const QByteArray h = tcpHost(host).toUtf8();
     const QByteArray u = user.toUtf8();
     const QByteArray p = password.toUtf8();
     const QByteArray d = database.toUtf8();
     if (!mysql_real_connect(m, h.constData(), u.constData(), p.constData(),
                             d.isEmpty() ? nullptr : d.constData(), hostPort(host, port), nullptr,
-                            CLIENT_MULTI_RESULTS | CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
+                            CLIENT_MULTI_RESULTS | CLIENT_FOUND_ROWS)) {
         setError(int(mysql_errno(m)), QString::fromUtf8(mysql_error(m)));
         mysql_close(m);
         return false;
     }
     handle_ = m;
+    takesSeveral_ = false;
     static std::atomic<std::uint64_t> sessions{0};
     sessionNumber_ = ++sessions;
     setError(0, {});
@@ -618,15 +588,18 @@ struct Sent {
     // whether it holds a second one.
     qsizetype end = 0;
     StatementText shape = StatementText::One;
+    bool backslashEscapes = true;
 };
-Sent sentNow(const QString& sql)
+Sent sentNow(const QString& sql, bool backslashEscapes)
 {
     constexpr qsizetype kept = 8192;
     static thread_local Sent lastRead;
-    if (!lastRead.sql.isNull() && lastRead.sql.size() == sql.size() && lastRead.sql == sql)
+    if (!lastRead.sql.isNull() && lastRead.backslashEscapes == backslashEscapes && lastRead.sql.size() == sql.size()
+        && lastRead.sql == sql)
         return lastRead;
     Sent made{sql, statementKind(sql), sql.toUtf8()};
-    made.shape = statementText(made.text, &made.end);
+    made.backslashEscapes = backslashEscapes;
+    made.shape = statementText(made.text, backslashEscapes, &made.end);
     if (made.kind == StatementKind::Read && sql.size() <= kept)
         lastRead = made;
     return made;
@@ -680,7 +653,7 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
         into->errorText = lastErrorText_;
         return false;
     }
-    const Sent sent = sentNow(sql);
+    const Sent sent = sentNow(sql, backslashEscapes());
     if (!handle_ || transactionLost_ || !inTransaction() || sent.kind != StatementKind::Write
         || sent.shape != StatementText::One) {
         // Run at once (what was taken before goes first), or refused as
@@ -731,7 +704,9 @@ void Connection::settleWrite()
     std::vector<ChangedValue> warned;
     bool lastWarned = false;
     size_t k = 0;
-    int status = mysql_real_query(handle_, text.constData(), (unsigned long)text.size());
+    int status = batch.size() > 1 && !takesSeveral(true) ? 1 : 0;
+    if (status == 0)
+        status = mysql_real_query(handle_, text.constData(), (unsigned long)text.size());
     for (;; ++k) {
         WriteAnswer& a = *batch[k].answer;
         if (status != 0)
@@ -794,6 +769,25 @@ void Connection::settleWrite()
     }
 }
 
+bool Connection::backslashEscapes() const
+{
+    unsigned int status = 0;
+    return !handle_ || mariadb_get_infov(handle_, MARIADB_CONNECTION_SERVER_STATUS, &status) != 0
+        || (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) == 0;
+}
+
+bool Connection::takesSeveral(bool several)
+{
+    if (takesSeveral_ == several)
+        return true;
+    if (mysql_set_server_option(handle_, several ? MYSQL_OPTION_MULTI_STATEMENTS_ON : MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) {
+        recordError();
+        return false;
+    }
+    takesSeveral_ = several;
+    return true;
+}
+
 void Connection::writeFailed()
 {
     // A deadlock's victim had its whole transaction undone.
@@ -828,17 +822,9 @@ bool Connection::send(const QString& sql, bool deferred)
     settleWrite();
     if (observed && statementObserver())
         statementObserver()(*this, sql);
-    const Sent sent = sentNow(sql);
+    const Sent sent = sentNow(sql, backslashEscapes());
     const StatementKind kind = sent.kind;
     const QByteArray& text = sent.text;
-    // The server takes several statements in one text from this program's
-    // own joined writes alone: a text that holds a second one is refused
-    // as the server refused it before it took several.
-    if (sent.shape == StatementText::Several) {
-        setError(kSeveralStatementsNumber, QStringLiteral("O texto tem mais de um comando; cada comando vai sozinho ao servidor: ")
-                                               + sql.left(200));
-        return false;
-    }
     if (kind != StatementKind::Read)
         countWriteSent();
     if (transactionLost_) {
@@ -862,6 +848,12 @@ bool Connection::send(const QString& sql, bool deferred)
         return false;
     }
     const bool wasInTransaction = inTransaction();
+    // The session takes several statements in one text only from its own
+    // joined writes (settleWrite): a text not surely one statement goes
+    // while the server takes one a text, which reads it whole and refuses a
+    // second statement as it always did.
+    if (sent.shape != StatementText::One && !takesSeveral(false))
+        return false;
     // A statement of its own (outside a transaction) chosen as a deadlock's
     // victim was undone whole by the server: it is sent again, twice at
     // most. Inside a transaction the server undid the whole transaction,

@@ -115,7 +115,10 @@ public:
 
     // Takes a write of the open transaction and returns before it is sent:
     // the writes taken one after another go to the server together, in one
-    // text, when the session's next statement is sent, or settleWrite() is
+    // text (the session then takes several statements in one text; any
+    // other text not surely one statement goes while it takes one a text,
+    // and the server refuses a second statement in it as before), when the
+    // session's next statement is sent, or settleWrite() is
     // called, or the session ends; the caller lays out what follows
     // meanwhile. The server runs them in their order and stops at the first
     // that fails: each answer lands in its `*into` (which must outlive it),
@@ -137,6 +140,12 @@ private:
     bool inTransaction() const;
     void reportLostServer();
     bool send(const QString& sql, bool deferred);
+    // Whether the session reads a backslash in quotes as an escape.
+    bool backslashEscapes() const;
+    // Makes the server take several statements in one text (the session's
+    // own joined writes) or one a text (any other); false (lastError says
+    // why) when it could not be told.
+    bool takesSeveral(bool several);
     // What follows a write that failed (lastError): a deadlock's victim, or
     // a transaction lost with its session, stands lost until its caller
     // ends it.
@@ -157,6 +166,9 @@ private:
     int lostNumber_ = 0;
     QString lostText_;
     bool beginPending_ = false;
+    // Whether the server takes several statements in one text from the
+    // session now (a new session takes one).
+    bool takesSeveral_ = false;
     // The writes taken and not sent yet, in their order.
     struct QueuedWrite {
         QByteArray text;

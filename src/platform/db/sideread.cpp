@@ -1,5 +1,4 @@
 #include "platform/db/sideread.h"
-#include "platform/db/statementkind.h"
 #include <mysql.h>
 #include <QByteArray>
 
@@ -36,9 +35,6 @@ void SideRead::send(const Connection& like, const QString& sql)
     if (session_.observed)
         Connection::observe(session_, sql);
     const QByteArray text = sql.toUtf8();
-    // One statement, as every session sends (the caller then reads on its own).
-    if (statementText(text) == StatementText::Several)
-        return;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!session_.connected() && !session_.connect())
             return;

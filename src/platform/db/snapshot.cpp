@@ -1,5 +1,4 @@
 #include "platform/db/snapshot.h"
-#include "platform/db/statementkind.h"
 #include <mysql.h>
 
 namespace db {
@@ -70,10 +69,6 @@ bool Snapshot::readRows(const QString& select, const std::function<bool(const QB
         return false;
     }
     const QByteArray sql = select.toUtf8();
-    if (statementText(sql) == StatementText::Several) {
-        error_ = QStringLiteral("O texto tem mais de um comando; cada comando vai sozinho ao servidor.");
-        return false;
-    }
     if (mysql_real_query(m, sql.constData(), sql.size()) != 0) {
         error_ = QString::fromUtf8(mysql_error(m));
         return false;

@@ -12,12 +12,15 @@ enum class StatementKind { Read, Write, Begin, Commit, Rollback };
 StatementKind statementKind(QStringView sql);
 
 // How a statement's text reads to the server, which takes several
-// statements in one text: one statement (a separator at its end, and blanks
-// or comments after it, make no second one), more than one, or a text that
-// ends inside a quote or a comment. `end` (where given) takes the length of
-// its one statement, its closing separator and what follows it left off.
+// statements in one text from a session that joins writes: one statement
+// (blanks after a separator at its end make no second one), maybe more
+// than one (a second statement, or anything after the separator, or text
+// the server may read as a statement where this reading sees a comment),
+// or a text that ends inside a quote or a comment. `backslashEscapes` as
+// the session reads quotes; `end` (where given) takes the length of its one
+// statement, its closing separator and the blanks after it left off.
 enum class StatementText { One, Several, Open };
-StatementText statementText(QByteArrayView utf8, qsizetype* end = nullptr);
+StatementText statementText(QByteArrayView utf8, bool backslashEscapes = true, qsizetype* end = nullptr);
 
 // What goes between two writes a session sends in one text: the first
 // one's warnings are asked before the next write runs.
