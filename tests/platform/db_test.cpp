@@ -490,6 +490,24 @@ TEST_F(DbTest, AWriteSentAheadOfItsAnswerKeepsItsOwnAnswer)
         EXPECT_FALSE(t.statements().exec(QStringLiteral("insert into ahead (n) values (2)")));
         EXPECT_FALSE(t.commit());
     }
+    // A write after a failed one whose answer a read between took in, or
+    // after the session was made again, is not sent: nothing is written
+    // alone.
+    {
+        db::WriteTransaction t(conn);
+        EXPECT_TRUE(t.statements().send(QStringLiteral("insert into ahead (n) values (3)")));
+        db::Query read(&conn);
+        ASSERT_TRUE(read.open(QStringLiteral("select 1")));
+        EXPECT_FALSE(t.statements().send(QStringLiteral("insert into ahead (n) values (50)")));
+        EXPECT_FALSE(t.commit());
+    }
+    {
+        db::WriteTransaction t(conn);
+        EXPECT_TRUE(t.statements().send(QStringLiteral("insert into ahead (n) values (60)")));
+        ASSERT_TRUE(conn.connect());
+        EXPECT_FALSE(t.statements().send(QStringLiteral("insert into ahead (n) values (61)")));
+        EXPECT_FALSE(t.commit());
+    }
     db::Connection::setStatementObserver({});
     EXPECT_EQ(rows(), QStringLiteral("2,3,11"));
 }

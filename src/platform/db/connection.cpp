@@ -202,6 +202,16 @@ StatementKind statementKind(QStringView sql)
     return StatementKind::Read;
 }
 
+bool answersOnce(QStringView sql)
+{
+    QStringView words[1];
+    leadingWords(sql, words, 1);
+    for (const char* kind : {"insert", "update", "delete", "replace"})
+        if (isWord(words[0], QLatin1StringView(kind)))
+            return true;
+    return false;
+}
+
 StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetype* end)
 {
     const qsizetype n = text.size();
@@ -655,7 +665,7 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
     }
     const Sent sent = sentNow(sql, backslashEscapes());
     if (!handle_ || transactionLost_ || !inTransaction() || sent.kind != StatementKind::Write
-        || sent.shape != StatementText::One) {
+        || sent.shape != StatementText::One || !answersOnce(sql)) {
         // Run at once (what was taken before goes first), or refused as
         // any statement is.
         const ExecResult r = execute(sql);
@@ -670,6 +680,17 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
         }
         return r.ok;
     }
+    // A text of the joined writes stays well under what a server takes in
+    // one packet: past it, those taken go first.
+    constexpr qsizetype kJoinedBytes = 1 << 20;
+    qsizetype joined = sent.end;
+    for (const QueuedWrite& q : queued_)
+        joined += q.text.size() + qsizetype(sizeof kJoinedWrites);
+    if (!queued_.empty() && joined > kJoinedBytes && !settleWrite()) {
+        into->errorNumber = lastErrorNumber_;
+        into->errorText = QStringLiteral("Não executado: um comando anterior da transação falhou: ") + lastErrorText_;
+        return false;
+    }
     if (observed && statementObserver())
         statementObserver()(*this, sql);
     countWriteSent();
@@ -678,10 +699,10 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
     return true;
 }
 
-void Connection::settleWrite()
+bool Connection::settleWrite()
 {
     if (queued_.empty())
-        return;
+        return true;
     const std::vector<QueuedWrite> batch = std::exchange(queued_, {});
     // The writes in one text, each followed by its warnings (what the
     // server changed of its values is read with it, as a write sent alone
@@ -740,6 +761,17 @@ void Connection::settleWrite()
         }
         status = mysql_next_result(handle_);
     }
+    // What the server changed of the values of the writes that ran is held
+    // for the commit (and forgotten with the transaction where it is undone).
+    const auto holdWarned = [&] {
+        if (warned.empty())
+            return;
+        dropEmptiedDates(handle_, warned);
+        const std::lock_guard<std::mutex> lock(changedValuesLock);
+        auto& values = heldChangedValues()[handle_];
+        for (ChangedValue& v : warned)
+            addChangedValue(values, std::move(v));
+    };
     if (status != 0) {
         if (status > 0 || mysql_errno(handle_) != 0)
             recordError();
@@ -748,25 +780,26 @@ void Connection::settleWrite()
         while (handle_ && mysql_more_results(handle_) && mysql_next_result(handle_) == 0)
             if (MYSQL_RES* res = mysql_store_result(handle_))
                 mysql_free_result(res);
+        const int number = lastErrorNumber_;
+        const QString failure = lastErrorText_;
+        if (!lastErrorIsLostServer())
+            holdWarned();
+        setError(number, failure);
         writeFailed();
         // Nothing after the failed write was run: the server stops there.
         for (size_t j = k; j < batch.size(); ++j) {
             batch[j].answer->ok = false;
             batch[j].answer->errorNumber = lastErrorNumber_;
-            batch[j].answer->errorText = lastErrorText_;
+            batch[j].answer->errorText = j == k ? lastErrorText_
+                                                : QStringLiteral("Não executado: um comando anterior da transação falhou: ") + lastErrorText_;
         }
-        return;
+        return false;
     }
     setError(0, {});
     if (lastWarned)
         holdChangedValues();
-    if (!warned.empty()) {
-        dropEmptiedDates(handle_, warned);
-        const std::lock_guard<std::mutex> lock(changedValuesLock);
-        auto& values = heldChangedValues()[handle_];
-        for (ChangedValue& v : warned)
-            addChangedValue(values, std::move(v));
-    }
+    holdWarned();
+    return true;
 }
 
 bool Connection::backslashEscapes() const
@@ -813,12 +846,24 @@ bool Connection::settle()
     return true;
 }
 
+void Connection::dropQueuedWrites(const QString& why)
+{
+    for (const QueuedWrite& q : std::exchange(queued_, {})) {
+        q.answer->ok = false;
+        q.answer->errorNumber = 0;
+        q.answer->errorText = why;
+    }
+}
+
 bool Connection::send(const QString& sql, bool deferred)
 {
     // A begin sent before is answered first; where it failed, nothing of
-    // the transaction is sent. The writes taken before go first.
+    // the transaction is sent. The writes taken before go first, but for a
+    // rollback, which would undo them.
     if (!settleBegin())
         return false;
+    if (!queued_.empty() && statementKind(sql) == StatementKind::Rollback)
+        dropQueuedWrites(QStringLiteral("Não executado: a transação foi desfeita antes."));
     settleWrite();
     if (observed && statementObserver())
         statementObserver()(*this, sql);

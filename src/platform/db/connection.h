@@ -128,8 +128,11 @@ public:
     // as execute() runs it. False when it could not be taken or, run at
     // once, failed: `*into` then says why.
     bool sendWrite(const QString& sql, WriteAnswer* into);
-    // Sends the writes taken and reads their answers, if there are any.
-    void settleWrite();
+    // Sends the writes taken and reads their answers, if there are any;
+    // false when one failed.
+    bool settleWrite();
+    // Whether writes are taken and not sent yet.
+    bool writesQueued() const { return !queued_.empty(); }
     // Both: what was sent ahead is answered (whoever uses the handle itself
     // calls it first). False when a begin failed.
     bool settle();
@@ -140,6 +143,8 @@ private:
     bool inTransaction() const;
     void reportLostServer();
     bool send(const QString& sql, bool deferred);
+    // The writes taken are not sent: their answers say `why`.
+    void dropQueuedWrites(const QString& why);
     // Whether the session reads a backslash in quotes as an escape.
     bool backslashEscapes() const;
     // Makes the server take several statements in one text (the session's

@@ -22,6 +22,10 @@ StatementKind statementKind(QStringView sql);
 enum class StatementText { One, Several, Open };
 StatementText statementText(QByteArrayView utf8, bool backslashEscapes = true, qsizetype* end = nullptr);
 
+// Whether a write is one that the server answers once (an insert, an
+// update, a delete or a replace), as a write sent with others must be.
+bool answersOnce(QStringView sql);
+
 // What goes between two writes a session sends in one text: the first
 // one's warnings are asked before the next write runs.
 inline constexpr char kJoinedWrites[] = "\n;show warnings;\n";

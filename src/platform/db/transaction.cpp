@@ -137,6 +137,10 @@ void WriteStatements::settle() const
 
 bool WriteStatements::send(const QString& sql, std::uint64_t* insertId)
 {
+    // Answers the session already read (a statement between, a session
+    // made again) are taken in first: nothing goes after a failed write.
+    if (!sent_.empty() && !connection_.writesQueued())
+        settle();
     if (!error_.isEmpty())
         return false;
     auto& [text, answer] = sent_.emplace_back(sql, WriteAnswer{.insertIdTo = insertId});
