@@ -188,6 +188,7 @@ TEST(StatementKindTest, ATextHoldsOneStatementOrMaybeMore)
         {"select 1 /* a; b */", StatementText::One, -1},
         {"select 1; select 2", StatementText::Several, 0},
         {"select 1; -- a note", StatementText::Several, 0},
+        {"update t set a=1;\x01", StatementText::Several, 0},
         {"select 1 --1; drop table t", StatementText::Several, 0},
         {"select 1 /*! ; drop table t */", StatementText::Several, 0},
         {"select 1 /*M!100000 x */", StatementText::Several, 0},

@@ -228,8 +228,8 @@ StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetyp
         const char ch = c[i];
         const char next = i + 1 < n ? c[i + 1] : '\0';
         if (separated) {
-            // Blanks alone may follow the separator.
-            if (!blank(ch) || ch == '\0')
+            // Spaces alone may follow the separator, as the server skips them.
+            if (!std::strchr(" \t\n\v\f\r", ch) || ch == '\0')
                 return StatementText::Several;
             continue;
         }
@@ -663,9 +663,13 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
         into->errorText = lastErrorText_;
         return false;
     }
-    const Sent sent = sentNow(sql, backslashEscapes());
+    // Writes join only while the session reads quotes as the program's
+    // sessions do (backslash escapes, no quoted names): the scanner reads
+    // them so.
+    const bool escapes = backslashEscapes();
+    const Sent sent = sentNow(sql, escapes);
     if (!handle_ || transactionLost_ || !inTransaction() || sent.kind != StatementKind::Write
-        || sent.shape != StatementText::One || !answersOnce(sql)) {
+        || sent.shape != StatementText::One || !answersOnce(sql) || !escapes) {
         // Run at once (what was taken before goes first), or refused as
         // any statement is.
         const ExecResult r = execute(sql);
@@ -782,7 +786,7 @@ bool Connection::settleWrite()
                 mysql_free_result(res);
         const int number = lastErrorNumber_;
         const QString failure = lastErrorText_;
-        if (!lastErrorIsLostServer())
+        if (!lastErrorIsLostServer() && lastErrorNumber_ != kDeadlockNumber)
             holdWarned();
         setError(number, failure);
         writeFailed();
@@ -897,14 +901,16 @@ bool Connection::send(const QString& sql, bool deferred)
     // joined writes (settleWrite): a text not surely one statement goes
     // while the server takes one a text, which reads it whole and refuses a
     // second statement as it always did.
-    if (sent.shape != StatementText::One && !takesSeveral(false))
-        return false;
+    // Where the server could not be told, the statement fails as one that
+    // met the same (a session lost is made again below).
+    const bool told = sent.shape == StatementText::One || takesSeveral(false);
     // A statement of its own (outside a transaction) chosen as a deadlock's
     // victim was undone whole by the server: it is sent again, twice at
     // most. Inside a transaction the server undid the whole transaction,
     // which only its caller can run again.
     constexpr int deadlock = kDeadlockNumber;
-    if (deferred && !wasInTransaction) {
+    if (!told) {
+    } else if (deferred && !wasInTransaction) {
         if (mysql_send_query(handle_, text.constData(), (unsigned long)text.size()) == 0) {
             beginPending_ = true;
             setError(0, {});
