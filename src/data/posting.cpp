@@ -1004,8 +1004,9 @@ void writeDocument(WriteStatements& w, const DocumentKind& kind, const DocumentR
             writeMeter(w, m);
     writeChanges(w, r.changes, Part::Lines);
     step(".lines");
-    if (!w.ok())
-        return;
+    // The parts go on without waiting for the answers of those before: the
+    // server runs the writes in their order and stops at the first that
+    // fails, and a failure already told stops the sends.
     w.sendRows(u"recpag"_s, r.recpag);
     writeInserts(w, r.inserts, Part::Ledger);
     writeChanges(w, r.changes, Part::Ledger);
@@ -1017,14 +1018,10 @@ void writeDocument(WriteStatements& w, const DocumentKind& kind, const DocumentR
             writeDocument(w, *k, l, o, false, result);
     }
     step(".rawmaterials");
-    if (!w.ok())
-        return;
     writeInserts(w, r.inserts, Part::Cash);
     w.sendRows(u"caixa"_s, r.caixa);
     writeChanges(w, r.changes, Part::Cash);
     step(".cashbook");
-    if (!w.ok())
-        return;
     // The stock last: every workstation selling the same products waits on
     // these rows, so they are held from here to the commit only.
     writeInserts(w, r.inserts, Part::Stock);
