@@ -503,6 +503,16 @@ TEST_F(DbTest, AWriteSentAheadOfItsAnswerKeepsItsOwnAnswer)
         EXPECT_FALSE(t.commit());
     }
     {
+        // One that cannot join (it may hold a second statement) waits for
+        // those taken before it, and is not run after a failed one.
+        db::WriteTransaction t(conn);
+        EXPECT_TRUE(t.statements().send(QStringLiteral("insert into ahead (n) values (3)")));
+        EXPECT_FALSE(t.statements().send(QStringLiteral("insert into ahead (n) values (51); -- x")));
+        EXPECT_EQ(t.statements().errorNumber(), 1062);
+        EXPECT_EQ(queryRows(conn, QStringLiteral("select count(*) from ahead where n=51")), QStringList{"0"});
+        EXPECT_FALSE(t.commit());
+    }
+    {
         db::WriteTransaction t(conn);
         EXPECT_TRUE(t.statements().send(QStringLiteral("insert into ahead (n) values (60)")));
         ASSERT_TRUE(conn.connect());

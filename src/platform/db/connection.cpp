@@ -670,8 +670,13 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
     const Sent sent = sentNow(sql, escapes);
     if (!handle_ || transactionLost_ || !inTransaction() || sent.kind != StatementKind::Write
         || sent.shape != StatementText::One || !answersOnce(sql) || !escapes) {
-        // Run at once (what was taken before goes first), or refused as
-        // any statement is.
+        // Run at once (what was taken before goes first, and where one of
+        // those failed this one is not run), or refused as any statement is.
+        if (!settleWrite()) {
+            into->errorNumber = lastErrorNumber_;
+            into->errorText = QStringLiteral("Não executado: um comando anterior da transação falhou: ") + lastErrorText_;
+            return false;
+        }
         const ExecResult r = execute(sql);
         into->ok = r.ok;
         into->affectedRows = r.affectedRows;
