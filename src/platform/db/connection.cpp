@@ -389,6 +389,12 @@ QString lostTransactionText()
     return QStringLiteral("A ligação com o servidor de banco de dados caiu durante a transação; o servidor a desfez.");
 }
 
+// What a write taken after a failed one is told: it was never run.
+QString notRunText(const QString& failure)
+{
+    return QStringLiteral("Não executado: um comando anterior da transação falhou: ") + failure;
+}
+
 QString deadlockTransactionText()
 {
     return QStringLiteral("O servidor de banco de dados desfez a transação num impasse com outra estação; faça a operação de novo.");
@@ -674,7 +680,7 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
         // those failed this one is not run), or refused as any statement is.
         if (!settleWrite()) {
             into->errorNumber = lastErrorNumber_;
-            into->errorText = QStringLiteral("Não executado: um comando anterior da transação falhou: ") + lastErrorText_;
+            into->errorText = notRunText(lastErrorText_);
             return false;
         }
         const ExecResult r = execute(sql);
@@ -697,7 +703,7 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
         joined += q.text.size() + qsizetype(sizeof kJoinedWrites);
     if (!queued_.empty() && joined > kJoinedBytes && !settleWrite()) {
         into->errorNumber = lastErrorNumber_;
-        into->errorText = QStringLiteral("Não executado: um comando anterior da transação falhou: ") + lastErrorText_;
+        into->errorText = notRunText(lastErrorText_);
         return false;
     }
     if (observed && statementObserver())
@@ -741,15 +747,10 @@ bool Connection::settleWrite()
         WriteAnswer& a = *batch[k].answer;
         if (status != 0)
             break;
-        if (MYSQL_RES* res = mysql_store_result(handle_)) {
-            mysql_free_result(res);
-        } else if (mysql_field_count(handle_) != 0) {
+        if (!readResult(a.affectedRows, a.insertId)) {
             status = 1;
             break;
         }
-        const my_ulonglong affected = mysql_affected_rows(handle_);
-        a.affectedRows = affected == my_ulonglong(-1) ? 0 : affected;
-        a.insertId = mysql_insert_id(handle_);
         a.ok = true;
         if (a.insertIdTo)
             *a.insertIdTo = a.insertId;
@@ -800,7 +801,7 @@ bool Connection::settleWrite()
             batch[j].answer->ok = false;
             batch[j].answer->errorNumber = lastErrorNumber_;
             batch[j].answer->errorText = j == k ? lastErrorText_
-                                                : QStringLiteral("Não executado: um comando anterior da transação falhou: ") + lastErrorText_;
+                                                : notRunText(lastErrorText_);
         }
         return false;
     }
@@ -974,20 +975,27 @@ bool Connection::send(const QString& sql, bool deferred)
     return false;
 }
 
+bool Connection::readResult(std::uint64_t& affectedRows, std::uint64_t& insertId)
+{
+    // Rows a statement returns anyway (a stray select) are drained.
+    if (MYSQL_RES* res = mysql_store_result(handle_))
+        mysql_free_result(res);
+    else if (mysql_field_count(handle_) != 0)
+        return false;
+    const my_ulonglong affected = mysql_affected_rows(handle_);
+    if (affected != my_ulonglong(-1))
+        affectedRows = affected;
+    insertId = mysql_insert_id(handle_);
+    return true;
+}
+
 bool Connection::readAnswer(std::uint64_t& affectedRows, std::uint64_t& insertId)
 {
-    // Statements that return rows anyway (a stray select) are drained.
     do {
-        if (MYSQL_RES* res = mysql_store_result(handle_))
-            mysql_free_result(res);
-        else if (mysql_field_count(handle_) != 0) {
+        if (!readResult(affectedRows, insertId)) {
             recordError();
             return false;
         }
-        const my_ulonglong affected = mysql_affected_rows(handle_);
-        if (affected != my_ulonglong(-1))
-            affectedRows = affected;
-        insertId = mysql_insert_id(handle_);
     } while (mysql_next_result(handle_) == 0);
     if (mysql_errno(handle_) != 0) {
         recordError();

@@ -159,6 +159,9 @@ private:
     // Reads the rest of a statement's answer (its affected rows and insert
     // value, rows it returned drained); false with the error recorded.
     bool readAnswer(std::uint64_t& affectedRows, std::uint64_t& insertId);
+    // Reads one result of a statement (its rows drained): false when it
+    // holds rows that could not be read.
+    bool readResult(std::uint64_t& affectedRows, std::uint64_t& insertId);
     // The transaction stands lost until its caller ends it, its later
     // statements told `number` and `text`.
     void loseTransaction(int number, const QString& text);
