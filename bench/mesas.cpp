@@ -25,6 +25,7 @@
 #include "data/genericodb.h"
 #include "platform/db/transaction.h"
 #include "platform/db/sqltext.h"
+#include "platform/db/statementkind.h"
 #include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
 #include "shell/cfg.h"
@@ -83,8 +84,17 @@ void explainLogged(bench::GeneralLog& log)
     QList<QByteArray> statements;
     if (mysql_real_query(log.root, rows.constData(), rows.size()) == 0)
         if (MYSQL_RES* r = mysql_store_result(log.root)) {
-            while (MYSQL_ROW row = mysql_fetch_row(r))
-                statements.push_back(QByteArray(row[0]));
+            while (MYSQL_ROW row = mysql_fetch_row(r)) {
+                // The writes sent together, each on its own.
+                const QByteArray text(row[0]);
+                for (qsizetype from = 0;;) {
+                    const qsizetype at = text.indexOf(db::kJoinedWrites, from);
+                    statements.push_back(text.mid(from, at < 0 ? -1 : at - from));
+                    if (at < 0)
+                        break;
+                    from = at + qsizetype(sizeof db::kJoinedWrites) - 1;
+                }
+            }
             mysql_free_result(r);
         }
     st_mysql* handle = (*hub)->ZivaraRede.handle();

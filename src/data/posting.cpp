@@ -984,10 +984,9 @@ void writeDocument(WriteStatements& w, const DocumentKind& kind, const DocumentR
     }
     const QString headerTable = r.headerTable.isEmpty() ? kind.header.toString() : r.headerTable;
     if (!r.header.isEmpty()) {
-        if (r.headerRecno.isEmpty()) {
-            if (w.exec(insertSql(headerTable, r.header)) && top)
-                result.headerRecno = w.insertId();
-        } else
+        if (r.headerRecno.isEmpty())
+            w.send(insertSql(headerTable, r.header), top ? &result.headerRecno : nullptr);
+        else
             w.send(changeSql({headerTable, {{u"recno"_s, r.headerRecno}}, {}, r.header}));
     }
     step(".header");
@@ -1097,9 +1096,10 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
         done = {};
         const auto finish = [&](const Record& record) {
             write(w, record, done);
-            if (w.ok() && !done.alreadyPosted && !o.doneAudit.isEmpty())
+            // The log's row goes with the writes (a failed one undoes it).
+            if (!w.failedSoFar() && !done.alreadyPosted && !o.doneAudit.isEmpty())
                 dm.hub().auditLog().WriteAuditLog(o.doneAudit, o.doneDetail);
-            if (w.ok() && o.beforeCommit)
+            if (o.beforeCommit && w.ok())
                 o.beforeCommit();
             stepAt(o, ".commit");
         };

@@ -442,6 +442,38 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
 // next write, a read between, a nested write, the commit); after a failed
 // one nothing more of the transaction is sent and nothing of it is kept. A
 // write run (exec) says at once whether it succeeded.
+// The writes sent ahead go with the commit, in one text: the commit is run
+// only where each of them went through, and what the server changed of
+// their values is told once they are committed, never when undone.
+TEST_F(DbTest, TheCommitGoesWithTheWritesAndOnlyWhereEachWentThrough)
+{
+    ASSERT_TRUE(conn.execute(QStringLiteral("create table withcommit (recno int primary key, nome varchar(3))")).ok);
+    QStringList said;
+    db::ChangedValueHandler program = db::setChangedValueHandler([&](const db::ChangedValue& v) { said << v.column; });
+    {
+        db::WriteTransaction t(conn);
+        ASSERT_TRUE(t.statements().send(QStringLiteral("insert into withcommit values (1, 'abcd')")));
+        ASSERT_TRUE(t.statements().send(QStringLiteral("insert into withcommit values (2, 'b')")));
+        EXPECT_TRUE(t.commit()) << qPrintable(t.error());
+    }
+    EXPECT_EQ(said, QStringList{"nome"});
+    said.clear();
+    {
+        db::WriteTransaction t(conn);
+        ASSERT_TRUE(t.statements().send(QStringLiteral("insert into withcommit values (3, 'cdef')")));
+        ASSERT_TRUE(t.statements().send(QStringLiteral("insert into withcommit values (1, 'x')")));
+        ASSERT_TRUE(t.statements().send(QStringLiteral("insert into withcommit values (4, 'd')")));
+        EXPECT_FALSE(t.commit());
+        EXPECT_EQ(t.errorNumber(), 1062);
+        EXPECT_TRUE(t.error().startsWith(u"insert into withcommit values (1, 'x')"_s)) << qPrintable(t.error());
+    }
+    db::setChangedValueHandler(std::move(program));
+    EXPECT_TRUE(said.isEmpty()) << "nothing of the undone transaction is told";
+    EXPECT_EQ(queryRows(conn, QStringLiteral("select group_concat(concat(recno,':',nome) order by recno) from withcommit")),
+              QStringList{"1:abc,2:b"});
+    EXPECT_FALSE(db::WriteTransaction::open(conn)) << "the failed one was rolled back";
+}
+
 TEST_F(DbTest, AWriteSentAheadOfItsAnswerKeepsItsOwnAnswer)
 {
     ASSERT_TRUE(conn.execute(QStringLiteral("create table ahead (recno int auto_increment primary key, n int unique) engine=InnoDB")).ok);

@@ -273,6 +273,47 @@ TEST_F(QueryLayer, AnAuditRowInsideATransactionMakesNoTableThere)
     h().setSetting(QStringLiteral("DataDisplay"), saved);
 }
 
+// A row logged inside a caller's transaction goes with the caller's writes;
+// when it fails by itself the caller's writes go on and are committed: a
+// table dropped behind the log's back gets the row later, one of another
+// shape loses it.
+TEST_F(QueryLayer, AnAuditRowThatFailsWithTheCallersWritesStopsNoneOfThem)
+{
+    const QString saved = h().setting(QStringLiteral("DataDisplay"));
+    const QString base = hub->folder().base();
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("create table zjuntos (n int) engine=InnoDB")));
+    for (const char* month : {"08/08/2006", "08/09/2006"}) {
+        SCOPED_TRACE(month);
+        h().setSetting(QStringLiteral("DataDisplay"), QLatin1String(month));
+        const QString table = h().auditLog().auditTableName();
+        const bool dropped = table == u"lg082006";
+        h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("antes"));
+        ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("drop table ") + table));
+        if (!dropped)
+            ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("create table ") + table + QStringLiteral(" (sistema varchar(20))")));
+        {
+            db::WriteTransaction t(h().ZivaraRede);
+            t.statements().send(QStringLiteral("insert into zjuntos (n) values (1)"));
+            h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("dentro"));
+            t.statements().send(QStringLiteral("insert into zjuntos (n) values (2)"));
+            EXPECT_TRUE(t.commit()) << qPrintable(t.error());
+        }
+        EXPECT_EQ(serverValue(QStringLiteral("select group_concat(n order by n) from %1.zjuntos").arg(base)), QStringLiteral("1,2"));
+        h().sql().ExecNetworkSql(QStringLiteral("delete from zjuntos"));
+        if (dropped) {
+            h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("fora"));
+            EXPECT_EQ(serverValue(QStringLiteral("select group_concat(substring(detalhe, locate('\\n', detalhe) + 1) order by detalhe) "
+                                                 "from %1.%2").arg(base, table)),
+                      QStringLiteral("dentro,fora"));
+        } else {
+            EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.%2").arg(base, table)), QStringLiteral("0"));
+        }
+        h().sql().ExecNetworkSql(QStringLiteral("drop table ") + table);
+    }
+    h().sql().ExecNetworkSql(QStringLiteral("drop table zjuntos"));
+    h().setSetting(QStringLiteral("DataDisplay"), saved);
+}
+
 TEST_F(QueryLayer, AFailingAuditInsertDoesNotRecurse)
 {
     const QString saved = h().setting(QStringLiteral("DataDisplay"));

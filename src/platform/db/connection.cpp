@@ -302,6 +302,18 @@ std::map<const MYSQL*, std::vector<ChangedValue>>& heldChangedValues()
     return held;
 }
 
+// What is held for the transaction of a session that just ended, taken out.
+std::vector<ChangedValue> takeHeldChangedValues(const MYSQL* handle)
+{
+    const std::lock_guard<std::mutex> lock(changedValuesLock);
+    auto held = heldChangedValues().find(handle);
+    if (held == heldChangedValues().end())
+        return {};
+    std::vector<ChangedValue> values = std::move(held->second);
+    heldChangedValues().erase(held);
+    return values;
+}
+
 void addChangedValue(std::vector<ChangedValue>& values, ChangedValue v)
 {
     // One word a column and kind, however many rows the statements wrote.
@@ -564,6 +576,7 @@ void Connection::disconnect()
     for (const QueuedWrite& q : std::exchange(queued_, {})) {
         q.answer->errorNumber = CR_SERVER_LOST;
         q.answer->errorText = QStringLiteral("a sessão foi encerrada antes de o comando ir ao servidor");
+        q.answer->notRun = true;
     }
     if (handle_) {
         {
@@ -661,7 +674,7 @@ bool Connection::settleBegin()
 
 bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
 {
-    *into = {.insertIdTo = into->insertIdTo};
+    *into = {.insertIdTo = into->insertIdTo, .standsAlone = into->standsAlone};
     // A begin sent before is answered first: whether the session is inside
     // its transaction is known only then.
     if (!settleBegin()) {
@@ -681,6 +694,7 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
         if (!settleWrite()) {
             into->errorNumber = lastErrorNumber_;
             into->errorText = notRunText(lastErrorText_);
+            into->notRun = true;
             return false;
         }
         const ExecResult r = execute(sql);
@@ -704,6 +718,7 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
     if (!queued_.empty() && joined > kJoinedBytes && !settleWrite()) {
         into->errorNumber = lastErrorNumber_;
         into->errorText = notRunText(lastErrorText_);
+        into->notRun = true;
         return false;
     }
     if (observed && statementObserver())
@@ -792,9 +807,20 @@ bool Connection::settleWrite()
                 mysql_free_result(res);
         const int number = lastErrorNumber_;
         const QString failure = lastErrorText_;
-        if (!lastErrorIsLostServer() && lastErrorNumber_ != kDeadlockNumber)
+        const bool transactionUndone = lastErrorIsLostServer() || lastErrorNumber_ == kDeadlockNumber;
+        if (!transactionUndone)
             holdWarned();
         setError(number, failure);
+        if (!transactionUndone && batch[k].answer->standsAlone) {
+            // It failed by itself, the transaction goes on: those after it,
+            // which the server did not run, are sent again.
+            WriteAnswer& alone = *batch[k].answer;
+            alone.ok = false;
+            alone.errorNumber = number;
+            alone.errorText = failure;
+            queued_.assign(batch.begin() + std::ptrdiff_t(k) + 1, batch.end());
+            return settleWrite();
+        }
         writeFailed();
         // Nothing after the failed write was run: the server stops there.
         for (size_t j = k; j < batch.size(); ++j) {
@@ -802,6 +828,7 @@ bool Connection::settleWrite()
             batch[j].answer->errorNumber = lastErrorNumber_;
             batch[j].answer->errorText = j == k ? lastErrorText_
                                                 : notRunText(lastErrorText_);
+            batch[j].answer->notRun = j > k;
         }
         return false;
     }
@@ -862,7 +889,25 @@ void Connection::dropQueuedWrites(const QString& why)
         q.answer->ok = false;
         q.answer->errorNumber = 0;
         q.answer->errorText = why;
+        q.answer->notRun = true;
     }
+}
+
+bool Connection::commit()
+{
+    static const QString commitText = QStringLiteral("commit");
+    if (queued_.empty() || transactionLost_ || !handle_)
+        return execute(commitText).ok;
+    if (observed && statementObserver())
+        statementObserver()(*this, commitText);
+    WriteAnswer answer;
+    queued_.push_back({commitText.toLatin1(), &answer});
+    if (!settleWrite())
+        return false;
+    // Committed: what the server changed of the values written is told now.
+    for (const ChangedValue& v : takeHeldChangedValues(handle_))
+        reportChangedValue(v);
+    return true;
 }
 
 bool Connection::send(const QString& sql, bool deferred)
@@ -1038,28 +1083,22 @@ ExecResult Connection::execute(const QString& sql)
     if (mysql_warning_count(handle_) != 0)
         changed = changedValues(handle_);
     const bool open = inTransaction();
-    {
-        const std::lock_guard<std::mutex> lock(changedValuesLock);
-        auto held = heldChangedValues().find(handle_);
-        if (open) {
-            if (!changed.empty()) {
-                auto& values = heldChangedValues()[handle_];
-                for (ChangedValue& v : changed)
-                    addChangedValue(values, std::move(v));
-            }
-            return r;
+    if (open) {
+        if (!changed.empty()) {
+            const std::lock_guard<std::mutex> lock(changedValuesLock);
+            auto& values = heldChangedValues()[handle_];
+            for (ChangedValue& v : changed)
+                addChangedValue(values, std::move(v));
         }
-        if (held != heldChangedValues().end()) {
-            // The transaction ended: committed (also by a statement that
-            // commits by itself), or undone and nothing of it written.
-            std::vector<ChangedValue> values = std::move(held->second);
-            heldChangedValues().erase(held);
-            if (statementKind(sql) != StatementKind::Rollback) {
-                for (ChangedValue& v : changed)
-                    addChangedValue(values, std::move(v));
-                changed = std::move(values);
-            }
-        }
+        return r;
+    }
+    // The transaction ended: committed (also by a statement that commits by
+    // itself), or undone and nothing of it written.
+    if (std::vector<ChangedValue> values = takeHeldChangedValues(handle_);
+        !values.empty() && statementKind(sql) != StatementKind::Rollback) {
+        for (ChangedValue& v : changed)
+            addChangedValue(values, std::move(v));
+        changed = std::move(values);
     }
     for (const ChangedValue& v : changed)
         reportChangedValue(v);

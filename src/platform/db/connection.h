@@ -133,6 +133,12 @@ public:
     bool settleWrite();
     // Whether writes are taken and not sent yet.
     bool writesQueued() const { return !queued_.empty(); }
+    // Commits the open transaction: the writes taken go with the commit, in
+    // one text, and the server runs the commit only where each of them went
+    // through (a write that stands alone aside). False when a write or the
+    // commit failed (lastError says which); what the server changed of the
+    // values written is told once it is committed.
+    bool commit();
     // Both: what was sent ahead is answered (whoever uses the handle itself
     // calls it first). False when a begin failed.
     bool settle();

@@ -2,6 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include <QDebug>
+#include <algorithm>
 #include <QJsonValue>
 #include <mysql.h>
 #include <utility>
@@ -133,6 +134,14 @@ void WriteStatements::settle() const
         insertId_ = answer.insertId;
     }
     sent_.clear();
+}
+
+bool WriteStatements::failedSoFar() const
+{
+    if (!connection_.writesQueued())
+        return !ok();
+    return !error_.isEmpty()
+        || std::any_of(sent_.begin(), sent_.end(), [](const auto& s) { return s.second.failed(); });
 }
 
 bool WriteStatements::send(const QString& sql, std::uint64_t* insertId)
@@ -267,17 +276,25 @@ bool WriteTransaction::commit()
     }
     if (!begun_)
         return false;
-    if (statements_.ok()) {
-        if (connection_.execute(u"commit"_s).ok) {
+    // The writes sent ahead go with the commit, in one text: the server
+    // stops at the first that fails, before the commit.
+    if (!statements_.failedSoFar()) {
+        const bool committed = connection_.commit();
+        const int number = connection_.lastErrorNumber();
+        const QString text = connection_.lastErrorText();
+        if (committed)
             begun_ = false;
-            return true;
+        if (statements_.ok()) {
+            if (committed)
+                return true;
+            errorNumber_ = number;
+            error_ = u"commit\r\n"_s + text;
+            rollback();
+            return false;
         }
-        errorNumber_ = connection_.lastErrorNumber();
-        error_ = u"commit\r\n"_s + connection_.lastErrorText();
-    } else {
-        errorNumber_ = statements_.errorNumber();
-        error_ = statements_.error();
     }
+    errorNumber_ = statements_.errorNumber();
+    error_ = statements_.error();
     rollback();
     return false;
 }

@@ -71,6 +71,9 @@ public:
         settle();
         return error_;
     }
+    // Whether a write is known to have failed, without sending those taken
+    // to go together for their answers.
+    bool failedSoFar() const;
     // Marks the write as failed for a reason found by the body itself (with
     // the server's error number where a statement of it failed, so that a
     // deadlock or a wait that ran out is run again).

@@ -13,12 +13,16 @@
 #include <QScopedValueRollback>
 #include <QDateTime>
 #include <QtCore/QDebug>
+#include <utility>
 
 namespace shell {
 
 AuditLog::AuditLog(TFormDazivid& hub) : hub_(hub), query_(&hub.ZivaraRede) {}
 AuditLog::~AuditLog()
 {
+    // A row still waiting to go with a caller's writes takes its answer here.
+    if (!sent_.empty())
+        hub_.ZivaraRede.settleWrite();
     for (const HeldRow& row : held_)
         qWarning().noquote() << "Zivara log:" << row.operation << row.text;
 }
@@ -46,6 +50,7 @@ void AuditLog::WriteAuditLog(const QString& operation, const QString& detail, co
     if (hub_.lostServer && hub_.lostServer->keepAuditRow(operation, text, user))
         return;
     const QScopedValueRollback writing(writingAuditLog_, true);
+    takeAnswers();
 
     const QString table = auditTableName();
     // Inside a caller's transaction the table is only looked for: making it
@@ -65,8 +70,16 @@ void AuditLog::WriteAuditLog(const QString& operation, const QString& detail, co
         writeHeld();
 
     const QString sql = insertSql(table, operation, text, user, cfg::get(hub_.settings, cfg::DataHoraDisplay));
-    if (hub_.ZivaraRede.execute(sql).ok)
+    // Inside a caller's transaction the row goes with the caller's writes,
+    // in one text; its own failure stops none of them.
+    if (inTransaction) {
+        SentRow& row = sent_.emplace_back(SentRow{operation, text, user, {.standsAlone = true}});
+        if (hub_.ZivaraRede.sendWrite(sql, &row.answer))
+            return;
+        sent_.pop_back();
+    } else if (hub_.ZivaraRede.execute(sql).ok) {
         return;
+    }
     // The table went away since it was checked (a restore, a month's
     // archive): it is made again and the row written once more.
     if (isMissing(hub_.ZivaraRede.lastErrorNumber())) {
@@ -129,11 +142,34 @@ void AuditLog::writeHeld()
     }
 }
 
+void AuditLog::takeAnswers()
+{
+    if (sent_.empty() || hub_.ZivaraRede.writesQueued())
+        return;
+    for (const SentRow& row : std::exchange(sent_, {})) {
+        // Written, or undone with the caller's writes.
+        if (row.answer.ok || row.answer.notRun)
+            continue;
+        if (isMissing(row.answer.errorNumber)) {
+            // The table went away since it was checked: made again and the
+            // row written once outside a transaction.
+            knownTable_.clear();
+            hold(row.operation, row.text, row.user);
+            continue;
+        }
+        if (!db::Connection::isLostServerError(row.answer.errorNumber))
+            qWarning().noquote() << "Zivara log:" << row.answer.errorText;
+        if (!(hub_.lostServer && hub_.lostServer->keepAuditRow(row.operation, row.text, row.user)))
+            qWarning().noquote() << "Zivara log:" << row.operation << row.text;
+    }
+}
+
 void AuditLog::prepareMonth()
 {
     if (writingAuditLog_ || hub_.serverAway() || !hub_.ZivaraRede.connected() || transactionOpen())
         return;
     const QScopedValueRollback writing(writingAuditLog_, true);
+    takeAnswers();
     if (ensureTable(auditTableName()))
         writeHeld();
 }

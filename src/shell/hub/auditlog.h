@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/db/query.h"
+#include "platform/db/writeanswer.h"
 #include <QString>
+#include <deque>
 #include <vector>
 
 namespace shell {
@@ -44,11 +46,21 @@ private:
                       const QString& moment) const;
     void hold(const QString& operation, const QString& text, const QString& user);
     void writeHeld();
+    // The rows sent with a caller's writes whose answers came: one that
+    // failed by itself is held or told as one written alone is.
+    void takeAnswers();
 
     struct HeldRow {
         QString operation, text, user, moment;
     };
     std::vector<HeldRow> held_;
+    // Rows sent with the writes of a caller's transaction, each with its
+    // answer (where the session puts it: they stay until it came).
+    struct SentRow {
+        QString operation, text, user;
+        db::WriteAnswer answer;
+    };
+    std::deque<SentRow> sent_;
 
     TFormDazivid& hub_;
     QString knownTable_;
