@@ -437,11 +437,6 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
     EXPECT_EQ(rows(), QStringLiteral("2,3"));
 }
 
-// A write of a transaction sent ahead of its answer: what it inserted and
-// changed, and its failure, are the write's own whoever reads them (the
-// next write, a read between, a nested write, the commit); after a failed
-// one nothing more of the transaction is sent and nothing of it is kept. A
-// write run (exec) says at once whether it succeeded.
 // The writes sent ahead go with the commit, in one text: the commit is run
 // only where each of them went through, and what the server changed of
 // their values is told once they are committed, never when undone.
@@ -474,6 +469,11 @@ TEST_F(DbTest, TheCommitGoesWithTheWritesAndOnlyWhereEachWentThrough)
     EXPECT_FALSE(db::WriteTransaction::open(conn)) << "the failed one was rolled back";
 }
 
+// A write of a transaction sent ahead of its answer: what it inserted and
+// changed, and its failure, are the write's own whoever reads them (the
+// next write, a read between, a nested write, the commit); after a failed
+// one nothing more of the transaction is sent and nothing of it is kept. A
+// write run (exec) says at once whether it succeeded.
 TEST_F(DbTest, AWriteSentAheadOfItsAnswerKeepsItsOwnAnswer)
 {
     ASSERT_TRUE(conn.execute(QStringLiteral("create table ahead (recno int auto_increment primary key, n int unique) engine=InnoDB")).ok);

@@ -310,6 +310,23 @@ TEST_F(QueryLayer, AnAuditRowThatFailsWithTheCallersWritesStopsNoneOfThem)
         }
         h().sql().ExecNetworkSql(QStringLiteral("drop table ") + table);
     }
+    // One that is never run, the caller's write before it having failed
+    // (sent with it, or sent first for the length of the text), is undone
+    // with the caller's writes: not held for later.
+    h().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("08/10/2006"));
+    h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("antes"));
+    for (const qsizetype length : {qsizetype(1), qsizetype(1) << 20}) {
+        db::WriteTransaction t(h().ZivaraRede);
+        t.statements().send(QStringLiteral("insert into zninguem (n) values ('") + QString(length, u'x') + QStringLiteral("')"));
+        h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("nunca"));
+        EXPECT_FALSE(t.commit());
+        EXPECT_EQ(t.errorNumber(), 1146);
+    }
+    h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("fora"));
+    EXPECT_EQ(serverValue(QStringLiteral("select group_concat(substring(detalhe, locate('\\n', detalhe) + 1) order by detalhe) "
+                                         "from %1.lg102006").arg(base)),
+              QStringLiteral("antes,fora"));
+    h().sql().ExecNetworkSql(QStringLiteral("drop table lg102006"));
     h().sql().ExecNetworkSql(QStringLiteral("drop table zjuntos"));
     h().setSetting(QStringLiteral("DataDisplay"), saved);
 }

@@ -414,6 +414,25 @@ QString deadlockTransactionText()
 
 } // namespace
 
+bool Connection::failsOnlyItself(int number)
+{
+    switch (number) {
+    case 1048:  // a column that takes no null
+    case 1054:  // unknown column
+    case 1062:  // duplicate key
+    case 1136:  // values not matching the columns
+    case 1146:  // no such table
+    case 1264:  // value out of range
+    case 1292:  // a date or time it does not take
+    case 1364:  // a column with no default left out
+    case 1366:  // a value of the wrong kind
+    case 1406:  // value too long
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool Connection::isLostServerError(int number)
 {
     switch (number) {
@@ -731,8 +750,23 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
 
 bool Connection::settleWrite()
 {
-    if (queued_.empty())
-        return true;
+    // A write that stands alone and failed by itself leaves those after it,
+    // which the server did not run, to go again.
+    while (!queued_.empty()) {
+        switch (sendQueued()) {
+        case QueuedSent::All: return true;
+        case QueuedSent::Failed: return false;
+        case QueuedSent::AloneFailed:
+            if (queued_.empty())
+                setError(0, {});
+            break;
+        }
+    }
+    return true;
+}
+
+Connection::QueuedSent Connection::sendQueued()
+{
     const std::vector<QueuedWrite> batch = std::exchange(queued_, {});
     // The writes in one text, each followed by its warnings (what the
     // server changed of its values is read with it, as a write sent alone
@@ -807,11 +841,10 @@ bool Connection::settleWrite()
                 mysql_free_result(res);
         const int number = lastErrorNumber_;
         const QString failure = lastErrorText_;
-        const bool transactionUndone = lastErrorIsLostServer() || lastErrorNumber_ == kDeadlockNumber;
-        if (!transactionUndone)
+        if (!lastErrorIsLostServer() && lastErrorNumber_ != kDeadlockNumber)
             holdWarned();
         setError(number, failure);
-        if (!transactionUndone && batch[k].answer->standsAlone) {
+        if (batch[k].answer->standsAlone && failsOnlyItself(number)) {
             // It failed by itself, the transaction goes on: those after it,
             // which the server did not run, are sent again.
             WriteAnswer& alone = *batch[k].answer;
@@ -819,7 +852,7 @@ bool Connection::settleWrite()
             alone.errorNumber = number;
             alone.errorText = failure;
             queued_.assign(batch.begin() + std::ptrdiff_t(k) + 1, batch.end());
-            return settleWrite();
+            return QueuedSent::AloneFailed;
         }
         writeFailed();
         // Nothing after the failed write was run: the server stops there.
@@ -830,13 +863,13 @@ bool Connection::settleWrite()
                                                 : notRunText(lastErrorText_);
             batch[j].answer->notRun = j > k;
         }
-        return false;
+        return QueuedSent::Failed;
     }
     setError(0, {});
     if (lastWarned)
         holdChangedValues();
     holdWarned();
-    return true;
+    return QueuedSent::All;
 }
 
 bool Connection::backslashEscapes() const

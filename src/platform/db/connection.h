@@ -73,6 +73,11 @@ public:
     // was lost (as opposed to a statement the server refused).
     bool lastErrorIsLostServer() const { return isLostServerError(lastErrorNumber_); }
     static bool isLostServerError(int number);
+    // Whether a write that failed with `number` was refused alone, the
+    // transaction going on without it: a table or column not there, a value
+    // the table does not take. Any other failure may have undone more (a
+    // wait that ran out, where the server may undo the transaction for it).
+    static bool failsOnlyItself(int number);
 
     // Called whenever a statement or a connect of any connection fails
     // because the server is away; the program shows its notice from here.
@@ -149,6 +154,9 @@ private:
     bool inTransaction() const;
     void reportLostServer();
     bool send(const QString& sql, bool deferred);
+    // Sends the writes taken, in one text, and reads their answers.
+    enum class QueuedSent { All, Failed, AloneFailed };
+    QueuedSent sendQueued();
     // The writes taken are not sent: their answers say `why`.
     void dropQueuedWrites(const QString& why);
     // Whether the session reads a backslash in quotes as an escape.

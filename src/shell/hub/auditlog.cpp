@@ -21,8 +21,10 @@ AuditLog::AuditLog(TFormDazivid& hub) : hub_(hub), query_(&hub.ZivaraRede) {}
 AuditLog::~AuditLog()
 {
     // A row still waiting to go with a caller's writes takes its answer here.
-    if (!sent_.empty())
+    if (!sent_.empty()) {
         hub_.ZivaraRede.settleWrite();
+        takeAnswers();
+    }
     for (const HeldRow& row : held_)
         qWarning().noquote() << "Zivara log:" << row.operation << row.text;
 }
@@ -76,7 +78,11 @@ void AuditLog::WriteAuditLog(const QString& operation, const QString& detail, co
         SentRow& row = sent_.emplace_back(SentRow{operation, text, user, {.standsAlone = true}});
         if (hub_.ZivaraRede.sendWrite(sql, &row.answer))
             return;
+        const bool notRun = row.answer.notRun;
         sent_.pop_back();
+        // Not run: a write of the caller's failed first, which undoes it.
+        if (notRun)
+            return;
     } else if (hub_.ZivaraRede.execute(sql).ok) {
         return;
     }
@@ -147,8 +153,9 @@ void AuditLog::takeAnswers()
     if (sent_.empty() || hub_.ZivaraRede.writesQueued())
         return;
     for (const SentRow& row : std::exchange(sent_, {})) {
-        // Written, or undone with the caller's writes.
-        if (row.answer.ok || row.answer.notRun)
+        // Written, or undone with the caller's writes (also where its own
+        // failure undid them).
+        if (row.answer.ok || row.answer.notRun || !db::Connection::failsOnlyItself(row.answer.errorNumber))
             continue;
         if (isMissing(row.answer.errorNumber)) {
             // The table went away since it was checked: made again and the
@@ -157,10 +164,8 @@ void AuditLog::takeAnswers()
             hold(row.operation, row.text, row.user);
             continue;
         }
-        if (!db::Connection::isLostServerError(row.answer.errorNumber))
-            qWarning().noquote() << "Zivara log:" << row.answer.errorText;
-        if (!(hub_.lostServer && hub_.lostServer->keepAuditRow(row.operation, row.text, row.user)))
-            qWarning().noquote() << "Zivara log:" << row.operation << row.text;
+        qWarning().noquote() << "Zivara log:" << row.answer.errorText;
+        qWarning().noquote() << "Zivara log:" << row.operation << row.text;
     }
 }
 
