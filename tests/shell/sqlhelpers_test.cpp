@@ -295,7 +295,10 @@ TEST_F(QueryLayer, AnAuditRowThatFailsWithTheCallersWritesStopsNoneOfThem)
             db::WriteTransaction t(h().ZivaraRede);
             t.statements().send(QStringLiteral("insert into zjuntos (n) values (1)"));
             h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("dentro"));
+            h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("dentro de novo"));
             t.statements().send(QStringLiteral("insert into zjuntos (n) values (2)"));
+            // The last before the commit, as a post writes its own.
+            h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("no fim"));
             EXPECT_TRUE(t.commit()) << qPrintable(t.error());
         }
         EXPECT_EQ(serverValue(QStringLiteral("select group_concat(n order by n) from %1.zjuntos").arg(base)), QStringLiteral("1,2"));
@@ -304,7 +307,7 @@ TEST_F(QueryLayer, AnAuditRowThatFailsWithTheCallersWritesStopsNoneOfThem)
             h().auditLog().WriteAuditLog(QStringLiteral("Teste"), QStringLiteral("fora"));
             EXPECT_EQ(serverValue(QStringLiteral("select group_concat(substring(detalhe, locate('\\n', detalhe) + 1) order by detalhe) "
                                                  "from %1.%2").arg(base, table)),
-                      QStringLiteral("dentro,fora"));
+                      QStringLiteral("dentro,dentro de novo,fora,no fim"));
         } else {
             EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.%2").arg(base, table)), QStringLiteral("0"));
         }

@@ -17,6 +17,10 @@
 
 namespace shell {
 
+namespace {
+constexpr int kDeadlock = 1213;
+}
+
 AuditLog::AuditLog(TFormDazivid& hub) : hub_(hub), query_(&hub.ZivaraRede) {}
 AuditLog::~AuditLog()
 {
@@ -155,7 +159,8 @@ void AuditLog::takeAnswers()
     for (const SentRow& row : std::exchange(sent_, {})) {
         // Written, or undone with the caller's writes (also where its own
         // failure undid them).
-        if (row.answer.ok || row.answer.notRun || !db::Connection::failsOnlyItself(row.answer.errorNumber))
+        const int number = row.answer.errorNumber;
+        if (row.answer.ok || row.answer.notRun || db::Connection::isLostServerError(number) || number == kDeadlock)
             continue;
         if (isMissing(row.answer.errorNumber)) {
             // The table went away since it was checked: made again and the
