@@ -1045,7 +1045,8 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
             serials << db::quote(serial);
         w.send(u"delete from serie where CodigoBarra in ("_s + serials.join(u',') + u")"_s);
     }
-    // The product's move carries the header's new totals (see productStatement).
+    // The product's move (see productStatement), its header's row after the
+    // rest.
     const ProductStatement product = productStatement(kind.stock, r, nullptr);
     for (Part part : {Part::Lines, Part::Ledger, Part::Cash, Part::Stock}) {
         writeInserts(w, r.inserts, part);
@@ -1056,10 +1057,15 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
     if (product.sql.isEmpty()) {
         writeStock(w, kind.stock, r.estoque, r.lotes, r.custos, result);
     } else {
-        // No row of the one or of the other: each written on its own.
-        if (w.exec(product.sql) && w.affectedRows() == 0 && product.header) {
+        // With the header's row: the two written one after the other, in
+        // the order the one statement of both would lock them (the header's
+        // first), so that nothing waits for its count of rows (where either
+        // row is missing it changes neither, and each goes on its own).
+        if (product.header) {
             writeChange(w, r.changes[*product.header]);
             w.send(product.productAlone());
+        } else {
+            w.send(product.sql);
         }
         writeStock(w, kind.stock, {}, r.lotes, product.costs, result);
     }
