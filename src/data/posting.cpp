@@ -629,9 +629,10 @@ QString productUpdate(const ProductMoves& p, std::vector<RowValues>& costs)
     return u"update estoque set "_s + s.set.join(u',') + u" where "_s + s.where;
 }
 
-// A line's product written in one statement with its header's new totals:
-// the statement, the place of the header's change it carries among the
-// line's changes, and the costs left for after it.
+// A line's product written with its header's new totals: in one statement
+// where the product's row is read back as expected, else the product's
+// statement after the header's change; the place of the header's change
+// among the line's changes, and the costs left for after it.
 struct ProductStatement {
     QString sql;
     std::optional<size_t> header;
@@ -1057,10 +1058,10 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
     if (product.sql.isEmpty()) {
         writeStock(w, kind.stock, r.estoque, r.lotes, r.custos, result);
     } else {
-        // With the header's row: the two written one after the other, in
-        // the order the one statement of both would lock them (the header's
-        // first), so that nothing waits for its count of rows (where either
-        // row is missing it changes neither, and each goes on its own).
+        // The header's row, then the product's (the order in which the one
+        // statement of both locks them), sent ahead: nothing waits for a
+        // count of rows, and a row another workstation removed leaves the
+        // other written.
         if (product.header) {
             writeChange(w, r.changes[*product.header]);
             w.send(product.productAlone());

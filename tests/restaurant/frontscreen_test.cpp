@@ -301,8 +301,8 @@ TEST_F(FrontScreenTest, AnItemOnAnOccupiedTableIsOneTransactionAndShowsTheStored
         << "the line posted is the one shown";
 }
 
-// A line's stock and its table's last order are written in one statement,
-// its sale's total beside them; where another device took one of those rows
+// A line's stock and its table's last order are written with it, its
+// sale's total beside them; where another device took one of those rows
 // away meanwhile, the others are still written.
 TEST_F(FrontScreenTest, ALineMovesTheStockTheTableAndTheSaleEvenWhenAnotherRowIsGone)
 {

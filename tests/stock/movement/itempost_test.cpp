@@ -502,9 +502,9 @@ TEST_F(ItemPost, APurchaseLineIsCostedAgainstTheProductAsItStandsWhenWritten)
     }
 }
 
-// A line's stock move carries the header's new total in one statement; a
-// header or product another workstation removed in the meantime leaves the
-// other written as before.
+// A line's stock move and the header's new total are written with the
+// line; a header or product another workstation removed in the meantime
+// leaves the other written as before.
 TEST_F(ItemPost, ALineMovesTheStockAndTheHeaderTotalEvenWhenTheOtherRowIsGone)
 {
     const struct {
