@@ -889,10 +889,15 @@ void writeStock(WriteStatements& w, int sign, const QJsonArray& estoque, const Q
     }
 }
 
-void stepAt(const PostOptions& o, const char* name)
+void stepAt(const PostOptions& o, const char* name, const WriteStatements& w)
 {
-    if (!o.steps.isEmpty())
-        db::crashPoint((o.steps + name).constData());
+    if (o.steps.isEmpty())
+        return;
+    // A step a test watches stands where it says: what was sent ahead of
+    // it has reached the server.
+    if (db::stepsWatched())
+        w.ok();
+    db::crashPoint((o.steps + name).constData());
 }
 
 // The parts of a record the kind is asked about.
@@ -975,7 +980,7 @@ void writeDocument(WriteStatements& w, const DocumentKind& kind, const DocumentR
 {
     const auto step = [&](const char* name) {
         if (top)
-            stepAt(o, name);
+            stepAt(o, name, w);
     };
     bool posted = false;
     if (!guardsHold(w, r.guards, posted)) {
@@ -1039,7 +1044,7 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
             w.send(changeSql({r.table, {{u"recno"_s, r.recno}}, {}, r.row}));
         }
     }
-    stepAt(o, ".lines");
+    stepAt(o, ".lines", w);
     if (!r.series.isEmpty()) {
         QStringList serials;
         for (const QString& serial : r.series)
@@ -1070,7 +1075,7 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
         }
         writeStock(w, kind.stock, {}, r.lotes, product.costs, result);
     }
-    stepAt(o, ".stock");
+    stepAt(o, ".stock", w);
 }
 
 bool refuse(TGenericoDb& dm, const PostOptions& o, const QString& reason)
@@ -1108,7 +1113,7 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
                 dm.hub().auditLog().WriteAuditLog(o.doneAudit, o.doneDetail);
             if (o.beforeCommit && w.ok())
                 o.beforeCommit();
-            stepAt(o, ".commit");
+            stepAt(o, ".commit", w);
         };
         // A line laid out against its product as read before: its product
         // written first, where the row still holds those values; the rest

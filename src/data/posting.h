@@ -86,10 +86,8 @@ struct PostOptions {
     // The steps of the write, "<steps>.header", ".lines", ".ledger",
     // ".rawmaterials" (the linked documents), ".cashbook", ".stock" and
     // ".commit", at which a kill test may end the process; none when empty.
-    // A step is where the post has laid its rows out: the writes sent ahead
-    // of it may not have reached the server yet (they go with the commit),
-    // so that another session sees at a step no more than it would have
-    // seen before it.
+    // Where a test watches the steps, the writes sent before a step have
+    // reached the server at it; otherwise they go on with the commit.
     QByteArray steps;
     // An audit line written with the rows, in the same transaction.
     QString doneAudit, doneDetail;

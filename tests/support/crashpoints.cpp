@@ -29,13 +29,20 @@ void atTestStep(const char* step)
         ::kill(::getpid(), SIGKILL);
 }
 
+bool killsAtAStep() { return !qgetenv("ZIVARA_CRASH_AT").isEmpty(); }
+
 [[maybe_unused]] const bool installed = [] {
     setCrashPointHandler(&atTestStep);
+    setStepsWatched(killsAtAStep());
     return true;
 }();
 
 } // namespace
 
-void setStepHook(std::function<void(const char* step)> hook) { testStepHook() = std::move(hook); }
+void setStepHook(std::function<void(const char* step)> hook)
+{
+    setStepsWatched(hook || killsAtAStep());
+    testStepHook() = std::move(hook);
+}
 
 } // namespace db

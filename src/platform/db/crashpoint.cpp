@@ -20,4 +20,15 @@ void crashPoint(const char* step)
 
 void setCrashPointHandler(CrashPointHandler handler) { crashPointHandler() = handler; }
 
+namespace {
+bool& watchedSteps()
+{
+    static bool watched = false;
+    return watched;
+}
+} // namespace
+
+bool stepsWatched() { return watchedSteps(); }
+void setStepsWatched(bool watched) { watchedSteps() = watched; }
+
 } // namespace db

@@ -14,6 +14,12 @@ void crashPoint(const char* step);
 using CrashPointHandler = void (*)(const char* step);
 void setCrashPointHandler(CrashPointHandler handler);
 
+// Whether a test program watches the steps (runs its own work at them, or
+// ends the process at one): a write then makes what it sent ahead of a step
+// reach the server before the step. Never in the program.
+bool stepsWatched();
+void setStepsWatched(bool watched);
+
 // In the test programs a test may run its own work at every step instead
 // (what another workstation does while the write stands at that step); an
 // empty function removes it. Defined by the test programs' kill points.
