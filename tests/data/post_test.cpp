@@ -5,6 +5,7 @@
 #include "data/genericodb.h"
 #include "data/jsontext.h"
 #include "data/posting.h"
+#include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <gtest/gtest.h>
+#include <mysql.h>
 
 using namespace testing_support;
 
@@ -192,6 +194,38 @@ TEST_F(Post, ADocumentWritesWhatItsKindAllowsAndNothingOfARefusedOne)
     r.changes.push_back({u"estoque"_s, {{u"Codigo"_s, u"P1"_s}}, {}, {}, {{u"Saldo"_s, 5}}});
     EXPECT_FALSE(data::post(dm(), data::documentKind(K::Venda), r, nullptr, {.audit = u"T"_s}));
     EXPECT_EQ(sales(), QString());
+}
+
+// At a step a test watches, what the post sent before it is on the server,
+// as a session that reads what is not committed yet sees it.
+TEST_F(Post, AStepATestWatchesHasWhatWasSentBeforeItOnTheServer)
+{
+    st_mysql* other = rawConnection(base());
+    ASSERT_NE(other, nullptr);
+    rawQuery(other, "set session transaction isolation level read uncommitted");
+    const auto seen = [&](const char* sql) {
+        QString v;
+        if (mysql_query(other, sql) == 0)
+            if (MYSQL_RES* r = mysql_store_result(other)) {
+                if (MYSQL_ROW row = mysql_fetch_row(r))
+                    v = QString::fromUtf8(row[0] ? row[0] : "");
+                mysql_free_result(r);
+            }
+        return v;
+    };
+    QStringList steps;
+    db::setStepHook([&](const char* step) {
+        steps << QLatin1String(step) + u' '
+                     + seen("select concat((select count(*) from venda),(select count(*) from vendadet),"
+                            "(select count(*) from recpag),(select count(*) from caixa),"
+                            "(select cast(saldo as double) from estoque where codigo='P1' and empresa='LOJA'))");
+    });
+    const bool posted = data::post(dm(), data::documentKind(data::MovementKind::Venda), sale(), nullptr, {.audit = u"T"_s, .steps = "t"});
+    db::setStepHook({});
+    mysql_close(other);
+    EXPECT_TRUE(posted) << qPrintable(dm().lastWriteError);
+    EXPECT_EQ(steps, (QStringList{u"t.header 100010"_s, u"t.lines 120010"_s, u"t.ledger 121010"_s, u"t.rawmaterials 121010"_s,
+                                  u"t.cashbook 121110"_s, u"t.stock 12117"_s, u"t.commit 12117"_s}));
 }
 
 // The customer's credit limit counts the documents the customer owes for
