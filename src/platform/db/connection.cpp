@@ -222,19 +222,24 @@ StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetyp
     // statement: what the server might read otherwise (its versioned
     // comments, a NUL) is Several.
     const auto blank = [](char ch) { return quint8(ch) <= ' '; };
+    // The bytes of plain code that may open or end something; the rest is
+    // passed over in a run.
+    static constexpr auto opens = [] {
+        std::array<bool, 256> t{};
+        for (const char ch : {'\0', '#', '-', '/', ';', '\'', '"', '`'})
+            t[quint8(ch)] = true;
+        return t;
+    }();
     enum class In { Code, Single, Double, Name, Line, Block } in = In::Code;
-    bool separated = false;
     for (qsizetype i = 0; i < n; ++i) {
-        const char ch = c[i];
-        const char next = i + 1 < n ? c[i + 1] : '\0';
-        if (separated) {
-            // Spaces alone may follow the separator, as the server skips them.
-            if (!std::strchr(" \t\n\v\f\r", ch) || ch == '\0')
-                return StatementText::Several;
-            continue;
-        }
         switch (in) {
-        case In::Code:
+        case In::Code: {
+            while (i < n && !opens[quint8(c[i])])
+                ++i;
+            if (i == n)
+                break;
+            const char ch = c[i];
+            const char next = i + 1 < n ? c[i + 1] : '\0';
             if (ch == '\0') {
                 return StatementText::Several;
             } else if (ch == '#') {
@@ -251,9 +256,13 @@ StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetyp
                 in = In::Block;
                 ++i;
             } else if (ch == ';') {
-                separated = true;
                 if (end)
                     *end = i;
+                // Spaces alone may follow the separator, as the server skips them.
+                for (++i; i < n; ++i)
+                    if (!std::strchr(" \t\n\v\f\r", c[i]) || c[i] == '\0')
+                        return StatementText::Several;
+                return StatementText::One;
             } else if (ch == '\'') {
                 in = In::Single;
             } else if (ch == '"') {
@@ -262,24 +271,41 @@ StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetyp
                 in = In::Name;
             }
             break;
+        }
         case In::Single:
-        case In::Double:
-            if (ch == '\\' && backslashEscapes)
+        case In::Double: {
+            const char quote = in == In::Single ? '\'' : '"';
+            while (i < n && c[i] != quote && c[i] != '\\')
                 ++i;
-            else if (ch == (in == In::Single ? '\'' : '"'))
+            if (i == n)
+                break;
+            if (c[i] == '\\') {
+                if (backslashEscapes)
+                    ++i;
+            } else {
                 in = In::Code;
+            }
             break;
+        }
         case In::Name:
-            if (ch == '`')
+            if (const void* at = std::memchr(c + i, '`', size_t(n - i))) {
+                i = static_cast<const char*>(at) - c;
                 in = In::Code;
+            } else {
+                i = n;
+            }
             break;
         case In::Line:
             // Only a line feed ends it, for the server.
-            if (ch == '\n')
+            if (const void* at = std::memchr(c + i, '\n', size_t(n - i))) {
+                i = static_cast<const char*>(at) - c;
                 in = In::Code;
+            } else {
+                i = n;
+            }
             break;
         case In::Block:
-            if (ch == '*' && next == '/') {
+            if (c[i] == '*' && i + 1 < n && c[i + 1] == '/') {
                 in = In::Code;
                 ++i;
             }
