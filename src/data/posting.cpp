@@ -637,15 +637,6 @@ struct ProductStatement {
     QString sql;
     std::optional<size_t> header;
     std::vector<RowValues> costs;
-    // The product's statement alone (of `move` and the line's `custos`),
-    // made when it is wanted.
-    QString productAlone() const
-    {
-        std::vector<RowValues> all = custos;
-        return productUpdate(move, all);
-    }
-    ProductMoves move;
-    std::vector<RowValues> custos;
 };
 
 // The header change a line's product statement carries: the last change of
@@ -672,11 +663,12 @@ std::optional<size_t> headerChange(const LineRecord& r)
 
 
 // The product statement of a line that moves one product by its code and
-// names the products' table nowhere else, with the header's new totals
-// (see headerChange); when `expected` is given, only where the product's
-// row holds it: each column equal to its value, a number as a select hands
-// its text over, a text byte by byte, a null as null. None (empty) for any
-// other line.
+// names the products' table nowhere else. When `expected` is given, with the
+// header's new totals (see headerChange) and only where the product's row
+// holds it: each column equal to its value, a number as a select hands its
+// text over, a text byte by byte, a null as null. Without it, the product's
+// own statement, the header's change left to be written before it. None
+// (empty) for any other line.
 ProductStatement productStatement(int sign, const LineRecord& r, const RowValues* expected)
 {
     const auto products = [](const QString& table) { return table.compare(u"estoque"_s, Qt::CaseInsensitive) == 0; };
@@ -696,9 +688,13 @@ ProductStatement productStatement(int sign, const LineRecord& r, const RowValues
     const QString table = u"estoque."_s;
     ProductStatement out;
     out.costs = r.custos;
-    out.move = p;
-    out.custos = r.custos;
     out.header = headerChange(r);
+    // Not read back: the product's statement alone, the header's change
+    // written on its own before it.
+    if (!expected && out.header) {
+        out.sql = productUpdate(p, out.costs);
+        return out;
+    }
     const RowChange* header = out.header ? &r.changes[*out.header] : nullptr;
     // The statement made in one text: the balance, the product's costs
     // (productSet's columns), the header's columns; then the product's row,
@@ -1067,12 +1063,9 @@ void writeLine(WriteStatements& w, const DocumentKind& kind, const LineRecord& r
         // statement of both locks them), sent ahead: nothing waits for a
         // count of rows, and a row another workstation removed leaves the
         // other written.
-        if (product.header) {
+        if (product.header)
             writeChange(w, r.changes[*product.header]);
-            w.send(product.productAlone());
-        } else {
-            w.send(product.sql);
-        }
+        w.send(product.sql);
         writeStock(w, kind.stock, {}, r.lotes, product.costs, result);
     }
     stepAt(o, ".stock", w);
