@@ -214,6 +214,9 @@ TEST(StatementKindTest, ATextHoldsOneStatementOrMaybeMore)
         if (c.shape == StatementText::One)
             EXPECT_EQ(end, c.end < 0 ? text.size() : c.end);
     }
+    // A NUL anywhere, which may end a comment for the server.
+    for (const QByteArrayView nul : {QByteArrayView("select 1 # \0; drop table t\n", 27), QByteArrayView("select 'a\0'", 11)})
+        EXPECT_EQ(db::statementText(nul, true, nullptr), StatementText::Several);
 }
 
 TEST(StatementKindTest, KindsOfStatementTexts)

@@ -220,7 +220,9 @@ StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetyp
         *end = n;
     // Told One only where no reading of the server's could see a second
     // statement: what the server might read otherwise (its versioned
-    // comments, a NUL) is Several.
+    // comments, a NUL anywhere, which may end a comment for it) is Several.
+    if (n > 0 && std::memchr(c, '\0', size_t(n)))
+        return StatementText::Several;
     const auto blank = [](char ch) { return quint8(ch) <= ' '; };
     // The bytes of plain code that may open or end something; the rest is
     // passed over in a run.
