@@ -228,11 +228,21 @@ StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetyp
     // passed over in a run.
     static constexpr auto opens = [] {
         std::array<bool, 256> t{};
-        for (const char ch : {'\0', '#', '-', '/', ';', '\'', '"', '`'})
+        for (const char ch : {'#', '-', '/', ';', '\'', '"', '`'})
             t[quint8(ch)] = true;
         return t;
     }();
     enum class In { Code, Single, Double, Name, Line, Block } in = In::Code;
+    // A name or a comment runs to its closing byte (back to code there), or
+    // to the end of the text.
+    const auto closedAt = [&](char close, qsizetype& i) {
+        if (const void* at = std::memchr(c + i, close, size_t(n - i))) {
+            i = static_cast<const char*>(at) - c;
+            in = In::Code;
+        } else {
+            i = n;
+        }
+    };
     for (qsizetype i = 0; i < n; ++i) {
         switch (in) {
         case In::Code: {
@@ -242,9 +252,7 @@ StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetyp
                 break;
             const char ch = c[i];
             const char next = i + 1 < n ? c[i + 1] : '\0';
-            if (ch == '\0') {
-                return StatementText::Several;
-            } else if (ch == '#') {
+            if (ch == '#') {
                 in = In::Line;
             } else if (ch == '-' && next == '-' && (i + 2 >= n || blank(c[i + 2]) || c[i + 2] == '\x7f')) {
                 // "-- " (or a control character after the minuses) opens a
@@ -262,7 +270,7 @@ StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetyp
                     *end = i;
                 // Spaces alone may follow the separator, as the server skips them.
                 for (++i; i < n; ++i)
-                    if (!std::strchr(" \t\n\v\f\r", c[i]) || c[i] == '\0')
+                    if (!std::strchr(" \t\n\v\f\r", c[i]))
                         return StatementText::Several;
                 return StatementText::One;
             } else if (ch == '\'') {
@@ -290,21 +298,11 @@ StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetyp
             break;
         }
         case In::Name:
-            if (const void* at = std::memchr(c + i, '`', size_t(n - i))) {
-                i = static_cast<const char*>(at) - c;
-                in = In::Code;
-            } else {
-                i = n;
-            }
+            closedAt('`', i);
             break;
         case In::Line:
             // Only a line feed ends it, for the server.
-            if (const void* at = std::memchr(c + i, '\n', size_t(n - i))) {
-                i = static_cast<const char*>(at) - c;
-                in = In::Code;
-            } else {
-                i = n;
-            }
+            closedAt('\n', i);
             break;
         case In::Block:
             if (c[i] == '*' && i + 1 < n && c[i + 1] == '/') {
@@ -316,7 +314,6 @@ StatementText statementText(QByteArrayView text, bool backslashEscapes, qsizetyp
     }
     return in == In::Code || in == In::Line ? StatementText::One : StatementText::Open;
 }
-
 
 namespace {
 
@@ -348,6 +345,17 @@ void addChangedValue(std::vector<ChangedValue>& values, ChangedValue v)
     if (std::none_of(values.begin(), values.end(),
                      [&](const ChangedValue& c) { return c.code == v.code && c.column == v.column; }))
         values.push_back(std::move(v));
+}
+
+// Values changed by the open transaction of a session, held for its end.
+void holdForTransaction(const MYSQL* handle, std::vector<ChangedValue>& changed)
+{
+    if (changed.empty())
+        return;
+    const std::lock_guard<std::mutex> lock(changedValuesLock);
+    auto& values = heldChangedValues()[handle];
+    for (ChangedValue& v : changed)
+        addChangedValue(values, std::move(v));
 }
 
 // A date column cut is the old way of writing no date ('' stored as the zero
@@ -854,10 +862,7 @@ Connection::QueuedSent Connection::sendQueued()
         if (warned.empty())
             return;
         dropEmptiedDates(handle_, warned);
-        const std::lock_guard<std::mutex> lock(changedValuesLock);
-        auto& values = heldChangedValues()[handle_];
-        for (ChangedValue& v : warned)
-            addChangedValue(values, std::move(v));
+        holdForTransaction(handle_, warned);
     };
     if (status != 0) {
         if (status > 0 || mysql_errno(handle_) != 0)
@@ -1122,12 +1127,7 @@ void Connection::holdChangedValues()
     if (mysql_warning_count(handle_) == 0)
         return;
     std::vector<ChangedValue> changed = changedValues(handle_);
-    if (changed.empty())
-        return;
-    const std::lock_guard<std::mutex> lock(changedValuesLock);
-    auto& values = heldChangedValues()[handle_];
-    for (ChangedValue& v : changed)
-        addChangedValue(values, std::move(v));
+    holdForTransaction(handle_, changed);
 }
 
 ExecResult Connection::execute(const QString& sql)
@@ -1145,12 +1145,7 @@ ExecResult Connection::execute(const QString& sql)
         changed = changedValues(handle_);
     const bool open = inTransaction();
     if (open) {
-        if (!changed.empty()) {
-            const std::lock_guard<std::mutex> lock(changedValuesLock);
-            auto& values = heldChangedValues()[handle_];
-            for (ChangedValue& v : changed)
-                addChangedValue(values, std::move(v));
-        }
+        holdForTransaction(handle_, changed);
         return r;
     }
     // The transaction ended: committed (also by a statement that commits by
