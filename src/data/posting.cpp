@@ -1104,7 +1104,7 @@ bool postLaidOut(TGenericoDb& dm, const DocumentKind& kind, const std::vector<Ro
             // The log's row goes with the writes (a failed one undoes it).
             if (!w.failedSoFar() && !done.alreadyPosted && !o.doneAudit.isEmpty())
                 dm.hub().auditLog().WriteAuditLog(o.doneAudit, o.doneDetail);
-            if (o.beforeCommit && w.ok())
+            if (o.beforeCommit && !w.failedSoFar())
                 o.beforeCommit();
             stepAt(o, ".commit", w);
         };

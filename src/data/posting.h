@@ -91,9 +91,10 @@ struct PostOptions {
     QByteArray steps;
     // An audit line written with the rows, in the same transaction.
     QString doneAudit, doneDetail;
-    // Called once the rows are written, before they are committed (again
-    // when the write is tried again): a read of another session taken here
-    // still holds the rows as they were before the post.
+    // Called once the rows are laid out, before they are committed (again
+    // when the write is tried again), without waiting for the writes sent
+    // ahead: a read of another session taken here still holds the rows as
+    // they were before the post.
     std::function<void()> beforeCommit;
 };
 

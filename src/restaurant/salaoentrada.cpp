@@ -415,9 +415,10 @@ void TRestaurante::postItem()
         }
         db_.withNextLine.push_back({.table = u"mesas"_s, .key = stampedKey, .set = stampedSet});
     }
-    // The side read is taken once the line is written and before it is
-    // committed (the server read it meanwhile): no other session sees the
-    // line before its commit, so that where the sale shown is the table's,
+    // The side read is taken once the line is laid out and before it is
+    // committed (the server read it meanwhile), the line's writes going
+    // with the commit all the same: no other session sees the line before
+    // its commit, so that where the sale shown is the table's,
     // nothing of this screen was committed before it and it holds the sale
     // and the map as they were before the line; where a sale was made or
     // taken over first, the sale is read again after the line all the same.

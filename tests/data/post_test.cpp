@@ -228,6 +228,41 @@ TEST_F(Post, AStepATestWatchesHasWhatWasSentBeforeItOnTheServer)
                                   u"t.cashbook 121110"_s, u"t.stock 12117"_s, u"t.commit 12117"_s}));
 }
 
+// What a post calls before its commit waits for none of its writes: they
+// go to the server with the commit, so that another session's read taken
+// there holds the rows as they were before the post.
+TEST_F(Post, TheCallBeforeTheCommitFindsNoneOfTheWritesSentYet)
+{
+    st_mysql* other = rawConnection(base());
+    ASSERT_NE(other, nullptr);
+    rawQuery(other, "set session transaction isolation level read uncommitted");
+    QString atCall;
+    const auto lines = [&] {
+        QString v;
+        if (mysql_query(other, "select count(*) from vendadet") == 0)
+            if (MYSQL_RES* r = mysql_store_result(other)) {
+                if (MYSQL_ROW row = mysql_fetch_row(r))
+                    v = QString::fromUtf8(row[0] ? row[0] : "");
+                mysql_free_result(r);
+            }
+        return v;
+    };
+    ASSERT_TRUE(exec(u"insert into venda (Numero,Empresa,Tipo) values ('VN1','LOJA','1')"_s));
+    data::LineRecord l;
+    l.table = u"vendadet"_s;
+    l.row = {{u"Numero"_s, u"VN1"_s}, {u"Codigo"_s, u"P1"_s}, {u"Qtde"_s, 1}};
+    l.estoque = {QJsonObject{{u"codigo"_s, u"P1"_s}, {u"empresa"_s, u"LOJA"_s}, {u"qtde"_s, -1}}};
+    l.changes = {{u"venda"_s, {{u"Numero"_s, u"VN1"_s}}, {}, {{u"Total"_s, 10}}}};
+    data::PostResult result;
+    const bool posted = data::post(dm(), data::documentKind(data::MovementKind::Venda), l, nullptr,
+                                   {.audit = u"T"_s, .beforeCommit = [&] { atCall = lines(); }}, &result);
+    EXPECT_TRUE(posted) << qPrintable(dm().lastWriteError);
+    EXPECT_EQ(atCall, u"0"_s);
+    EXPECT_EQ(lines(), u"1"_s);
+    EXPECT_GT(result.lineRecno, 0u);
+    mysql_close(other);
+}
+
 // The customer's credit limit counts the documents the customer owes for
 // (the line's and the header's credit checks ask this): no return, quote,
 // consignment or internal exit.
