@@ -94,7 +94,9 @@ struct PostOptions {
     // Called once the rows are laid out, before they are committed (again
     // when the write is tried again), without waiting for the writes sent
     // ahead: a read of another session taken here still holds the rows as
-    // they were before the post.
+    // they were before the post. The writes may still fail and no answer of
+    // theirs is known yet: the call only takes reads, and never acts as if
+    // the post were done.
     std::function<void()> beforeCommit;
 };
 

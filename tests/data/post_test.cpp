@@ -228,14 +228,13 @@ TEST_F(Post, AStepATestWatchesHasWhatWasSentBeforeItOnTheServer)
                                   u"t.cashbook 121110"_s, u"t.stock 12117"_s, u"t.commit 12117"_s}));
 }
 
-// What a post calls before its commit waits for none of its writes: they
-// go to the server with the commit, so that another session's read taken
-// there holds the rows as they were before the post.
+// What a post calls before its commit waits for none of its writes: none
+// has reached the server yet (a session that reads what is not committed
+// sees none of them), and they go with the commit.
 TEST_F(Post, TheCallBeforeTheCommitFindsNoneOfTheWritesSentYet)
 {
     st_mysql* other = rawConnection(base());
-    ASSERT_NE(other, nullptr);
-    rawQuery(other, "set session transaction isolation level read uncommitted");
+    ASSERT_EQ(mysql_query(other, "set session transaction isolation level read uncommitted"), 0) << mysql_error(other);
     QString atCall;
     const auto lines = [&] {
         QString v;
@@ -256,11 +255,12 @@ TEST_F(Post, TheCallBeforeTheCommitFindsNoneOfTheWritesSentYet)
     data::PostResult result;
     const bool posted = data::post(dm(), data::documentKind(data::MovementKind::Venda), l, nullptr,
                                    {.audit = u"T"_s, .beforeCommit = [&] { atCall = lines(); }}, &result);
+    const QString after = lines();
+    mysql_close(other);
     EXPECT_TRUE(posted) << qPrintable(dm().lastWriteError);
     EXPECT_EQ(atCall, u"0"_s);
-    EXPECT_EQ(lines(), u"1"_s);
+    EXPECT_EQ(after, u"1"_s);
     EXPECT_GT(result.lineRecno, 0u);
-    mysql_close(other);
 }
 
 // The customer's credit limit counts the documents the customer owes for
