@@ -409,6 +409,16 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
         EXPECT_TRUE(again.commit()) << qPrintable(again.error());
     }
     EXPECT_EQ(rows(), QStringLiteral("2"));
+    // Writes taken behind the begin wait for its answer only when they go:
+    // on a new session, begun there.
+    killSession(conn);
+    {
+        db::WriteTransaction queued(conn);
+        EXPECT_TRUE(queued.statements().send(QStringLiteral("insert into lostb (n) values (6)")));
+        EXPECT_TRUE(queued.statements().send(QStringLiteral("insert into lostb (n) values (7)")));
+        EXPECT_TRUE(queued.commit()) << qPrintable(queued.error());
+    }
+    EXPECT_EQ(rows(), QStringLiteral("2,6,7"));
 
     // A transaction ended with no statement, committed with none, or whose
     // session is closed before its begin is answered leaves the session as
@@ -425,7 +435,7 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
     EXPECT_FALSE(db::WriteTransaction::open(conn));
     EXPECT_TRUE(conn.execute(QStringLiteral("insert into lostb (n) values (3)")).ok) << qPrintable(conn.lastErrorText());
     EXPECT_FALSE(db::WriteTransaction::open(conn));
-    EXPECT_EQ(rows(), QStringLiteral("2,3"));
+    EXPECT_EQ(rows(), QStringLiteral("2,3,6,7"));
 
     // A begin whose session is lost while no new one can be made: the
     // transaction stands lost, and a statement of it sent once the server
@@ -442,7 +452,19 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
         EXPECT_FALSE(conn.execute(QStringLiteral("insert into lostb (n) values (5)")).ok) << "a statement of the lost transaction";
         EXPECT_FALSE(unbegun.commit());
     }
-    EXPECT_EQ(rows(), QStringLiteral("2,3"));
+    EXPECT_EQ(rows(), QStringLiteral("2,3,6,7"));
+    // The same with writes taken behind the begin: none of them is sent,
+    // and the commit fails.
+    killSession(conn);
+    {
+        db::WriteTransaction unbegun(conn);
+        conn.port = 1;
+        unbegun.statements().send(QStringLiteral("insert into lostb (n) values (8)"));
+        EXPECT_FALSE(unbegun.commit());
+        conn.port = port;
+    }
+    EXPECT_FALSE(db::WriteTransaction::open(conn));
+    EXPECT_EQ(rows(), QStringLiteral("2,3,6,7"));
 }
 
 // The writes sent ahead go with the commit, in one text: the commit is run

@@ -730,20 +730,22 @@ bool Connection::settleBegin()
 bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
 {
     *into = {.insertIdTo = into->insertIdTo, .standsAlone = into->standsAlone};
-    // A begin sent before is answered first: whether the session is inside
-    // its transaction is known only then.
-    if (!settleBegin()) {
-        into->errorNumber = lastErrorNumber_;
-        into->errorText = lastErrorText_;
-        return false;
-    }
     // Writes join only while the session reads quotes as the program's
     // sessions do (backslash escapes, no quoted names): the scanner reads
     // them so.
     const bool escapes = backslashEscapes();
     const Sent sent = sentNow(sql, escapes);
-    if (!handle_ || transactionLost_ || !inTransaction() || sent.kind != StatementKind::Write
-        || sent.shape != StatementText::One || !answersOnce(sql) || !escapes) {
+    const bool joins = sent.kind == StatementKind::Write && sent.shape == StatementText::One && answersOnce(sql) && escapes;
+    // A begin sent before and not answered yet is answered before the
+    // writes taken behind it go (sendQueued); a write that does not join
+    // waits for it here, since whether the session is inside its
+    // transaction is known only then.
+    if (!(joins && beginPending_ && handle_ && !transactionLost_) && !settleBegin()) {
+        into->errorNumber = lastErrorNumber_;
+        into->errorText = lastErrorText_;
+        return false;
+    }
+    if (!handle_ || transactionLost_ || !(beginPending_ || inTransaction()) || !joins) {
         // Run at once (what was taken before goes first, and where one of
         // those failed this one is not run), or refused as any statement is.
         if (!settleWrite()) {
@@ -804,6 +806,18 @@ bool Connection::settleWrite()
 Connection::QueuedSent Connection::sendQueued()
 {
     const std::vector<QueuedWrite> batch = std::exchange(queued_, {});
+    // The begin the writes were taken behind is answered first (on a
+    // session lost meanwhile, the transaction is begun on a new one, which
+    // the writes then go to); where it failed, none of them is sent.
+    if (beginPending_ && !settleBegin()) {
+        for (const QueuedWrite& q : batch) {
+            q.answer->ok = false;
+            q.answer->errorNumber = lastErrorNumber_;
+            q.answer->errorText = notRunText(lastErrorText_);
+            q.answer->notRun = true;
+        }
+        return QueuedSent::Failed;
+    }
     // The writes in one text, each followed by its warnings (what the
     // server changed of its values is read with it, as a write sent alone
     // has it read); the last one's are asked after it, as for any write. A
