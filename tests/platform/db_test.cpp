@@ -409,16 +409,22 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
         EXPECT_TRUE(again.commit()) << qPrintable(again.error());
     }
     EXPECT_EQ(rows(), QStringLiteral("2"));
-    // Writes taken behind the begin wait for its answer only when they go:
-    // on a new session, begun there.
-    killSession(conn);
-    {
+    // Writes taken behind the begin wait for its answer only when they go,
+    // or when a read or another statement meets it first: on a new session,
+    // begun there, with the writes taken before.
+    for (const bool readBetween : {false, true}) {
+        killSession(conn);
         db::WriteTransaction queued(conn);
-        EXPECT_TRUE(queued.statements().send(QStringLiteral("insert into lostb (n) values (6)")));
-        EXPECT_TRUE(queued.statements().send(QStringLiteral("insert into lostb (n) values (7)")));
+        EXPECT_TRUE(queued.statements().send(QStringLiteral("insert into lostb (n) values (%1)").arg(readBetween ? 16 : 6)));
+        if (readBetween) {
+            db::Query read(&conn);
+            EXPECT_TRUE(read.open(QStringLiteral("select count(*) from lostb where n=16"))) << qPrintable(read.lastErrorText());
+            EXPECT_EQ(read.field(0).asString(), u"1"_s) << "the write taken before the read went first";
+        }
+        EXPECT_TRUE(queued.statements().send(QStringLiteral("insert into lostb (n) values (%1)").arg(readBetween ? 17 : 7)));
         EXPECT_TRUE(queued.commit()) << qPrintable(queued.error());
     }
-    EXPECT_EQ(rows(), QStringLiteral("2,6,7"));
+    EXPECT_EQ(rows(), QStringLiteral("2,6,7,16,17"));
 
     // A transaction ended with no statement, committed with none, or whose
     // session is closed before its begin is answered leaves the session as
@@ -435,7 +441,7 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
     EXPECT_FALSE(db::WriteTransaction::open(conn));
     EXPECT_TRUE(conn.execute(QStringLiteral("insert into lostb (n) values (3)")).ok) << qPrintable(conn.lastErrorText());
     EXPECT_FALSE(db::WriteTransaction::open(conn));
-    EXPECT_EQ(rows(), QStringLiteral("2,3,6,7"));
+    EXPECT_EQ(rows(), QStringLiteral("2,3,6,7,16,17"));
 
     // A begin whose session is lost while no new one can be made: the
     // transaction stands lost, and a statement of it sent once the server
@@ -452,7 +458,7 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
         EXPECT_FALSE(conn.execute(QStringLiteral("insert into lostb (n) values (5)")).ok) << "a statement of the lost transaction";
         EXPECT_FALSE(unbegun.commit());
     }
-    EXPECT_EQ(rows(), QStringLiteral("2,3,6,7"));
+    EXPECT_EQ(rows(), QStringLiteral("2,3,6,7,16,17"));
     // The same with writes taken behind the begin: none of them is sent,
     // and the commit fails.
     killSession(conn);
@@ -464,7 +470,7 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
         conn.port = port;
     }
     EXPECT_FALSE(db::WriteTransaction::open(conn));
-    EXPECT_EQ(rows(), QStringLiteral("2,3,6,7"));
+    EXPECT_EQ(rows(), QStringLiteral("2,3,6,7,16,17"));
 }
 
 // The writes sent ahead go with the commit, in one text: the commit is run

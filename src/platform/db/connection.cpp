@@ -699,8 +699,15 @@ bool Connection::settleBegin()
     if (!beginPending_)
         return true;
     beginPending_ = false;
-    if (mysql_read_query_result(handle_) == 0)
+    // The writes taken behind the begin go where it is begun (a new
+    // session made for it keeps them), and fail unsent where it is not.
+    std::vector<QueuedWrite> behind = std::exchange(queued_, {});
+    const auto begun = [&] {
+        queued_ = std::move(behind);
         return true;
+    };
+    if (mysql_read_query_result(handle_) == 0)
+        return begun();
     recordError();
     bool lost = lastErrorIsLostServer();
     if (lost) {
@@ -711,7 +718,7 @@ bool Connection::settleBegin()
         if (connect()) {
             if (mysql_real_query(handle_, kBegin, sizeof kBegin - 1) == 0) {
                 setError(0, {});
-                return true;
+                return begun();
             }
             recordError();
         } else {
@@ -722,6 +729,12 @@ bool Connection::settleBegin()
     // caller ends it, so that none of its statements is written alone.
     loseTransaction(lost ? CR_SERVER_LOST : lastErrorNumber_, lost ? lostTransactionText() : lastErrorText_);
     setError(lastErrorNumber_, QStringLiteral("start transaction: ") + lastErrorText_);
+    for (const QueuedWrite& q : behind) {
+        q.answer->ok = false;
+        q.answer->errorNumber = lastErrorNumber_;
+        q.answer->errorText = notRunText(lastErrorText_);
+        q.answer->notRun = true;
+    }
     if (lost)
         reportLostServer();
     return false;
@@ -805,17 +818,21 @@ bool Connection::settleWrite()
 
 Connection::QueuedSent Connection::sendQueued()
 {
-    const std::vector<QueuedWrite> batch = std::exchange(queued_, {});
     // The begin the writes were taken behind is answered first (on a
     // session lost meanwhile, the transaction is begun on a new one, which
     // the writes then go to); where it failed, none of them is sent.
-    if (beginPending_ && !settleBegin()) {
+    if (!settleBegin())
+        return QueuedSent::Failed;
+    const std::vector<QueuedWrite> batch = std::exchange(queued_, {});
+    // Nothing of a transaction that stands lost is written alone.
+    if (transactionLost_ || !handle_) {
         for (const QueuedWrite& q : batch) {
             q.answer->ok = false;
-            q.answer->errorNumber = lastErrorNumber_;
-            q.answer->errorText = notRunText(lastErrorText_);
+            q.answer->errorNumber = transactionLost_ ? lostNumber_ : CR_SERVER_LOST;
+            q.answer->errorText = notRunText(transactionLost_ ? lostText_ : lostTransactionText());
             q.answer->notRun = true;
         }
+        setError(transactionLost_ ? lostNumber_ : CR_SERVER_LOST, transactionLost_ ? lostText_ : lostTransactionText());
         return QueuedSent::Failed;
     }
     // The writes in one text, each followed by its warnings (what the
@@ -993,10 +1010,14 @@ bool Connection::commit()
 bool Connection::send(const QString& sql, bool deferred)
 {
     // A begin sent before is answered first; where it failed, nothing of
-    // the transaction is sent. The writes taken before go first, but for a
-    // rollback, which would undo them.
-    if (!settleBegin())
+    // the transaction is sent, and a rollback ends what it left lost. The
+    // writes taken before go first, but for a rollback, which would undo
+    // them.
+    if (!settleBegin()) {
+        if (statementKind(sql) == StatementKind::Rollback)
+            transactionLost_ = false;
         return false;
+    }
     if (!queued_.empty() && statementKind(sql) == StatementKind::Rollback)
         dropQueuedWrites(QStringLiteral("Não executado: a transação foi desfeita antes."));
     settleWrite();
