@@ -470,6 +470,15 @@ TEST_F(DbTest, ABeginAnsweredWithTheFirstStatementHoldsItsTransaction)
         conn.port = port;
     }
     EXPECT_FALSE(db::WriteTransaction::open(conn));
+    // One ended unused, its begin unanswered on a lost session: its end
+    // ends it, and the next transaction is one of its own.
+    killSession(conn);
+    {
+        db::WriteTransaction unused(conn);
+        conn.port = 1;
+    }
+    conn.port = port;
+    EXPECT_FALSE(db::WriteTransaction::open(conn));
     EXPECT_EQ(rows(), QStringLiteral("2,3,6,7,16,17"));
 }
 

@@ -825,14 +825,16 @@ Connection::QueuedSent Connection::sendQueued()
         return QueuedSent::Failed;
     const std::vector<QueuedWrite> batch = std::exchange(queued_, {});
     // Nothing of a transaction that stands lost is written alone.
-    if (transactionLost_ || !handle_) {
+    if (!batch.empty() && !transactionLost_ && !handle_)
+        loseTransaction(CR_SERVER_LOST, lostTransactionText());
+    if (transactionLost_) {
         for (const QueuedWrite& q : batch) {
             q.answer->ok = false;
-            q.answer->errorNumber = transactionLost_ ? lostNumber_ : CR_SERVER_LOST;
-            q.answer->errorText = notRunText(transactionLost_ ? lostText_ : lostTransactionText());
+            q.answer->errorNumber = lostNumber_;
+            q.answer->errorText = notRunText(lostText_);
             q.answer->notRun = true;
         }
-        setError(transactionLost_ ? lostNumber_ : CR_SERVER_LOST, transactionLost_ ? lostText_ : lostTransactionText());
+        setError(lostNumber_, lostText_);
         return QueuedSent::Failed;
     }
     // The writes in one text, each followed by its warnings (what the
