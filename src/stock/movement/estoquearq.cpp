@@ -82,14 +82,14 @@ QString firstValue(shell::HubContext& hub, const QString& sql)
 }
 
 bool locateProduct(shell::HubContext& hub, db::Query& estoque, const QString& column, const QString& value,
-                   const QString& company, const QString& columns)
+                   const QString& company, const QString& columns, int rows)
 {
     if (value.isEmpty() && company.isEmpty())
         return false;
     QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from estoque where ") + column + QLatin1Char('=') + db::quote(value);
     if (!company.isEmpty())
         sql += QStringLiteral(" and Empresa=") + db::quote(company);
-    return firstRow(hub, estoque, sql + QStringLiteral(" limit 0,1"));
+    return firstRow(hub, estoque, sql + QStringLiteral(" limit 0,") + QString::number(std::max(rows, 1)));
 }
 
 bool isService(const db::Query& estoque)

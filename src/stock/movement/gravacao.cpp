@@ -84,9 +84,9 @@ const QString& lockedProductColumns(Kind kind) { return kind == Kind::Compra ? k
 // ones every line reads, and those only a setting or the line's seller asks
 // for (the long description put in a note by the barcode, the substitution
 // tax's warnings, the product's own commission). A sale is held to the
-// product's minimum price; a purchase's checks count the product's rows of
-// the code and company as well: a line is written against the values they
-// read only when that row is the one.
+// product's minimum price. A purchase's checks read up to two rows of the
+// code and company (productRowsRead): a line is written against the values
+// they read only when that row is the one.
 QString checkedProductColumns(Kind kind, bool barcodeInNote, bool substitution, bool seller)
 {
     QString columns = lockedProductColumns(kind) + u",Descricao"_s;
@@ -99,17 +99,19 @@ QString checkedProductColumns(Kind kind, bool barcodeInNote, bool substitution, 
         columns += u",CobrarIcmsSubstituicao"_s;
     if (seller)
         columns += u",ComissaoProduto,ComissaoValorProduto"_s;
-    if (purchaseKindOf(kind))
-        columns += u",(select count(*) from estoque e where e.codigo=estoque.codigo and e.empresa=estoque.empresa) as Linhas"_s;
     return columns;
 }
+
+// The rows of the code and company a line's checks read: a purchase's two,
+// to tell whether the first is the only one.
+int productRowsRead(Kind kind) { return purchaseKindOf(kind) ? 2 : 1; }
 
 // The product's values a line's layout reads, as its checks read them: what
 // its write expects the row to hold still; none when the checks read other
 // rows of the code and company too, or not all of those columns.
-std::optional<data::RowValues> checkedProduct(const data::ColumnRow& stocked, Kind kind)
+std::optional<data::RowValues> checkedProduct(const data::ColumnRow& stocked, bool alone, Kind kind)
 {
-    if (number(stocked, u"LINHAS"_s) != 1)
+    if (!alone)
         return std::nullopt;
     // The columns' keys made once for each list; each line fills their values.
     struct Keys {
@@ -878,7 +880,8 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const QString productColumns =
         checkedProductColumns(kind, shell::cfg::isOn(hub_, shell::cfg::networkOption::NotaFiscalCodigoBarra), substitution,
                               !txt(d, u"VENDEDOR"_s).isEmpty());
-    const bool codeFound = !typedCode.isEmpty() && locateProduct(hub_, product, u"Codigo"_s, typedCode, company, productColumns);
+    const bool codeFound =
+        !typedCode.isEmpty() && locateProduct(hub_, product, u"Codigo"_s, typedCode, company, productColumns, productRowsRead(kind));
     if (!(codeFound && txt(product, u"DESCRICAO"_s) == description)) {
         db::Query described(&hub_.ZivaraRede);
         if (!locateProduct(hub_, described, u"Descricao"_s, description, company))
@@ -956,9 +959,11 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     if (!sameCompany)
         other.emplace(&hub_.ZivaraRede);
     const db::Query& stocked = sameCompany ? product : *other;
-    f.productFound = sameCompany || locateProduct(hub_, *other, u"Codigo"_s, itemCode, f.stockCompany, productColumns);
+    f.productFound =
+        sameCompany || locateProduct(hub_, *other, u"Codigo"_s, itemCode, f.stockCompany, productColumns, productRowsRead(kind));
     if (f.productFound)
         f.stocked = data::columnRow(stocked);
+    f.stockedAlone = f.productFound && productRowsRead(kind) > 1 && stocked.recordCount() == 1;
     f.service = f.productFound && isService(stocked);
     f.productType = f.productFound ? txt(stocked, u"TIPOPRODUTO"_s) : QString();
     f.batchesKept = batchesKept();
@@ -1080,7 +1085,7 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d)
     if (in.facts.productFound && costed)
         locks.push_back({u"estoque"_s,
                          data::keyedRecord({{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}}),
-                         lockedProductColumns(kind), checkedProduct(in.facts.stocked, kind)});
+                         lockedProductColumns(kind), checkedProduct(in.facts.stocked, in.facts.stockedAlone, kind)});
     data::LineRecord laid;
     data::PostResult result;
     db::crashPoint("movimento.inicio");

@@ -82,6 +82,7 @@ struct LineFacts {
     // The stock company's product as the checks read it, the columns its
     // layout reads: the row the layout takes when it needs none locked.
     data::ColumnRow stocked;
+    bool stockedAlone = false;   // ... and the only row of its code and company (counted by a purchase alone)
     QString serialBroughtIn;     // a consigned return's serial: the document that brought it (seriecp)
     bool serialHeld = false;     // ... and `serie` holds it already
 };
@@ -316,9 +317,10 @@ bool firstRow(shell::HubContext& hub, db::Query& q, const QString& sql);
 // The first column of the first row as text, empty when none.
 QString firstValue(shell::HubContext& hub, const QString& sql);
 // The product of a company, by a column ("Codigo", "CodigoFornecedor",
-// "Descricao"), left current in `estoque`.
+// "Descricao"), left current in `estoque`; up to `rows` rows of it read
+// (the count tells whether the first is the only one).
 bool locateProduct(shell::HubContext& hub, db::Query& estoque, const QString& column, const QString& value,
-                   const QString& company, const QString& columns = QStringLiteral("*"));
+                   const QString& company, const QString& columns = QStringLiteral("*"), int rows = 1);
 bool isService(const db::Query& estoque);
 
 // A staff name typed into a salesperson column: a blank text clears the

@@ -470,9 +470,10 @@ TEST_F(ItemPost, AnotherWorkstationsSaleInTheMeantimeIsKept)
 }
 
 // A purchase line is written against the product as its checks read it,
-// with no second read, unless the row changed in the meantime: then it is
-// costed against the row as it stands. The average weighs the balance the
-// other till's sale left, and its stock move is kept.
+// with no second read, unless the row changed in the meantime or is not the
+// only one of its code and company: then it is costed against the row as it
+// stands. The average weighs the balance the other till's sale left, and
+// its stock move is kept.
 TEST_F(ItemPost, APurchaseLineIsCostedAgainstTheProductAsItStandsWhenWritten)
 {
     hub().ListaConfigRede << QStringLiteral("customudavalor") << QStringLiteral("metodocalculocustomedio");
@@ -481,16 +482,20 @@ TEST_F(ItemPost, APurchaseLineIsCostedAgainstTheProductAsItStandsWhenWritten)
         const char* meantime;  // what the other till writes after the checks' read
         const char* row;       // saldo|customedio|precocusto after the line
         int productReads;      // the line's reads of the product in its write
+        bool twin = false;     // a second row of the code and company, of another balance
     } cases[] = {{"untouched", nullptr, "10|5.6|6.5", 0},
                  {"sold meanwhile", "update estoque set saldo=saldo-3 where codigo='M'", "7|5.8571|6.5", 1},
                  {"re-costed meanwhile", "update estoque set precocusto=8 where codigo='M'", "10|7.4|6.5", 1},
                  // Its cost follows no price or margin: a new price is no change to it.
-                 {"re-priced meanwhile", "update estoque set precovenda=99,margemlucro=50 where codigo='M'", "10|5.6|6.5", 0}};
+                 {"re-priced meanwhile", "update estoque set precovenda=99,margemlucro=50 where codigo='M'", "10|5.6|6.5", 0},
+                 {"a second row", nullptr, "10|5.6|6.5", 1, true}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("delete from estoque where codigo='M'"));
         product(QStringLiteral("M"), 6, 10, {QStringLiteral("PrecoCusto=5"), QStringLiteral("CustoMedio=5")});
+        if (c.twin)
+            product(QStringLiteral("M"), 1, 10, {QStringLiteral("PrecoCusto=5"), QStringLiteral("CustoMedio=5")});
         document(Kind::Compra, QStringLiteral("CQ") + QString::number(++n));
         fill(QStringLiteral("M"), 4, 6.5);
         int reads = 0;
