@@ -1081,10 +1081,14 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d)
     // out against the product as its checks read it.
     const bool costed = !in.facts.service && ((kind == Kind::Compra && in.custoMudaValor)
                                               || (kind == Kind::CompraConsignada && in.rentalConsignment));
+    // The row locked is the one the checks read: of the stock company, or,
+    // for a line of none, of the company the checks found it in.
     std::vector<data::RowLock> locks;
     if (in.facts.productFound && costed)
         locks.push_back({u"estoque"_s,
-                         data::keyedRecord({{u"codigo"_s, text(in.line, u"CODIGO"_s)}, {u"empresa"_s, in.facts.stockCompany}}),
+                         data::keyedRecord({{u"codigo"_s, text(in.line, u"CODIGO"_s)},
+                                            {u"empresa"_s, in.facts.stockCompany.isEmpty() ? in.facts.stocked.value(u"EMPRESA"_s)
+                                                                                            : QJsonValue(in.facts.stockCompany)}}),
                          lockedProductColumns(kind), checkedProduct(in.facts.stocked, in.facts.stockedAlone, kind)});
     data::LineRecord laid;
     data::PostResult result;

@@ -501,10 +501,22 @@ TEST_F(ItemPost, APurchaseLineIsCostedAgainstTheProductAsItStandsWhenWritten)
         int reads = 0;
         ASSERT_TRUE(postWhile(c.meantime, reads)) << qPrintable(lastMessage());
         EXPECT_EQ(value(QStringLiteral("select concat(cast(saldo as double),'|',cast(customedio as double),'|',"
-                                       "cast(precocusto as double)) from estoque where codigo='M'")),
+                                       "cast(precocusto as double)) from estoque where codigo='M' order by recno limit 1")),
                   QLatin1String(c.row));
         EXPECT_EQ(reads, c.productReads);
     }
+    // A line of no company moves and costs the row its checks found, where
+    // another company holds the code too.
+    exec(QStringLiteral("delete from estoque where codigo='M'"));
+    product(QStringLiteral("M"), 6, 10, {QStringLiteral("PrecoCusto=5"), QStringLiteral("CustoMedio=5"), QStringLiteral("Empresa='LOJA'")});
+    product(QStringLiteral("M"), 6, 10, {QStringLiteral("PrecoCusto=5"), QStringLiteral("CustoMedio=5"), QStringLiteral("Empresa='FILIAL'")});
+    document(Kind::Compra, QStringLiteral("CQ9"), QString());
+    fill(QStringLiteral("M"), 4, 6.5);
+    int reads = 0;
+    ASSERT_TRUE(postWhile(nullptr, reads)) << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select group_concat(concat(empresa,':',cast(saldo as double),'|',cast(customedio as double)) "
+                                   "order by saldo desc, empresa) from estoque where codigo='M'")),
+              QStringLiteral("FILIAL:10|5.6,LOJA:6|5"));
 }
 
 // A line's stock move and the header's new total are written with the
