@@ -22,7 +22,6 @@ using namespace Qt::StringLiterals;
 namespace data {
 
 namespace {
-constexpr int kDeadlock = 1213;
 constexpr int kLockWaitTimeout = 1205;
 constexpr int kNoSuchTable = 1146;
 constexpr int kTablesBuiltPerWrite = 8;
@@ -60,7 +59,7 @@ bool run(TGenericoDb& dm, const QString& auditOperation, const std::function<voi
             }
             if (t.errorNumber() == kNoSuchTable)
                 missing = missingTable(error);
-            else if (t.errorNumber() != kDeadlock && t.errorNumber() != kLockWaitTimeout)
+            else if (t.errorNumber() != db::kDeadlockNumber && t.errorNumber() != kLockWaitTimeout)
                 break;
         }
         // A table a new folder has not made yet (it is made by its first

@@ -38,9 +38,6 @@ std::atomic<quint64>& writeCount()
     return count;
 }
 
-// The server's error of a deadlock's victim, whose transaction it undid.
-constexpr int kDeadlockNumber = 1213;
-
 std::function<void(const Connection&, const QString&)>& statementObserver()
 {
     static std::function<void(const Connection&, const QString&)> observer;
@@ -753,7 +750,7 @@ bool Connection::sendWrite(const QString& sql, WriteAnswer* into)
     // writes taken behind it go (sendQueued); a write that does not join
     // waits for it here, since whether the session is inside its
     // transaction is known only then.
-    if (!(joins && beginPending_ && handle_ && !transactionLost_) && !settleBegin()) {
+    if (!(joins && beginPending_) && !settleBegin()) {
         into->errorNumber = lastErrorNumber_;
         into->errorText = lastErrorText_;
         return false;

@@ -11,6 +11,9 @@ struct st_mysql;
 
 namespace db {
 
+// The server's error of a deadlock's victim, whose transaction it undid.
+inline constexpr int kDeadlockNumber = 1213;
+
 // Outcome of one statement.
 struct ExecResult {
     bool ok = false;

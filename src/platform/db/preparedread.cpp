@@ -15,9 +15,9 @@ constexpr int kUnknownPrepared = 1243;
 // a session lost, a transaction undone or a wait that ran out.
 bool refuses(const Connection& c)
 {
-    constexpr int kLockWaitTimeout = 1205, kDeadlock = 1213, kInterrupted = 1317;
+    constexpr int kLockWaitTimeout = 1205, kInterrupted = 1317;
     const int n = c.lastErrorNumber();
-    return !c.transactionLost() && !c.lastErrorIsLostServer() && n != kLockWaitTimeout && n != kDeadlock && n != kInterrupted;
+    return !c.transactionLost() && !c.lastErrorIsLostServer() && n != kLockWaitTimeout && n != kDeadlockNumber && n != kInterrupted;
 }
 } // namespace
 

@@ -17,10 +17,6 @@
 
 namespace shell {
 
-namespace {
-constexpr int kDeadlock = 1213;
-}
-
 AuditLog::AuditLog(TFormDazivid& hub) : hub_(hub), query_(&hub.ZivaraRede) {}
 AuditLog::~AuditLog()
 {
@@ -160,7 +156,7 @@ void AuditLog::takeAnswers()
         // Written, or undone with the caller's writes (also where its own
         // failure undid them).
         const int number = row.answer.errorNumber;
-        if (row.answer.ok || row.answer.notRun || db::Connection::isLostServerError(number) || number == kDeadlock)
+        if (row.answer.ok || row.answer.notRun || db::Connection::isLostServerError(number) || number == db::kDeadlockNumber)
             continue;
         if (isMissing(row.answer.errorNumber)) {
             // The table went away since it was checked: made again and the
