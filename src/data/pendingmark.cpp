@@ -60,19 +60,27 @@ public:
     MarkFile& operator=(const MarkFile&) = delete;
     ~MarkFile() { close(); }
     // Opens an existing slot (for writing too when `writable` and allowed);
-    // false when there is no file there (a folder in its place is none).
+    // false when there is no file there (a folder in its place is none) or
+    // when one is there that cannot be opened (then `present`).
     bool open(const QString& path, bool writable)
     {
+        present_ = false;
         const QByteArray name = QFile::encodeName(path);
         fd_ = writable ? ::open(name.constData(), O_RDWR | O_CLOEXEC) : -1;
         writable_ = fd_ >= 0;
         if (fd_ < 0 && (!writable || errno != ENOENT))
             fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            present_ = errno != ENOENT && errno != ENOTDIR;
+            return false;
+        }
         struct stat st;
-        if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)))
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
             close();
         return fd_ >= 0;
     }
+    // Whether the last open found a file it could not open.
+    bool present() const { return present_; }
     bool create(const QString& path)
     {
         close();
@@ -129,6 +137,7 @@ private:
 
     int fd_ = -1;
     bool writable_ = false;
+    bool present_ = false;
 };
 
 // A slot file as the file system gives it: its identity, size and times.
@@ -258,6 +267,17 @@ MarkSlot loadMarkSlot(const MarkFile& f, bool first)
     return slot;
 }
 
+// A slot opened and read; a file there that cannot be opened is a slot
+// that exists and holds no readable frame (taken as a mark, never as none).
+MarkSlot openMarkSlot(MarkFile& f, const QString& path, bool writable, bool first)
+{
+    if (f.open(path, writable))
+        return loadMarkSlot(f, first);
+    MarkSlot slot;
+    slot.exists = f.present();
+    return slot;
+}
+
 QString markTwinPath(const QString& path) { return path + u".b"_s; }
 
 // The newest readable frame of the two frames (-1: none). The twin counts only
@@ -279,8 +299,7 @@ struct MarkSlots {
     {
         const QString paths[2] = {path, markTwinPath(path)};
         for (int i = 0; i < 2; ++i)
-            if (files[i].open(paths[i], writable))
-                frames[i] = loadMarkSlot(files[i], i == 0);
+            frames[i] = openMarkSlot(files[i], paths[i], writable, i == 0);
     }
     int newest() const { return newestMarkSlot(frames); }
 };
@@ -306,7 +325,9 @@ QByteArray markFrame(quint64 sequence, quint8 flags, const QByteArray& record)
 // middle of leaves that durable frame, or the kept frames after it, never an
 // earlier one. Else it goes into the slot without the newest frame, that
 // newest frame flushed first when it was not. Any other frame never replaces
-// the newest durable one.
+// the newest durable one. After a clear, the frame before it is of a record
+// finished: the next frame goes over that one, and a write stopped in the
+// middle leaves the clear (a durable write flushes the clear first).
 //
 // The slots as this process's last write of the mark left them are known
 // while both files are as it left them (the same files, of the same size and
@@ -333,12 +354,20 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
         frames[1] = known.frames[1];
     } else {
         for (int i = 0; i < 2; ++i)
-            if (files[i].open(paths[i], true))
-                frames[i] = loadMarkSlot(files[i], i == 0);
+            frames[i] = openMarkSlot(files[i], paths[i], true, i == 0);
     }
     known.path.clear();
     if (cleared && !frames[0].exists)
         return true;
+    // A twin without its first slot is no mark (the first was deleted by
+    // hand): it goes before a new first slot is made, so that a first slot
+    // the disk did not keep whole never brings the twin's frame back.
+    if (!frames[0].exists && frames[1].exists) {
+        files[1].close();
+        if (::unlink(QFile::encodeName(paths[1]).constData()) != 0 && errno != ENOENT)
+            return false;
+        frames[1] = {};
+    }
     const auto opened = [&](int i) -> MarkFile& {
         if (!files[i].isOpen() && frames[i].exists)
             files[i].open(paths[i], true);
@@ -353,7 +382,10 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
     int target = 0;
     if (newest >= 0) {
         const int other = 1 - newest;
-        const bool otherDurable = frames[other].valid && frames[other].durable;
+        // A frame that clears the mark ends the frames before it: the other
+        // slot's durable frame is then a finished record, never one to fall
+        // back to, and a write goes over it, not over the clear.
+        const bool otherDurable = frames[other].valid && frames[other].durable && !frames[newest].cleared;
         target = other;
         if (durable) {
             if (!frames[newest].durable) {

@@ -17,6 +17,7 @@
 #include <limits>
 #include <gtest/gtest.h>
 #include <mysql.h>
+#include <unistd.h>
 
 using namespace testing_support;
 
@@ -374,27 +375,44 @@ struct MarkFiles {
 
 // A write the machine stopped in the middle of (half its bytes on the disk)
 // or before it reached the disk at all: the mark read is the durable one it
-// followed or a later one, never none and never an earlier one.
+// followed or a later one, never none and never an earlier one. A write torn
+// while the disk holds the rest as written never brings back a sale whose
+// mark was cleared.
 TEST(PendingMarkSlots, ATornOrLostWriteLeavesTheMarkBeforeIt)
 {
     using D = data::PendingMark::Durability;
-    struct Step { const char* phase; D durability; };
-    // A sale as the till keeps it, twice over: closing (durable), posting,
-    // vouchers, cleared; the second sale's closing replaces a kept slot.
-    const Step steps[] = {{"closing", D::Durable}, {"posting", D::Kept}, {"vouchers", D::Kept}, {nullptr, D::Kept},
-                          {"closing", D::Durable}, {"posting", D::Kept}, {"vouchers", D::Durable}, {"fim", D::Kept}};
+    struct Step { const char* sale; const char* phase; D durability; };
+    // Sales as the till keeps them: closing (durable), posting, vouchers,
+    // cleared; the next sale's closing comes after a kept clear, and a sale
+    // cleared right after its durable closing before another one.
+    const Step steps[] = {{"VN1", "closing", D::Durable}, {"VN1", "posting", D::Kept}, {"VN1", "vouchers", D::Kept},
+                          {"VN1", nullptr, D::Kept},      {"VN2", "closing", D::Durable}, {"VN2", "posting", D::Kept},
+                          {"VN2", "vouchers", D::Durable}, {"VN2", nullptr, D::Kept},     {"VN3", "closing", D::Durable},
+                          {"VN3", nullptr, D::Kept},      {"VN4", "closing", D::Durable}, {"VN4", "fim", D::Kept}};
+    const auto entry = [](const Step& s) { return s.phase ? QString::fromLatin1(s.sale) + u'/' + QString::fromLatin1(s.phase) : QString(); };
     for (const bool torn : {true, false}) {
         SCOPED_TRACE(torn ? "torn" : "lost");
         MarkFiles flushed(QString{}); // each slot as the last flush left it
         QTemporaryDir dir;
         const QString path = dir.filePath(u"pendente.txt"_s);
         const data::PendingMark mark(path);
-        QStringList sinceDurable; // the phases a stop may leave: the last durable one and those after it
+        // What a stop may leave: since the last durable write at a power cut,
+        // since that or the last clear when the rest is on the disk as written.
+        QStringList sinceDurable, sinceClear;
+        const auto readEntry = [&](QString& read) {
+            QJsonObject record;
+            QString phase;
+            if (!mark.read(record, phase))
+                return false;
+            read = record.value(u"numero"_s).toString() + u'/' + phase;
+            return true;
+        };
         for (const Step& step : steps) {
-            SCOPED_TRACE(step.phase ? step.phase : "cleared");
+            SCOPED_TRACE(qPrintable(entry(step).isEmpty() ? QString::fromLatin1(step.sale) + u" cleared"_s : entry(step)));
             const MarkFiles before(path);
             if (step.phase)
-                ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN1"_s}}, QString::fromLatin1(step.phase), step.durability));
+                ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, QString::fromLatin1(step.sale)}}, QString::fromLatin1(step.phase),
+                                       step.durability));
             else
                 mark.remove();
             const MarkFiles after(path);
@@ -408,16 +426,14 @@ TEST(PendingMarkSlots, ATornOrLostWriteLeavesTheMarkBeforeIt)
                     stopped = after.slot[i].left(40) + before.slot[i].mid(40);
                 MarkFiles::store(file, stopped);
                 // (A write cut after its last byte that counts is whole.)
-                QStringList allowed = sinceDurable;
-                allowed << (step.phase ? QString::fromLatin1(step.phase) : QString());
-                QJsonObject record;
-                QString phase;
+                const QStringList allowed = QStringList(sinceClear) << entry(step);
+                QString read;
                 if (sinceDurable.isEmpty())
-                    EXPECT_FALSE(mark.read(record, phase) && phase == u"fim"_s);
-                else if (!mark.read(record, phase))
-                    EXPECT_TRUE(allowed.contains(QString())) << "no mark, after " << qPrintable(sinceDurable.join(u','));
+                    EXPECT_FALSE(readEntry(read));
+                else if (!readEntry(read))
+                    EXPECT_TRUE(allowed.contains(QString())) << "no mark, after " << qPrintable(sinceClear.join(u','));
                 else
-                    EXPECT_TRUE(allowed.contains(phase)) << qPrintable(phase) << " after " << qPrintable(sinceDurable.join(u','));
+                    EXPECT_TRUE(allowed.contains(read)) << qPrintable(read) << " after " << qPrintable(sinceClear.join(u','));
                 MarkFiles::store(file, after.slot[i]);
             }
             // A power cut now: each slot as its last flush left it, as
@@ -429,13 +445,11 @@ TEST(PendingMarkSlots, ATornOrLostWriteLeavesTheMarkBeforeIt)
                     const QByteArray bytes = c % 3 == 0 ? was : c % 3 == 1 ? after.slot[i] : after.slot[i].left(40) + was.mid(40);
                     MarkFiles::store(i == 0 ? path : MarkFiles::twin(path), bytes);
                 }
-                QJsonObject record;
-                QString phase;
-                QStringList allowed = sinceDurable;
-                allowed << (step.phase ? QString::fromLatin1(step.phase) : QString());
-                if (mark.read(record, phase))
-                    EXPECT_TRUE(allowed.contains(phase)) << qPrintable(phase) << " at a cut, after " << qPrintable(allowed.join(u','));
-                else if (!allowed.isEmpty())
+                const QStringList allowed = QStringList(sinceDurable) << entry(step);
+                QString read;
+                if (readEntry(read))
+                    EXPECT_TRUE(allowed.contains(read)) << qPrintable(read) << " at a cut, after " << qPrintable(allowed.join(u','));
+                else if (!sinceDurable.isEmpty())
                     EXPECT_TRUE(allowed.contains(QString())) << "no mark at a cut, after " << qPrintable(allowed.join(u','));
             }
             for (int i = 0; i < 2; ++i)
@@ -444,14 +458,15 @@ TEST(PendingMarkSlots, ATornOrLostWriteLeavesTheMarkBeforeIt)
                 flushed = after;
                 sinceDurable.clear();
             }
-            sinceDurable << (step.phase ? QString::fromLatin1(step.phase) : QString());
+            if (step.durability == D::Durable || !step.phase)
+                sinceClear.clear();
+            sinceDurable << entry(step);
+            sinceClear << entry(step);
         }
         // Every write whole: the last one is read.
-        QJsonObject record;
-        QString phase;
-        ASSERT_TRUE(mark.read(record, phase));
-        EXPECT_EQ(phase, u"fim"_s);
-        EXPECT_EQ(record, (QJsonObject{{u"numero"_s, u"VN1"_s}}));
+        QString read;
+        ASSERT_TRUE(readEntry(read));
+        EXPECT_EQ(read, u"VN4/fim"_s);
     }
 }
 
@@ -484,7 +499,13 @@ TEST(PendingMarkSlots, AnEarlierFormAHandDeletionAndAnUnreadableFile)
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_FALSE(mark.read(record, phase));
     EXPECT_FALSE(mark.held());
+    // A kept write made after the deletion, its new file left empty by a
+    // power cut: the twin's record does not come back.
+    ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN10"_s}}, u"posting"_s, data::PendingMark::Durability::Kept));
+    MarkFiles::store(path, {});
+    EXPECT_FALSE(mark.read(record, phase) && record.value(u"numero"_s).toString() == u"VN9"_s);
     // Written again after the deletion, the new record and not the twin's.
+    ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN10"_s}}, u"closing"_s));
     ASSERT_TRUE(mark.read(record, phase));
     EXPECT_EQ(record.value(u"numero"_s).toString(), u"VN10"_s);
@@ -492,6 +513,17 @@ TEST(PendingMarkSlots, AnEarlierFormAHandDeletionAndAnUnreadableFile)
     MarkFiles::store(path, "VN-00000001/01\r\n");
     QFile::remove(MarkFiles::twin(path));
     EXPECT_FALSE(mark.read(record, phase));
+    EXPECT_TRUE(mark.held());
+
+    // A file the workstation cannot open (here a link to itself) is held as
+    // well: it is not cleared, and nothing is written over it.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_FALSE(mark.read(record, phase));
+    EXPECT_TRUE(mark.held());
+    mark.remove();
+    EXPECT_TRUE(mark.held());
+    EXPECT_FALSE(mark.write(QJsonObject{{u"numero"_s, u"VN11"_s}}, u"closing"_s));
     EXPECT_TRUE(mark.held());
 }
 
