@@ -180,6 +180,7 @@ struct MarkSlot {
     bool durable = false;
     bool cleared = false;
     QByteArray record;
+    bool unreadable = false;  // there, and it could not be opened
 };
 
 // The checksum of "ZMK2" frames, a byte at a time.
@@ -274,17 +275,18 @@ MarkSlot openMarkSlot(MarkFile& f, const QString& path, bool writable, bool firs
     if (f.open(path, writable))
         return loadMarkSlot(f, first);
     MarkSlot slot;
-    slot.exists = f.present();
+    slot.exists = slot.unreadable = f.present();
     return slot;
 }
 
 QString markTwinPath(const QString& path) { return path + u".b"_s; }
 
 // The newest readable frame of the two frames (-1: none). The twin counts only
-// while the first slot is there.
+// while the first slot is there. A slot that could not be opened may hold
+// the newest frame: neither is taken then.
 int newestMarkSlot(const MarkSlot (&frames)[2])
 {
-    if (!frames[0].exists)
+    if (!frames[0].exists || frames[0].unreadable || frames[1].unreadable)
         return -1;
     if (frames[0].valid && frames[1].valid)
         return frames[1].sequence > frames[0].sequence ? 1 : 0;
@@ -359,6 +361,14 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
     known.path.clear();
     if (cleared && !frames[0].exists)
         return true;
+    // Nothing is written beside a slot that could not be opened: it may
+    // hold the newest frame.
+    if (frames[0].unreadable || frames[1].unreadable)
+        return false;
+    quint64 sequence = 1;
+    for (const MarkSlot& s : frames)
+        if (s.valid)
+            sequence = std::max(sequence, s.sequence + 1);
     // A twin without its first slot is no mark (the first was deleted by
     // hand): it goes before a new first slot is made, so that a first slot
     // the disk did not keep whole never brings the twin's frame back.
@@ -374,10 +384,6 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
         return files[i];
     };
     const int newest = newestMarkSlot(frames);
-    quint64 sequence = 1;
-    for (const MarkSlot& s : frames)
-        if (s.valid)
-            sequence = std::max(sequence, s.sequence + 1);
 
     int target = 0;
     if (newest >= 0) {

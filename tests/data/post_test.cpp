@@ -525,6 +525,22 @@ TEST(PendingMarkSlots, AnEarlierFormAHandDeletionAndAnUnreadableFile)
     EXPECT_TRUE(mark.held());
     EXPECT_FALSE(mark.write(QJsonObject{{u"numero"_s, u"VN11"_s}}, u"closing"_s));
     EXPECT_TRUE(mark.held());
+
+    // So is a twin that cannot be opened beside a first slot cleared over
+    // its sale: the twin may hold a newer frame, and the first slot's
+    // cleared or older one is not taken for the mark.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN12"_s}}, u"closing"_s));
+    mark.remove();
+    ASSERT_FALSE(mark.held());
+    const QString twin = MarkFiles::twin(path);
+    const MarkFiles kept(path);
+    ASSERT_TRUE(QFile::remove(twin));
+    ASSERT_EQ(::symlink(QFile::encodeName(twin).constData(), QFile::encodeName(twin).constData()), 0);
+    EXPECT_FALSE(mark.read(record, phase));
+    EXPECT_TRUE(mark.held());
+    EXPECT_FALSE(mark.write(QJsonObject{{u"numero"_s, u"VN13"_s}}, u"closing"_s));
+    EXPECT_EQ(MarkFiles(path).slot[0], kept.slot[0]);
 }
 
 // A mark left by an earlier run, its frames of either checksum ("ZMK2":
