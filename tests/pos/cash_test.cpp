@@ -18,6 +18,8 @@
 #include "shell/hub/auditlog.h"
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
@@ -353,6 +355,47 @@ TEST_F(CashMovement, AnEntryAsksWritesItsRowAndSuppliesThePrinter)
         pos::internal::SaidaClick(*b);
     }
     EXPECT_EQ(cashRows().size(), 1);
+}
+
+// A withdrawal the printer registered and the database did not take stays
+// in the mark: the next movement writes it first, and while it still cannot
+// be written no other movement replaces it in the mark.
+TEST_F(CashMovement, AMovementLeftUnwrittenIsWrittenBeforeTheNextOne)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    const data::PendingMark mark(hub->folder().file(QStringLiteral("txt/caixapendente.txt")));
+    const auto leftUnwritten = [&](const QString& column) {
+        QJsonObject row{{QStringLiteral("NumeroCaixa"), QStringLiteral("01")}, {QStringLiteral("DataEmissao"), today()},
+                        {QStringLiteral("Empresa"), QStringLiteral("LOJA")},    {QStringLiteral("Cliente"), QStringLiteral("Quorex")},
+                        {QStringLiteral("Valor"), -200},                       {QStringLiteral("Operador"), QStringLiteral("ANA")},
+                        {QStringLiteral("FormaPagamento"), QStringLiteral("( - ) DESPESA")},
+                        {QStringLiteral("Vendedor"), QStringLiteral("DINHEIRO")}};
+        if (!column.isEmpty())
+            row.insert(column, 1);  // a row the database refuses
+        ASSERT_TRUE(mark.write(QJsonObject{{QStringLiteral("caixa"), row}, {QStringLiteral("recpag"), QJsonArray{}}},
+                               QStringLiteral("posting"), data::PendingMark::Durability::Kept));
+    };
+    // Still refused: the entry is refused before the printer hears of it.
+    leftUnwritten(QStringLiteral("ColunaQueNaoExiste"));
+    const QString paper = journal();
+    ui::MessageBoxScript::clear();
+    receive(b, QStringLiteral("50"), QStringLiteral("DINHEIRO"), QStringLiteral("TROCO"));
+    EXPECT_EQ(texts().value(0), QStringLiteral("ANA, a movimentação de Caixa anterior ainda não foi gravada no Caixa: o banco de "
+                                               "dados não respondeu. Faça a Entrada de novo quando a rede voltar; a anterior "
+                                               "será gravada antes dela !!!"));
+    EXPECT_TRUE(cashRows().isEmpty());
+    EXPECT_EQ(journal(), paper);
+    EXPECT_TRUE(mark.held());
+    EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
+
+    // Taken now: it is written, then the entry.
+    leftUnwritten({});
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    receive(b, QStringLiteral("50"), QStringLiteral("DINHEIRO"), QStringLiteral("TROCO"));
+    EXPECT_EQ(cashRows(), (QStringList{QStringLiteral("( - ) DESPESA|-200|DINHEIRO|Quorex"), QStringLiteral("( + ) TROCO|50|DINHEIRO|Quorex")}));
+    EXPECT_FALSE(mark.held());
 }
 
 // An entry of nothing writes its row of 0; only the printers that register

@@ -11,6 +11,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/cashbook.h"
+#include "pos/api/tillmovement.h"
 #include "pos/api/tillpanels.h"
 #include "shell/components/windowhelpers.h"
 #include "shell/dialogs/calendario.h"
@@ -151,6 +152,9 @@ ClosingRun runClosing(shell::HubContext& hub, const QDate& day, const QString& o
     const QString key = closingKey(day, operador, numeroCaixa);
     if (tillClosed(hub, day, operador, numeroCaixa))
         return ClosingRun::AlreadyClosed;
+    // A movement the printer registered and the database did not take yet
+    // is written first: the closing counts it.
+    pos::retryTillMovement(hub);
     // The day's rows per group, in the order read.
     struct Sum {
         int count = 0;

@@ -414,6 +414,31 @@ TillAnswer refuse(shell::HubContext& hub, const QString& text, TillFocus focus, 
     return {.focus = focus, .value = value};
 }
 
+// A movement left unwritten (the database did not answer) is written before
+// another is taken: the mark keeps one movement, and the till's balance
+// counts it. False, said, while it still cannot be written.
+bool earlierMovementWritten(shell::HubContext& hub, const QString& movement)
+{
+    const data::PendingMark mark(markPath(hub));
+    if (!mark.held())
+        return true;
+    retryCashMovement(hub);
+    if (!mark.held())
+        return true;
+    QJsonObject record;
+    QString phase;
+    ui::ShowMessageBox(
+        nick(hub, mark.read(record, phase)
+                      ? u", a movimentação de Caixa anterior ainda não foi gravada no Caixa: o banco de dados não respondeu. Faça a "_s
+                            + movement + u" de novo quando a rede voltar; a anterior será gravada antes dela !!!"_s
+                      : u", a marca da movimentação de Caixa anterior em ["_s + markPath(hub)
+                            + u"] não pode ser lida, e nenhuma outra é registrada enquanto ela estiver lá. Verifique o arquivo e o "_s
+                              u"Log de Auditoria antes de fazer a "_s
+                            + movement + u" !!!"_s),
+        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return false;
+}
+
 } // namespace
 
 } // namespace pos::internal
@@ -441,6 +466,10 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
         return refuse(hub, u", você deve especificar qual a Forma de Pagamento da Retirada."_s, TillFocus::Form, value);
     if (purpose.isEmpty())
         return refuse(hub, u", você deve especificar qual a finalidade da Retirada."_s, TillFocus::Purpose, value);
+    if (!earlierMovementWritten(hub, u"Retirada"_s)) {
+        hidePanel(panel);
+        return {.focus = TillFocus::Entry, .value = value};
+    }
 
     const double held = tillContent(hub, till.day, till.operador, till.till)[form];
     if (amount == 0) {
@@ -573,6 +602,10 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
             return refuse(hub, u", você deve especificar qual a forma do Recebimento."_s, TillFocus::Form, value);
         if (purpose.isEmpty() && !m.opening)
             return refuse(hub, u", você deve especificar qual a finalidade do Recebimento."_s, TillFocus::Purpose, value);
+    }
+    if (!earlierMovementWritten(hub, u"Entrada"_s)) {
+        hidePanel(panel);
+        return {.focus = TillFocus::Entry, .value = value};
     }
     if (m.ask) {
         hidePanel(panel);
