@@ -50,6 +50,14 @@ TEST(ClosingRules, GroupsDifferencesAndTheRedMark)
             << g.forma;
     EXPECT_EQ(pos::internal::balanceDifference(-50, 50), 0);
     EXPECT_EQ(pos::internal::balanceDifference(100, 90), 10);
+    // Counts that match the system's figures leave no difference, its
+    // balance above zero or below.
+    for (const double withdrawn : {100.0, 150.0}) {
+        const double system = 100 + 20 - withdrawn;
+        const std::vector<std::pair<QString, double>> counts{
+            {QStringLiteral("DINHEIRO"), 100}, {QStringLiteral("CARTAO"), 20}, {QStringLiteral("( - ) RETIRADAS"), withdrawn}};
+        EXPECT_EQ(pos::internal::balanceDifference(system, pos::internal::countedBalance(counts, system)), 0) << system;
+    }
     EXPECT_EQ(pos::internal::detailDifference(QStringLiteral("( - ) SANGRIA"), -200, 150), 50);
     EXPECT_EQ(pos::internal::detailDifference(QStringLiteral("DINHEIRO"), 200, 150), 50);
     EXPECT_FALSE(pos::internal::differenceShown(3.00));

@@ -110,12 +110,12 @@ double detailDifference(const QString& group, double valorSistema, double valorO
     return group.contains(u"( - )"_s) ? std::fabs(valorSistema) - std::fabs(valorOperadora) : valorSistema - valorOperadora;
 }
 
-double countedBalance(const std::vector<std::pair<QString, double>>& counts)
+double countedBalance(const std::vector<std::pair<QString, double>>& counts, double saldoSistema)
 {
     double sum = 0;
     for (const auto& [group, counted] : counts)
         sum += group.contains(u"( - )"_s) ? -std::fabs(counted) : counted;
-    return sum;
+    return saldoSistema < 0 ? std::fabs(sum) : sum;
 }
 
 bool differenceShown(double diferencaValor)
@@ -834,7 +834,7 @@ TFechandoCaixa::Counts TFechandoCaixa::counts()
             c.safe = counted.asFloat();
     }
     if (!typed.empty())
-        c.counted = countedBalance(typed);
+        c.counted = countedBalance(typed, shell::RoundByPrecision(4, c.system));
     if (at > 0)
         ApuradoDet.moveTo(at);
     return c;

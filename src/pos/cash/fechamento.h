@@ -45,8 +45,9 @@ double balanceDifference(double saldoSistema, double saldoOperadora);
 // withdrawal group, the plain figures of the others.
 double detailDifference(const QString& group, double valorSistema, double valorOperadora);
 // The balance the operator's counts per group add up to: a withdrawal
-// group is counted by its size and taken out.
-double countedBalance(const std::vector<std::pair<QString, double>>& counts);
+// group is counted by its size and taken out. Given as the operator reports
+// a balance: where the system's (`saldoSistema`) is below zero, its size.
+double countedBalance(const std::vector<std::pair<QString, double>>& counts, double saldoSistema);
 // A closing whose difference is beyond 3 either way is shown in red.
 bool differenceShown(double diferencaValor);
 
