@@ -398,6 +398,38 @@ TEST_F(CashMovement, AMovementLeftUnwrittenIsWrittenBeforeTheNextOne)
     EXPECT_FALSE(mark.held());
 }
 
+// The till closed for the day takes no more money in or out, before the
+// printer hears of it: its closing would not count it.
+TEST_F(CashMovement, AClosedTillTakesNoMovement)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    cash(QStringLiteral("DINHEIRO"), 300);
+    ensure(QStringLiteral("apurado"), false);
+    exec(QStringLiteral("delete from apurado"));
+    exec(QStringLiteral("insert into apurado (Empresa,NumeroCaixa,Operador,Data,Fechamento) values ('LOJA','01','ANA',%1,now())")
+             .arg(db::quote(today())));
+    const QString paper = journal();
+    const QString day = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    for (const bool withdrawal : {true, false}) {
+        SCOPED_TRACE(withdrawal ? "withdrawal" : "entry");
+        ui::MessageBoxScript::clear();
+        if (withdrawal)
+            withdraw(b, QStringLiteral("200"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
+        else
+            receive(b, QStringLiteral("50"), QStringLiteral("DINHEIRO"), QStringLiteral("TROCO"));
+        EXPECT_EQ(texts().value(0), QStringLiteral("ANA, o Caixa [01] de ") + day + QStringLiteral(" já foi fechado: nenhuma ")
+                                        + (withdrawal ? QStringLiteral("Retirada") : QStringLiteral("Entrada"))
+                                        + QStringLiteral(" pode ser lançada nele. ")
+                                        + (withdrawal ? QStringLiteral("Para retirar") : QStringLiteral("Para receber"))
+                                        + QStringLiteral(", outro(a) operador(a) abre o seu Caixa ou o Caixa é aberto no próximo dia !!!"));
+        EXPECT_TRUE(cashRows().isEmpty());
+        EXPECT_EQ(journal(), paper);
+        EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
+    }
+    exec(QStringLiteral("delete from apurado"));
+}
+
 // An entry of nothing writes its row of 0; only the printers that register
 // any amount are sent the supply.
 TEST_F(CashMovement, AnEntryOfNothingSuppliesOnlyThePrintersThatTakeAnyAmount)

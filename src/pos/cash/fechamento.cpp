@@ -135,16 +135,23 @@ bool tillClosed(shell::HubContext& hub, const QDate& day, const QString& operado
            && !q.isEmpty() && q.field(0).asInteger() > 0;
 }
 
-bool refuseSaleOnClosedTill(shell::HubContext& hub, const QString& numeroCaixa)
+bool refuseOnClosedTill(shell::HubContext& hub, const QDate& day, const QString& operador, const QString& numeroCaixa,
+                        const QString& what, const QString& toDoIt)
 {
-    const QString day = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
-    if (!tillClosed(hub, shell::ParseDateText(day), shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario), numeroCaixa.trimmed()))
+    if (!tillClosed(hub, day, operador, numeroCaixa.trimmed()))
         return false;
-    ui::ShowMessageBox(nick(hub, u", o Caixa ["_s + numeroCaixa.trimmed() + u"] de "_s + day
-                                     + u" já foi fechado: nenhuma venda pode ser lançada nele. Para vender, outro(a) "_s
-                                       u"operador(a) abre o seu Caixa ou o Caixa é aberto no próximo dia !!!"_s),
+    ui::ShowMessageBox(nick(hub, u", o Caixa ["_s + numeroCaixa.trimmed() + u"] de "_s + day.toString(u"dd/MM/yyyy"_s)
+                                     + u" já foi fechado: nenhuma "_s + what + u" pode ser lançada nele. "_s + toDoIt
+                                     + u", outro(a) operador(a) abre o seu Caixa ou o Caixa é aberto no próximo dia !!!"_s),
                        u"Caixa Fechado"_s, u"OK"_s, 0, ui::clRed);
     return true;
+}
+
+bool refuseSaleOnClosedTill(shell::HubContext& hub, const QString& numeroCaixa)
+{
+    return refuseOnClosedTill(hub, shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)),
+                              shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario), numeroCaixa, u"venda"_s,
+                              u"Para vender"_s);
 }
 
 ClosingRun runClosing(shell::HubContext& hub, const QDate& day, const QString& operador, const QString& numeroCaixa)

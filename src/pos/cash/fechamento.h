@@ -58,6 +58,10 @@ bool tillClosed(shell::HubContext& hub, const QDate& day, const QString& operado
 // A closed till sells nothing more that day: when the logged operator's
 // till of the working date is closed, says so and answers true.
 bool refuseSaleOnClosedTill(shell::HubContext& hub, const QString& numeroCaixa);
+// The same of `what` ("Retirada") on the till of `day` and `operador`;
+// `toDoIt` leads the way out ("Para retirar").
+bool refuseOnClosedTill(shell::HubContext& hub, const QDate& day, const QString& operador, const QString& numeroCaixa,
+                        const QString& what, const QString& toDoIt);
 
 enum class ClosingRun { Done, AlreadyClosed, NoRows, Failed };
 // Sums the day's rows of the till and operator into the closing and its

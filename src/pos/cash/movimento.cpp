@@ -4,6 +4,7 @@
 // in one write, so a refused or failed registration leaves nothing to count
 // twice, and a kill in the middle leaves the whole movement or none of it.
 #include "pos/cash/cash.h"
+#include "pos/cash/fechamento.h"
 #include "pos/api/cashbook.h"
 #include "pos/api/moneykeys.h"
 #include "pos/api/tillmovement.h"
@@ -466,7 +467,10 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
         return refuse(hub, u", você deve especificar qual a Forma de Pagamento da Retirada."_s, TillFocus::Form, value);
     if (purpose.isEmpty())
         return refuse(hub, u", você deve especificar qual a finalidade da Retirada."_s, TillFocus::Purpose, value);
-    if (!earlierMovementWritten(hub, u"Retirada"_s)) {
+    // A till closed for the day takes no more money in or out: its closing
+    // would not count it.
+    if (refuseOnClosedTill(hub, till.day, till.operador, till.till, u"Retirada"_s, u"Para retirar"_s)
+        || !earlierMovementWritten(hub, u"Retirada"_s)) {
         hidePanel(panel);
         return {.focus = TillFocus::Entry, .value = value};
     }
@@ -603,7 +607,8 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
         if (purpose.isEmpty() && !m.opening)
             return refuse(hub, u", você deve especificar qual a finalidade do Recebimento."_s, TillFocus::Purpose, value);
     }
-    if (!earlierMovementWritten(hub, u"Entrada"_s)) {
+    if ((!m.opening && refuseOnClosedTill(hub, till.day, till.operador, till.till, u"Entrada"_s, u"Para receber"_s))
+        || !earlierMovementWritten(hub, u"Entrada"_s)) {
         hidePanel(panel);
         return {.focus = TillFocus::Entry, .value = value};
     }
