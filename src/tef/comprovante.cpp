@@ -166,8 +166,11 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
                 FechaGerencial(hub_);
         }
         block.lift();
-        // A voucher on paper is a paid card: the record says so before its
-        // confirmation goes out, so that a start after a kill confirms it.
+    }
+    // A voucher on paper is a paid card, and so is one this printer prints
+    // none of (the sale is posted as paid by it): the record says so before
+    // its confirmation goes out, so that a start after a kill confirms it.
+    if (printing || !administrativo) {
         if (result && !administrativo) {
             markCurrentCardPrinted();
             db::crashPoint("tef.printed");

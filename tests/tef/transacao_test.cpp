@@ -76,6 +76,25 @@ TEST_F(Transaction, DialSaleIsSentPrintedInTwoCopiesAndConfirmed)
     EXPECT_TRUE(detail.contains(u("Gerando Arquivo de Retorno.\r\n000-000 = CNF"))) << detail.toStdString();
 }
 
+// A printer that prints no card voucher: the card is paid all the same
+// (the sale is posted as paid by it), confirmed as a printed one is, and
+// nothing is left for the next payment to undo.
+TEST_F(Transaction, APrinterWithoutVouchersConfirmsTheCard)
+{
+    login(u("Elgin ECF IF 500 1E"));
+    ASSERT_FALSE(fiscal::printerTraits(u("Elgin ECF IF 500 1E")).printsCardVouchers);
+    cardCoupon();
+    startManager(u("tef_dial.exe"), {approve({u("VIA CLIENTE"), u("APROVADO")})});
+    campos().EdNomeRede = u("REDECARD");
+    const QString coupon = QString::number(ecf::simulator().state().lastCouponCoo).rightJustified(6, u'0');
+    ASSERT_TRUE(tef::TransacaoTEF(h(), coupon, nullptr, 12.34, u("Cartão")));
+    ASSERT_TRUE(tef::ImprimeComprovanteTEF(h(), u("Cartão"), coupon, 12.34, false));
+    const std::vector<Taken> all = taken(2);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1].kind, u("CNF"));
+    EXPECT_TRUE(TefRoutines::of(h()).pendingCards().isEmpty());
+}
+
 TEST_F(Transaction, ManagerNotRunningEndsWithoutARequest)
 {
     // A manager that serves another workstation's folder (a test running
