@@ -8,6 +8,7 @@
 #include "pos/api/moneypanels.h"
 #include "pos/api/tillmovement.h"
 #include "pos/cash/cash.h"
+#include "pos/cash/fechamento.h"
 #include "pos/utilities/pnutil.h"
 #include "pos/api/tillpanels.h"
 #include "platform/db/crashpoint.h"
@@ -381,13 +382,27 @@ TEST_F(CashMovement, AMovementLeftUnwrittenIsWrittenBeforeTheNextOne)
     const QString paper = journal();
     ui::MessageBoxScript::clear();
     receive(b, QStringLiteral("50"), QStringLiteral("DINHEIRO"), QStringLiteral("TROCO"));
-    EXPECT_EQ(texts().value(0), QStringLiteral("ANA, a movimentação de Caixa anterior ainda não foi gravada no Caixa: o banco de "
-                                               "dados não respondeu. Faça a Entrada de novo quando a rede voltar; a anterior "
-                                               "será gravada antes dela !!!"));
+    EXPECT_EQ(texts().value(0), QStringLiteral("ANA, a movimentação de Caixa anterior ainda não foi gravada no banco de dados. "
+                                               "Faça a Entrada de novo quando o banco de dados voltar a responder; a anterior "
+                                               "será gravada antes dela. Se ela continuar sem ser gravada, veja o Log de "
+                                               "Auditoria !!!"));
     EXPECT_TRUE(cashRows().isEmpty());
     EXPECT_EQ(journal(), paper);
     EXPECT_TRUE(mark.held());
     EXPECT_EQ(QApplication::focusWidget(), w<QLineEdit>(b, "DEntrada"));
+    // The till is not closed without it.
+    EXPECT_EQ(pos::internal::runClosing(h(), QDate::currentDate(), QStringLiteral("ANA"), QStringLiteral("01")),
+              pos::internal::ClosingRun::MovementPending);
+    // The opening goes on (the counter asks for it at each start), without
+    // taking its place in the mark.
+    ui::MessageBoxScript::clear();
+    EXPECT_TRUE(pos::putIntoTill(h(), {.till = QStringLiteral("01"), .operador = QStringLiteral("ANA"), .day = QDate::currentDate()},
+                                 {.value = QStringLiteral("10"), .form = QStringLiteral("DINHEIRO"), .opening = true, .ask = false,
+                                  .onPrinter = false},
+                                 nullptr)
+                    .written);
+    EXPECT_TRUE(mark.held());
+    exec(QStringLiteral("delete from caixa where Cliente='Quorex'"));
 
     // Taken now: it is written, then the entry.
     leftUnwritten({});

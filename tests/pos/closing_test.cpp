@@ -50,13 +50,17 @@ TEST(ClosingRules, GroupsDifferencesAndTheRedMark)
             << g.forma;
     EXPECT_EQ(pos::internal::balanceDifference(-50, 50), 0);
     EXPECT_EQ(pos::internal::balanceDifference(100, 90), 10);
-    // Counts that match the system's figures leave no difference, its
-    // balance above zero or below.
-    for (const double withdrawn : {100.0, 150.0}) {
-        const double system = 100 + 20 - withdrawn;
+    // The counts' difference is what the system holds less what was
+    // counted, its balance above zero or below: none for an exact count.
+    const struct {
+        double system, cash, withdrawn;  // cash and withdrawn as counted, with 20 of card
+        double difference;
+    } counted[] = {{20, 100, 100, 0}, {-30, 100, 150, 0}, {-30, 95, 150, 5}, {-30, 105, 150, -5}, {-30, 130, 120, -60}};
+    for (const auto& c : counted) {
         const std::vector<std::pair<QString, double>> counts{
-            {QStringLiteral("DINHEIRO"), 100}, {QStringLiteral("CARTAO"), 20}, {QStringLiteral("( - ) RETIRADAS"), withdrawn}};
-        EXPECT_EQ(pos::internal::balanceDifference(system, pos::internal::countedBalance(counts, system)), 0) << system;
+            {QStringLiteral("DINHEIRO"), c.cash}, {QStringLiteral("CARTAO"), 20}, {QStringLiteral("( - ) RETIRADAS"), c.withdrawn}};
+        EXPECT_NEAR(pos::internal::balanceDifference(c.system, pos::internal::countedBalance(counts, c.system)), c.difference, 1e-9)
+            << c.system << " " << c.cash << " " << c.withdrawn;
     }
     EXPECT_EQ(pos::internal::detailDifference(QStringLiteral("( - ) SANGRIA"), -200, 150), 50);
     EXPECT_EQ(pos::internal::detailDifference(QStringLiteral("DINHEIRO"), 200, 150), 50);

@@ -98,5 +98,8 @@ std::map<QString, double> tillContentOf(shell::HubContext& hub, const QDate& day
 // A movement the printer registered and a kill kept from its rows: written
 // now (the counter's start).
 void retryTillMovement(shell::HubContext& hub);
+// The same, then whether a movement of that till, operator and day still
+// waits to be written.
+bool tillMovementPending(shell::HubContext& hub, const QDate& day, const QString& operador, const QString& numeroCaixa);
 
 } // namespace pos

@@ -115,7 +115,7 @@ double countedBalance(const std::vector<std::pair<QString, double>>& counts, dou
     double sum = 0;
     for (const auto& [group, counted] : counts)
         sum += group.contains(u"( - )"_s) ? -std::fabs(counted) : counted;
-    return saldoSistema < 0 ? std::fabs(sum) : sum;
+    return saldoSistema < 0 ? -sum : sum;
 }
 
 bool differenceShown(double diferencaValor)
@@ -160,8 +160,10 @@ ClosingRun runClosing(shell::HubContext& hub, const QDate& day, const QString& o
     if (tillClosed(hub, day, operador, numeroCaixa))
         return ClosingRun::AlreadyClosed;
     // A movement the printer registered and the database did not take yet
-    // is written first: the closing counts it.
-    pos::retryTillMovement(hub);
+    // is written first, so that the closing counts it; one of this till and
+    // day that still cannot be written keeps the till open.
+    if (pos::tillMovementPending(hub, day, operador, numeroCaixa))
+        return ClosingRun::MovementPending;
     // The day's rows per group, in the order read.
     struct Sum {
         int count = 0;
@@ -489,6 +491,10 @@ void FechamentoSigaClick(CounterContext& counter)
         return refuse(u", não existem lançamentos para as especificações definidas verifique !!!"_s);
     case ClosingRun::Failed:
         return refuse(u", o Fechamento não foi gravado, tente de novo !!!"_s);
+    case ClosingRun::MovementPending:
+        return refuse(u", uma Retirada ou Entrada deste Caixa ainda não foi gravada no banco de dados: o Caixa só é fechado "
+                      u"depois dela. Feche o Caixa de novo quando o banco de dados voltar a responder; se ela continuar sem "
+                      u"ser gravada, veja o Log de Auditoria !!!"_s);
     case ClosingRun::Done:
         break;
     }

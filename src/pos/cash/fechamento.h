@@ -63,7 +63,7 @@ bool refuseSaleOnClosedTill(shell::HubContext& hub, const QString& numeroCaixa);
 bool refuseOnClosedTill(shell::HubContext& hub, const QDate& day, const QString& operador, const QString& numeroCaixa,
                         const QString& what, const QString& toDoIt);
 
-enum class ClosingRun { Done, AlreadyClosed, NoRows, Failed };
+enum class ClosingRun { Done, AlreadyClosed, NoRows, Failed, MovementPending };
 // Sums the day's rows of the till and operator into the closing and its
 // detail, in one write: the counts already typed stay, detail rows nobody
 // counted are made again from the rows.

@@ -430,8 +430,9 @@ bool earlierMovementWritten(shell::HubContext& hub, const QString& movement)
     QString phase;
     ui::ShowMessageBox(
         nick(hub, mark.read(record, phase)
-                      ? u", a movimentação de Caixa anterior ainda não foi gravada no Caixa: o banco de dados não respondeu. Faça a "_s
-                            + movement + u" de novo quando a rede voltar; a anterior será gravada antes dela !!!"_s
+                      ? u", a movimentação de Caixa anterior ainda não foi gravada no banco de dados. Faça a "_s + movement
+                            + u" de novo quando o banco de dados voltar a responder; a anterior será gravada antes dela. Se ela "_s
+                              u"continuar sem ser gravada, veja o Log de Auditoria !!!"_s
                       : u", a marca da movimentação de Caixa anterior em ["_s + markPath(hub)
                             + u"] não pode ser lida, e nenhuma outra é registrada enquanto ela estiver lá. Verifique o arquivo e o "_s
                               u"Log de Auditoria antes de fazer a "_s
@@ -607,8 +608,9 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
         if (purpose.isEmpty() && !m.opening)
             return refuse(hub, u", você deve especificar qual a finalidade do Recebimento."_s, TillFocus::Purpose, value);
     }
-    if ((!m.opening && refuseOnClosedTill(hub, till.day, till.operador, till.till, u"Entrada"_s, u"Para receber"_s))
-        || !earlierMovementWritten(hub, u"Entrada"_s)) {
+    if (!m.opening
+        && (refuseOnClosedTill(hub, till.day, till.operador, till.till, u"Entrada"_s, u"Para receber"_s)
+            || !earlierMovementWritten(hub, u"Entrada"_s))) {
         hidePanel(panel);
         return {.focus = TillFocus::Entry, .value = value};
     }
@@ -643,18 +645,24 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
     // The opening the cashier declined is a row of nothing: no printer hears
     // of it.
     const bool onPrinter = !declined && m.onPrinter;
-    if (!mark.write(record, u"printer"_s) && onPrinter) {
+    // The opening goes on while an earlier movement still waits in the mark
+    // (the counter asks for it at each start): unmarked, so as not to take
+    // that one's place.
+    const bool marked = !(m.opening && mark.held());
+    if (marked && !mark.write(record, u"printer"_s) && onPrinter) {
         markRefused(hub, u"Entrada"_s);
         hidePanel(panel);
         return {.focus = TillFocus::Entry, .value = value};
     }
     if (onPrinter && fiscalSupply(hub, amount, value, form, purpose) == Step::Stop) {
-        mark.remove();
+        if (marked)
+            mark.remove();
         return {.focus = TillFocus::Entry, .value = value};
     }
-    mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept);
+    if (marked)
+        mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept);
     const bool written = postMovement(hub, u"SUPRIMENTO"_s, record, "entrada.caixa");
-    if (written)
+    if (written && marked)
         mark.remove();
     if (!written)
         ui::ShowMessageBox(nick(hub, u", a Entrada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
@@ -673,6 +681,18 @@ std::map<QString, double> tillContentOf(shell::HubContext& hub, const QDate& day
 }
 
 void retryTillMovement(shell::HubContext& hub) { internal::retryCashMovement(hub); }
+
+bool tillMovementPending(shell::HubContext& hub, const QDate& day, const QString& operador, const QString& numeroCaixa)
+{
+    internal::retryCashMovement(hub);
+    QJsonObject record;
+    QString phase;
+    if (!data::PendingMark(internal::markPath(hub)).read(record, phase))
+        return false;
+    const QJsonObject row = record.value(u"caixa"_s).toObject();
+    return row.value(u"DataEmissao"_s).toString() == day.toString(u"yyyy-MM-dd"_s) && row.value(u"Operador"_s).toString() == operador
+           && row.value(u"NumeroCaixa"_s).toString().trimmed() == numeroCaixa.trimmed();
+}
 
 bool openingBalanceDue(shell::HubContext& hub, const OpeningDay& day)
 {
