@@ -114,8 +114,9 @@ pos::PlanSlot planSlot(int k, const QString& forma, double valor, const PaymentF
 finance::PaymentPlan tablePlan(const TablePayment& p)
 {
     pos::PaymentPlan plan;
+    // The sale's total is already less its discount: what is paid covers
+    // that total, the discount not counted again.
     plan.total = p.total;
-    plan.discount = p.descontoTotal;
     plan.otherwise = p.repique;
     plan.today = p.hoje;
     for (int k = 1; k <= 12; ++k) {
@@ -162,6 +163,9 @@ pos::PlanCoupon couponCloseOf(const TablePayment& p, const std::array<QString, 1
     for (const QString& c : codes)
         coupon.close.forms << c;
     coupon.close.saleNumber = p.numero;
+    // The coupon sells the table's lines: the sale's discount comes off at
+    // its close, so that it totals what is paid.
+    coupon.close.discountValue = p.descontoTotal;
     coupon.printer = {.anyModel = true, .driver = driver};
     return coupon;
 }

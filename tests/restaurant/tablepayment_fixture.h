@@ -175,8 +175,8 @@ protected:
         QTest::keyClick(e, Qt::Key_Tab);
         settle();
     }
-    // F5 on the table, the amount of slot 1 and its form typed.
-    static void payPanel(TRestaurante* s, const QString& amount, const QString& form)
+    // F5 on the map, then the table's number typed in the payment panel.
+    static void openPayment(TRestaurante* s)
     {
         activate(s);
         s->DbMesa->setFocus();
@@ -184,6 +184,11 @@ protected:
         settle();
         ASSERT_TRUE(s->PnForma->isVisible());
         typeAndLeave(s->EdMesaPagamento, u"005"_s);
+    }
+    // The table's payment, the amount of slot 1 and its form typed.
+    static void payPanel(TRestaurante* s, const QString& amount, const QString& form)
+    {
+        openPayment(s);
         typeAndLeave(s->ValorPagamento[0], amount);
         typeAndLeave(s->Forma1->lineEdit(), form);
     }

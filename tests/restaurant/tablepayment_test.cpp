@@ -441,11 +441,7 @@ TEST_F(TablePaymentTest, TheFormListsProposeCashAndTheWorkstationsForms)
     shell::cfg::set(hub().settings, shell::cfg::CaixaForma4, u"NENHUMA"_s);
     TRestaurante* s = open();
     BoxAnswers boxes;
-    activate(s);
-    s->DbMesa->setFocus();
-    QTest::keyClick(s->DbMesa, Qt::Key_F5);
-    settle();
-    typeAndLeave(s->EdMesaPagamento, u"005"_s);
+    openPayment(s);
     shell::cfg::set(hub().settings, shell::cfg::CaixaForma2, QString());
     shell::cfg::set(hub().settings, shell::cfg::CaixaForma3, QString());
     shell::cfg::set(hub().settings, shell::cfg::CaixaForma4, QString());
@@ -795,11 +791,7 @@ TEST_F(TablePaymentExtrasTest, TheSaleDiscountSparesTheServiceCharge)
     tableSale();
     TRestaurante* s = open();
     BoxAnswers boxes;
-    activate(s);
-    s->DbMesa->setFocus();
-    QTest::keyClick(s->DbMesa, Qt::Key_F5);
-    settle();
-    typeAndLeave(s->EdMesaPagamento, u"005"_s);
+    openPayment(s);
     typeAndLeave(s->DescontoPercentual, u"10"_s);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
     EXPECT_EQ(value(u"select concat(round(descontototal,2),'|',round(total,2)) from venda"_s), u"8.40|84.00"_s);
@@ -821,6 +813,36 @@ TEST_F(TablePaymentExtrasTest, TheSaleDiscountSparesTheServiceCharge)
     EXPECT_EQ(value(u"select concat(round(descontototal,2),'|',round(total,2)) from venda"_s), u"2.40|90.00"_s);
     // The percentage shown is of the goods alone, as one typed is taken.
     EXPECT_EQ(s->DescontoPercentual->text(), u"2,86"_s);
+}
+
+// A table paid after its sale's discount: what is paid covers the total
+// less the discount, counted once, and the coupon closes at that total.
+TEST_F(TablePaymentExtrasTest, ADiscountedTableIsPaidItsTotalOnce)
+{
+    tableSale();
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    BoxAnswers boxes;
+    openPayment(s);
+    typeAndLeave(s->DescontoPercentual, u"10"_s);
+    ASSERT_EQ(value(u"select concat(round(descontototal,2),'|',round(total,2)) from venda"_s), u"8.40|84.00"_s);
+    // Short by the discount: refused, nothing written.
+    boxes.texts.clear();
+    activate(s);
+    typeAndLeave(s->ValorPagamento[0], u"75,60"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.join(u"|"_s).contains(u"tem que ser igual ou maior que o valor da Conta"_s))
+        << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+    // The total: the coupon closes at it, and the cash book holds it.
+    boxes.texts.clear();
+    activate(s);
+    typeAndLeave(s->ValorPagamento[0], u"84,00"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"VN-00000001/01-F01|84.00"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+    EXPECT_FALSE(value(u"select cupomfiscal from venda where numero='VN-00000001/01'"_s).isEmpty());
 }
 
 // The counter's tickets: one voucher per unit of each good sold.
