@@ -334,6 +334,15 @@ void TRestaurante::ExecutarPagamentoClick()
     TablePayment p = readPayment();
     if (p.numero.isEmpty())
         refuse(u"Mesa ["_s + p.mesa + u"] não tem venda associada. Verifique !!!"_s, EdMesaPagamento);
+    // A terminal may have ordered or removed a line of the table since the
+    // panel showed its total: the payments are checked against the total as
+    // it stands, and the cashier sees it first.
+    if (!onDeliveryPage() && !db_.totalAsShown(p.numero)) {
+        ValorTotal->setText(shell::FormatNumberText(db_.VendaX.numberOf(u"TOTAL"_s), 2));
+        refuse(u"a conta da Mesa ["_s + p.mesa + u"] mudou desde que o Pagamento foi aberto: o total agora é R$ "_s
+                   + shell::FormatNumberText(db_.VendaX.numberOf(u"TOTAL"_s), 2) + u". Confira os valores e tecle F2 de novo !!!"_s,
+               ValorPagamento[0]);
+    }
     if (const auto r = checkPayment(p, tef, fiscal::RestaurantNeedsFormCode(model))) {
         ui::ShowMessageBox(shell::withNickname(r->text), r->title, u"OK"_s, 0, r->colour);
         if (r->field == u"SaidaForma"_s)

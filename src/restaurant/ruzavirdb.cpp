@@ -365,18 +365,37 @@ void TRuzavirDb::showTotals()
     screen_->showTotal(moneyText(num(VendaX, u"TOTAL"_s)), desconto > 0 ? u"Desc "_s + moneyText(desconto) : QString());
 }
 
+double TRuzavirDb::linesTotal(const QString& numero, const QString& leftOut)
+{
+    db::Query sum(&hub_.ZivaraRede);
+    hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede,
+                                 u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
+                                     + u" and (empresa="_s + db::quote(txt(VendaX, u"EMPRESA"_s))
+                                     + u" or empresa is null) and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed)
+                                     + (leftOut.isEmpty() ? QString() : u" and coalesce(codigo,'')<>"_s + db::quote(leftOut)),
+                                 false);
+    return sum.isEmpty() ? 0 : sum.field(0).asFloat();
+}
+
+bool TRuzavirDb::totalAsShown(const QString& numero)
+{
+    if (!VendaX.isOpen() || VendaX.isEmpty() || txt(VendaX, u"NUMERO"_s) != numero)
+        return true;
+    // The tip's line is beside the total, not in it; compared to the cent,
+    // the lines' sum carrying the float's noise.
+    const double lines = linesTotal(numero, specialCode::Tip) - num(VendaX, u"DESCONTOTOTAL"_s);
+    if (std::fabs(lines - num(VendaX, u"TOTAL"_s)) < 0.005)
+        return true;
+    SomaTotal(numero);
+    return false;
+}
+
 void TRuzavirDb::SomaTotal(const QString& numero)
 {
     // Only the header shown is recomputed here: another sale's lines never
     // set its total.
     if (VendaX.isOpen() && !VendaX.isEmpty() && !editing(VendaX) && txt(VendaX, u"NUMERO"_s) == numero) {
-        db::Query sum(&hub_.ZivaraRede);
-        hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede,
-                                     u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
-                                         + u" and (empresa="_s + db::quote(txt(VendaX, u"EMPRESA"_s))
-                                         + u" or empresa is null) and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed),
-                                     false);
-        const double soma = sum.isEmpty() ? 0 : sum.field(0).asFloat();
+        const double soma = linesTotal(numero);
         const double desconto = num(VendaX, u"DESCONTOTOTAL"_s);
         if (num(VendaX, u"TOTAL"_s) != soma - desconto) {
             const double total = shell::TruncateToDecimals(soma) - shell::TruncateToDecimals(desconto);

@@ -37,6 +37,13 @@ public:
 
     // ---------------------------------------------------------- totals
     void SomaTotal(const QString& numero);
+    // The sum of the sale's lines that count (removed ones left out, and
+    // those of the code `leftOut`).
+    double linesTotal(const QString& numero, const QString& leftOut = {});
+    // Whether the header shown holds the total of the sale's lines as the
+    // server has them now; where a terminal changed them since, the total
+    // is taken again (SomaTotal) and false.
+    bool totalAsShown(const QString& numero);
     void SomaMesaFast(const QString& numero);
     double ValorSemCourvert(const QString& numero);
     void Scroll();

@@ -845,6 +845,31 @@ TEST_F(TablePaymentExtrasTest, ADiscountedTableIsPaidItsTotalOnce)
     EXPECT_FALSE(value(u"select cupomfiscal from venda where numero='VN-00000001/01'"_s).isEmpty());
 }
 
+// A waiter's terminal orders a line while the table's payment is open: F2
+// refuses the payment typed against the old total and shows the new one,
+// which is then what pays the table.
+TEST_F(TablePaymentExtrasTest, ALineOrderedWhileThePaymentIsOpenIsPaidToo)
+{
+    tableSale();
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,unidade,sittrib) values "
+        "('VN-00000001/01','LOJA','777','CHOPP',1,10,10,'1',curdate(),'UN','F')"_s);
+    net(u"update venda set total=102.40 where numero='VN-00000001/01'"_s);
+    f2(s);
+    EXPECT_EQ(boxes.texts.value(0), u"JOAO, a conta da Mesa [005] mudou desde que o Pagamento foi aberto: o total agora é R$ 102,40. "
+                                    u"Confira os valores e tecle F2 de novo !!!"_s)
+        << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(s->ValorTotal->text(), u"102,40"_s);
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+    boxes.texts.clear();
+    typeAndLeave(s->ValorPagamento[0], u"102,40"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"VN-00000001/01-F01|102.40"_s);
+}
+
 // The counter's tickets: one voucher per unit of each good sold.
 TEST_F(TablePaymentExtrasTest, CounterTicketsOnePerUnit)
 {
