@@ -386,16 +386,16 @@ bool TRuzavirDb::totalAsShown(const QString& numero)
     const double lines = linesTotal(numero, specialCode::Tip) - num(VendaX, u"DESCONTOTOTAL"_s);
     if (std::fabs(lines - num(VendaX, u"TOTAL"_s)) < 0.005)
         return true;
-    SomaTotal(numero);
+    SomaTotal(numero, specialCode::Tip);
     return false;
 }
 
-void TRuzavirDb::SomaTotal(const QString& numero)
+void TRuzavirDb::SomaTotal(const QString& numero, const QString& leftOut)
 {
     // Only the header shown is recomputed here: another sale's lines never
     // set its total.
     if (VendaX.isOpen() && !VendaX.isEmpty() && !editing(VendaX) && txt(VendaX, u"NUMERO"_s) == numero) {
-        const double soma = linesTotal(numero);
+        const double soma = linesTotal(numero, leftOut);
         const double desconto = num(VendaX, u"DESCONTOTOTAL"_s);
         if (num(VendaX, u"TOTAL"_s) != soma - desconto) {
             const double total = shell::TruncateToDecimals(soma) - shell::TruncateToDecimals(desconto);

@@ -36,7 +36,9 @@ public:
     db::Query VendaX, VendaDet, Mesasx, Estoque, Pizza, ItBalcao;
 
     // ---------------------------------------------------------- totals
-    void SomaTotal(const QString& numero);
+    // The header's total taken again from the lines (those of the code
+    // `leftOut` left out).
+    void SomaTotal(const QString& numero, const QString& leftOut = {});
     // The sum of the sale's lines that count (removed ones left out, and
     // those of the code `leftOut`).
     double linesTotal(const QString& numero, const QString& leftOut = {});
