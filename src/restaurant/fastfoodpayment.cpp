@@ -430,7 +430,6 @@ void TFastFood::BtFastExecutarPagamentoClick()
                            [&] {
                                if (coupon) {
                                    pos::PlanCoupon close = couponCloseOf(p, codes, driver);
-                                   close.close.discountValue = f.desconto;
                                    close.messageLine4 = senhaText(numero);
                                    if (!pos::closePlanCoupon(hub_, close))
                                        return false;
