@@ -664,8 +664,10 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
     const bool written = postMovement(hub, u"SUPRIMENTO"_s, record, "entrada.caixa");
     if (written && marked)
         mark.remove();
+    // An opening left unmarked is not written later by itself.
     if (!written)
-        ui::ShowMessageBox(nick(hub, u", a Entrada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
+        ui::ShowMessageBox(nick(hub, marked ? u", a Entrada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s
+                                            : u", a Entrada não foi gravada no Caixa: faça-a de novo quando o banco de dados voltar a responder !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     else if (till.printReceipt && !declined)
         printReceipt(hub, till, {.withdrawal = false, .value = value, .form = form, .purpose = purpose});
