@@ -19,6 +19,7 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include <algorithm>
 
 namespace workshop::internal {
 
@@ -126,22 +127,64 @@ void TOficinaDb::MontaDetalhe(int, const QString& ordemItens)
         by = u"recno"_s;
     OsDetalhe.open(u"select * from osdet where empresa="_s + db::quote(empresa) + u" and numero="_s + db::quote(numero)
                    + u" order by "_s + by);
-    // The ledger rows of the document: its instalments (or those of its
-    // invoice), the live ledger first, its history when it has none.
-    const QString cliente = Os.textOf(u"CLIENTE"_s);
-    const QString nf = Os.textOf(u"NF"_s).trimmed();
+    // The ledger rows of the document: the live ledger first, its history
+    // when it has none.
     for (const char* table : {"recpag", "hstconta"}) {
-        QString which = u"(documento="_s + db::quote(numero) + u" or documento like "_s
-            + db::quote(data::ledger::instalmentsPattern(numero)) + u")"_s;
-        if (!nf.isEmpty())
-            which = u"("_s + which + u" or documento="_s + db::quote(nf) + u" or documento like "_s
-                + db::quote(db::likeText(nf) + u"-%"_s) + u")"_s;
-        RecPag.open(u"select * from "_s + QString::fromLatin1(table) + u" where empresa="_s
-                    + db::quote(nf.isEmpty() ? tela_.empresa() : empresa) + u" and cliente="_s + db::quote(cliente)
-                    + u" and "_s + which + u" order by documento"_s);
+        RecPag.open(linhasDoDocumento(QString::fromLatin1(table)) + u" order by documento"_s);
         if (!RecPag.isEmpty() || numero.trimmed().isEmpty())
             break;
     }
+}
+
+QString TOficinaDb::linhasDoDocumento(const QString& tabela) const
+{
+    // Its instalments, or those of its invoice.
+    const QString empresa = Os.textOf(u"EMPRESA"_s);
+    const QString numero = tela_.numero();
+    const QString nf = Os.textOf(u"NF"_s).trimmed();
+    QString which = u"(documento="_s + db::quote(numero) + u" or documento like "_s
+        + db::quote(data::ledger::instalmentsPattern(numero)) + u")"_s;
+    if (!nf.isEmpty())
+        which = u"("_s + which + u" or documento="_s + db::quote(nf) + u" or documento like "_s
+            + db::quote(db::likeText(nf) + u"-%"_s) + u")"_s;
+    return u"select * from "_s + tabela + u" where empresa="_s + db::quote(nf.isEmpty() ? tela_.empresa() : empresa)
+        + u" and cliente="_s + db::quote(Os.textOf(u"CLIENTE"_s)) + u" and "_s + which;
+}
+
+std::vector<TOficinaDb::Pagamento> TOficinaDb::pagamentos() const
+{
+    std::vector<Pagamento> pagos;
+    const QString numero = tela_.numero();
+    if (numero.trimmed().isEmpty() || !Os.isOpen() || Os.isEmpty())
+        return pagos;
+    // Its rows, live and archived alike.
+    double pagoNasLinhas = 0;
+    db::Query q(&hub_.ZivaraRede);
+    for (const QString& tabela : {u"recpag"_s, u"hstconta"_s}) {
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, linhasDoDocumento(tabela) + u" order by documento"_s, true))
+            continue;
+        for (q.first(); !q.eof(); q.next()) {
+            pagos.push_back({q.textOf(u"FORMAPAGAMENTO"_s), q.numberOf(u"VALORPREVISTO"_s)});
+            pagoNasLinhas += pagos.back().valor;
+        }
+    }
+    // The customer's account row raised by it, found as the payment dialog
+    // finds it: its amount is the account's balance, the document paid the
+    // rest of its total into it.
+    for (const QString& tabela : {u"recpag"_s, u"hstconta"_s}) {
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                          u"select formapagamento from "_s + tabela + u" where empresa="_s
+                                              + db::quote(Os.textOf(u"EMPRESA"_s)) + u" and cliente="_s
+                                              + db::quote(Os.textOf(u"CLIENTE"_s)) + u" and documento="_s
+                                              + db::quote(data::ledger::CustomerAccount) + u" and historico like "_s
+                                              + db::quote(u"%Ref.:"_s + db::likeText(numero)) + u" limit 1"_s,
+                                          true)
+            || q.isEmpty())
+            continue;
+        pagos.push_back({q.textOf(u"FORMAPAGAMENTO"_s), std::max(0.0, Os.numberOf(u"TOTAL"_s) - pagoNasLinhas)});
+        break;
+    }
+    return pagos;
 }
 
 // ------------------------------------------------------------------ a new header

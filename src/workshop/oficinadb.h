@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace shell {
 class HubContext;
@@ -68,6 +69,14 @@ public:
     bool AbrirDocumento(const QString& empresa, const QString& numero);
     // Reloads the items (in the screen's sort) and the ledger rows.
     void MontaDetalhe(int coluna, const QString& ordem);
+    // The payments the document has, each its form and amount: its rows in
+    // the ledger and in its history, and the customer's account row it
+    // raised.
+    struct Pagamento {
+        QString forma;
+        double valor = 0;
+    };
+    std::vector<Pagamento> pagamentos() const;
     // The unit price of a product row by the customer's price list; mode
     // "Free" for a kit component.
     double QualPreco(const QString& modo, const data::RowValues& produto) const;
@@ -118,6 +127,9 @@ private:
     void validarCabecalho(db::Query& d, const QString& campo);
     bool digitarCabecalho(db::Query& d, const QString& campo, const QString& texto);
     double somaItens(const QString& excluido = QString(), double extra = 0) const;
+    // The statement of the document's ledger rows in `tabela` (recpag or
+    // hstconta), without an order.
+    QString linhasDoDocumento(const QString& tabela) const;
 
     // ---- items
     void OsDetalheBeforeInsert(db::Query& d);

@@ -147,14 +147,12 @@ const data::DocumentKind& kindOf(const QString& tipo)
                                                                                                        : data::MovementKind::OS);
 }
 
-// The payments of the rows an order already has, as its coupon is paid.
-std::vector<fiscal::LedgerPaid> pagosDasLinhas(shell::HubContext& hub, const QString& sql)
+// The payments an order already has, as its coupon is paid.
+std::vector<fiscal::LedgerPaid> pagosDaOrdem(const TOficinaDb& db)
 {
     std::vector<fiscal::LedgerPaid> pagos;
-    db::Query ledger(&hub.ZivaraRede);
-    hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede, sql, true);
-    for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next())
-        pagos.push_back({ledger.fieldByName(u"formapagamento"_s).asString(), ledger.fieldByName(u"valorprevisto"_s).asFloat()});
+    for (const TOficinaDb::Pagamento& p : db.pagamentos())
+        pagos.push_back({p.forma, p.valor});
     return pagos;
 }
 
@@ -176,11 +174,11 @@ void TOficinaServico::ComoPagarClick()
     if (!os.isOpen() || os.isEmpty())
         return;
     ui::runGuarded([this] { db_->MontaDetalhe(colunaOrdem_, ordem_); });
-    db::Query& ledger = db_->RecPag;
     const bool impressora = !cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
     // A paid order whose coupon was refused or cut off is printed now, paid
-    // by the ledger rows it has: no second payment is asked.
-    const bool pagoSemCupom = ledger.isOpen() && !ledger.isEmpty() && !ledger.sql.contains(u"hstconta"_s);
+    // by the payments it has (its rows live or archived, the customer's
+    // account it raised): no second payment is asked.
+    const bool pagoSemCupom = !db_->pagamentos().empty();
     if (pagoSemCupom && (!impressora || !os.textOf(u"CUPOMFISCAL"_s).trimmed().isEmpty())) {
         say(nick() + u" já existem Pagamentos Associados."_s, u"Atenção"_s, u"ERRO"_s);
         focar(u"OsData"_s);
@@ -246,7 +244,7 @@ void TOficinaServico::ComoPagarClick()
         }
         db_->MontaDetalhe(colunaOrdem_, ordem_);
     }
-    const bool pago = (!impressora && !split.empty()) || (ledger.isOpen() && !ledger.isEmpty());
+    const bool pago = (!impressora && !split.empty()) || !db_->pagamentos().empty();
     if (impressora && !pago) {
         say(nick() + u", não existem Pagamentos Associados impossível imprimir cupom Fiscal !!!"_s, u"Atenção"_s);
         focar(u"DbgVenda"_s);
@@ -287,7 +285,7 @@ void TOficinaServico::ComoPagarClick()
         const QString anterior = ultimoCupom(hub_);
         // The coupon is paid as the rows were laid out, else as the order
         // has them.
-        const std::vector<fiscal::LedgerPaid> pagos = split.empty() ? pagosDasLinhas(hub_, db_->RecPag.sql) : pagosDoPlano(split);
+        const std::vector<fiscal::LedgerPaid> pagos = split.empty() ? pagosDaOrdem(*db_) : pagosDoPlano(split);
         guardado.insert(kCupomAnterior, anterior);
         opcoes.doneAudit = u"VENDA"_s;
         opcoes.doneDetail = u"Gerou Venda ["_s + numero + u"]"_s;

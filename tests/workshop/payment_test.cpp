@@ -134,21 +134,7 @@ protected:
     }
     // F5 on a paid order: its coupon printed by the rows it has, with no
     // payment dialog and nothing said.
-    void imprimeSemDialogo()
-    {
-        bool dialogShown = false;
-        whenShown([&dialogShown] {
-            if (QWidget* d = QApplication::activeModalWidget()) {
-                dialogShown = true;
-                QTest::keyClick(d, Qt::Key_Escape);
-            }
-        });
-        ui::MessageBoxScript::clear();
-        QTest::keyClick(tela->OsNumero, Qt::Key_F5);
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(dialogShown);
-        EXPECT_EQ(boxTexts(), QStringList());
-    }
+    void imprimeSemDialogo() { EXPECT_EQ(f5Pago(), QStringList()); }
     // The order's one coupon stands at its total, its number and the
     // completion stamped on the order: the standing coupons.
     QStringList umCupomCarimbado(const QString& n)
@@ -161,6 +147,23 @@ protected:
         EXPECT_EQ(value(u"select cupomfiscal from os where numero='"_s + n + u"'"_s).toLongLong(), standing[0].section(u' ', 0, 0).toLongLong());
         EXPECT_FALSE(value(u"select conclusaoservico from os where numero='"_s + n + u"'"_s).isEmpty());
         return standing;
+    }
+    // F5 on an order paid already, whatever its payment became: no payment
+    // dialog, the message said (none: the coupon printed by every payment).
+    QStringList f5Pago()
+    {
+        bool dialogo = false;
+        whenShown([&dialogo] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                dialogo = true;
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        ui::MessageBoxScript::clear();
+        QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(dialogo) << "the payment dialog opened on a paid order";
+        return boxTexts();
     }
     // The sale's defaults the dialog starts from (cost centres, account),
     // and the cash book it writes to, empty.
@@ -334,6 +337,48 @@ TEST_F(TelaPagamento, ABudgetIsPaidToTheCustomersAccount)
     EXPECT_EQ(rows(u"select concat_ws('|',documento,tipo,valorprevisto,cliente) from recpag"_s)
                   + rows(u"select concat_ws('|',documento,valor,formapagamento) from caixa"_s),
               (QStringList{u"C.CLIENTE|2|150.0000|CLIENTE A"_s, u"C.CLIENTE|150.0000|DINHEIRO"_s}));
+}
+
+// F5 sees every payment an order has: the customer's account it raised,
+// its rows archived in the history, or its rows split between the two.
+TEST_F(TelaPagamento, F5SeesThePaymentsOnTheCustomersAccountOrArchived)
+{
+    contasDaVenda();
+    const QString conta = ordem();
+    pagarAVista(Qt::Key_F5, u"CbFormaCc"_s);
+    ui::MessageBoxScript::clear();
+    tela->ComoPagar->click();
+    ASSERT_EQ(boxTexts(), QStringList());
+    ASSERT_EQ(rows(u"select concat_ws('|',documento,valorprevisto) from recpag"_s), QStringList{u"C.CLIENTE|150.0000"_s});
+    EXPECT_EQ(f5Pago(), QStringList{u"ana já existem Pagamentos Associados."_s});
+    EXPECT_EQ(rows(u"select valorprevisto from recpag"_s), QStringList{u"150"_s});
+    EXPECT_EQ(value(u"select count(*) from caixa"_s), u"1"_s);
+
+    const QString arquivada = ordem();
+    run(u"insert into hstconta (empresa,documento,cliente,tipo,datavencimento,valorprevisto,formapagamento) values ('LOJA','"_s
+        + arquivada + u"-F01','CLIENTE A','4','2026-03-10',150,'DN')"_s);
+    EXPECT_EQ(f5Pago(), QStringList{u"ana já existem Pagamentos Associados."_s});
+
+    // With a printer: the coupon of an order whose rows are partly archived
+    // is paid by all of them; one paid to the account is printed at once.
+    impressora(u"Yanco 8000"_s);
+    const QString dividida = ordem();
+    run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto,formapagamento) values ('LOJA','"_s
+        + dividida + u"-F01','CLIENTE A','4','2026-03-10',100,'DN')"_s);
+    run(u"insert into hstconta (empresa,documento,cliente,tipo,datavencimento,valorprevisto,formapagamento) values ('LOJA','"_s
+        + dividida + u"-F02','CLIENTE A','4','2026-03-10',50,'DN')"_s);
+    EXPECT_EQ(f5Pago(), QStringList());
+    umCupomCarimbado(dividida);
+    tela->SaidaImpressao->click();
+
+    const QString impressa = ordem();
+    pagarAVista(Qt::Key_F5, u"CbFormaCc"_s);
+    ui::MessageBoxScript::clear();
+    tela->ComoPagar->click();
+    EXPECT_EQ(boxTexts(), QStringList());
+    EXPECT_EQ(standingCoupons().size(), 2);
+    EXPECT_FALSE(value(u"select coalesce(cupomfiscal,'') from os where numero='"_s + impressa + u"'"_s).isEmpty());
+    EXPECT_EQ(rows(u"select valorprevisto from recpag where documento='C.CLIENTE'"_s), QStringList{u"300"_s});
 }
 
 // A line the printer refuses: the coupon is cancelled, nothing stamped, the
