@@ -448,15 +448,19 @@ void TOficinaDb::writeHeaderDeletion(db::Query& d)
     tela_.focar(u"OsNumero"_s);
 }
 
-double TOficinaDb::somaItens(const QString& excluido, double extra) const
+TOficinaDb::SomaLinhas TOficinaDb::somaLinhas(const QString& excluido) const
 {
     // The lines of products that still exist, raw materials left out.
     db::Query sum(&hub_.ZivaraRede);
-    sum.open(u"select coalesce(sum(d.total),0) from osdet d inner join estoque e on e.codigo=d.codigo and e.empresa=d.empresa"
-             u" where d.empresa="_s + db::quote(Os.textOf(u"EMPRESA"_s)) + u" and d.numero="_s + db::quote(Os.textOf(u"NUMERO"_s))
-             + u" and e.tipoproduto<>'Matéria Prima'"_s
+    sum.open(u"select coalesce(sum(d.vldesconto),0),coalesce(sum(d.total),0) from osdet d inner join estoque e on e.codigo=d.codigo "
+             u"and e.empresa=d.empresa where d.empresa="_s + db::quote(Os.textOf(u"EMPRESA"_s)) + u" and d.numero="_s
+             + db::quote(Os.textOf(u"NUMERO"_s)) + u" and e.tipoproduto<>'Matéria Prima'"_s
              + (excluido.isEmpty() ? QString() : u" and d.recno<>"_s + db::quote(excluido)));
-    return (sum.isEmpty() ? 0.0 : sum.field(0).asFloat()) + extra;
+    if (sum.isEmpty())
+        return {};
+    return {.descontos = sum.field(0).asFloat(), .total = sum.field(1).asFloat()};
 }
+
+double TOficinaDb::somaItens(const QString& excluido, double extra) const { return somaLinhas(excluido).total + extra; }
 
 } // namespace workshop::internal

@@ -126,6 +126,12 @@ private:
     void writeHeaderDeletion(db::Query& d);
     void validarCabecalho(db::Query& d, const QString& campo);
     bool digitarCabecalho(db::Query& d, const QString& campo, const QString& texto);
+    // The sums of the lines the order's total takes (raw materials left
+    // out), the line `excluido` left out too: their discounts and totals.
+    struct SomaLinhas {
+        double descontos = 0, total = 0;
+    };
+    SomaLinhas somaLinhas(const QString& excluido = QString()) const;
     double somaItens(const QString& excluido = QString(), double extra = 0) const;
     // The statement of the document's ledger rows in `tabela` (recpag or
     // hstconta), without an order.

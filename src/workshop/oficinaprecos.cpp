@@ -104,11 +104,9 @@ bool TOficinaDb::digitarCabecalho(db::Query& d, const QString& f, const QString&
         const double v = shell::ParseFloatText(texto.trimmed().isEmpty() ? u"0"_s : texto);
         if (v < 0)
             stop();
-        // Every line counts in these sums, raw materials included.
-        db::Query sums(&hub_.ZivaraRede);
-        sums.open(u"select coalesce(sum(vldesconto),0),coalesce(sum(total),0) from osdet where numero="_s
-                  + db::quote(d.textOf(u"NUMERO"_s)) + u" and (empresa="_s + db::quote(d.textOf(u"EMPRESA"_s)) + u" or empresa is null)"_s);
-        const double D = sums.field(0).asFloat(), S = sums.field(1).asFloat();
+        // The lines the saved total takes, raw materials left out.
+        const SomaLinhas linhas = somaLinhas();
+        const double D = linhas.descontos, S = linhas.total;
         if (f == u"ACRESCIMOTOTAL"_s) {
             d.fieldByName(u"TOTAL"_s).setAsFloat(S + v - d.numberOf(u"DESCONTOTOTAL"_s));
             setNumero(d, u"acrescimototal"_s, v);

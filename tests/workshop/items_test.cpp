@@ -220,6 +220,27 @@ TEST_F(OficinaItens, HeaderDiscountAndTheConcludedOrder)
     EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
 }
 
+// The header's discount and surcharge, while typed, weigh on the lines the
+// saved total takes: raw materials count neither in the discount's limit
+// nor in the total shown.
+TEST_F(OficinaItens, TheTypedHeaderDiscountTakesTheSavedTotalsLines)
+{
+    novo();
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("10")));
+    ASSERT_TRUE(linha(QStringLiteral("M1"), QStringLiteral("25")));
+    ASSERT_EQ(value(QStringLiteral("select total from os")), QStringLiteral("100"));
+    // 15,00 of 100,00 is over a limit of 10 %, whatever the raw materials.
+    hub().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("10"));
+    tela.liberacoes.clear();
+    db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("15"));
+    EXPECT_EQ(tela.liberacoes, QStringList{QStringLiteral("oficinaliberadesconto")});
+    EXPECT_EQ(db->Os.numberOf(QStringLiteral("TOTAL")), 85);
+    db->digitar(db->Os, QStringLiteral("ACRESCIMOTOTAL"), QStringLiteral("5"));
+    EXPECT_EQ(db->Os.numberOf(QStringLiteral("TOTAL")), 90);
+    db->Os.post();
+    EXPECT_EQ(rows(QStringLiteral("select descontototal,acrescimototal,total from os")), QStringList{QStringLiteral("15|5|90")});
+}
+
 TEST_F(OficinaItens, EntryByDescriptionAndByMakersCode)
 {
     novo();
