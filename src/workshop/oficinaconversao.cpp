@@ -83,14 +83,14 @@ QString TOficinaDb::ConverterOrcamento()
         {u"OPERADOR"_s, nick()},
         {u"OBSERVACAO"_s, observacao.isEmpty() ? marca : observacao + u"\r\n"_s + marca},
         {u"DATA"_s, (tela_.opcoes().manterDataNaConversao ? Os.fieldByName(u"DATA"_s).asDate() : hoje).toString(u"yyyy-MM-dd"_s)},
-        {u"TOTAL"_s, somaItens() - Os.numberOf(u"DESCONTOTOTAL"_s)},
+        {u"TOTAL"_s, somaItens() - Os.numberOf(u"DESCONTOTOTAL"_s) + Os.numberOf(u"acrescimototal"_s)},
     };
     for (const char* f : {"PREVISAOSERVICO", "NATUREZA", "TIPOSERVICO", "DEFEITORECLAMADO", "VENDEDOR", "PLACA"}) {
         const QString campo = QString::fromLatin1(f);
         if (!Os.fieldByName(campo).isNull())
             header.insert(campo, data::rowValues(Os).value(campo));
     }
-    for (const char* f : {"DESCONTOTOTAL", "COMISSAO", "VLCOMISSAO"})
+    for (const char* f : {"DESCONTOTOTAL", "ACRESCIMOTOTAL", "COMISSAO", "VLCOMISSAO"})
         header.insert(QString::fromLatin1(f), Os.numberOf(QString::fromLatin1(f)));
     const qint64 recnoOrcamento = Os.fieldByName(u"RECNO"_s).asInteger();
 

@@ -288,6 +288,7 @@ TEST_F(TelaOficina, ABudgetBecomesAnOrderInOneWrite)
     ASSERT_TRUE(linha(u"S1"_s, u"1"_s));
     ASSERT_TRUE(ok([&] {
         t.db().digitar(t.db().Os, u"DESCONTOTOTAL"_s, u"10"_s);
+        t.db().digitar(t.db().Os, u"ACRESCIMOTOTAL"_s, u"20"_s);
         t.db().Os.post();
     }));
 
@@ -306,7 +307,7 @@ TEST_F(TelaOficina, ABudgetBecomesAnOrderInOneWrite)
     ASSERT_TRUE(ok([&] { t.ExcluirClick(); }));
     t.setFocoNoCabecalho(true);
     run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto) values "
-        "('LOJA','OR-00000004/26-F01','CLIENTE A','2','2026-12-01',70), ('LOJA','OR-00000004/26-F02','CLIENTE A','2','2026-12-31',70), "
+        "('LOJA','OR-00000004/26-F01','CLIENTE A','2','2026-12-01',80), ('LOJA','OR-00000004/26-F02','CLIENTE A','2','2026-12-31',80), "
         "('LOJA','OR-00000040/26-F01','CLIENTE A','2','2026-12-31',5)"_s);
 
     ui::MessageBoxScript::clear();
@@ -315,8 +316,10 @@ TEST_F(TelaOficina, ABudgetBecomesAnOrderInOneWrite)
     EXPECT_EQ(boxTexts(), (QStringList{u"ana, Deseja Converter o Orçamento [ OR-00000004/26 ] em Ordem de Serviço ?"_s,
                                        u"Orçamento (OR-00000004/26) Convertido para Ordem de Serviço (OS-00000004/26)"_s}));
     EXPECT_EQ(t.numero(), u"OS-00000004/26"_s);
-    EXPECT_EQ(rows(u"select numero,tipo,total,observacao from os"_s),
-              QStringList{u"OS-00000004/26|0|140|[Ordem de Serviço Convertida de Orçamento Número:OR-00000004/26]"_s});
+    // The order keeps the budget's discount and surcharge: its total is
+    // what the budget's rows pay.
+    EXPECT_EQ(rows(u"select numero,tipo,descontototal,acrescimototal,total,observacao from os"_s),
+              QStringList{u"OS-00000004/26|0|10|20|160|[Ordem de Serviço Convertida de Orçamento Número:OR-00000004/26]"_s});
     EXPECT_EQ(rows(u"select distinct numero,tipo from osdet"_s), QStringList{u"OS-00000004/26|0"_s});
     EXPECT_EQ(value(u"select saldo from estoque where codigo='P1'"_s), u"95"_s);
     EXPECT_EQ(rows(u"select documento from recpag order by documento"_s),
