@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <csignal>
 
 namespace testing_support {
@@ -379,6 +380,24 @@ TEST_F(TelaPagamento, F5SeesThePaymentsOnTheCustomersAccountOrArchived)
     EXPECT_EQ(standingCoupons().size(), 2);
     EXPECT_FALSE(value(u"select coalesce(cupomfiscal,'') from os where numero='"_s + impressa + u"'"_s).isEmpty());
     EXPECT_EQ(rows(u"select valorprevisto from recpag where documento='C.CLIENTE'"_s), QStringList{u"300"_s});
+}
+
+// The coupon's discount is the order's: its percentage of the sold lines,
+// whatever the header's surcharge.
+TEST_F(TelaPagamento, TheCouponsDiscountIsTheOrdersBesideASurcharge)
+{
+    impressora(u"Yanco 8000"_s);
+    const QString n = ordem();
+    tela->db().digitar(tela->db().Os, u"DESCONTOTOTAL"_s, u"15"_s);
+    tela->db().digitar(tela->db().Os, u"ACRESCIMOTOTAL"_s, u"30"_s);
+    tela->db().Os.post();
+    ASSERT_EQ(value(u"select total from os"_s), u"165"_s);
+    dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',165,'DN','')"_s});
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+    EXPECT_EQ(boxTexts(), QStringList());
+    const QString paper = journal();
+    EXPECT_TRUE(paper.contains(QRegularExpression(u"DESCONTO +-15,00"_s))) << paper.toStdString();
 }
 
 // A line the printer refuses: the coupon is cancelled, nothing stamped, the
