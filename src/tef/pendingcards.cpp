@@ -30,6 +30,7 @@ const data::JsonField<PendingCard> pendingCardFields[] = {
     {"nsu", &PendingCard::nsu},
     {"identificacao", &PendingCard::identification},
     {"cupom", &PendingCard::coupon},
+    {"venda", &PendingCard::sale},
     {"valor", &PendingCard::amount},
     {"impresso", &PendingCard::printed},
     {"resposta", &PendingCard::answer},
@@ -53,8 +54,10 @@ QList<PendingCard> TefRoutines::pendingCards() const
     QList<PendingCard> cards;
     if (!f.open(QIODevice::ReadOnly))
         return cards;
-    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array())
+    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
         cards << data::fromJson<PendingCard>(v.toObject(), std::span(pendingCardFields));
+        cards.last().saleRecorded = v.toObject().contains(u"venda"_s);
+    }
     return cards;
 }
 
@@ -109,6 +112,18 @@ void TefRoutines::dropCurrentCard()
     const PendingCard current = currentCard(0, QString());
     if (cards.removeIf([&](const PendingCard& c) { return c.sameAs(current); }) > 0)
         savePendingCards(cards);
+}
+
+bool TefRoutines::recordCardsSale(const QString& sale)
+{
+    QList<PendingCard> cards = pendingCards();
+    bool changed = false;
+    for (PendingCard& c : cards)
+        if (c.sale.isEmpty()) {
+            c.sale = sale;
+            changed = true;
+        }
+    return !changed || savePendingCards(cards);
 }
 
 void TefRoutines::restoreCard(const PendingCard& card)
@@ -209,7 +224,7 @@ bool TefRoutines::settlePendingCards(TefRecovery* recovery, bool show)
             if (recovery)
                 recovery->undone.append({sessao.RedeRetorno, sessao.NsuRetorno,
                                          sessao.DocumentoRetorno.isEmpty() ? card.coupon : sessao.DocumentoRetorno,
-                                         card.amount});
+                                         card.amount, card.sale, card.saleRecorded});
             if (show)
                 ShowCancelledTransaction(groupOf(card.rede) != Group::Dial);
             sessao.ModoRecuperacao = false;

@@ -45,6 +45,10 @@ struct PendingCard {
     QString nsu;             // 012
     QString identification;  // 001
     QString coupon;          // NCupom of the request
+    QString sale;            // the number of the sale it pays, once drawn (empty before)
+    // False for a card kept by an earlier run, which recorded no sale: only
+    // its coupon tells which sale it paid.
+    bool saleRecorded = true;
     double amount = 0;
     bool printed = false;    // its voucher printed: it is confirmed, never undone
     QStringList answer;      // the manager's answer, whole
@@ -128,6 +132,9 @@ public:
     void keepApprovedCard(double valor, const QString& rede);
     void markCurrentCardPrinted();
     void dropCurrentCard();
+    // The kept cards that name no sale yet take `sale`, the number just
+    // drawn for the sale they pay; false when the record was not written.
+    bool recordCardsSale(const QString& sale);
     // The record and panel fields of a kept card, as its answer gave them.
     void restoreCard(const PendingCard& card);
     // A manager's answer left in its folder that the record does not hold

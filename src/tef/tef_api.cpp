@@ -62,6 +62,7 @@ void RemoveDialLeftovers(shell::HubContext& hub)
     if (!(lines.value(0).startsWith(QLatin1String("000-000")) && (kind == QLatin1String("CNF") || kind == QLatin1String("NCN"))))
         QFile::remove(request);
 }
+bool RecordCardsSale(shell::HubContext& hub, const QString& sale) { return TefRoutines::of(hub).recordCardsSale(sale); }
 bool SettleLeftCards(shell::HubContext& hub)
 {
     TefRoutines& routines = TefRoutines::of(hub);

@@ -79,6 +79,10 @@ struct UndoneTransaction {
     QString nsu;       // 012
     QString coupon;    // 002, the coupon it was charged under (dial group)
     double amount = 0; // 003
+    QString sale;      // the number of the sale it paid (empty: charged before the number was drawn)
+    // False when the card was kept by an earlier run, which recorded no
+    // sale: only its coupon tells which sale it paid.
+    bool saleRecorded = true;
 };
 // What the counter start's recovery did: the transactions it undid.
 struct TefRecovery {
@@ -101,6 +105,10 @@ bool CardsPending(shell::HubContext& hub);
 // taken yet stays for it: removed, the card it settles would be settled the
 // other way.
 void RemoveDialLeftovers(shell::HubContext& hub);
+// The sale's number, once drawn, recorded with the cards kept for it, so
+// that a start after a stop undoes a card against its own sale only; false
+// (nothing recorded) when the record could not be written.
+bool RecordCardsSale(shell::HubContext& hub, const QString& sale);
 // Before the cards of a new sale: the cards an earlier sale left kept are
 // confirmed or undone; false (its message shown) when their manager does
 // not run.

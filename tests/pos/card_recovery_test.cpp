@@ -13,6 +13,7 @@
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
 #include "pos/payment/pagamento.h"
+#include "pos/posting/lancamento.h"
 #include "realhub.h"
 #include "shell/hub/auditlog.h"
 #include <QJsonArray>
@@ -63,6 +64,8 @@ protected:
         ecf::simulator().reset(serialOf(kYancoModel), kYancoModel);
         workWithDevices(h());
         QFile::remove(h().inProgramFolder(QStringLiteral("txt/tefpendente.json")));
+        // The copy of a dial answer a case before left (its card never settled).
+        QFile::remove(h().inProgramFolder(QStringLiteral("intpos.999")));
         QDir(os::driveRoot() + QStringLiteral("/tef_dial/resp")).removeRecursively();
     }
     void TearDown() override
@@ -155,6 +158,33 @@ protected:
     }
     // The cards kept for the sale in progress.
     static bool cardsKept() { return QFile::exists(h().inProgramFolder(QStringLiteral("txt/tefpendente.json"))); }
+    // The kept card rewritten: its sale (`sale` null: kept by a run that
+    // recorded none) and, when `coupon` is given, its coupon, in the record
+    // and in the manager's answer.
+    static void rewriteKeptCard(const char* sale, const char* coupon)
+    {
+        QFile f(h().inProgramFolder(QStringLiteral("txt/tefpendente.json")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QJsonArray cards = QJsonDocument::fromJson(f.readAll()).array();
+        f.close();
+        ASSERT_EQ(cards.size(), 1);
+        QJsonObject card = cards[0].toObject();
+        ASSERT_EQ(card[QStringLiteral("venda")].toString(), kSale);
+        if (sale)
+            card[QStringLiteral("venda")] = QLatin1String(sale);
+        else
+            card.remove(QStringLiteral("venda"));
+        if (coupon) {
+            card[QStringLiteral("cupom")] = QLatin1String(coupon);
+            QJsonArray answer;
+            for (const QJsonValue& l : card[QStringLiteral("resposta")].toArray())
+                answer.append(l.toString().startsWith(QLatin1String("002-000"))
+                                  ? QStringLiteral("002-000 = ") + QLatin1String(coupon) : l.toString());
+            card[QStringLiteral("resposta")] = answer;
+        }
+        cards[0] = card;
+        ASSERT_TRUE(os::writeBytes(f.fileName(), QJsonDocument(cards).toJson()));
+    }
 
     // Another run of this binary plays the till: two items (80,00), paid 40
     // in cash and 40 by card (or 20 in cash and two cards of 30), then F2;
@@ -357,6 +387,97 @@ TEST_F(CardUndone, AStartWhoseManagerDoesNotAnswerShowsNoCancelledCard)
     EXPECT_EQ(taken(QStringLiteral("CRT")).join(u' '), QStringLiteral("CRT"));
     ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
     EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+}
+
+// A card undone at the start cancels the sale of the mark only when it is
+// sure to be that sale's: the sale it names, or for a card an earlier run
+// kept, the same coupon known on both sides. Any other card leaves the sale
+// as it was (a mark a stopped machine kept of a sale finished since).
+TEST_F(CardUndone, AStartWhoseUndoneCardIsNotSurelyTheMarksSaleCancelsNothing)
+{
+    const QString told = u8("ANA, a transação do cartão da Venda [VN-00000001/01] no valor de R$ 40,00 foi desfeita "
+                            "pelo TEF. A Venda será cancelada, faça a Venda novamente !!!");
+    const struct {
+        const char* name;
+        const char* sale;    // null: a card kept by an earlier run
+        const char* coupon;  // null: as charged
+        bool cancelled;
+        bool unsure;         // the cashier told to see to it
+    } cases[] = {{"another sale's", "VN-00000002/01", "000000", false, false},
+                 {"charged before a number", "", "000000", false, false},
+                 {"its own, coupon unknown", "VN-00000001/01", "000000", true, false},
+                 {"an earlier run's, coupon unknown", nullptr, "000000", false, true},
+                 {"an earlier run's, another coupon", nullptr, "999999", false, false},
+                 {"an earlier run's, the same coupon", nullptr, nullptr, true, false}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first)
+            SetUp();
+        first = false;
+        startManager();
+        killedTill(QStringLiteral("venda.vouchers"));
+        rewriteKeptCard(c.sale, c.coupon);
+
+        TBalcao* b = restart();
+        ASSERT_NE(b, nullptr);
+        const QString shown = texts().join(u'\n');
+        ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
+        EXPECT_EQ(taken(QStringLiteral("NCN")).join(u' '), QStringLiteral("CRT NCN"));
+        EXPECT_EQ(shown.contains(told), c.cancelled) << qPrintable(shown);
+        EXPECT_EQ(shown.contains(u8("não se sabe se ela pagava a Venda [VN-00000001/01]")), c.unsure) << qPrintable(shown);
+        EXPECT_EQ(count(h().auditLog().auditTableName(), QStringLiteral("Operacao='TEF' and Detalhe like '%sem Venda "
+                                                                        "conhecida%[VN-00000001/01] mantida'")),
+                  c.unsure ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(ecf::simulator().state().lastCouponCancelled, c.cancelled);
+        EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")),
+                  c.cancelled ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_FALSE(pendingMark());
+        EXPECT_FALSE(cardsKept());
+        delete b;
+        TearDown();
+    }
+}
+
+// The database refuses the removal of the sale whose coupon the printer
+// cancelled for its undone card: the sale is not finished as sold; the mark
+// keeps it until the pay key removes it, without cancelling on the printer
+// again.
+TEST_F(CardUndone, AStartWhoseDatabaseRefusesTheCancelledSaleKeepsItUntilRemoved)
+{
+    startManager();
+    killedTill(QStringLiteral("venda.vouchers"));
+    exec(QStringLiteral("create trigger venda_falha before delete on venda for each row "
+                        "signal sqlstate '45000' set message_text='exclusao recusada'"));
+    TBalcao* b = restart();
+    exec(QStringLiteral("drop trigger if exists venda_falha"));
+    ASSERT_NE(b, nullptr);
+    const QString shown = texts().join(u'\n');
+    EXPECT_TRUE(shown.contains(u8("foi cancelado, mas a Venda não saiu do banco de dados"))) << qPrintable(shown);
+    ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")), QStringLiteral("1"));
+    {
+        const data::PendingMark mark(hub->folder().file(QStringLiteral("txt/vendapendente.txt")));
+        QJsonObject record;
+        QString phase;
+        ASSERT_TRUE(mark.read(record, phase));
+        EXPECT_EQ(phase, QStringLiteral("cancelled"));
+    }
+    const int coupon = ecf::simulator().state().lastCouponCoo;
+
+    ui::MessageBoxScript::clear();
+    pos::internal::finishPendingSale(*b);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_FALSE(pendingMark());
+    EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("vendadet"), QStringLiteral("Numero='VN-00000001/01'")), QStringLiteral("0"));
+    EXPECT_EQ(balances(), QStringLiteral("100 100"));
+    ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
+    EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coupon);
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty());
+    delete b;
 }
 
 } // namespace

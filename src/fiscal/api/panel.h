@@ -23,8 +23,15 @@ void EditarFuncoesFiscais(shell::HubContext& hub);
 // when the printer cancelled the coupon. A refusal of the printer shows its
 // message and answers false with every row, the marker and the last sale as
 // they were; a refusal of the database after the printer cancelled shows its
-// message and ends by the quiet abort.
-bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool removeSale = true);
+// message and ends by the quiet abort; `cancelledOnPrinter`, when given,
+// tells then that the printer did cancel.
+bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool removeSale = true,
+                        bool* cancelledOnPrinter = nullptr);
+// The counter's sale behind a coupon the printer cancelled already, removed
+// as CancelaUltimoCupom removes it, the printer not asked again: true when
+// the sale is gone (removed now, or not in the database any more); a refusal
+// of the database shows its message and answers false.
+bool RemoveSaleOfCancelledCoupon(shell::HubContext& hub, const QString& numero);
 // The questions before it, at the panel and at the counters' own keys:
 // refused (told, false) when the last coupon is gone already (`number`
 // empty) or the sale in progress holds items (only the open coupon then);

@@ -159,9 +159,14 @@ void RunCounterFiscalFunction(shell::HubContext& hub, FiscalFunction function)
     internal::PnCupom::of(hub)->runForRental(function);
 }
 
-bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool removeSale)
+bool CancelaUltimoCupom(shell::HubContext& hub, const QString& numero, bool removeSale, bool* cancelledOnPrinter)
 {
-    return internal::PnCupom::of(hub)->cancelLastCoupon(numero, removeSale);
+    return internal::PnCupom::of(hub)->cancelLastCoupon(numero, removeSale, cancelledOnPrinter);
+}
+
+bool RemoveSaleOfCancelledCoupon(shell::HubContext& hub, const QString& numero)
+{
+    return internal::PnCupom::of(hub)->removeSaleOfCancelledCoupon(numero);
 }
 
 bool lastCouponCancellable(shell::HubContext& hub, const QString& number, bool itemsPending)
@@ -814,8 +819,10 @@ bool PnCupom::cancelOpenCoupon()
     return false;
 }
 
-bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
+bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale, bool* cancelledOnPrinter)
 {
+    if (cancelledOnPrinter)
+        *cancelledOnPrinter = false;
     if (!fiscal::AbrePortaFiscal(hub_, u"Cancela Cupom"_s)) {
         alert(u"Erro ao Inicializar Porta da Impressora."_s);
         QApplication::restoreOverrideCursor();
@@ -834,6 +841,8 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale)
         return false;
     }
     fiscal::FechaPortaFiscal(hub_);
+    if (cancelledOnPrinter)
+        *cancelledOnPrinter = true;
     if (!removeSale) {
         // A sale never written: only the workstation's last sale goes.
         hub_.sql().ExecLocalSql(u"update configgrl set ultimavenda=' '"_s);
@@ -872,13 +881,24 @@ void PnCupom::cancellationFailed(const QString& number)
     ui::quietAbort();
 }
 
-void PnCupom::cancelCounterSale(const QString& number)
+bool PnCupom::removeSaleOfCancelledCoupon(const QString& number)
+{
+    return ui::runGuarded([&] { cancelCounterSale(number, true); });
+}
+
+void PnCupom::cancelCounterSale(const QString& number, bool goneIsDone)
 {
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     const QString table = number.startsWith(data::kind::ServiceOrder, Qt::CaseInsensitive) ? u"os"_s : u"venda"_s;
     const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(number);
     db::Query sale(&hub_.ZivaraRede);
-    if (!sale.open(u"select * from "_s + table + where) || sale.isEmpty()) {
+    const bool read = sale.open(u"select * from "_s + table + where);
+    if (goneIsDone && read && sale.isEmpty())
+        return;
+    // A sale that could not be read is never taken for one removed.
+    if (goneIsDone && !read)
+        cancellationFailed(number);
+    if (!read || sale.isEmpty()) {
         alert(u"A Última Venda de Número "_s + number +
               u" não foi Encontrada no Movimento de Estoque+Venda, Portanto não foi Excluída."_s);
         hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não encontrada"_s);

@@ -32,7 +32,10 @@ public:
     void CancelaFiscalClick();
     // The last coupon's cancellation once asked and released (see
     // fiscal::CancelaUltimoCupom).
-    bool cancelLastCoupon(const QString& number, bool removeSale);
+    bool cancelLastCoupon(const QString& number, bool removeSale, bool* cancelledOnPrinter = nullptr);
+    // The database part alone, for a coupon the printer cancelled already
+    // (see fiscal::RemoveSaleOfCancelledCoupon).
+    bool removeSaleOfCancelledCoupon(const QString& number);
     // Cancels the open coupon (F4) or the last one (F3) on the printer, by
     // model. True only when the printer cancelled; a refusal has shown its
     // message (or aborted quietly, as some drivers do).
@@ -84,7 +87,8 @@ private:
     bool counterModule() const;
     bool pafMode() const;
     // The database part of the last coupon's cancellation at the counter.
-    void cancelCounterSale(const QString& number);
+    // A sale no longer there is taken as removed when `goneIsDone`.
+    void cancelCounterSale(const QString& number, bool goneIsDone = false);
     void cancelRestaurantSale(const QString& number);
     // Commits the cancellation's writes; when they failed, rolls them back,
     // audits and tells the cashier that only the coupon was cancelled.

@@ -29,17 +29,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The undone transaction that was charged for the sale of the pending mark:
-// its coupon is the sale's (a number unknown on either side counts).
-const tef::UndoneTransaction* chargedFor(const QList<tef::UndoneTransaction>& undone, const SalePosting& sale)
+// Whether an undone transaction was charged for the sale of the pending
+// mark. A card names the sale it paid once the sale's number was drawn; a
+// card without one was charged before it, for a sale the mark does not hold.
+// A card kept by an earlier run names only its coupon: the same coupon known
+// on both sides is the sale's, a coupon unknown on either side tells nothing.
+enum class ChargedFor { Other, Sale, Unknown };
+
+ChargedFor chargedFor(const tef::UndoneTransaction& card, const SalePosting& sale)
 {
+    if (card.saleRecorded)
+        return !card.sale.isEmpty() && card.sale == sale.numero ? ChargedFor::Sale : ChargedFor::Other;
     const qlonglong coupon = sale.cupom.trimmed().toLongLong();
-    for (const tef::UndoneTransaction& card : undone) {
-        const qlonglong charged = card.coupon.trimmed().toLongLong();
-        if (coupon == 0 || charged == 0 || coupon == charged)
-            return &card;
-    }
-    return nullptr;
+    const qlonglong charged = card.coupon.trimmed().toLongLong();
+    if (coupon <= 0 || charged <= 0)
+        return ChargedFor::Unknown;
+    return coupon == charged ? ChargedFor::Sale : ChargedFor::Other;
 }
 
 // Whether the payment of the mark's sale was committed: a mark past the
@@ -66,33 +71,75 @@ bool paymentCommitted(shell::HubContext& hub, const SalePosting& sale, const QSt
 // posting pending, its vouchers never printed): the cashier is told, the
 // coupon is cancelled on the printer and the sale leaves the database whole;
 // a payment not posted yet is never written (a document that existed before
-// it stays as it was, waiting for its payment). When the printer or the
-// database refuses (their message shown), the sale is finished as it stands.
-void cancelSaleOfUndoneCard(CounterContext& counter, const QList<tef::UndoneTransaction>& undone)
+// it stays as it was, waiting for its payment). When the printer refuses
+// (its message shown), the sale is finished as it stands. When the database
+// refuses the removal after the printer cancelled, the mark says so
+// ("cancelled"): the sale is never finished as sold, its removal is asked
+// again. A card that may or may not be the sale's cancels nothing: the
+// cashier is told to see to it and the audit log keeps it. False when the
+// rest of the start may not go on (the mark could not be kept).
+bool cancelSaleOfUndoneCard(CounterContext& counter, const QList<tef::UndoneTransaction>& undone)
 {
     shell::HubContext& hub = counter.hub();
     SalePosting sale;
     QString phase;
-    if (undone.isEmpty() || !readPendingMark(hub, sale, phase))
-        return;
-    const tef::UndoneTransaction* card = chargedFor(undone, sale);
+    if (undone.isEmpty() || !readPendingMark(hub, sale, phase) || phase == u"cancelled"_s)
+        return true;
+    const QString nick = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
+    const tef::UndoneTransaction* card = nullptr;
+    for (const tef::UndoneTransaction& c : undone) {
+        const ChargedFor charged = chargedFor(c, sale);
+        if (charged == ChargedFor::Sale) {
+            card = &c;
+            break;
+        }
+        if (charged != ChargedFor::Unknown)
+            continue;
+        const QString amount = shell::FormatNumberText(c.amount, 2);
+        hub.auditLog().WriteAuditLog(u"TEF"_s, u"Transação desfeita na abertura do Caixa sem Venda conhecida: Rede:"_s + c.network
+                                                   + u" NSU:"_s + c.nsu + u" Valor:"_s + amount + u" Venda ["_s + sale.numero
+                                                   + u"] mantida"_s);
+        ui::ShowMessageBox(nick + u", a transação do cartão (Rede: "_s + c.network + u", NSU: "_s + c.nsu + u") no valor de R$ "_s
+                               + amount + u" foi desfeita pelo TEF, mas não se sabe se ela pagava a Venda ["_s + sale.numero
+                               + u"], que não foi cancelada. Confira o cupom e o comprovante: se o cartão pagava essa Venda, "_s
+                                 u"cancele-a nas Funções Fiscais (Cancela Cupom) e faça a Venda novamente !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    }
     if (!card)
-        return;
+        return true;
     const QString amount = shell::FormatNumberText(card->amount, 2);
     hub.auditLog().WriteAuditLog(u"TEF"_s, u"Transação desfeita na abertura do Caixa: Rede:"_s + card->network + u" NSU:"_s
                                                + card->nsu + u" Valor:"_s + amount + u" Venda ["_s + sale.numero + u"]"_s);
-    ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", a transação do cartão da Venda ["_s + sale.numero
+    ui::ShowMessageBox(nick + u", a transação do cartão da Venda ["_s + sale.numero
                            + u"] no valor de R$ "_s + amount
                            + u" foi desfeita pelo TEF. A Venda será cancelada, faça a Venda novamente !!!"_s,
                        u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     const bool posted = paymentCommitted(hub, sale, phase);
     bool cancelled = false;
-    if (!ui::runGuarded([&] { cancelled = fiscal::CancelaUltimoCupom(hub, sale.numero, posted); }) || !cancelled)
-        return;
+    bool onPrinter = false;
+    if (!ui::runGuarded([&] { cancelled = fiscal::CancelaUltimoCupom(hub, sale.numero, posted, &onPrinter); }) && onPrinter) {
+        // The coupon is cancelled and the sale still in the books: it waits
+        // for its removal, never for its vouchers.
+        if (writePendingMark(hub, sale, u"cancelled"_s)) {
+            ui::ShowMessageBox(nick + u", o Cupom Fiscal da Venda ["_s + sale.numero
+                                   + u"] foi cancelado, mas a Venda não saiu do banco de dados. Tecle F2 no Caixa para "_s
+                                     u"excluí-la antes de outra Venda !!!"_s,
+                               u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+            return true;
+        }
+        ui::ShowMessageBox(nick + u", o Cupom Fiscal da Venda ["_s + sale.numero
+                               + u"] foi cancelado, mas a Venda não saiu do banco de dados, nem pôde ser marcada na "_s
+                                 u"estação. Exclua a Venda em Utilitários, Excluir Venda, antes de outra Venda !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return false;
+    }
+    if (!cancelled)
+        return true;
     if (!posted)
         hub.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + sale.cupom + u"] Referente a Venda ["_s
                                                       + sale.numero + u"]."_s);
     removePendingMark(hub);
+    return true;
 }
 
 } // namespace
@@ -151,11 +198,10 @@ bool recoverTefTransaction(CounterContext& counter)
         return true;
     tef::TefRecovery recovery;
     const bool keepOpen = tef::RecuperaTransacaoTEF(counter.hub(), &recovery);
-    if (!recovery.cardsPending)
-        cancelSaleOfUndoneCard(counter, recovery.undone);
+    const bool settled = recovery.cardsPending || cancelSaleOfUndoneCard(counter, recovery.undone);
     if (!keepOpen)
         QTimer::singleShot(0, &counter.counterWindow(), &QWidget::close);
-    return !recovery.cardsPending;
+    return !recovery.cardsPending && settled;
 }
 
 } // namespace pos::internal

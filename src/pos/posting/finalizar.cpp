@@ -33,6 +33,8 @@
 #include "pos/posting/lancamento.h"
 #include "pos/payment/pagamento.h"
 #include "pos/api/paymentrules.h"
+#include "pos/api/cardpayment.h"
+#include "tef/tef_api.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
@@ -204,6 +206,26 @@ ClosingMark settleClosingMark(CounterContext& b, SalePosting& s)
     return ClosingMark::Kept;
 }
 
+// The sale of a mark whose coupon the printer cancelled, removed from the
+// database (the printer not asked again); the mark stays while the database
+// refuses, the cashier told.
+void removeSaleOfCancelledCoupon(CounterContext& b, const SalePosting& s)
+{
+    shell::HubContext& hub = b.hub();
+    if (!fiscal::RemoveSaleOfCancelledCoupon(hub, s.numero)) {
+        ui::ShowMessageBox(nick(b, u", o Cupom Fiscal da Venda ["_s + s.numero
+                                   + u"] já foi cancelado, mas a Venda não saiu do banco de dados. Tecle F2 "_s
+                                     u"novamente para excluí-la, antes de outra Venda !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    hub.sql().ExecLocalSqlQuietly(u"update configgrl set ultimavenda=' '"_s);
+    shell::cfg::setText(hub.settings, shell::cfg::LastBuy, QString());
+    QFile::remove(openCouponMarkerPath(hub));
+    b.clearSale();
+    removePendingMark(hub);
+}
+
 } // namespace
 
 // ============================================================ the gate
@@ -239,6 +261,12 @@ bool finishPendingSale(CounterContext& b, bool atStart)
         if (settleClosingMark(b, s) != ClosingMark::Posting)
             return true;
         phase = u"posting"_s;
+    }
+    // A sale whose coupon was cancelled (its card undone) and whose removal
+    // the database refused: it is removed now, never finished as sold.
+    if (phase == u"cancelled"_s) {
+        removeSaleOfCancelledCoupon(b, s);
+        return true;
     }
     // A posted sale waiting for its detailed payment waits for the pay key.
     if (atStart && phase == u"payment"_s)
@@ -339,6 +367,18 @@ void ExecutarPagamentoClick(CounterContext& b)
     // the mark says "closing", with the coupon's number, before the printer
     // is asked to close, so that a stop in the middle is settled by asking
     // the printer, never by guessing.
+    // The cards charged are kept as this sale's before its coupon closes: a
+    // start after a stop undoes a card against its own sale only.
+    if (!tef::RecordCardsSale(hub, run.numero)) {
+        ui::ShowMessageBox(nick(b, u", não foi possível gravar os cartões da Venda no arquivo txt/tefpendente.json da "_s
+                                   u"estação: os cartões foram desfeitos. Verifique o disco da estação e tecle F2 "_s
+                                   u"novamente para pagar a Venda !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        pos::undoCards(hub, true);
+        run.cartaoAprovado = {};
+        paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
+        return;
+    }
     if (!ImpressoraDisponivel(b, run))
         return;
     const bool sale = anyLine || fuel;

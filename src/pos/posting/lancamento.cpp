@@ -781,7 +781,8 @@ bool writePendingMark(shell::HubContext& hub, const SalePosting& s, const QStrin
     // detailed payment given. Any other phase, lost with the machine, leaves
     // the mark before it, whose retry asks the printer, finds the sale
     // stored and ends the same way.
-    const bool durable = phase == u"closing"_s || (phase == u"vouchers"_s && s.detalhado);
+    // A coupon cancelled on the printer is such an act too.
+    const bool durable = phase == u"closing"_s || phase == u"cancelled"_s || (phase == u"vouchers"_s && s.detalhado);
     const auto durability = durable ? data::PendingMark::Durability::Durable : data::PendingMark::Durability::Kept;
     return data::PendingMark(postingPendingMarkPath(hub)).write(toJsonText(s), phase, durability);
 }
