@@ -416,8 +416,15 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
     if (!file.writable() && !file.create(paths[target]))
         return false;
     const quint8 flags = quint8((durable ? kMarkDurable : 0) | (cleared ? kMarkCleared : 0));
-    if (!file.writeAt0(markFrame(sequence, flags, record)) || (durable && !file.flush()))
+    if (!file.writeAt0(markFrame(sequence, flags, record)))
         return false;
+    if (durable && !file.flush()) {
+        // The frame may not be on the disk: it stays, no longer taken for
+        // a durable one, so that no later write goes over the durable
+        // frame of the other slot while this one may still be lost.
+        file.writeAt0(markFrame(sequence, quint8(flags & ~kMarkDurable), record));
+        return false;
+    }
     if (created && !syncMarkFolder(QFileInfo(path).absolutePath()))
         return false;
     // What the slots hold now, for the next write.

@@ -11,7 +11,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 #include <csignal>
 #include <cstring>
 #include "platform/db/crashpoint.h"
@@ -62,6 +65,45 @@ protected:
     {
         QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
         QApplication::processEvents();
+    }
+    // The sale's customer registered and the blank bank account taken, for
+    // a payment in instalments.
+    static void payableInInstalments()
+    {
+        exec(QStringLiteral("insert into cliente (Fantasia) values ('CONSUMIDOR')"));
+        h().setSetting(QStringLiteral("VendaCustoPrincipal"), QStringLiteral("VENDAS"));
+        h().setSetting(QStringLiteral("VendaCustoSecundario"), QStringLiteral("VENDA DE PRODUTOS"));
+        h().setSetting(QStringLiteral("VendaContaCliente"), QString());
+    }
+    // On the split dialog, two instalments 30 days apart on the "F3 - A
+    // Prazo" tab, composed with F7 and sent with F8 (the blank bank account
+    // confirmed).
+    static void sendTwoInstalments(QWidget* d)
+    {
+        QTest::keyClick(d, Qt::Key_F3);
+        for (const auto& [field, text] : {std::pair{"QtdeParcelas", "2"}, {"Frequencia", "30"}, {"CbPreDatado", "PRAZO"}})
+            d->findChild<QLineEdit*>(QLatin1String(field))->setText(QLatin1String(text));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        QTest::keyClick(d, Qt::Key_F7);
+        QTest::keyClick(d, Qt::Key_F8);
+    }
+    // The split dialog, once it shows, gets `keys`; the look ends with the
+    // returned timer.
+    static QTimer* whenDialog(std::function<void(QWidget*)> keys)
+    {
+        auto* poll = new QTimer(qApp);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, keys] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("PagamentoVenda") && w->isVisible()) {
+                    poll->stop();
+                    poll->deleteLater();
+                    ui::runGuarded([&] { keys(w); });
+                    return;
+                }
+        });
+        poll->start();
+        return poll;
     }
 };
 
@@ -394,21 +436,6 @@ TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogS
     ASSERT_NE(b, nullptr);
     f5(b);
     PaymentPanel::of(*b)->CkPagamentoDetalhado->setChecked(true);
-    // The split dialog, once it shows, gets `keys`.
-    auto whenDialog = [](std::function<void(QWidget*)> keys) {
-        auto* poll = new QTimer(qApp);
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, keys] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == QLatin1String("PagamentoVenda") && w->isVisible()) {
-                    poll->stop();
-                    poll->deleteLater();
-                    ui::runGuarded([&] { keys(w); });
-                    return;
-                }
-        });
-        poll->start();
-    };
     whenDialog([](QWidget* d) {
         testing_support::keepPicture(d, QStringLiteral("pagamentovenda.png"));
         QTest::keyClick(d, Qt::Key_Escape);
@@ -421,21 +448,8 @@ TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogS
     EXPECT_TRUE(texts().last().contains(QStringLiteral("você não lançou o Pagamento Detalhado")));
     EXPECT_TRUE(pendingMark());
 
-    // Two instalments 30 days apart on the "F3 - A Prazo" tab, composed with
-    // F7 and sent with F8; the sale's customer is registered and the blank
-    // bank account is confirmed.
-    exec(QStringLiteral("insert into cliente (Fantasia) values ('CONSUMIDOR')"));
-    h().setSetting(QStringLiteral("VendaCustoPrincipal"), QStringLiteral("VENDAS"));
-    h().setSetting(QStringLiteral("VendaCustoSecundario"), QStringLiteral("VENDA DE PRODUTOS"));
-    h().setSetting(QStringLiteral("VendaContaCliente"), QString());
-    whenDialog([](QWidget* d) {
-        QTest::keyClick(d, Qt::Key_F3);
-        for (const auto& [field, text] : {std::pair{"QtdeParcelas", "2"}, {"Frequencia", "30"}, {"CbPreDatado", "PRAZO"}})
-            d->findChild<QLineEdit*>(QLatin1String(field))->setText(QLatin1String(text));
-        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-        QTest::keyClick(d, Qt::Key_F7);
-        QTest::keyClick(d, Qt::Key_F8);
-    });
+    payableInInstalments();
+    whenDialog(sendTwoInstalments);
     f2(b);
     EXPECT_EQ(rows(QStringLiteral("select Documento, Tipo, ValorPrevisto+0 from recpag order by Documento")),
               (QStringList{kFirstSale + QStringLiteral("-F01|2|7,75"), kFirstSale + QStringLiteral("-F02|2|7,75")}));
@@ -443,6 +457,72 @@ TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogS
     EXPECT_EQ(h().setting(QStringLiteral("PagamentoLancado")), QStringLiteral("S"));
     EXPECT_FALSE(pendingMark());
     EXPECT_EQ(itemCount(), QStringLiteral("0"));
+}
+
+// The mark cannot take the detailed payment's phase once the sale is
+// posted: the payment is not asked for (a mark left at the posting would
+// have it given twice); the cashier is told, the pay key left for the retry.
+TEST_F(PostingSale, ADetailedPaymentTheMarkCannotKeepIsNotAskedFor)
+{
+    TBalcao* b = sale();
+    ASSERT_NE(b, nullptr);
+    f5(b);
+    PaymentPanel::of(*b)->CkPagamentoDetalhado->setChecked(true);
+    // Once the sale's rows are laid out, the mark's second slot stands where
+    // nothing can be written (a link that leads back to itself).
+    const QString twin = hub->folder().file(QStringLiteral("txt/vendapendente.txt.b"));
+    struct HookGuard {
+        QString twin;
+        ~HookGuard()
+        {
+            db::setStepHook({});
+            QFile::remove(twin);
+        }
+    } guard{twin};
+    db::setStepHook([&](const char* step) {
+        if (std::strcmp(step, "venda.commit") != 0)
+            return;
+        QFile::remove(twin);
+        ASSERT_TRUE(QFile::link(twin, twin));
+    });
+    bool asked = false;
+    const QPointer<QTimer> poll = whenDialog([&asked](QWidget* d) {
+        asked = true;
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    f2(b);
+    delete poll;
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
+    const QString shown = texts().join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("o Pagamento Detalhado não foi aberto"))) << qPrintable(shown);
+    EXPECT_TRUE(PaymentPanel::of(*b)->ExecutarPagamentoNormal->isEnabled());
+}
+
+// The detailed payment given, the mark cannot say so: the cashier is told
+// not to give it again when the counter asks for it.
+TEST_F(PostingSale, ADetailedPaymentGivenThatTheMarkCannotKeepIsToldOf)
+{
+    TBalcao* b = sale();
+    ASSERT_NE(b, nullptr);
+    f5(b);
+    PaymentPanel::of(*b)->CkPagamentoDetalhado->setChecked(true);
+    payableInInstalments();
+    const QString twin = hub->folder().file(QStringLiteral("txt/vendapendente.txt.b"));
+    const auto unlink = qScopeGuard([&] { QFile::remove(twin); });
+    const QPointer<QTimer> poll = whenDialog([twin](QWidget* d) {
+        // While the payment is given, the mark's second slot stands where
+        // nothing can be written.
+        QFile::remove(twin);
+        QFile::link(twin, twin);
+        sendTwoInstalments(d);
+    });
+    f2(b);
+    delete poll;
+    EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("2"));
+    const QString shown = texts().join(u'\n');
+    EXPECT_TRUE(shown.contains(QStringLiteral("não o lance outra vez"))) << qPrintable(shown);
 }
 
 // ------------------------------------------------------------ other programs
