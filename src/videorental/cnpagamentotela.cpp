@@ -48,6 +48,8 @@ namespace {
 // payment lists name it, and the payment block's slot it takes on the coupon.
 constexpr QStringView kTicketForm = u"TICKET ELETRONICO";
 constexpr QStringView kTicketSlot = u"PAGAMENTO5";
+// The mark's key saying the sale closes a coupon (a return's charges printed).
+constexpr QStringView kClosesCoupon = u"fechacupom";
 
 // The mark: the document laid out, the coupon it closes and the change.
 // The record and what is done after its commit: the change shown, the
@@ -119,16 +121,19 @@ bool TCnBalcao::postRental(const data::DocumentRecord& record, const QJsonObject
     data::TGenericoDb& dm = data::moduleOf(hub_);
     if (!data::post(dm, data::documentKind(returned ? data::MovementKind::DevolucaoCliente : data::MovementKind::OS), record,
                     nullptr, options)) {
-        if (returned) {
-            // Nothing went to the printer: the return is left on the screen.
+        if (returned && !kept[kClosesCoupon].toBool()) {
+            // A return that charged nothing on the printer: it is left on the screen.
             data::PendingMark(rentalPendingMarkPath(hub_)).remove();
             ui::ShowMessageBox(nick(u", não foi possível gravar a Devolução ["_s + record.numero + u"]: "_s
                                     + dm.lastWriteError + u" !!!"_s),
                                u"Atenção"_s, u"ERRO"_s);
             return false;
         }
-        ui::ShowMessageBox(nick(u", não foi possível gravar a Venda ["_s + record.numero + u"]: "_s + dm.lastWriteError
-                                + u". O Cupom Fiscal está fechado; pressione F2 para gravar a Venda novamente."_s),
+        // The coupon is closed and paid: the mark stays, and the next F2 or
+        // opening writes this record, under its number and coupon.
+        const QString what = returned ? u"Devolução"_s : u"Venda"_s;
+        ui::ShowMessageBox(nick(u", não foi possível gravar a "_s + what + u" ["_s + record.numero + u"]: "_s + dm.lastWriteError
+                                + u". O Cupom Fiscal está fechado; pressione F2 para gravar a "_s + what + u" novamente."_s),
                            u"Atenção"_s, u"ERRO"_s);
         return false;
     }
@@ -512,6 +517,8 @@ void TCnBalcao::ExecutarPagamentoClick()
         kept.insert(u"detalhado"_s, QJsonArray{sale.cliente, sale.vendedor});
     if (returning)
         kept.insert(u"devolucao"_s, true);
+    if (couponOpen)
+        kept.insert(kClosesCoupon, true);
     pos::finishPayKey({.mark = mark,
                        .kept = kept,
                        .close =

@@ -2319,10 +2319,7 @@ TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
             ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
         }
         EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
-        EXPECT_EQ(rows(u"select Numero,CupomFiscal from os"_s),
-                  QStringList{u"OS-00000001/01|"_s + QString::number(coo).rightJustified(6, u'0')});
-        EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-%'"_s),
-                  QStringList{u"OS-00000001/01-F1|5"_s});
+        expectOnlyDocument(u"os"_s, u"OS-00000001/01"_s, coo, u"5"_s);
         EXPECT_EQ(rows(u"select Saldo from estoque where Codigo='100'"_s), QStringList{u"0"_s});
         EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
         closeCounter();
@@ -2612,6 +2609,59 @@ TEST_F(RentalReturn, AReturnsChargesAreSoldOnTheCouponAndAReturnOfNothingPrintsN
         key(QApplication::focusWidget(), Qt::Key_F2);
     EXPECT_EQ(ecf::simulator().state().coo, cooAfter) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(rows(u"select count(*) from osdet where TerminoServico is not null"_s), QStringList{u"2"_s});
+}
+
+// A return whose charges closed on the coupon and whose posting failed
+// keeps its mark: the cashier is told the coupon is closed and to press F2,
+// and the next F2 or opening posts it once with that coupon, no other.
+TEST_F(RentalReturn, AReturnWhosePostingFailsAfterItsCouponClosedIsPostedOnceLater)
+{
+    for (const bool byF2 : {true, false}) {
+        SCOPED_TRACE(byF2 ? "F2" : "opening");
+        for (const char* t : {"venda", "vendadet", "osdet", "os", "recpag", "contador"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"delete from caixa where Documento like 'DV-%'"_s);
+        printer();
+        rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
+        TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+        ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        key(c->DEntrada, Qt::Key_F7);
+        type(c, u"100"_s);
+        const int cooBefore = ecf::simulator().state().lastCouponCoo;
+        // The server refuses the return's lines once the coupon has closed.
+        db::setStepHook([](const char* step) {
+            if (QByteArray(step) == "paykey.closed")
+                exec(u"create trigger vendadet_recusa before insert on vendadet for each row "
+                     u"signal sqlstate '45000' set message_text='recusada'"_s);
+        });
+        ui::MessageBoxScript::clear();
+        pay(c, u"5,00"_s);
+        db::setStepHook({});
+        exec(u"drop trigger if exists vendadet_recusa"_s);
+        const int coo = ecf::simulator().state().lastCouponCoo;
+        EXPECT_GT(coo, cooBefore);
+        EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+        EXPECT_TRUE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+        ASSERT_EQ(texts().size(), 1) << qPrintable(texts().join(u'|'));
+        EXPECT_TRUE(texts()[0].contains(u"O Cupom Fiscal está fechado; pressione F2 para gravar a Devolução novamente"_s))
+            << qPrintable(texts()[0]);
+        ui::MessageBoxScript::clear();
+        if (byF2) {
+            ui::runGuarded([&] { c->ExecutarPagamentoClick(); });
+        } else {
+            closeCounter();
+            c = openAt(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+            ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        }
+        EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo) << "no second coupon";
+        EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+        expectOnlyDocument(u"venda"_s, u"DV-00000001/01"_s, coo, u"5"_s);
+        EXPECT_EQ(rows(u"select count(*) from osdet where TerminoServico is not null"_s), QStringList{u"1"_s});
+        EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+        EXPECT_TRUE(lines().isEmpty());
+        EXPECT_EQ(c->PnProduto->text(), u"Livre"_s);
+        closeCounter();
+    }
 }
 
 TEST_F(RentalReturn, ReturnModeRefusesGoodsUnknownCodesBudgetsAndAnotherCustomersTitle)

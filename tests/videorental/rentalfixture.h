@@ -290,6 +290,15 @@ protected:
         exec(u"insert into categoria (Categoria,DiaSemana,Valor24,Valor48,Valor72) values ('LANCAMENTO','TODOS',5,0,0)"_s);
     }
     static QStringList rows(const QString& sql) { return testing_support::queryRows(h().ZivaraRede, sql); }
+    // The one document of `table`, on coupon `coo`, and its cash row paid
+    // `cash` in slot 1.
+    static void expectOnlyDocument(const QString& table, const QString& numero, int coo, const QString& cash)
+    {
+        EXPECT_EQ(rows(u"select Numero,CupomFiscal from "_s + table),
+                  QStringList{numero + u"|"_s + QString::number(coo).rightJustified(6, u'0')});
+        EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like "_s + db::quote(numero.left(3) + u"%"_s)),
+                  QStringList{numero + u"-F1|"_s + cash});
+    }
     // The counter opened on the printer with title 100 typed, no rental
     // stored before and the title in stock.
     TCnBalcao* saleOfTheTitle()
