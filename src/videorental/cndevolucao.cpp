@@ -270,11 +270,15 @@ bool TCnBalcao::payingOnReturn() const
 
 QString TCnBalcao::printedItemNumber(qlonglong recno) const
 {
-    // The printer numbers the items it printed, cancelled ones included.
+    // The printer numbers the items it printed, cancelled ones included: a
+    // title taken off the coupon for its payment at the return (returned on
+    // the printer, not a line brought back) keeps its number too.
     db::Query printed;
     if (!hub_.sql().OpenQueryRetrying(printed, hub_.ZivaraLocal,
                                       u"select count(*) from itbalcao where ("_s + pos::linePrintIs(pos::LinePrint::Printed) + u" or "_s
-                                          + pos::linePrintIs(pos::LinePrint::Cancelled) + u") and Recno<="_s
+                                          + pos::linePrintIs(pos::LinePrint::Cancelled) + u" or ("_s
+                                          + pos::linePrintIs(pos::LinePrint::Returned) + u" and "_s
+                                          + pos::lineKindIsNot(pos::LineKind::Returned) + u")) and Recno<="_s
                                           + QString::number(recno),
                                       false)
         || printed.isEmpty())

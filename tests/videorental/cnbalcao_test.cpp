@@ -2728,6 +2728,34 @@ TEST_F(RentalReturn, ARentalLeftForItsReturnIsChargedThenAndACashOneIsNot)
 // An exchange: the goods taken first, those brought back on the exchange
 // panel. Even, it is confirmed and posted without payment; otherwise the
 // difference is paid. The return is posted with the sale, which names it.
+// Rentals left for their return come off the coupon of a sale with goods,
+// each at its own position on the printer: the goods between them stay on
+// the coupon and are what it is paid.
+TEST_F(RentalReturn, RentalsLeftForTheirReturnComeOffTheCouponAndTheGoodsBetweenThemStay)
+{
+    printer();
+    exec(u"update cliente set LimiteCredito=10 where Fantasia='BALCAO'"_s);
+    exec(u"update estoque set Saldo=1 where Codigo in ('100','101')"_s);
+    product(u"200"_s, 10, 5);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    for (const char* code : {"100", "200", "101"})
+        type(c, QString::fromLatin1(code));
+    ASSERT_EQ(ecf::simulator().state().doc.items.size(), 3u);
+    ASSERT_TRUE(c->CkPagamentoDevolucao->isVisible());
+    c->CkPagamentoDevolucao->click();
+    ui::MessageBoxScript::clear();
+    pay(c, u"10,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    const ecf::PrinterState& state = ecf::simulator().state();
+    EXPECT_EQ(state.lastCouponTotal, 1000);
+    ASSERT_EQ(state.lastCouponPayments.size(), 1u);
+    EXPECT_EQ(state.lastCouponPayments[0].amount, 1000);
+    EXPECT_EQ(rows(u"select Numero,Total,CupomFiscal from os"_s),
+              QStringList{u"OS-00000001/01|20|"_s + QString::number(state.lastCouponCoo).rightJustified(6, u'0')});
+    EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-%'"_s), QStringList{u"OS-00000001/01-F1|10"_s});
+}
+
 TEST_F(RentalReturn, AnEvenExchangeIsConfirmedAndAnUnevenOnePaysTheDifference)
 {
     product(u"300"_s, 30, 1);
