@@ -893,6 +893,9 @@ void TCnBalcao::FormActivate()
         return;
     if (mode_ != u"CAIXA"_s)
         return;
+    // A till movement the printer registered and the database did not take
+    // is written first: an opening among them is not asked again.
+    pos::retryTillMovement(hub_);
     const pos::OpeningDay day{.company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
                               .operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario),
                               .day = workingDate()};

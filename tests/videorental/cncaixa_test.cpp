@@ -3,6 +3,7 @@
 // panels, and the printer's functions run by their keys on the F12 panel,
 // checked in the cash book, the ledger, the audit and the simulated printer.
 #include "fixtures.h"
+#include "data/posting.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -94,6 +96,9 @@ protected:
             exec(u"delete from "_s + QLatin1String(t));
         exec(u"delete from "_s + d.auditLog().auditTableName());
         exec(u"insert into empresa (descricao) values ('LOJA')"_s);
+        // No till movement of an earlier test waits in its mark.
+        for (const char* f : {"txt/caixapendente.txt", "txt/caixapendente.txt.b"})
+            QFile::remove(hub->folder().file(QString::fromLatin1(f)));
         for (const char* f : {"DINHEIRO", "SANGRIA", "CARTAO"})
             ASSERT_TRUE(h().ZivaraLocal.execute(u"insert into formapag (Descricao) values ('%1')"_s.arg(QLatin1String(f))).ok);
         ASSERT_TRUE(h().ZivaraLocal.execute(u"insert into configcn (NumeroCaixa,CaixaEmpresa,GerarRelatorio) values ('01','LOJA','T')"_s).ok);
@@ -255,26 +260,64 @@ protected:
         }
         return out;
     }
+    // No opening row today: the question, and the panel, with 150,00 in
+    // cash typed to be supplied on the Bematech.
+    static TCnBalcao* openingTyped()
+    {
+        ui::MessageBoxScript::queue(u"SIM"_s);
+        TCnBalcao* c = open(u"Bematech - MP20-FI"_s);
+        if (!c || !c->PnSaldo->isVisible()) {
+            ADD_FAILURE() << qPrintable(texts().join(u'|'));
+            return nullptr;
+        }
+        choose(c->FormaInicial, u"DINHEIRO"_s);
+        key(c->FormaInicial, Qt::Key_Return);
+        type(c->ValorSaldoInicial, u"150.00"_s);
+        c->CkImprimeCaixaInicial->setChecked(true);
+        return c;
+    }
     static QString calls() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath())); }
     static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
 };
 
 TEST_F(RentalTill, TheOpeningBalanceIsWrittenAndSuppliedOnTheBematech)
 {
-    // No opening row today: the question, and the panel.
-    ui::MessageBoxScript::queue(u"SIM"_s);
-    TCnBalcao* c = open(u"Bematech - MP20-FI"_s);
-    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
-    ASSERT_TRUE(c->PnSaldo->isVisible()) << qPrintable(texts().join(u'|'));
-    choose(c->FormaInicial, u"DINHEIRO"_s);
-    key(c->FormaInicial, Qt::Key_Return);
-    type(c->ValorSaldoInicial, u"150.00"_s);
-    c->CkImprimeCaixaInicial->setChecked(true);
+    TCnBalcao* c = openingTyped();
+    ASSERT_NE(c, nullptr);
     key(c->ValorSaldoInicial, Qt::Key_Return);
     EXPECT_EQ(rows(u"select concat(FormaPagamento,'|',Vendedor,'|',Valor,'|',Cliente,'|',NumeroCaixa) from caixa"_s),
               QStringList{u" CAIXA INICIAL|DINHEIRO|150.0000|Quorex|01"_s});
     EXPECT_TRUE(calls().contains(u"|25|SU|00015000|DINHEIRO|"_s)) << qPrintable(calls().right(400));
     EXPECT_FALSE(c->PnSaldo->isVisible());
+}
+
+// An opening the printer supplied and the database did not take is written
+// when the counter opens again, once, and the day's question is not asked
+// a second time.
+TEST_F(RentalTill, AnOpeningTheDatabaseDidNotTakeIsWrittenAtTheNextOpeningOnce)
+{
+    TCnBalcao* c = openingTyped();
+    ASSERT_NE(c, nullptr);
+    exec(u"create trigger caixa_recusa before insert on caixa for each row signal sqlstate '45000' set message_text='recusada'"_s);
+    const auto dropTrigger = qScopeGuard([] { exec(u"drop trigger if exists caixa_recusa"_s); });
+    ui::MessageBoxScript::clear();
+    key(c->ValorSaldoInicial, Qt::Key_Return);
+    exec(u"drop trigger if exists caixa_recusa"_s);
+    EXPECT_EQ(rows(u"select count(*) from caixa"_s), QStringList{u"0"_s});
+    EXPECT_TRUE(texts().contains(u"ANA, a Entrada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s))
+        << qPrintable(texts().join(u'|'));
+    c->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ui::MessageBoxScript::clear();
+    c = open();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    EXPECT_FALSE(texts().join(u'|').contains(u"Primeira vez hoje"_s)) << qPrintable(texts().join(u'|'));
+    EXPECT_FALSE(c->PnSaldo->isVisible());
+    EXPECT_EQ(rows(u"select concat(FormaPagamento,'|',Vendedor,'|',Valor,'|',Cliente,'|',NumeroCaixa) from caixa"_s),
+              QStringList{u" CAIXA INICIAL|DINHEIRO|150.0000|Quorex|01"_s});
+    EXPECT_EQ(calls().count(u"|25|SU|"_s), 1) << qPrintable(calls().right(400));
+    EXPECT_FALSE(data::PendingMark(hub->folder().file(u"txt/caixapendente.txt"_s)).held());
 }
 
 TEST_F(RentalTill, AWithdrawalIsCheckedAgainstItsFormsBalanceAndAskedOnce)
