@@ -978,6 +978,10 @@ void TCnBalcao::CancelaFiscalClick()
 
 bool TCnBalcao::lastCouponCancellable()
 {
+    // A paid sale waiting for its posting owns the printer's last coupon:
+    // it is posted first (and may then be cancelled as the last sale).
+    if (finishPendingRental(false))
+        return false;
     const db::Query& it = cnDb_->ItBalcao;
     return fiscal::lastCouponCancellable(hub_, LastBuy->text(), it.isOpen() && !it.isEmpty());
 }

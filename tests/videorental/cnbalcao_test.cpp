@@ -2301,12 +2301,7 @@ TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
         TCnBalcao* c = saleOfTheTitle();
         ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
         const int coo = ecf::simulator().state().doc.coo;
-        db::setStepHook([](const char* step) {
-            if (QByteArray(step) == "locacao.lines")
-                ui::quietAbort();
-        });
-        pay(c, u"5,00"_s);
-        db::setStepHook({});
+        payStoppedWhileWriting(c);
         EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo);
         EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
         EXPECT_TRUE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
@@ -2328,6 +2323,37 @@ TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
         EXPECT_EQ(value(u"select os from contador"_s), u"1"_s);
         closeCounter();
     }
+}
+
+// F3 (cancel the last coupon) with a paid sale still waiting for its
+// posting (its coupon the printer's last) posts that sale and cancels
+// nothing: the coupon is the sale's, not the last one written.
+TEST_F(RentalPayment, F3WithAPaidSaleWaitingForItsPostingPostsItAndCancelsNoCoupon)
+{
+    TCnBalcao* c = saleOfTheTitle();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    // The workstation's last sale, on an earlier coupon.
+    exec(u"insert into os (Empresa,Numero,Tipo,Cliente,CupomFiscal,Total) values ('LOJA','OS-000123/03','0','JOAO','000077',5)"_s);
+    const int coo = ecf::simulator().state().doc.coo;
+    payStoppedWhileWriting(c);
+    closeCounter();
+    // The opening cannot write it either: the counter opens empty, the sale in its mark.
+    exec(u"create trigger os_recusa before insert on os for each row signal sqlstate '45000' set message_text='recusada'"_s);
+    const auto dropTrigger = qScopeGuard([] { exec(u"drop trigger if exists os_recusa"_s); });
+    h().ListaDireitos << u"cinelarcaixaexcluir"_s;
+    c = openSale();
+    exec(u"drop trigger if exists os_recusa"_s);
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    ASSERT_EQ(c->LastBuy->text().trimmed(), u"OS-000123/03"_s);
+    ASSERT_TRUE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::runGuarded([&] { c->CancelaFiscalClick(); });
+    EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(rows(u"select concat(Numero,'|',CupomFiscal) from os order by Numero"_s),
+              (QStringList{u"OS-00000001/01|"_s + QString::number(coo).rightJustified(6, u'0'), u"OS-000123/03|000077"_s}));
+    EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-%'"_s), QStringList{u"OS-00000001/01-F1|5"_s});
+    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
 }
 
 // A second run of this binary rents title 100 for 5,00 in cash on the

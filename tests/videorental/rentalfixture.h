@@ -348,6 +348,17 @@ protected:
         ecf::simulator().reset(u"BE0123456789012345678901"_s.left(ecf::modelInfo(model).serialWidth), model);
         exec(u"update configcn set ImpressoraFiscal=%1,PortaFiscal=2"_s.arg(db::quote(model)));
     }
+    // 5,00 in cash paid, the program stopped while the rental is written
+    // (its coupon closed).
+    static void payStoppedWhileWriting(TCnBalcao* c)
+    {
+        db::setStepHook([](const char* step) {
+            if (QByteArray(step) == "locacao.lines")
+                ui::quietAbort();
+        });
+        pay(c, u"5,00"_s);
+        db::setStepHook({});
+    }
     // F5, cash and the card typed into their slots, F2.
     static void pay(TCnBalcao* c, const QString& cash, const QString& card = {})
     {
