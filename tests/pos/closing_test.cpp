@@ -8,6 +8,7 @@
 #include "pos/api/tillpanels.h"
 #include "sale_fixture.h"
 #include "platform/print/systemprinters.h"
+#include "platform/ui/querygridmodel.h"
 #include "shell/menu/screens.h"
 #include "shell/hub/auditlog.h"
 #include <QDialog>
@@ -896,6 +897,86 @@ TEST_F(CashBrowser, ASupervisorTypesANewRowWhichEnterOnTheLastColumnWrites)
     QTest::keyClick(s.Grid1, Qt::Key_Insert);
     EXPECT_EQ(s.Caixa.state(), db::DatasetState::Browse);
     EXPECT_FALSE(s.Incluir->isVisible());
+}
+
+// A till whose closing is closed keeps the rows its closing counted: the
+// supervisor changes, deletes and adds none of them (nor moves a row into
+// it), and is told which till and day; an open till's rows still change.
+TEST_F(CashBrowser, AClosedTillsRowsAreNeitherChangedNorDeletedNorAdded)
+{
+    cashRow("OPEN-1", "DINHEIRO", 10, "2026-12-01");
+    cashRow("SHUT-1", "( - ) DESPESA", -30, "2026-12-02");
+    exec(QStringLiteral("update caixa set Operador='BIA' where Documento='OPEN-1'"));
+    exec(QStringLiteral("insert into apurado (Empresa,NumeroCaixa,Operador,Data,Fechamento) values "
+                        "('LOJA','01','ANA','2026-12-02',now())"));
+    exec(QStringLiteral("delete from formapag"));
+    exec(QStringLiteral("insert into formapag (Descricao) values ('CHEQUE'),('DINHEIRO')"));
+    h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
+    pos::internal::TApuracaoCaixa s(h());
+    s.EditarCaixa(QStringLiteral("Caixa"), false);
+    s.show();
+    s.Grid1->setFocus();
+    const QString refusal = QStringLiteral("ANA, o Caixa [01] de 02/12/2026 já foi fechado e o seu fechamento contou os "
+                                           "lançamentos dele: nenhum lançamento desse Caixa pode ser alterado, excluído ou "
+                                           "incluído aqui. Lance a correção como Entrada ou Retirada num Caixa aberto !!!");
+    const auto at = [&](const char* documento) {
+        const int row = int(documents(s).indexOf(QLatin1String(documento)));
+        ASSERT_GE(row, 0);
+        s.Grid1->setCurrentIndex(s.Grid1->model()->index(row, 0));
+        s.Caixa.moveTo(row + 1);
+    };
+    const auto stored = [](const char* documento) {
+        return value(QStringLiteral("select concat_ws('|',Valor+0,Vendedor,DataEmissao) from caixa where Documento='")
+                     + QLatin1String(documento) + QStringLiteral("'"));
+    };
+    // A cell typed is taken before the next key: at once here.
+    const auto type = [&](const QString& title, const QString& text) {
+        typeCell(s, title, text);
+        ui::QueryGridModel::runAllPendingEdits();
+    };
+    const QString shut = stored("SHUT-1");
+
+    at("SHUT-1");
+    ui::MessageBoxScript::clear();
+    type(QStringLiteral("Valor"), QStringLiteral("-20"));
+    EXPECT_EQ(texts(), QStringList{refusal});
+    ui::MessageBoxScript::clear();
+    s.CbForma->setCurrentIndex(s.CbForma->findText(QStringLiteral("CHEQUE")));
+    ASSERT_GE(s.CbForma->currentIndex(), 0);
+    emit s.CbForma->activated(s.CbForma->currentIndex());
+    EXPECT_EQ(texts(), QStringList{refusal});
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    s.ExcluirClick();
+    EXPECT_EQ(texts(), QStringList{refusal});
+    EXPECT_EQ(stored("SHUT-1"), shut);
+
+    // The open till's row changes, but is not moved into the closed one.
+    at("OPEN-1");
+    ui::MessageBoxScript::clear();
+    type(QStringLiteral("Valor"), QStringLiteral("12"));
+    EXPECT_TRUE(texts().isEmpty());
+    EXPECT_EQ(stored("OPEN-1"), QStringLiteral("12.0000|DINHEIRO|2026-12-01"));
+    exec(QStringLiteral("update caixa set Operador='ANA' where Documento='OPEN-1'"));
+    s.EditarCaixa(QStringLiteral("Caixa"), false);
+    at("OPEN-1");
+    type(QStringLiteral("Emissão"), QStringLiteral("02/12/2026"));
+    EXPECT_EQ(texts(), QStringList{refusal});
+    EXPECT_EQ(stored("OPEN-1"), QStringLiteral("12.0000|DINHEIRO|2026-12-01"));
+
+    // A new row of the closed till is dropped when it would be written.
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(s.Grid1, Qt::Key_Insert);
+    type(QStringLiteral("Documento"), QStringLiteral("AJ-1"));
+    type(QStringLiteral("Emissão"), QStringLiteral("02/12/2026"));
+    type(QStringLiteral("Forma"), QStringLiteral("DINHEIRO"));
+    type(QStringLiteral("Valor"), QStringLiteral("5"));
+    type(QStringLiteral("Operador"), QStringLiteral("ANA"));
+    type(QStringLiteral("Caixa"), QStringLiteral("01"));
+    QTest::keyClick(s.Grid1, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{refusal});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where Documento='AJ-1'")), QStringLiteral("0"));
+    EXPECT_EQ(s.Caixa.state(), db::DatasetState::Browse);
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include "pos/cash/cash.h"
+#include "pos/cash/fechamento.h"
 #include "pos/common/counterhelpers.h"
 #include "shell/cfg.h"
 #include "shell/menu/screenkeys.h"
@@ -217,7 +218,7 @@ TApuracaoCaixa::TApuracaoCaixa(shell::HubContext& hub, QWidget* parent)
         ui::runGuarded([this] {
             if (Caixa.isEmpty())
                 return;
-            if (!mayChange()) {
+            if (!mayChange() || refusedOnClosedTill()) {
                 showForm();
                 ui::quietAbort();
             }
@@ -230,6 +231,20 @@ TApuracaoCaixa::TApuracaoCaixa(shell::HubContext& hub, QWidget* parent)
 }
 
 bool TApuracaoCaixa::mayChange() const { return shell::cfg::text(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR"_s; }
+
+bool TApuracaoCaixa::refusedOnClosedTill()
+{
+    const QDate day = Caixa.fieldByName(u"DataEmissao"_s).asDate();
+    const QString till = Caixa.textOf(u"NumeroCaixa"_s);
+    if (!tillClosed(hub_, day, Caixa.textOf(u"Operador"_s), till))
+        return false;
+    ui::ShowMessageBox(nick(hub_, u", o Caixa ["_s + till.trimmed() + u"] de "_s + day.toString(u"dd/MM/yyyy"_s)
+                                      + u" já foi fechado e o seu fechamento contou os lançamentos dele: nenhum lançamento "_s
+                                        u"desse Caixa pode ser alterado, excluído ou incluído aqui. Lance a correção como "_s
+                                        u"Entrada ou Retirada num Caixa aberto !!!"_s),
+                       u"Caixa Fechado"_s, u"OK"_s, 0, ui::clRed);
+    return true;
+}
 
 void TApuracaoCaixa::list(const QString& sql, const QString& caption)
 {
@@ -284,6 +299,10 @@ void TApuracaoCaixa::typeCell(int row, const QString& field, const QString& text
         ui::ShowMessageBox(nick(hub_, u", você não tem direito a Alterar este arquivo !!!"_s), u"Atenção"_s, u"OK"_s);
         ui::quietAbort();
     }
+    // A closed till's rows stay as its closing counted them; a row is not
+    // moved into one either (a new row is checked when it is written).
+    if (!inserting && refusedOnClosedTill())
+        ui::quietAbort();
     Caixa.edit();
     if (field == u"Valor"_s || field == u"Desconto"_s) {
         QString typed = text.trimmed();
@@ -296,8 +315,14 @@ void TApuracaoCaixa::typeCell(int row, const QString& field, const QString& text
         Caixa.fieldByName(field).setAsString(text);
     }
     // A new row is written whole, by Enter on its last column.
-    if (!inserting)
+    if (!inserting) {
+        if (refusedOnClosedTill()) {
+            Caixa.cancel();
+            model_->refreshCurrent();
+            ui::quietAbort();
+        }
         Caixa.post();
+    }
     model_->refreshCurrent();
 }
 
@@ -327,6 +352,12 @@ bool TApuracaoCaixa::saveRow()
         return false;
     }
     const bool inserted = Caixa.state() == db::DatasetState::Insert;
+    if (refusedOnClosedTill()) {
+        Caixa.cancel();
+        model_->reload();
+        showForm();
+        return false;
+    }
     Caixa.post();
     model_->reload();
     if (inserted)
@@ -442,6 +473,8 @@ bool TApuracaoCaixa::eventFilter(QObject* watched, QEvent* event)
 void TApuracaoCaixa::ExcluirClick()
 {
     if (Caixa.isEmpty() || !Excluir->isEnabled() || Caixa.state() != db::DatasetState::Browse)
+        return;
+    if (refusedOnClosedTill())
         return;
     if (ui::ShowMessageBox(nick(hub_, u", Deseja Excluir este Registro ?"_s), u"Responda-me"_s, u"?"_s) != u"SIM"_s)
         return;

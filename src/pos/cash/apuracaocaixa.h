@@ -84,6 +84,9 @@ private:
     int lastColumn() const;
     void showForm();
     bool mayChange() const;
+    // The current row (as typed, while it is) belongs to a till whose closing
+    // is closed: says so, naming the till and the day.
+    bool refusedOnClosedTill();
 
     shell::HubContext& hub_;
     ui::QueryGridModel* model_ = nullptr;
