@@ -452,6 +452,21 @@ TEST_F(Repricing, TheRentalsRulesKeepTitlesReturnsAndProductsWithoutAPromotion)
     }
 }
 
+// A weighed line repriced either way keeps its total in cents, as the
+// line's entry rounds it: the coupon, the books and the printer agree.
+TEST_F(Repricing, AWeighedLinesTotalIsRoundedToCentsBothWays)
+{
+    exec(u"delete from itbalcao"_s);
+    item(u"C"_s, u"Q"_s, u"QUEIJO"_s, 9.74);
+    exec(u"update itbalcao set Qtde=0.75,PrecoVenda=12.99,Unidade='KG'"_s);
+    product(u"Q"_s, u"QUEIJO"_s, 12.99);
+    exec(u"update estoque set PrecoPromocao=8.99 where Codigo='Q'"_s);
+    pos::repriceLines(h(), true, {});
+    EXPECT_EQ(rows(u"select concat_ws('|',PrecoVenda+0,Total+0) from itbalcao"_s), QStringList{u"8.9900|6.7400"_s});
+    pos::repriceLines(h(), false, {});
+    EXPECT_EQ(rows(u"select concat_ws('|',PrecoVenda+0,Total+0) from itbalcao"_s), QStringList{u"12.9900|9.7400"_s});
+}
+
 // The setup the operation deletion asks of its counter.
 class PlainSetup : public pos::CounterSetup {
 public:

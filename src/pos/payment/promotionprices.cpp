@@ -39,7 +39,8 @@ void repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules
             continue;
         const double price = shell::ParseFloatText(shell::FormatNumberText(
             product.fieldByName(toPromotion ? u"PrecoPromocao"_s : u"PrecoVenda"_s).asFloat(), places));
-        const double total = lines.fieldByName(u"qtde"_s).asFloat() * price;
+        // The line's total in cents, as the line's entry rounds it.
+        const double total = shell::RoundByPrecision(2, lines.fieldByName(u"qtde"_s).asFloat() * price);
         const double commission = lines.fieldByName(u"comissao"_s).asFloat();
         QString sql = u"update itbalcao set PrecoVenda="_s + db::sqlNumber(price) + u",Total="_s + db::sqlNumber(total)
                       + u",TipoPreco="_s + (toPromotion ? u"'P'"_s : u"''"_s);
