@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 using namespace pos_testing;
 
@@ -99,10 +100,36 @@ protected:
         typeInto(w<QComboBox>(b, "FormaReceber"), forma);
         typeInto(w<QLineEdit>(b, "FinalidadeReceber"), finalidade);
     }
+    // A withdrawal of 200 or an entry of 50 in cash, confirmed; its name.
+    QString confirmedMovement(TBalcao* b, bool withdrawal)
+    {
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        if (withdrawal)
+            withdraw(b, QStringLiteral("200"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
+        else
+            receive(b, QStringLiteral("50"), QStringLiteral("DINHEIRO"), QStringLiteral("TROCO"));
+        return withdrawal ? QStringLiteral("Retirada") : QStringLiteral("Entrada");
+    }
     static QStringList cashRows()
     {
         return rows(QStringLiteral("select FormaPagamento, Valor+0, Vendedor, Cliente from caixa where Cliente='Quorex' "
                                    "and not (FormaPagamento=' CAIXA INICIAL' and Valor=0) order by recno"));
+    }
+    // The receipts of the movements printed on a roll printer writing to a
+    // file of `folder`: its path (empty when the printer cannot be set).
+    static QString receiptsOnRoll(const QTemporaryDir& folder)
+    {
+        QFile ini(folder.filePath(QStringLiteral("Impressoras.ini")));
+        const QString paper = folder.filePath(QStringLiteral("rolo.txt"));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("ROLO=" + QFile::encodeName(paper) + "\n") < 0)
+            return {};
+        ini.close();
+        if (!print::loadLocalPrinters(ini.fileName(), folder.path()))
+            return {};
+        print::setCurrentPrinter(QStringLiteral("ROLO"));
+        h().ListaConfigLocal = {QStringLiteral("imprimirnotaretiradacaixa")};
+        return paper;
     }
     static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
     static QString calls() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().callsPath())); }
@@ -267,13 +294,7 @@ TEST_F(CashMovement, AMovementWhoseMarkCannotBeKeptLeavesThePrinterAlone)
     const QString paper = journal();
     for (const bool withdrawal : {true, false}) {
         SCOPED_TRACE(withdrawal ? "withdrawal" : "entry");
-        ui::MessageBoxScript::clear();
-        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-        if (withdrawal)
-            withdraw(b, QStringLiteral("200"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
-        else
-            receive(b, QStringLiteral("50"), QStringLiteral("DINHEIRO"), QStringLiteral("TROCO"));
-        const QString movement = withdrawal ? QStringLiteral("Retirada") : QStringLiteral("Entrada");
+        const QString movement = confirmedMovement(b, withdrawal);
         EXPECT_EQ(texts().value(1), QStringLiteral("ANA, não foi possível gravar a marca da ") + movement + QStringLiteral(" em [")
                                         + markPath
                                         + QStringLiteral("]; nada foi registrado na impressora nem no Caixa. Verifique o "
@@ -505,14 +526,8 @@ TEST_F(CashMovement, TheOpeningPanelGoesOnFromTheFormAndWritesTheOpeningBalance)
 TEST_F(CashMovement, TheReceiptsPrintTheirLayoutOnTheRollPrinter)
 {
     QTemporaryDir folder;
-    QFile ini(folder.filePath(QStringLiteral("Impressoras.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    const QString paper = folder.filePath(QStringLiteral("rolo.txt"));
-    ini.write("ROLO=" + QFile::encodeName(paper) + "\n");
-    ini.close();
-    ASSERT_TRUE(print::loadLocalPrinters(ini.fileName(), folder.path()));
-    print::setCurrentPrinter(QStringLiteral("ROLO"));
-    h().ListaConfigLocal = {QStringLiteral("imprimirnotaretiradacaixa")};
+    const QString paper = receiptsOnRoll(folder);
+    ASSERT_FALSE(paper.isEmpty());
     h().setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
@@ -532,6 +547,95 @@ TEST_F(CashMovement, TheReceiptsPrintTheirLayoutOnTheRollPrinter)
     QFile golden(testing_support::testSourceDir() + QStringLiteral("/pos/golden/receipts/retirada_entrada.txt"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(bytes, golden.readAll());
+}
+
+// A withdrawal's receipt is printed once the fiscal printer took it: a
+// printer that refuses it (or registers none) leaves the cashier no receipt
+// of a withdrawal never made.
+TEST_F(CashMovement, AWithdrawalsReceiptPrintsOnlyOnceThePrinterTookIt)
+{
+    QTemporaryDir folder;
+    const QString paper = receiptsOnRoll(folder);
+    ASSERT_FALSE(paper.isEmpty());
+    const struct {
+        const char* model;
+        bool off;       // the printer does not answer
+        bool written;   // the row, and so the receipt
+    } cases[] = {
+        {"Sweda IFS-7000 I", false, false},
+        {"Epson TM-T81FII", true, false},
+        {"Epson TM-T81FII", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + (c.off ? " off" : ""));
+        exec(QStringLiteral("delete from caixa"));
+        QFile::remove(paper);
+        TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QStringLiteral("01"));
+        ASSERT_NE(b, nullptr);
+        ecf::Faults f;
+        f.off = c.off;
+        ecf::simulator().setFaults(f);
+        cash(QStringLiteral("DINHEIRO"), 300);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        withdraw(b, QStringLiteral("200"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
+        ecf::simulator().setFaults({});
+        EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("Valor<0")), c.written ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(QString::fromLatin1(testing_support::readFileBytes(paper)).contains(QStringLiteral("Comprovante de Retirada")),
+                  c.written)
+            << qPrintable(texts().join(u'\n'));
+        closeCounter();
+    }
+    print::setCurrentPrinter({});
+}
+
+// A movement the printer registered whose mark cannot reach the posting
+// phase, and whose rows the database then refuses, is not left to a mark the
+// next start would drop: the cashier is told and the audit log keeps it.
+TEST_F(CashMovement, AMovementRegisteredButNeitherWrittenNorKeptIsToldAndAudited)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    cash(QStringLiteral("DINHEIRO"), 300);
+    const QString markPath = hub->folder().file(QStringLiteral("txt/caixapendente.txt"));
+    exec(QStringLiteral("drop trigger if exists caixa_recusa"));
+    exec(QStringLiteral("create trigger caixa_recusa before insert on caixa for each row "
+                        "signal sqlstate '45000' set message_text='recusado'"));
+    // Once the printer registered the movement, the mark's twin slot, which
+    // the posting's phase goes to, is a folder.
+    const QString twin = markPath + QStringLiteral(".b");
+    db::setStepHook([&](const char* step) {
+        if (std::string_view(step).ends_with(".impressa"))
+            QFile::remove(twin) && QDir().mkpath(twin);
+    });
+    for (const bool withdrawal : {true, false}) {
+        SCOPED_TRACE(withdrawal ? "withdrawal" : "entry");
+        QFile::remove(markPath);
+        QDir(twin).removeRecursively();
+        QFile::remove(twin);
+        const QString paper = calls();
+        const QString movement = confirmedMovement(b, withdrawal);
+        EXPECT_NE(calls(), paper);
+        EXPECT_TRUE(cashRows().isEmpty());
+        EXPECT_EQ(texts().value(1), QStringLiteral("ANA, a ") + movement
+                                        + QStringLiteral(" foi registrada na impressora fiscal, mas não foi gravada no Caixa nem "
+                                                         "pôde ser guardada em [")
+                                        + markPath
+                                        + QStringLiteral("] para ser gravada depois. Peça ao(à) supervisor(a) que a lance no "
+                                                         "Movimento de Caixa (veja o Log de Auditoria) e verifique o espaço e a "
+                                                         "permissão da pasta do programa !!!"));
+        EXPECT_EQ(rows(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName()
+                       + QStringLiteral(" where Operacao='Movimento de Caixa'"))
+                      .join(u'\n')
+                      .contains(QStringLiteral("Registrado na impressora e não gravado no Caixa: ")
+                                + (withdrawal ? QStringLiteral("( - ) DESPESA Valor: -200.00") : QStringLiteral("( + ) TROCO Valor: 50.00"))
+                                + QStringLiteral(" Forma: DINHEIRO Caixa: 01 Operador: ANA")),
+                  true);
+    }
+    db::setStepHook({});
+    exec(QStringLiteral("drop trigger caixa_recusa"));
+    QDir(twin).removeRecursively();
+    QFile::remove(markPath);
 }
 
 // ------------------------------------------------------------ killed

@@ -279,6 +279,62 @@ bool postMovement(shell::HubContext& hub, const QString& audit, const QJsonObjec
     });
 }
 
+// The movement after the printer: kept in the mark for the posting, then its
+// rows written. A movement whose rows the database did not take stands when
+// its mark went to the posting phase (the next start writes it); otherwise
+// the cashier is told what was lost: a movement the printer registered goes
+// to the audit log too, for the supervisor to enter in the cash book.
+struct AfterPrinter {
+    bool written = false;
+    bool kept = false;  // left in the mark for the next start
+};
+
+AfterPrinter postAfterPrinter(shell::HubContext& hub, const data::PendingMark* mark, const QJsonObject& record,
+                              const QString& movement, bool registered, const char* step)
+{
+    AfterPrinter a;
+    const bool marked = mark && mark->write(record, u"posting"_s, data::PendingMark::Durability::Kept);
+    a.written = postMovement(hub, movement == u"Retirada"_s ? u"SANGRIA"_s : u"SUPRIMENTO"_s, record, step);
+    if (a.written) {
+        if (mark)
+            mark->remove();
+        return a;
+    }
+    a.kept = marked;
+    if (a.kept) {
+        ui::ShowMessageBox(nick(hub, u", a "_s + movement
+                                         + u" não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return a;
+    }
+    // The mark, when this movement's, still holds the printer's phase, which
+    // the next start would report as never confirmed: it goes, and what
+    // happened is told here.
+    if (!registered || !mark) {
+        // Nothing of it stands anywhere; an earlier mark keeps its place.
+        if (mark)
+            mark->remove();
+        ui::ShowMessageBox(nick(hub, u", a "_s + movement
+                                         + u" não foi gravada no Caixa: faça-a de novo quando o banco de dados voltar a responder !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return a;
+    }
+    const QJsonObject row = record.value(u"caixa"_s).toObject();
+    const QString what = row.value(u"FormaPagamento"_s).toString() + u" Valor: "_s
+                         + QString::number(row.value(u"Valor"_s).toDouble(), 'f', 2) + u" Forma: "_s
+                         + row.value(u"Vendedor"_s).toString() + u" Caixa: "_s + row.value(u"NumeroCaixa"_s).toString()
+                         + u" Operador: "_s + row.value(u"Operador"_s).toString() + u" Data: "_s
+                         + row.value(u"DataEmissao"_s).toString();
+    hub.auditLog().WriteAuditLog(u"Movimento de Caixa"_s, u"Registrado na impressora e não gravado no Caixa: "_s + what);
+    mark->remove();
+    ui::ShowMessageBox(nick(hub, u", a "_s + movement + u" foi registrada na impressora fiscal, mas não foi gravada no Caixa nem "_s
+                                     u"pôde ser guardada em ["_s + markPath(hub)
+                                     + u"] para ser gravada depois. Peça ao(à) supervisor(a) que a lance no Movimento de Caixa "_s
+                                       u"(veja o Log de Auditoria) e verifique o espaço e a permissão da pasta do programa !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return a;
+}
+
 // The mark could not be kept: the printer is not asked, so that a kill
 // after it registers the movement cannot lose its row.
 void markRefused(shell::HubContext& hub, const QString& movement)
@@ -496,8 +552,6 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
             u"?"_s, 0, ui::clYellow);
         if (answer != u"SIM"_s)
             return {.focus = TillFocus::Entry, .value = value};
-        if (till.printReceipt)
-            printReceipt(hub, till, {.withdrawal = true, .value = value, .form = form, .purpose = purpose});
         value = shell::FormatNumberText(amount, places);
         if (withdrawalNotConfigured(traits)) {
             ui::ShowMessageBox(nick(hub, u", esta impressora não foi configurada para emitir sangria !!!"_s),
@@ -562,18 +616,19 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
         hidePanel(panel);
         return {.focus = TillFocus::Entry, .value = value};
     }
-    if (onPrinter && fiscalWithdrawal(hub, value, form, purpose) == Step::Stop) {
+    const Step registered = onPrinter ? fiscalWithdrawal(hub, value, form, purpose) : Step::Skipped;
+    if (registered == Step::Stop) {
         mark.remove();
         return {.focus = TillFocus::Entry, .value = value};
     }
-    mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept);
-    const bool written = postMovement(hub, u"SANGRIA"_s, record, "retirada.caixa");
+    db::crashPoint("retirada.impressa");
+    const AfterPrinter after = postAfterPrinter(hub, &mark, record, u"Retirada"_s, registered == Step::Done, "retirada.caixa");
     db::crashPoint("retirada.gravada");
-    if (written)
-        mark.remove();
-    if (!written) {
-        ui::ShowMessageBox(nick(hub, u", a Retirada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    // The receipt of a withdrawal the printer took and the cash book has
+    // (or will have at the next start), never of one refused.
+    if (asked && till.printReceipt && (after.written || after.kept))
+        printReceipt(hub, till, {.withdrawal = true, .value = value, .form = form, .purpose = purpose});
+    if (!after.written) {
         hidePanel(panel);
         return {.focus = TillFocus::Entry, .done = true, .value = value};
     }
@@ -654,22 +709,18 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
         hidePanel(panel);
         return {.focus = TillFocus::Entry, .value = value};
     }
-    if (onPrinter && fiscalSupply(hub, amount, value, form, purpose) == Step::Stop) {
+    const Step registered = onPrinter ? fiscalSupply(hub, amount, value, form, purpose) : Step::Skipped;
+    if (registered == Step::Stop) {
         if (marked)
             mark.remove();
         return {.focus = TillFocus::Entry, .value = value};
     }
-    if (marked)
-        mark.write(record, u"posting"_s, data::PendingMark::Durability::Kept);
-    const bool written = postMovement(hub, u"SUPRIMENTO"_s, record, "entrada.caixa");
-    if (written && marked)
-        mark.remove();
+    db::crashPoint("entrada.impressa");
     // An opening left unmarked is not written later by itself.
-    if (!written)
-        ui::ShowMessageBox(nick(hub, marked ? u", a Entrada não foi gravada no Caixa agora; ela será gravada quando o Caixa for aberto de novo !!!"_s
-                                            : u", a Entrada não foi gravada no Caixa: faça-a de novo quando o banco de dados voltar a responder !!!"_s),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-    else if (till.printReceipt && !declined)
+    const bool written = postAfterPrinter(hub, marked ? &mark : nullptr, record, u"Entrada"_s, registered == Step::Done && marked,
+                                          "entrada.caixa")
+                             .written;
+    if (written && till.printReceipt && !declined)
         printReceipt(hub, till, {.withdrawal = false, .value = value, .form = form, .purpose = purpose});
     shell::cfg::setText(hub.settings, shell::cfg::Documento, QString());
     hidePanel(panel);
