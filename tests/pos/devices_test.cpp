@@ -254,6 +254,30 @@ TEST_F(CounterDevices, FilizolaWeighsTypedProductsAndReportsItsStates)
     }
 }
 
+// Where the stock may not go negative, a weighed product is checked again
+// with the weight read: a weight beyond the stock leaves no line, one within
+// it is sold.
+TEST_F(CounterDevices, AWeightBeyondTheStockIsRefused)
+{
+    SimulatedLine line(5);
+    ASSERT_TRUE(line.ready());
+    ASSERT_TRUE(line.startEmulator(QStringLiteral("filizola")));
+    product(QStringLiteral("00500"), QStringLiteral("QUEIJO"), 30, true);
+    exec(QStringLiteral("update estoque set Saldo=1.2 where Codigo='00500'"));
+    scale(QStringLiteral("Filizola BP15"), 5);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(line.command(QStringLiteral("weight 1.5")));
+    type(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("00500"));
+    EXPECT_TRUE(texts().contains(QStringLiteral("ANA, Solicitado [ 1,5 ] Disponível [ 1,2 ] !!!"))) << qPrintable(texts().join(u'\n'));
+    EXPECT_TRUE(items().isEmpty());
+    ui::MessageBoxScript::clear();
+    ASSERT_TRUE(line.command(QStringLiteral("weight 1.1")));
+    type(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("00500"));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00500|1,1")});
+}
+
 TEST_F(CounterDevices, AScaleOnAMissingPortIsReportedAtTheOpening)
 {
     // A device name of this process alone: its lock file is not another

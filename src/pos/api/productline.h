@@ -44,12 +44,15 @@ struct ProductLineRules {
     std::function<double()> weigh;
     // A label's quantity checked against the stock; false drops the line.
     std::function<bool(double quantity)> labelStock;
+    // The same of a weighing's quantity, which the product's entry checked
+    // before the scale was read.
+    std::function<bool(double quantity)> weighedStock;
 };
 
 enum class LineWrite {
     Written,   // the line is in `items`, in insert, not posted
     BadLabel,  // the label's total is no number: no line is left
-    Refused,   // the label's stock check refused: no line is left
+    Refused,   // the label's or the weighing's stock check refused: no line is left
 };
 LineWrite writeProductLine(db::Query& items, const db::Query& product, ProductLine& line, const ProductLineRules& rules);
 

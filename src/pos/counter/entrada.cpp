@@ -662,6 +662,11 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     };
     if (!filizola.isEmpty())
         lineRules.labelStock = [&](double quantity) { return SaldoDisponivel(field("CODIGO").asString(), 0, quantity); };
+    // Checked again at the weight: the stock was checked for the quantity
+    // typed, and the scale reads into it.
+    lineRules.weighedStock = [&, checked = m.QuantidadeProximoItem](double quantity) {
+        return quantity <= checked || SaldoDisponivel(field("CODIGO").asString(), 0, quantity, &est);
+    };
     const LineWrite written = writeProductLine(it, est, line, lineRules);
     m.QuantidadeProximoItem = line.quantity;
     if (written != LineWrite::Written) {

@@ -74,8 +74,14 @@ LineWrite writeProductLine(db::Query& it, const db::Query& est, ProductLine& lin
             setF("TOTAL", price);
         }
     } else {
-        if (field("PESAVEL").asString() == u"S"_s && rules.weigh)
-            line.quantity = rules.weigh();
+        if (field("PESAVEL").asString() == u"S"_s && rules.weigh) {
+            const double weighed = rules.weigh();
+            if (rules.weighedStock && !rules.weighedStock(weighed)) {
+                it.cancel();
+                return LineWrite::Refused;
+            }
+            line.quantity = weighed;
+        }
         setF("QTDE", line.quantity);
         setF("TOTAL", cut(line.quantity * price));
     }
