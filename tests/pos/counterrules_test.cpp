@@ -452,19 +452,35 @@ TEST_F(Repricing, TheRentalsRulesKeepTitlesReturnsAndProductsWithoutAPromotion)
     }
 }
 
-// A weighed line repriced either way keeps its total in cents, as the
-// line's entry rounds it: the coupon, the books and the printer agree.
-TEST_F(Repricing, AWeighedLinesTotalIsRoundedToCentsBothWays)
+// A line repriced either way keeps its total in cents, as the line's entry
+// takes it: the price less the discount and plus the surcharge of each unit.
+// A discount the promotion price no longer holds comes down to it.
+TEST_F(Repricing, ALinesTotalIsInCentsAndKeepsItsDiscountAndSurchargeBothWays)
 {
-    exec(u"delete from itbalcao"_s);
-    item(u"C"_s, u"Q"_s, u"QUEIJO"_s, 9.74);
-    exec(u"update itbalcao set Qtde=0.75,PrecoVenda=12.99,Unidade='KG'"_s);
     product(u"Q"_s, u"QUEIJO"_s, 12.99);
     exec(u"update estoque set PrecoPromocao=8.99 where Codigo='Q'"_s);
-    pos::repriceLines(h(), true, {});
-    EXPECT_EQ(rows(u"select concat_ws('|',PrecoVenda+0,Total+0) from itbalcao"_s), QStringList{u"8.9900|6.7400"_s});
-    pos::repriceLines(h(), false, {});
-    EXPECT_EQ(rows(u"select concat_ws('|',PrecoVenda+0,Total+0) from itbalcao"_s), QStringList{u"12.9900|9.7400"_s});
+    const struct {
+        const char* what;
+        double qtde, vlDesconto, vlAcrescimo;
+        QString promotion, back;  // PrecoVenda|Total|VlDesconto
+    } cases[] = {
+        {"weighed", 0.75, 0, 0, u"8.9900|6.7400|0.0000"_s, u"12.9900|9.7400|0.0000"_s},
+        {"discounted", 2, 1.50, 0, u"8.9900|14.9800|1.5000"_s, u"12.9900|22.9800|1.5000"_s},
+        {"with a surcharge", 2, 0, 0.25, u"8.9900|18.4800|0.0000"_s, u"12.9900|26.4800|0.0000"_s},
+        {"a discount above the promotion", 1, 10, 0, u"8.9900|0.0000|8.9900"_s, u"12.9900|4.0000|8.9900"_s},
+    };
+    for (const auto& c : cases) {
+        exec(u"delete from itbalcao"_s);
+        item(u"C"_s, u"Q"_s, u"QUEIJO"_s, 1);
+        exec(u"update itbalcao set PrecoVenda=12.99,Unidade='KG',Qtde="_s + QString::number(c.qtde) + u",VlDesconto="_s
+             + QString::number(c.vlDesconto) + u",VlAcrescimo="_s + QString::number(c.vlAcrescimo));
+        pos::repriceLines(h(), true, {});
+        EXPECT_EQ(rows(u"select concat_ws('|',PrecoVenda+0,Total+0,VlDesconto+0) from itbalcao"_s), QStringList{c.promotion})
+            << c.what;
+        pos::repriceLines(h(), false, {});
+        EXPECT_EQ(rows(u"select concat_ws('|',PrecoVenda+0,Total+0,VlDesconto+0) from itbalcao"_s), QStringList{c.back})
+            << c.what;
+    }
 }
 
 // The setup the operation deletion asks of its counter.

@@ -23,7 +23,7 @@ void repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules
                           + u" and coalesce(TipoProduto,'')<>"_s + db::quote(RentalTitle);
     db::Query lines;
     hub.sql().OpenQueryRetrying(lines, hub.ZivaraLocal,
-                                u"select recno,codigo,empresa,qtde,comissao from itbalcao"_s + (rules.salesOnly ? sales : QString()),
+                                u"select recno,codigo,empresa,qtde,comissao,vldesconto,vlacrescimo from itbalcao"_s + (rules.salesOnly ? sales : QString()),
                                 true);
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString lineCompany = lines.fieldByName(u"empresa"_s).asString().trimmed();
@@ -39,11 +39,18 @@ void repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules
             continue;
         const double price = shell::ParseFloatText(shell::FormatNumberText(
             product.fieldByName(toPromotion ? u"PrecoPromocao"_s : u"PrecoVenda"_s).asFloat(), places));
-        // The line's total in cents, as the line's entry rounds it.
-        const double total = shell::RoundByPrecision(2, lines.fieldByName(u"qtde"_s).asFloat() * price);
+        // The line's total in cents, as the line's entry takes it: the new
+        // price less the discount and plus the surcharge of each unit. A
+        // discount the new price no longer holds comes down to it.
+        const double surcharge = lines.fieldByName(u"vlacrescimo"_s).asFloat();
+        const double typedDiscount = lines.fieldByName(u"vldesconto"_s).asFloat();
+        const double discount = std::clamp(typedDiscount, 0.0, std::max(0.0, price + surcharge));
+        const double total = shell::RoundByPrecision(2, lines.fieldByName(u"qtde"_s).asFloat() * (price - discount + surcharge));
         const double commission = lines.fieldByName(u"comissao"_s).asFloat();
         QString sql = u"update itbalcao set PrecoVenda="_s + db::sqlNumber(price) + u",Total="_s + db::sqlNumber(total)
                       + u",TipoPreco="_s + (toPromotion ? u"'P'"_s : u"''"_s);
+        if (discount != typedDiscount && typedDiscount > 0)
+            sql += u",VlDesconto="_s + db::sqlNumber(discount);
         if (commission > 0)
             sql += u",VlComissao="_s + db::sqlNumber(shell::RoundByPrecision(2, commission * total / 100));
         hub.sql().ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
