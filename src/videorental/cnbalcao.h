@@ -369,6 +369,8 @@ private:
     QString weekdayName() const;
     QDate workingDate() const;
     void ItBalcaoBeforePost();
+    // A line's total as the entry takes it: cut to the configured places.
+    double lineTotal(double quantity, double price, double discount, double surcharge) const;
     void ItBalcaoAfterPost();
     void ItBalcaoBeforeDelete();
     void LiberaAlteracao(const QString& field, const QString& text);

@@ -138,5 +138,9 @@ void RentalCounterFaces::releaseCurrentItem() { c_.ItBalcaoBeforeDelete(); }
 QString RentalCounterFaces::couponPosition(int recno, int) { return c_.printedItemNumber(recno); }
 QString RentalCounterFaces::productLine() const { return c_.PnProduto->text(); }
 void RentalCounterFaces::showProductLine(const QString& text) { c_.PnProduto->setText(text); }
+double RentalCounterFaces::lineTotal(double quantity, double price, double discount, double surcharge) const
+{
+    return c_.lineTotal(quantity, price, discount, surcharge);
+}
 
 } // namespace videorental::internal

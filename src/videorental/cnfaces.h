@@ -92,6 +92,7 @@ public:
     QString couponPosition(int recno, int width) override;
     QString productLine() const override;
     void showProductLine(const QString& text) override;
+    double lineTotal(double quantity, double price, double discount, double surcharge) const override;
 
 private:
     TCnBalcao& c_;

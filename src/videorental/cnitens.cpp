@@ -654,6 +654,12 @@ void TCnBalcao::EscolherPrecoSaidaClick(bool dropLine)
 
 // ------------------------------------------------------------ line rules
 
+double TCnBalcao::lineTotal(double quantity, double price, double discount, double surcharge) const
+{
+    return pos::SaleLineRules::cutLineTotal(price, discount, surcharge, quantity,
+                                            shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+}
+
 void TCnBalcao::ItBalcaoBeforePost()
 {
     db::Query& it = cnDb_->ItBalcao;
@@ -662,9 +668,8 @@ void TCnBalcao::ItBalcaoBeforePost()
         pos::SaleLineRules(hub_, it).refuseFractional(settings_.UnidadeInteira);
         const QString filizola = settings_.CodigoFilizola.trimmed();
         if (filizola.isEmpty() || DEntrada->text().left(2) != filizola)
-            f("Total").setAsFloat(pos::SaleLineRules::cutLineTotal(
-                f("PrecoVenda").asFloat(), f("VlDesconto").asFloat(), f("VlAcrescimo").asFloat(), f("Qtde").asFloat(),
-                shell::cfg::get(hub_.settings, shell::cfg::Decimais)));
+            f("Total").setAsFloat(
+                lineTotal(f("Qtde").asFloat(), f("PrecoVenda").asFloat(), f("VlDesconto").asFloat(), f("VlAcrescimo").asFloat()));
         if (f("Comissao").asFloat() > 0)
             f("VlComissao").setAsFloat(f("Total").asFloat() * f("Comissao").asFloat() / 100);
     }

@@ -453,8 +453,9 @@ TEST_F(Repricing, TheRentalsRulesKeepTitlesReturnsAndProductsWithoutAPromotion)
 }
 
 // A line repriced either way keeps its total in cents, as the line's entry
-// takes it: the price less the discount and plus the surcharge of each unit.
-// A discount the promotion price no longer holds comes down to it.
+// takes it: the price less the discount and plus the surcharge of each unit,
+// the discount's percent of the new price. A line whose discount the new
+// price no longer holds keeps its price, as its entry would refuse it.
 TEST_F(Repricing, ALinesTotalIsInCentsAndKeepsItsDiscountAndSurchargeBothWays)
 {
     product(u"Q"_s, u"QUEIJO"_s, 12.99);
@@ -462,24 +463,25 @@ TEST_F(Repricing, ALinesTotalIsInCentsAndKeepsItsDiscountAndSurchargeBothWays)
     const struct {
         const char* what;
         double qtde, vlDesconto, vlAcrescimo;
-        QString promotion, back;  // PrecoVenda|Total|VlDesconto
+        QString promotion, back;  // PrecoVenda|Total|VlDesconto|Desconto
     } cases[] = {
-        {"weighed", 0.75, 0, 0, u"8.9900|6.7400|0.0000"_s, u"12.9900|9.7400|0.0000"_s},
-        {"discounted", 2, 1.50, 0, u"8.9900|14.9800|1.5000"_s, u"12.9900|22.9800|1.5000"_s},
-        {"with a surcharge", 2, 0, 0.25, u"8.9900|18.4800|0.0000"_s, u"12.9900|26.4800|0.0000"_s},
-        {"a discount above the promotion", 1, 10, 0, u"8.9900|0.0000|8.9900"_s, u"12.9900|4.0000|8.9900"_s},
+        {"weighed", 0.75, 0, 0, u"8.99|6.74|0.00|0.00"_s, u"12.99|9.74|0.00|0.00"_s},
+        {"discounted", 2, 1.50, 0, u"8.99|14.98|1.50|16.69"_s, u"12.99|22.98|1.50|11.55"_s},
+        {"with a surcharge", 2, 0, 0.25, u"8.99|18.48|0.00|0.00"_s, u"12.99|26.48|0.00|0.00"_s},
+        {"a discount above the promotion", 1, 10, 0, u"12.99|2.99|10.00|0.00"_s, u"12.99|2.99|10.00|76.98"_s},
     };
+    const QString line = u"select concat_ws('|',round(PrecoVenda,2),round(Total,2),round(VlDesconto,2),round(coalesce(Desconto,0),2)) "
+                         u"from itbalcao"_s;
     for (const auto& c : cases) {
         exec(u"delete from itbalcao"_s);
         item(u"C"_s, u"Q"_s, u"QUEIJO"_s, 1);
-        exec(u"update itbalcao set PrecoVenda=12.99,Unidade='KG',Qtde="_s + QString::number(c.qtde) + u",VlDesconto="_s
-             + QString::number(c.vlDesconto) + u",VlAcrescimo="_s + QString::number(c.vlAcrescimo));
+        exec(u"update itbalcao set PrecoVenda=12.99,Unidade='KG',Desconto=0,Qtde="_s + QString::number(c.qtde)
+             + u",VlDesconto="_s + QString::number(c.vlDesconto) + u",VlAcrescimo="_s + QString::number(c.vlAcrescimo)
+             + u",Total=round(Qtde*(12.99-VlDesconto+VlAcrescimo),2)"_s);
         pos::repriceLines(h(), true, {});
-        EXPECT_EQ(rows(u"select concat_ws('|',PrecoVenda+0,Total+0,VlDesconto+0) from itbalcao"_s), QStringList{c.promotion})
-            << c.what;
+        EXPECT_EQ(rows(line), QStringList{c.promotion}) << c.what;
         pos::repriceLines(h(), false, {});
-        EXPECT_EQ(rows(u"select concat_ws('|',PrecoVenda+0,Total+0,VlDesconto+0) from itbalcao"_s), QStringList{c.back})
-            << c.what;
+        EXPECT_EQ(rows(line), QStringList{c.back}) << c.what;
     }
 }
 

@@ -155,6 +155,9 @@ public:
     // The product line over the sale ("  Caixa Livre" on an empty sale).
     virtual QString productLine() const = 0;
     virtual void showProductLine(const QString& text) = 0;
+    // A line's total as the entry takes it, of its quantity, its unit price
+    // and the discount and surcharge of each unit.
+    virtual double lineTotal(double quantity, double price, double discount, double surcharge) const = 0;
 };
 
 // Everything the shop counter offers: the faces, the entry line, the sale

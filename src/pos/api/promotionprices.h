@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The preview's promotion switch, as every counter runs it on the
 // workstation's lines (`itbalcao`): each line priced again at its product's
 // promotion price, or back at its sale price.
@@ -14,6 +15,10 @@ struct RepricingRules {
     bool salesOnly = false;
     // A product without a promotion price keeps the price its line has.
     bool keepWithoutPromotion = false;
+    // A line's total as the counter's entry takes it, of its quantity, its
+    // unit price and the discount and surcharge of each unit; none: in
+    // cents, rounded.
+    std::function<double(double quantity, double price, double discount, double surcharge)> lineTotal;
 };
 
 // The lines repriced on the table, their totals and commission values

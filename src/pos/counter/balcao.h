@@ -405,6 +405,7 @@ private:
     };
     mutable CouponTables couponTables_;
     const CouponTables& couponTables() const;
+    double lineTotal(double quantity, double price, double discount, double surcharge) const override;
     void forgetCouponTables();
     // The coupon's running total and what it holds of each code (sold and
     // given back, as the stock check counts them), kept by the counter: read

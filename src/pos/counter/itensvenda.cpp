@@ -190,25 +190,11 @@ void TBalcao::ItBalcaoBeforePost()
         const bool label = (!c.CodigoFilizola.isEmpty() && code.startsWith(c.CodigoFilizola))
                            || (!c.CodigoToledo.isEmpty() && code.startsWith(c.CodigoToledo));
         if (!label) {
-            const double surcharge = f("VlAcrescimo").asFloat();
-            const double unit = price - discount + surcharge;
-            const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal);
-            if (c.ConverterUnidade || shell::cfg::isOn(hub_, shell::cfg::localOption::ConverterUnidade)) {
-                const bool fuel = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo).toUpper() == u"PETRAX"_s;
-                f("Total").setAsFloat(fuel ? shell::TruncateToDecimals(quantity * unit)
-                                           : shell::RoundByPrecision(2, quantity * unit));
-            } else if (const Forecourt* forecourt = forecourtOf(*this);
-                       !forecourt || forecourt->typedAmount().trimmed().isEmpty()) {
-                const double price2 = shell::CutMoneyDecimals(2, price);
-                if (!fiscal::printerTraits(model).lines.ownItemRounding)
-                    f("Total").setAsFloat(shell::RoundByPrecision(2, quantity * (price2 - discount + surcharge)));
-                else {
-                    const double sum = quantity * surcharge + (quantity * price2 - quantity * discount);
-                    f("Total").setAsFloat(couponTables().roundingMethod != u"T"_s
-                                              ? shell::RoundByPrecision(2, sum)
-                                              : shell::TruncateToPlaces(2, sum));
-                }
-            }
+            const Forecourt* forecourt = forecourtOf(*this);
+            // A forecourt sale typed by its amount keeps the total typed.
+            if (c.ConverterUnidade || shell::cfg::isOn(hub_, shell::cfg::localOption::ConverterUnidade) || !forecourt
+                || forecourt->typedAmount().trimmed().isEmpty())
+                f("Total").setAsFloat(lineTotal(quantity, price, discount, f("VlAcrescimo").asFloat()));
         }
         // 5. Commission.
         f("VlComissao").setAsFloat(shell::RoundByPrecision(2, f("Comissao").asFloat() * f("Total").asFloat() / 100));
@@ -239,6 +225,24 @@ void TBalcao::ItBalcaoBeforePost()
             }
         }
     }
+}
+
+double TBalcao::lineTotal(double quantity, double price, double discount, double surcharge) const
+{
+    // Units converted: the price as it is, the total in cents (cut on the
+    // fuel counter).
+    if (settings_.ConverterUnidade || shell::cfg::isOn(hub_, shell::cfg::localOption::ConverterUnidade)) {
+        const double unit = price - discount + surcharge;
+        const bool fuel = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo).toUpper() == u"PETRAX"_s;
+        return fuel ? shell::TruncateToDecimals(quantity * unit) : shell::RoundByPrecision(2, quantity * unit);
+    }
+    // Else the price cut to cents, as the printer sells it; a printer that
+    // rounds its own items is summed its way.
+    const double price2 = shell::CutMoneyDecimals(2, price);
+    if (!fiscal::printerTraits(shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)).lines.ownItemRounding)
+        return shell::RoundByPrecision(2, quantity * (price2 - discount + surcharge));
+    const double sum = quantity * surcharge + (quantity * price2 - quantity * discount);
+    return couponTables().roundingMethod != u"T"_s ? shell::RoundByPrecision(2, sum) : shell::TruncateToPlaces(2, sum);
 }
 
 void TBalcao::ItBalcaoAfterPost()

@@ -80,7 +80,10 @@ void applyPromotionPrices(CounterContext& b, bool toPromotion)
     b.setSaleGridEnabled(false);
     if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
         it.post();
-    repriceLines(hub, toPromotion, {});
+    repriceLines(hub, toPromotion,
+                 {.lineTotal = [&b](double quantity, double price, double discount, double surcharge) {
+                     return b.lineTotal(quantity, price, discount, surcharge);
+                 }});
     hub.sql().OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + b.settings().OrdemProdutos,
                                 true);
     b.recountTotals();

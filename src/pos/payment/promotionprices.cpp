@@ -39,18 +39,24 @@ void repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules
             continue;
         const double price = shell::ParseFloatText(shell::FormatNumberText(
             product.fieldByName(toPromotion ? u"PrecoPromocao"_s : u"PrecoVenda"_s).asFloat(), places));
-        // The line's total in cents, as the line's entry takes it: the new
-        // price less the discount and plus the surcharge of each unit. A
-        // discount the new price no longer holds comes down to it.
+        // The line's total as its entry takes it: the new price less the
+        // discount and plus the surcharge of each unit. A line whose
+        // discount the new price no longer holds keeps the price it has, as
+        // its entry would refuse it.
+        const double quantity = lines.fieldByName(u"qtde"_s).asFloat();
+        const double discount = lines.fieldByName(u"vldesconto"_s).asFloat();
         const double surcharge = lines.fieldByName(u"vlacrescimo"_s).asFloat();
-        const double typedDiscount = lines.fieldByName(u"vldesconto"_s).asFloat();
-        const double discount = std::clamp(typedDiscount, 0.0, std::max(0.0, price + surcharge));
-        const double total = shell::RoundByPrecision(2, lines.fieldByName(u"qtde"_s).asFloat() * (price - discount + surcharge));
+        if (discount > 0 && price <= discount)
+            continue;
+        const double total = rules.lineTotal ? rules.lineTotal(quantity, price, discount, surcharge)
+                                             : shell::RoundByPrecision(2, quantity * (price - discount + surcharge));
         const double commission = lines.fieldByName(u"comissao"_s).asFloat();
         QString sql = u"update itbalcao set PrecoVenda="_s + db::sqlNumber(price) + u",Total="_s + db::sqlNumber(total)
                       + u",TipoPreco="_s + (toPromotion ? u"'P'"_s : u"''"_s);
-        if (discount != typedDiscount && typedDiscount > 0)
-            sql += u",VlDesconto="_s + db::sqlNumber(discount);
+        // The discount of each unit stays what the coupon shows; its percent
+        // is of the new price.
+        if (discount > 0 && price > 0)
+            sql += u",Desconto="_s + db::sqlNumber(shell::CutMoneyDecimals(2, discount * 100 / price));
         if (commission > 0)
             sql += u",VlComissao="_s + db::sqlNumber(shell::RoundByPrecision(2, commission * total / 100));
         hub.sql().ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
