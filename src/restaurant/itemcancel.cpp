@@ -97,7 +97,7 @@ data::DocumentRecord layOutCancellation(const CancellationLayout& in)
     l.qtde = whole ? 0 : q - in.quantity;
     l.previousTotal = oldTotal;
     l.total = whole ? 0 : shell::TruncateToDecimals(price * l.qtde);
-    l.countsInTotal = text(in.line, "TIPO") != lineType::Removed;
+    l.countsInTotal = countsIn(LineSum::Total, text(in.line, "CODIGO"), text(in.line, "TIPO"));
     l.numero = numero;
     l.empresa = text(in.line, "EMPRESA");
     l.decimals = in.decimals;

@@ -45,6 +45,48 @@ QString linesOfCompanyOrNone(const QString& company)
     return u" and (empresa="_s + db::quote(company) + u" or empresa is null or empresa='')"_s;
 }
 
+namespace {
+
+// The codes a sum leaves out, beside the removed lines.
+QStringList codesLeftOut(LineSum sum)
+{
+    switch (sum) {
+    case LineSum::Total:
+        return {specialCode::Tip};
+    case LineSum::Items:
+        return {specialCode::Tip, specialCode::ServiceCharge};
+    case LineSum::ServiceBase:
+        break;
+    }
+    return {specialCode::Tip, specialCode::ServiceCharge, specialCode::Cover};
+}
+
+} // namespace
+
+bool countsIn(LineSum sum, const QString& codigo, const QString& tipo)
+{
+    return tipo.trimmed() != lineType::Removed && !codesLeftOut(sum).contains(codigo.trimmed());
+}
+
+QString lineSumSql(LineSum sum, const QString& numero, const QString& empresa, bool locked)
+{
+    QStringList codes;
+    for (const QString& c : codesLeftOut(sum))
+        codes << db::quote(c);
+    return u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero) + linesOfCompanyOrNone(empresa)
+         + u" and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed) + u" and coalesce(codigo,'') not in ("_s + codes.join(u',')
+         + u")"_s + (locked ? u" for update"_s : QString());
+}
+
+double lineSum(shell::HubContext& hub, LineSum sum, const QString& numero, const QString& empresa)
+{
+    db::Query q(&hub.ZivaraRede);
+    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, lineSumSql(sum, numero, empresa), false);
+    return q.isOpen() && !q.isEmpty() ? q.field(0).asFloat() : 0;
+}
+
+double serviceChargeOf(double serviceBase) { return shell::TruncateToDecimals(serviceBase * 0.1 + 1e-9); }
+
 bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QString& numero, const QString& company,
                        const QString& code, bool locked)
 {

@@ -63,6 +63,22 @@ QString listedStaffOnly();
 // another company's sale of the same number keeps its lines.
 QString linesOfCompanyOrNone(const QString& company);
 
+// The sums of a sale's lines. A removed line counts in none, and neither
+// does the tip, which stands beside the sale's total, not in it.
+enum class LineSum {
+    Total,        // the sale's total, before its discount
+    Items,        // the total less the service charge
+    ServiceBase,  // what the service charge is charged on: the lines sold (the items less the cover)
+};
+bool countsIn(LineSum sum, const QString& codigo, const QString& tipo);
+// The sum of the lines `sum` takes of `empresa`'s sale `numero` (and of
+// those of no company), as one select; `locked`: read for update.
+QString lineSumSql(LineSum sum, const QString& numero, const QString& empresa, bool locked = false);
+// That sum as the network holds it (0 when it cannot be read).
+double lineSum(shell::HubContext& hub, LineSum sum, const QString& numero, const QString& empresa);
+// The service charge of a sale: 10 % of its lines sold, cut.
+double serviceChargeOf(double serviceBase);
+
 // The lines of `code` on `company`'s sale `numero` removed by the record,
 // each by its recno, so that a line of that code the record inserts stays;
 // with several companies, those of the company and of none, else every one

@@ -440,17 +440,12 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
 
 void TRuzavirDb::SomaTotalTerminal(const QString& numero, const QString& empresa)
 {
-    db::Query v(&hub_.ZivaraRede), sum(&hub_.ZivaraRede);
+    db::Query v(&hub_.ZivaraRede);
     if (!firstRow(hub_, v,
                   u"select recno,total,descontototal from venda where numero="_s + db::quote(numero) + u" and empresa="_s
                       + db::quote(empresa)))
         return;
-    hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede,
-                                 u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
-                                     + u" and (empresa="_s + db::quote(empresa) + u" or empresa is null) and coalesce(tipo,'')<>"_s
-                                     + db::quote(lineType::Removed),
-                                 false);
-    const double soma = sum.isEmpty() ? 0 : sum.field(0).asFloat();
+    const double soma = lineSum(hub_, LineSum::Total, numero, empresa);
     const double desconto = v.numberOf(u"DESCONTOTOTAL"_s);
     if (v.numberOf(u"TOTAL"_s) == soma - desconto)
         return;

@@ -403,20 +403,6 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
     return true;
 }
 
-QString countedLinesSql(const QString& numero, const QString& empresa)
-{
-    return u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
-         + (empresa.isEmpty() ? QString() : u" and empresa="_s + db::quote(empresa)) + u" and coalesce(tipo,'')<>"_s
-         + db::quote(lineType::Removed) + u" and coalesce(codigo,'')<>"_s + db::quote(specialCode::ServiceCharge);
-}
-
-double countedLinesTotal(shell::HubContext& hub, const QString& numero, const QString& empresa)
-{
-    db::Query items;
-    hub.sql().OpenQueryRetrying(items, hub.ZivaraRede, countedLinesSql(numero, empresa), false);
-    return items.isEmpty() ? 0 : items.field(0).asFloat();
-}
-
 void printTableBill(TRuzavirDb& db, const PreAccountRequest& rq, double discount)
 {
     // The printer keeps the table's account: it prints the conference itself.
@@ -443,8 +429,7 @@ void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& p
     const QString numero = q.field(0).asString(), date = q.textOf(u"data"_s), waiter = q.field(2).asString();
     const QString company = text(hub.settings, EmpresaPadrao);
     const bool service = !isOn(hub, networkOption::desativarservicoopcional);
-    const QString counted = countedLinesSql(numero);
-    const double amount = shell::TruncateToDecimals(countedLinesTotal(hub, numero) * 0.1);
+    const double amount = serviceChargeOf(lineSum(hub, LineSum::ServiceBase, numero, company));
     const data::RowValues chargeLine = serviceChargeLine(hub, company, numero, date, amount, waiter);
     // The service charge laid out again inside the write, under its locks.
     const std::function<data::DocumentRecord(const std::vector<data::RowValues>&)> layout = [&](const std::vector<data::RowValues>&) {
@@ -458,7 +443,7 @@ void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& p
         // The total of the lines as the write leaves them, read under the
         // write's own lock.
         db::Query now(&hub.ZivaraRede);
-        if (!now.open(counted + u" for update"_s))
+        if (!now.open(lineSumSql(LineSum::Items, numero, company, true)))
             throw db::Error(now.lastErrorText().toStdString());
         const double lines = now.isEmpty() ? 0 : now.field(0).asFloat();
         r.changes.push_back({.table = u"venda"_s, .key = {{u"numero"_s, numero}}, .set = {{u"total"_s, lines + (charging ? amount : 0)}}});

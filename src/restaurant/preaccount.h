@@ -49,11 +49,6 @@ QStringList preAccountFiscalLines(const PreAccountSale& s, const std::vector<Pre
 // no report, or a port that would not open: named when `reportErrors`).
 bool PreContaFiscal(shell::HubContext& hub, const QStringList& lines, bool reportErrors);
 
-// What a sale's lines add up to, less the removed lines and the service
-// charge the pre-account lays out again; of one company when `empresa` is given.
-QString countedLinesSql(const QString& numero, const QString& empresa = {});
-double countedLinesTotal(shell::HubContext& hub, const QString& numero, const QString& empresa = {});
-
 struct PreAccountRequest {
     QString mesa, numero, operador, pessoas, destino;
     bool pagamento = false;
@@ -72,7 +67,7 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq);
 // neither configured, where to choose the printer is said.
 void printTableBill(TRuzavirDb& db, const PreAccountRequest& rq, double discount);
 // A pre-account asked from a waiter's terminal: the table typed as a number
-// ("7" is "007"), the service charge replaced by 10 % of the sale (none with
+// ("7" is "007"), the service charge replaced by 10 % of the lines sold (none with
 // "desativarservicoopcional"), the bill printed on the terminal's printer
 // with the sale's waiter as operator.
 void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& pessoas, const QString& impressora,

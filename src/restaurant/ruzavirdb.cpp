@@ -246,7 +246,7 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
     in.qtde = num(d, u"QTDE"_s);
     in.previousQtde = inserting ? 0 : previousQuantity;
     in.total = num(d, u"TOTAL"_s);
-    in.countsInTotal = txt(d, u"TIPO"_s) != lineType::Removed;
+    in.countsInTotal = countsIn(LineSum::Total, txt(d, u"CODIGO"_s), txt(d, u"TIPO"_s));
     in.numero = txt(d, u"NUMERO"_s);
     in.empresa = txt(d, u"EMPRESA"_s);
     in.decimals = settings_.decimals;
@@ -365,37 +365,29 @@ void TRuzavirDb::showTotals()
     screen_->showTotal(moneyText(num(VendaX, u"TOTAL"_s)), desconto > 0 ? u"Desc "_s + moneyText(desconto) : QString());
 }
 
-double TRuzavirDb::linesTotal(const QString& numero, const QString& leftOut)
+double TRuzavirDb::linesTotal(const QString& numero)
 {
-    db::Query sum(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede,
-                                 u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
-                                     + u" and (empresa="_s + db::quote(txt(VendaX, u"EMPRESA"_s))
-                                     + u" or empresa is null) and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed)
-                                     + (leftOut.isEmpty() ? QString() : u" and coalesce(codigo,'')<>"_s + db::quote(leftOut)),
-                                 false);
-    return sum.isEmpty() ? 0 : sum.field(0).asFloat();
+    return lineSum(hub_, LineSum::Total, numero, txt(VendaX, u"EMPRESA"_s));
 }
 
 bool TRuzavirDb::totalAsShown(const QString& numero)
 {
     if (!VendaX.isOpen() || VendaX.isEmpty() || txt(VendaX, u"NUMERO"_s) != numero)
         return true;
-    // The tip's line is beside the total, not in it; compared to the cent,
-    // the lines' sum carrying the float's noise.
-    const double lines = linesTotal(numero, specialCode::Tip) - num(VendaX, u"DESCONTOTOTAL"_s);
+    // Compared to the cent, the lines' sum carrying the float's noise.
+    const double lines = linesTotal(numero) - num(VendaX, u"DESCONTOTOTAL"_s);
     if (std::fabs(lines - num(VendaX, u"TOTAL"_s)) < 0.005)
         return true;
-    SomaTotal(numero, specialCode::Tip);
+    SomaTotal(numero);
     return false;
 }
 
-void TRuzavirDb::SomaTotal(const QString& numero, const QString& leftOut)
+void TRuzavirDb::SomaTotal(const QString& numero)
 {
     // Only the header shown is recomputed here: another sale's lines never
     // set its total.
     if (VendaX.isOpen() && !VendaX.isEmpty() && !editing(VendaX) && txt(VendaX, u"NUMERO"_s) == numero) {
-        const double soma = linesTotal(numero, leftOut);
+        const double soma = linesTotal(numero);
         const double desconto = num(VendaX, u"DESCONTOTOTAL"_s);
         if (num(VendaX, u"TOTAL"_s) != soma - desconto) {
             const double total = shell::TruncateToDecimals(soma) - shell::TruncateToDecimals(desconto);
@@ -426,14 +418,7 @@ void TRuzavirDb::SomaMesaFast(const QString& numero)
 
 double TRuzavirDb::ValorSemCourvert(const QString& numero)
 {
-    db::Query sum(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede,
-                                 u"select coalesce(sum(total),0) from vendadet where numero="_s + db::quote(numero)
-                                     + u" and empresa="_s + db::quote(defaultCompany(hub_)) + u" and coalesce(codigo,'') not in ("_s
-                                     + db::quote(specialCode::ServiceCharge) + u","_s + db::quote(specialCode::Cover)
-                                     + u") and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed),
-                                 false);
-    return sum.isEmpty() ? 0 : sum.field(0).asFloat();
+    return lineSum(hub_, LineSum::ServiceBase, numero, defaultCompany(hub_));
 }
 
 [[noreturn]] void TRuzavirDb::AborteInclusao() { ui::quietAbort(); }

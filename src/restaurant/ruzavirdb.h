@@ -36,17 +36,17 @@ public:
     db::Query VendaX, VendaDet, Mesasx, Estoque, Pizza, ItBalcao;
 
     // ---------------------------------------------------------- totals
-    // The header's total taken again from the lines (those of the code
-    // `leftOut` left out).
-    void SomaTotal(const QString& numero, const QString& leftOut = {});
-    // The sum of the sale's lines that count (removed ones left out, and
-    // those of the code `leftOut`).
-    double linesTotal(const QString& numero, const QString& leftOut = {});
+    // The header's total taken again from the lines that count in it
+    // (LineSum::Total: no removed line, no tip).
+    void SomaTotal(const QString& numero);
+    // The sum of the sale's lines that count in its total.
+    double linesTotal(const QString& numero);
     // Whether the header shown holds the total of the sale's lines as the
     // server has them now; where a terminal changed them since, the total
     // is taken again (SomaTotal) and false.
     bool totalAsShown(const QString& numero);
     void SomaMesaFast(const QString& numero);
+    // What the service charge of the sale is charged on (LineSum::ServiceBase).
     double ValorSemCourvert(const QString& numero);
     void Scroll();
     // The table's sale shown from its row as read (numerovenda, cliente,

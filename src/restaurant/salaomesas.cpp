@@ -352,7 +352,7 @@ void TRestaurante::EdMesaPagamentoExit()
         ui::quietAbort();
     }
     db_.SomaTotal(numero);
-    EdServico->setText(shell::FormatNumberText(db_.ValorSemCourvert(numero) * 0.1, 2));
+    EdServico->setText(shell::FormatNumberText(serviceChargeOf(db_.ValorSemCourvert(numero)), 2));
     db_.Scroll();
     ValorTotal->setText(shell::FormatNumberText(db_.VendaX.numberOf(u"TOTAL"_s), 2));
     DbDesconto->setText(shell::FormatNumberText(db_.VendaX.numberOf(u"DESCONTOTOTAL"_s), 2));

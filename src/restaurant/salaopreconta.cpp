@@ -50,8 +50,8 @@ void TRestaurante::PrecontaSigaClick()
 
     // The service charge, the people and the discount, with the table asking for the bill.
     const bool charge = CkTaxaServico->isVisible() && !CkTaxaServico->isChecked();
-    const double service = charge ? shell::TruncateToDecimals(db_.ValorSemCourvert(numero) * 0.1) : 0;
-    const double withoutService = countedLinesTotal(hub_, numero, company());
+    const double service = charge ? serviceChargeOf(db_.ValorSemCourvert(numero)) : 0;
+    const double withoutService = lineSum(hub_, LineSum::Items, numero, company());
     const double pct = shell::ParseFloatText(EdDescontoPreConta->text());
     const double money = shell::ParseFloatText(EdDescontoReal->text());
     QJsonValue serie, desconto;  // none: null
@@ -147,7 +147,7 @@ void TRestaurante::AltS()
                       u"Liberada alteração de taxa de serviço na Venda "_s + numero + u" "_s + db_.VendaX.textOf(u"PLACA"_s)))
         ui::quietAbort();
     if (!numero.isEmpty())
-        writeServiceLine(numero, charge ? shell::TruncateToDecimals(db_.ValorSemCourvert(numero) * 0.1) : 0);
+        writeServiceLine(numero, charge ? serviceChargeOf(db_.ValorSemCourvert(numero)) : 0);
     {
         const QSignalBlocker quiet(CkTaxaServico);
         CkTaxaServico->setChecked(!charge);
@@ -176,7 +176,7 @@ void TRestaurante::BtServicoClick()
     PnForma->hide();
     const bool has = data::anyNetworkRow(hub_, u"select recno from vendadet where codigo="_s + db::quote(specialCode::ServiceCharge)
                                                    + u" and numero="_s + db::quote(numero) + u" limit 1"_s);
-    writeServiceLine(numero, has ? 0 : shell::TruncateToDecimals(db_.ValorSemCourvert(numero) * 0.1));
+    writeServiceLine(numero, has ? 0 : serviceChargeOf(db_.ValorSemCourvert(numero)));
     ComoPagarClick();
     EdMesaPagamento->setText(mesaFocada_);
 }

@@ -469,25 +469,26 @@ std::optional<qint64> stayMinutes(const QString& observacao, const QDateTime& ag
     return std::max<qint64>(0, entry.secsTo(agora) / 60);
 }
 
-std::vector<CommissionShare> commissionShares(const std::vector<data::RowValues>& lines, double saleTotal)
+std::vector<CommissionShare> commissionShares(const std::vector<data::RowValues>& lines)
 {
     const auto text = [](const data::RowValues& r, const char* c) { return r.value(QString::fromLatin1(c)).toVariant().toString(); };
     const auto number = [](const data::RowValues& r, const char* c) { return r.value(QString::fromLatin1(c)).toVariant().toDouble(); };
-    bool commissioned = false, service = false;
-    double items = 0;
+    const auto sold = [&](const data::RowValues& l) { return countsIn(LineSum::ServiceBase, text(l, "CODIGO"), text(l, "TIPO")); };
+    bool commissioned = false;
+    double items = 0, service = 0;
     for (const data::RowValues& l : lines) {
         commissioned = commissioned || number(l, "VLCOMISSAO") > 0;
-        if (text(l, "CODIGO").trimmed() == u"TXSERVICO"_s)
-            service = true;
-        else
+        if (sold(l))
             items += number(l, "TOTAL");
+        else if (countsIn(LineSum::Total, text(l, "CODIGO"), text(l, "TIPO")) && text(l, "CODIGO").trimmed() == specialCode::ServiceCharge)
+            service += number(l, "TOTAL");
     }
     std::vector<CommissionShare> out;
-    if (!commissioned || !service || items <= 0.001 || saleTotal - items <= 0.001)
+    if (!commissioned || items <= 0.001 || service <= 0.001)
         return out;
-    const double pct = (saleTotal - items) * 100 / items;
+    const double pct = service * 100 / items;
     for (const data::RowValues& l : lines)
-        if (number(l, "COMISSAO") > 0)
+        if (number(l, "COMISSAO") > 0 && sold(l))
             out.push_back({text(l, "RECNO"), pct, pct * number(l, "TOTAL") / 100});
     return out;
 }
@@ -550,7 +551,7 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
     }
 
     // The service charge shared over the waiters' commissions.
-    for (const CommissionShare& c : commissionShares(lines, p.total))
+    for (const CommissionShare& c : commissionShares(lines))
         d.changes.push_back({u"vendadet"_s, {{u"recno"_s, c.recno}}, {}, {{u"comissao"_s, c.comissao}, {u"vlcomissao"_s, c.vlcomissao}}});
 
     // The raw materials of the items sold; a pizza's master line is not

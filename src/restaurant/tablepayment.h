@@ -205,13 +205,14 @@ QString exitStamp(const QString& observacao, const QDateTime& agora);
 std::optional<qint64> stayMinutes(const QString& observacao, const QDateTime& agora);
 
 // The commission of the waiters' lines when the service line is shared:
-// {recno, comissao, vlcomissao} of each commissioned line; none when the
-// items sum to 0 or leave nothing over.
+// {recno, comissao, vlcomissao} of each commissioned line sold, at the
+// service charge's share of the lines sold (LineSum::ServiceBase, the base
+// it was charged on); none when those sum to 0 or there is no service.
 struct CommissionShare {
     QString recno;
     double comissao = 0, vlcomissao = 0;
 };
-std::vector<CommissionShare> commissionShares(const std::vector<data::RowValues>& lines, double saleTotal);
+std::vector<CommissionShare> commissionShares(const std::vector<data::RowValues>& lines);
 
 // The whole posting of the payment: the sale's stamps, the ledger rows, the
 // cash book with its fiscal rows (`paf`: the printer's counters, read

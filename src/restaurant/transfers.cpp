@@ -50,23 +50,20 @@ SaleLines readSaleLines(shell::HubContext& hub, const QString& numero, const QSt
 }
 
 // The sale's service line set again to 10 % of what it charges on (the
-// items, no cover, tip or removed line), and its total from its lines.
+// lines sold), and its total from its lines.
 void restateSale(data::DocumentRecord& r, const QString& numero, const QString& empresa, const SaleLines& sale)
 {
     double base = 0, others = 0;
     bool service = false;
     for (const SaleLines::Line& l : sale.lines) {
-        if (l.tipo == lineType::Removed)
-            continue;
-        if (l.codigo == specialCode::ServiceCharge) {
+        if (l.tipo != lineType::Removed && l.codigo == specialCode::ServiceCharge)
             service = true;
-            continue;
-        }
-        others += l.total;
-        if (l.codigo != specialCode::Cover && l.codigo != specialCode::Tip)
+        if (countsIn(LineSum::Items, l.codigo, l.tipo))
+            others += l.total;
+        if (countsIn(LineSum::ServiceBase, l.codigo, l.tipo))
             base += l.total;
     }
-    const double charge = service ? shell::TruncateToDecimals(base * 0.1 + 1e-9) : 0;
+    const double charge = service ? serviceChargeOf(base) : 0;
     const data::RowValues serviceKey{{u"numero"_s, numero}, {u"empresa"_s, empresa}, {u"codigo"_s, specialCode::ServiceCharge}};
     if (service && charge > 0.001)
         r.changes.push_back({.table = u"vendadet"_s, .key = serviceKey, .set = {{u"precovenda"_s, charge}, {u"total"_s, charge}}});

@@ -1488,26 +1488,30 @@ TEST_F(FrontScreenTest, TerminalTicketsLeaveAMissingPrintersItemsForTheNextRun)
     hub().printers().LoadPrinterNames();
 }
 
-// A terminal asks the bill of table "7": 10 % of its 85,00 added once, the
-// bill printed as table 007 with the sale's waiter as operator, the people
-// and the exit stamp kept by a second request.
+// A terminal asks the bill of table "7": 10 % of its 85,00 sold added
+// once (the cover, a removed line and the tip are not charged, as on the
+// front screen's pre-account), the bill printed as table 007 with the
+// sale's waiter as operator, the people and the exit stamp kept by a
+// second request.
 TEST_F(FrontScreenTest, ATerminalPreAccountAddsTheServiceOnce)
 {
     QTemporaryDir dir;
     print::setLocalPrinters({{u"TERMINAL"_s, dir.filePath(u"terminal.txt"_s)}});
     hub().printers().LoadPrinterNames();
-    sale("007", "VN-00000007/01", "F", {{"777", 5, 17}});
+    sale("007", "VN-00000007/01", "F", {{"777", 5, 17}, {"COUVERT", 1, 10}, {"REPIQUE", 1, 3}});
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data) values "
+        "('VN-00000007/01','LOJA','555','555',1,20,20,'R',curdate())"_s);
     net(u"update venda set vendedor='MARIA',observacao='Entrada:[16/12/2026 20:00:00]'"_s);
     auto& db = restaurant::internal::TRuzavirDb::of(hub());
     restaurant::internal::CriarPreContaTerminal(db, u"7"_s, u"4"_s, u"TERMINAL"_s, u"Genérica"_s);
     restaurant::internal::CriarPreContaTerminal(db, u"7"_s, u"4"_s, u"TERMINAL"_s, u"Genérica"_s);
     EXPECT_EQ(value(u"select group_concat(round(total,2)) from vendadet where codigo='TXSERVICO'"_s), u"8.50"_s);
-    EXPECT_EQ(value(u"select round(total,2) from venda"_s), u"93,5"_s);
+    EXPECT_EQ(value(u"select round(total,2) from venda"_s), u"103,5"_s) << "the tip stands beside the total";
     EXPECT_EQ(value(u"select situacao from mesas where mesa='007'"_s), u"C"_s);
     const QString bill = QString::fromLatin1(fileBytes(dir.filePath(u"terminal.txt"_s)));
     EXPECT_TRUE(bill.contains(QChar(0x0E) + u"Mesa:007"_s)) << bill.toStdString();
     EXPECT_TRUE(bill.contains(u"Operador:MARIA\n\r"_s));
-    EXPECT_TRUE(bill.contains(u"Qtde Pessoas:4  Valor por Pessoa: 23,38"_s));
+    EXPECT_TRUE(bill.contains(u"Qtde Pessoas:4  Valor por Pessoa: 25,88"_s));
     const QString observacao = value(u"select observacao from venda"_s);
     EXPECT_TRUE(observacao.startsWith(u"Entrada:[16/12/2026 20:00:00]Saida:["_s)) << observacao.toStdString();
     EXPECT_EQ(observacao.count(u"Saida"_s), 1);

@@ -204,10 +204,16 @@ TEST_F(RestaurantOrders, TotalsLeaveOutRemovedLines)
                        "('VN-00000051/01','LOJA','COUVERT','1',4),('VN-00000051/01','LOJA','REPIQUE','1',2),"
                        "('VN-00000051/01','LOJA','B','R',7),('VN-00000051/01',null,'C','1',5)"));
     db().Scroll();
+    // The tip's line stands beside the total: whoever sums the sale, the
+    // front screen's module or a terminal's, leaves it out.
     db().SomaTotal(QStringLiteral("VN-00000051/01"));
-    EXPECT_DOUBLE_EQ(number(u"select total from venda"_s), 10 + 1.5 + 4 + 2 + 5 - 3);
+    EXPECT_DOUBLE_EQ(number(u"select total from venda"_s), 10 + 1.5 + 4 + 5 - 3);
     EXPECT_EQ(screen_.discount, QStringLiteral("Desc 3,00"));
-    EXPECT_DOUBLE_EQ(db().ValorSemCourvert(QStringLiteral("VN-00000051/01")), 10 + 2) << "the service, cover and R lines out; the tip in";
+    net(QStringLiteral("update venda set total=0"));
+    db().SomaTotalTerminal(QStringLiteral("VN-00000051/01"), QStringLiteral("LOJA"));
+    EXPECT_DOUBLE_EQ(number(u"select total from venda"_s), 10 + 1.5 + 4 + 5 - 3) << "a terminal's sum";
+    EXPECT_DOUBLE_EQ(db().ValorSemCourvert(QStringLiteral("VN-00000051/01")), 10 + 5)
+        << "the service is charged on the lines sold: the service, cover, tip and R lines out";
 }
 
 TEST_F(RestaurantOrders, TypedQuantitiesAreChecked)

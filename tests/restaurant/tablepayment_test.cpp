@@ -194,17 +194,26 @@ TEST(TablePaymentRows, StampsAndCommissions)
     EXPECT_EQ(restaurant::internal::stayMinutes(u"Entrada:[28/02/2026 23:50:00]"_s, QDateTime(QDate(2026, 3, 1), QTime(0, 20))), 30);
     EXPECT_FALSE(restaurant::internal::stayMinutes(u"(Tel 3333)"_s, at));
 
-    const auto line = [](const char* recno, const char* codigo, double total, double comissao) {
+    const auto line = [](const char* recno, const char* codigo, double total, double comissao, const char* tipo = "1") {
         return data::RowValues{{u"RECNO"_s, QLatin1String(recno)}, {u"CODIGO"_s, QLatin1String(codigo)}, {u"TOTAL"_s, total},
-                               {u"COMISSAO"_s, comissao}, {u"VLCOMISSAO"_s, total * comissao / 100}};
+                               {u"COMISSAO"_s, comissao}, {u"VLCOMISSAO"_s, total * comissao / 100}, {u"TIPO"_s, QLatin1String(tipo)}};
     };
-    const auto shares = restaurant::internal::commissionShares({line("1", "777", 60, 5), line("2", "888", 40, 0), line("3", "TXSERVICO", 10, 0)}, 110);
+    const auto shares = restaurant::internal::commissionShares({line("1", "777", 60, 5), line("2", "888", 40, 0), line("3", "TXSERVICO", 10, 0, "G")});
     ASSERT_EQ(shares.size(), 1u);
     EXPECT_EQ(shares[0].recno, u"1"_s);
     EXPECT_DOUBLE_EQ(shares[0].comissao, 10);
     EXPECT_DOUBLE_EQ(shares[0].vlcomissao, 6);
-    EXPECT_TRUE(restaurant::internal::commissionShares({line("1", "777", 60, 5)}, 66).empty()) << "no service line";
-    EXPECT_TRUE(restaurant::internal::commissionShares({line("1", "777", 0, 5), line("3", "TXSERVICO", 10, 0)}, 10).empty())
+    // The service was charged on the lines sold: a removed line, the cover
+    // and the tip are no part of its base, and a removed line gets no share.
+    const auto sold = restaurant::internal::commissionShares({line("1", "777", 60, 5), line("2", "888", 40, 0), line("4", "777", 50, 5, "R"),
+                                                              line("5", "COUVERT", 20, 0), line("6", "REPIQUE", 7, 0),
+                                                              line("3", "TXSERVICO", 10, 0, "G")});
+    ASSERT_EQ(sold.size(), 1u);
+    EXPECT_EQ(sold[0].recno, u"1"_s);
+    EXPECT_DOUBLE_EQ(sold[0].comissao, 10);
+    EXPECT_DOUBLE_EQ(sold[0].vlcomissao, 6);
+    EXPECT_TRUE(restaurant::internal::commissionShares({line("1", "777", 60, 5)}).empty()) << "no service line";
+    EXPECT_TRUE(restaurant::internal::commissionShares({line("1", "777", 0, 5), line("3", "TXSERVICO", 10, 0, "G")}).empty())
         << "items summing to 0 share nothing";
 }
 

@@ -195,18 +195,19 @@ TEST_F(TransferTest, PartOfALineAndThenTheRestMoveToAnotherTable)
 
 // The service charge follows the items: after a CHOPP leaves 005 for 007
 // each sale's service line is 10 % of what is left on it, and so is each
-// total, on the screen as in the sale.
+// total, on the screen as in the sale; a tip typed on 007 stands beside
+// its total and bears no service.
 TEST_F(TransferTest, TheServiceChargeFollowsAMovedItem)
 {
     sale("005", "VN-00000050/01", "F", {{"777", 2, 8}, {"555", 1, 71}, {"TXSERVICO", 1, 8.7}});
-    sale("007", "VN-00000070/01", "F", {{"777", 1, 8}, {"TXSERVICO", 1, 0.8}});
+    sale("007", "VN-00000070/01", "F", {{"777", 1, 8}, {"REPIQUE", 1, 5}, {"TXSERVICO", 1, 0.8}});
     TRestaurante* s = open();
     s->authorize = [](const QString&, const QString&, const QString&) { return true; };
     s->focusTable(u"005"_s);
     restaurant::internal::TRuzavirDb::of(hub()).Scroll();
     transferItem(s, u"7"_s, u"1"_s);
     EXPECT_EQ(linesOf(u"VN-00000050/01"_s), u"777 1 8 |555 1 71 |TXSERVICO 1 7.9 "_s);
-    EXPECT_EQ(linesOf(u"VN-00000070/01"_s), u"777 1 8 |TXSERVICO 1 1.6 |777 1 8 005"_s);
+    EXPECT_EQ(linesOf(u"VN-00000070/01"_s), u"777 1 8 |REPIQUE 1 5 |TXSERVICO 1 1.6 |777 1 8 005"_s);
     EXPECT_EQ(value(u"select group_concat(total+0e0 order by numero) from venda"_s), u"86.9,17.6"_s);
     s->focusTable(u"005"_s);
     restaurant::internal::TRuzavirDb::of(hub()).Scroll();
