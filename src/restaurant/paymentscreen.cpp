@@ -132,6 +132,23 @@ void TRestaurante::ImprimirComprovantePagamento(const QJsonObject& r)
                                  paymentReceiptLines(h, payments, f, cfg_.linhasTopo, cfg_.linhasRodape));
 }
 
+QJsonObject TRestaurante::paymentSplit(const TablePayment& p, const QString& cliente, const QString& vendedor)
+{
+    return {{u"numero"_s, p.numero}, {u"cliente"_s, cliente}, {u"vendedor"_s, vendedor},
+            {u"emissao"_s, p.hoje.toString(Qt::ISODate)}, {u"empresa"_s, p.empresa}};
+}
+
+void TRestaurante::showPaymentSplit(const QJsonObject& split)
+{
+    pos::showSalePaymentSplit(hub_,
+                              {.numero = split[u"numero"_s].toString(),
+                               .cliente = split[u"cliente"_s].toString(),
+                               .vendedor = split[u"vendedor"_s].toString(),
+                               .emissao = QDate::fromString(split[u"emissao"_s].toString(), Qt::ISODate),
+                               .empresa = split[u"empresa"_s].toString()},
+                              this);
+}
+
 // The counter voucher given instead of change (its cash-book row is the payment's).
 void TRestaurante::ImprimirContraVale(const QString& numero, double amount)
 {
@@ -441,6 +458,10 @@ void TRestaurante::ExecutarPagamentoClick()
                            {u"troco"_s, troco},                    {u"cartao"_s, cardSlot}, {u"delivery"_s, p.delivery}};
     if (shell::cfg::isOn(hub_, shell::cfg::localOption::ComprovantePagamento))
         kept[u"recibo"_s] = paymentReceipt(p, troco);
+    // The detailed payment's ledger is the split dialog's, after the post:
+    // a post finished from the mark shows it then.
+    if (p.detalhado)
+        kept[u"detalhado"_s] = paymentSplit(p, NomeCliente->text().trimmed(), NomeVendedor->text().trimmed());
     const auto closeTable = [&] {
         if (coupon) {
             // A Daruma's coupon names its printer and first coupon in its
@@ -489,14 +510,8 @@ void TRestaurante::ExecutarPagamentoClick()
     if (kept.contains(u"recibo"_s))
         ImprimirComprovantePagamento(kept[u"recibo"_s].toObject());
     // The detailed payment: the split dialog writes the sale's ledger.
-    if (p.detalhado)
-        pos::showSalePaymentSplit(hub_,
-                                  {.numero = p.numero,
-                                   .cliente = NomeCliente->text().trimmed(),
-                                   .vendedor = NomeVendedor->text().trimmed(),
-                                   .emissao = p.hoje,
-                                   .empresa = p.empresa},
-                                  this);
+    if (kept.contains(u"detalhado"_s))
+        showPaymentSplit(kept[u"detalhado"_s].toObject());
     // The card's voucher under the label the coupon was paid with, which confirms it.
     if (pos::cardsAwaitingVoucher())
         pos::printCardVouchers(hub_, {codes[0], codes[1], codes[2], codes[3]});
@@ -521,6 +536,9 @@ bool TRestaurante::finishPendingPayment(bool atStart)
         return true;
     if (kept.contains(u"recibo"_s))
         ImprimirComprovantePagamento(kept[u"recibo"_s].toObject());
+    // Its mark is gone with the post: the split is shown this once.
+    if (kept.contains(u"detalhado"_s))
+        showPaymentSplit(kept[u"detalhado"_s].toObject());
     if (!atStart) {
         MontaMesa(DbMesa);
         db_.Scroll();

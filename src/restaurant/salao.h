@@ -295,6 +295,11 @@ public:
     // What is printed once a sale is paid: the receipt, the counter voucher and the counter's tickets.
     QJsonObject paymentReceipt(const TablePayment& p, double troco) const;
     void ImprimirComprovantePagamento(const QJsonObject& receipt);
+    // The detailed payment's split, kept with the payment's mark (its sale,
+    // customer, seller, date and company): the dialog that writes the
+    // sale's ledger, once its payment is posted.
+    static QJsonObject paymentSplit(const TablePayment& p, const QString& cliente, const QString& vendedor);
+    void showPaymentSplit(const QJsonObject& split);
     void ImprimirContraVale(const QString& numero, double amount);
     void ImprimirTicketsBalcao(const QString& numero, const QString& empresa);
     // The sale's discount of the payment panel, in per cent or in money; false for any other field.

@@ -503,8 +503,10 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
     d.empresa = p.empresa;
     d.headerRecno = headerRecno;
 
-    // The stamps of the sale; the exit stamp, to the second, tells a retry
-    // that this payment was written.
+    // The stamps of the sale; the exit stamp and the moment of the payment,
+    // to the second, tell a retry that this payment was written (a
+    // pre-account printed in the same second stamps the same exit, but no
+    // moment of payment).
     const QString observacao = exitStamp(p.observacao, p.agora);
     data::RowValues h;
     if (!p.cupom.trimmed().isEmpty())
@@ -514,11 +516,12 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
     if (const auto minutes = stayMinutes(p.observacao, p.agora))
         icmsFrete = double(*minutes);
     h[u"IcmsFrete"_s] = std::max(0.0, icmsFrete);
-    h[u"emissao"_s] = p.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    const QString emissao = p.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    h[u"emissao"_s] = emissao;
     h[u"operador"_s] = p.operador;
     d.header = h;
     const QString stamp = observacao.mid(observacao.lastIndexOf(u"Saida:["_s));
-    d.guards.push_back({u"venda"_s, {{u"Empresa"_s, p.empresa}, {u"Numero"_s, p.numero}},
+    d.guards.push_back({u"venda"_s, {{u"Empresa"_s, p.empresa}, {u"Numero"_s, p.numero}, {u"emissao"_s, emissao}},
                         {{u"Observacao"_s, u"%"_s + db::likeText(stamp)}}, true});
 
     // The ledger, when it is posted at once.

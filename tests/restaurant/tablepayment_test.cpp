@@ -5,6 +5,8 @@
 #include "tablepayment_fixture.h"
 #include "restaurant/paymentstop.h"
 #include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -749,6 +751,107 @@ TEST_F(TablePaymentExtrasTest, ASignedBillOfTheWalkInCustomerLeavesThePanel)
     EXPECT_FALSE(s->PnForma->isVisible());
     EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
     EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s);
+}
+
+// Answers the payment-split dialog as it shows: `keys` run inside its own
+// loop; one left open after them is closed with Esc.
+class SplitDialogAnswer : public QObject {
+public:
+    explicit SplitDialogAnswer(std::function<void(QWidget*)> keys) : keys_(std::move(keys)) { qApp->installEventFilter(this); }
+    ~SplitDialogAnswer() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType() && o->objectName() == u"PagamentoVenda"_s) {
+            QPointer<QWidget> d = static_cast<QWidget*>(o);
+            QTimer::singleShot(0, this, [this, d] {
+                if (!d)
+                    return;
+                ui::runGuarded([&] { keys_(d); });
+                if (d && d->isVisible())
+                    QTest::keyClick(d, Qt::Key_Escape);
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> keys_;
+};
+
+// A payment stopped in its posting (the coupon closed) and posted again
+// by the next F2 writes what the first try did not: a signed bill, whose
+// pre-account stamped the same exit in the same second, is posted once; a
+// detailed payment opens its split dialog, which writes the sale's ledger.
+TEST_F(TablePaymentExtrasTest, APaymentPostedAgainFromItsMarkWritesWhatTheFirstTryDidNot)
+{
+    const auto stopInPosting = [&](TRestaurante* s) {
+        bool reached = false;
+        db::setStepHook([&reached](const char* step) {
+            if (QByteArray(step) == "restaurante.header") {
+                reached = true;
+                ui::quietAbort();
+            }
+        });
+        f2(s);
+        db::setStepHook({});
+        EXPECT_TRUE(reached);
+        EXPECT_TRUE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+        EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s) << "rolled back";
+    };
+    {
+        SCOPED_TRACE("a signed bill");
+        tableSale();
+        net(u"update venda set cliente='MARIA'"_s);
+        local(u"update configgrl set FormaPagamentoAssinatura='ASSINADA'"_s);
+        local(u"delete from formapag where descricao='ASSINADA'"_s);
+        local(u"insert into formapag (descricao,dias,clienteconta) values ('ASSINADA',30,'CLIENTES')"_s);
+        const PaperPrinter paper;
+        TRestaurante* s = open();
+        BoxAnswers boxes;
+        payPanel(s, u"92,40"_s, u"ASSINADA"_s);
+        stopInPosting(s);
+        EXPECT_TRUE(paper.text().contains(u"ASSINATURA"_s, Qt::CaseInsensitive)) << "the bill to sign: " << paper.text().toStdString();
+        f2(s);
+        EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+        EXPECT_EQ(value(u"select concat(documento,'|',formapagamento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s),
+                  u"VN-00000001/01-F01|ASSINADA|92.40"_s);
+        EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valorprevisto,2)) from recpag"_s), u"ASSINADA|92.40"_s);
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+        local(u"update configgrl set FormaPagamentoAssinatura=''"_s);
+        TearDown();
+    }
+    {
+        SCOPED_TRACE("a detailed payment");
+        SetUp();
+        tableSale();
+        using namespace shell::cfg;
+        set(hub().settings, VendaCustoPrincipal, u"VENDAS"_s);
+        set(hub().settings, VendaCustoSecundario, u"VENDA DE PRODUTOS"_s);
+        set(hub().settings, VendaContaCliente, u"CAIXA"_s);
+        TRestaurante* s = open();
+        BoxAnswers boxes;
+        payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
+        s->CkPagamentoDetalhado->setChecked(true);
+        stopInPosting(s);
+        // The split dialog, once it shows, sends the sale's 92,40 in cash from inside its loop.
+        int splits = 0;
+        SplitDialogAnswer answer([&](QWidget* d) {
+            ++splits;
+            activate(d);
+            QLineEdit* form = d->findChild<QLineEdit*>(u"CbForma"_s);
+            typeAndLeave(form, u"DINHEIRO"_s);
+            for (const Qt::Key key : {Qt::Key_F7, Qt::Key_F8})
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, key);
+        });
+        f2(s);
+        EXPECT_EQ(splits, 1) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+        EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valorprevisto,2)) from recpag"_s), u"DINHEIRO|92.40"_s)
+            << boxes.texts.join(u" | "_s).toStdString();
+        set(hub().settings, VendaCustoPrincipal, QString());
+        set(hub().settings, VendaCustoSecundario, QString());
+    }
 }
 
 // A counter voucher given in place of part of the change: its cash-book row
