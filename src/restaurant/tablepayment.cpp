@@ -52,6 +52,37 @@ double netOf(const PaymentForm& f, double amount)
 }
 
 
+// What is handed back out of the payment: the tip and the counter voucher
+// come out of the change, and all of it out of the cash of slot 1 (the
+// cash the sale keeps is slot 1 less it).
+std::optional<shell::Refusal> handedBackRefusal(const TablePayment& p, const pos::PaymentPlan& plan)
+{
+    const auto refusal = [](const QString& text, const QString& field) {
+        return shell::Refusal{.text = text, .colour = ui::clRed, .field = field};
+    };
+    const auto money = [](double v) { return u"R$ "_s + shell::FormatNumberText(v, 2); };
+    const double over = cut(paidOf(p) - p.total + 1e-9);
+    if (p.repique < 0 || p.contraVale < 0)
+        return refusal(u"o valor do "_s + (p.repique < 0 ? u"Repique"_s : u"Contra Vale"_s)
+                           + u" não pode ser negativo: corrija o campo no painel de Pagamento !!!"_s,
+                       p.repique < 0 ? u"EdRepique"_s : u"EdContraVale"_s);
+    if (p.repique > std::max(0.0, over) + 1e-9)
+        return refusal(u"o valor do Repique ("_s + money(p.repique) + u") não pode ser maior que o troco ("_s + money(std::max(0.0, over))
+                           + u"): corrija o campo Repique no painel de Pagamento !!!"_s,
+                       u"EdRepique"_s);
+    if (p.contraVale > std::max(0.0, cut(over - p.repique + 1e-9)) + 1e-9)
+        return refusal(u"o valor do Contra Vale ("_s + money(p.contraVale) + u") não pode ser maior que o troco ("_s
+                           + money(std::max(0.0, cut(over - p.repique + 1e-9)))
+                           + u"): corrija o campo Contra Vale no painel de Pagamento !!!"_s,
+                       u"EdContraVale"_s);
+    const pos::PlanSlot* first = plan.slot(1);
+    if (over > 0.001 && (!first || !first->cash() || p.valores[0] < over - 1e-9))
+        return refusal(u"o troco de "_s + money(over) + u" só pode sair do dinheiro: informe na primeira forma de pagamento "_s
+                           u"DINHEIRO com pelo menos "_s + money(over) + u", ou diminua os valores das outras formas !!!"_s,
+                       first && first->cash() ? u"ValorPagamento1"_s : u"Forma1"_s);
+    return std::nullopt;
+}
+
 } // namespace
 
 void stampPayment(shell::HubContext& hub, TablePayment& p)
@@ -152,7 +183,7 @@ std::optional<shell::Refusal> checkPayment(const TablePayment& p, bool tef, bool
                               .field = u"SaidaForma"_s};
     if (const auto r = pos::checkPlan(plan, rules))
         return r->refusal;
-    return std::nullopt;
+    return handedBackRefusal(p, plan);
 }
 
 pos::PlanCoupon couponCloseOf(const TablePayment& p, const std::array<QString, 12>& codes, fiscal::FiscalDriver* driver)

@@ -131,7 +131,27 @@ TEST(TablePaymentRows, RefusalsInTheirOrder)
     signedBill.clienteVenda = u"CONSUMIDOR"_s;
     TablePayment namedBill = signedBill;
     namedBill.clienteVenda = u"MARIA"_s;
+    // What is handed back comes out of the change, and in cash.
+    TablePayment tipOverChange = payment(100, {{1, "DINHEIRO", 100}});
+    tipOverChange.repique = 10;
+    TablePayment negativeTip = payment(100, {{1, "DINHEIRO", 110}});
+    negativeTip.repique = -5;
+    TablePayment voucherOverChange = payment(100, {{1, "DINHEIRO", 110}});
+    voucherOverChange.contraVale = 20;
+    TablePayment tipAndVoucher = payment(100, {{1, "DINHEIRO", 120}});
+    tipAndVoucher.repique = 5;
+    tipAndVoucher.contraVale = 10;
     const Case cases[] = {
+        {"change out of a card slot", payment(100, {{1, "DINHEIRO", 5}, {2, "CARTAO", 110}}), false,
+         "o troco de R$ 15,00 só pode sair do dinheiro", "ValorPagamento1"},
+        {"change beside a card in slot 1", payment(100, {{1, "CARTAO", 100}, {2, "DINHEIRO", 10}}), false,
+         "o troco de R$ 10,00 só pode sair do dinheiro", "Forma1"},
+        {"change out of the cash of slot 1", payment(100, {{1, "DINHEIRO", 50}, {2, "CARTAO", 60}}), false, nullptr, ""},
+        {"a tip above the change", tipOverChange, false, "o valor do Repique (R$ 10,00) não pode ser maior que o troco (R$ 0,00)", "EdRepique"},
+        {"a negative tip", negativeTip, false, "o valor do Repique não pode ser negativo", "EdRepique"},
+        {"a voucher above the change", voucherOverChange, false, "o valor do Contra Vale (R$ 20,00) não pode ser maior que o troco (R$ 10,00)",
+         "EdContraVale"},
+        {"a tip and a voucher out of the change", tipAndVoucher, false, nullptr, ""},
         {"card above the total", payment(100, {{1, "CARTAO", 120}}), false, "o valor da primeira forma de pagamento está maior", "Forma1"},
         {"cash above the total", payment(100, {{1, "dinheiro", 120}}), false, nullptr, ""},
         {"a start date before today", past, false, "A data Inicial para Contagem de Pré-Datado", "Contagem2"},
@@ -149,7 +169,9 @@ TEST(TablePaymentRows, RefusalsInTheirOrder)
             EXPECT_FALSE(r) << c.what;
             continue;
         }
-        ASSERT_TRUE(r) << c.what;
+        EXPECT_TRUE(r) << c.what;
+        if (!r)
+            continue;
         EXPECT_TRUE(r->text.startsWith(QString::fromUtf8(c.text))) << c.what << ": " << r->text.toStdString();
         EXPECT_EQ(r->field, QString::fromLatin1(c.field)) << c.what;
     }
