@@ -72,7 +72,8 @@ void TRestaurante::buildReportPanels()
     DataInicioSangria = ui::edit(PnSangria, u"DataInicioSangria"_s, 140);
     DataFimSangria = ui::edit(PnSangria, u"DataFimSangria"_s, 140);
     const QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
-    DataInicioSangria->setText(today + u" 00:01"_s);
+    // The whole day: from its first minute to the end of its last.
+    DataInicioSangria->setText(today + u" 00:00"_s);
     DataFimSangria->setText(today + u" 23:59"_s);
     // The calendar pictures: the day chosen keeps the time typed.
     QWidget* calendars[2];

@@ -16,6 +16,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/rawlines.h"
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <algorithm>
 #include <deque>
@@ -207,7 +208,7 @@ void gatherCash(shell::HubContext& hub, const CashReportRequest& rq, const QStri
     if (!open(hub, q,
               u"select formapagamento,vendedor,documento,empresa,operador,numerocaixa,cliente,numerodocumento,valor from caixa "
               u"where DataHoraEmissao>="_s
-                  + start + u" and DataHoraEmissao<="_s + end + u" order by Documento"_s))
+                  + start + u" and DataHoraEmissao<"_s + end + u" order by Documento"_s))
         return;
     const bool detailed = rq.ticked.contains(cashReport::Retiradas);
     const bool cancelled = rq.ticked.contains(cashReport::Cancelados);
@@ -269,7 +270,7 @@ std::vector<Sale> gatherSales(shell::HubContext& hub, const CashReportRequest& r
     if (!open(hub, q,
               u"select numero,empresa,tipo,operador,date_format(emissao,'%Y-%m-%d %H:%i:%s'),cliente,placa,data,total,descontototal,"
               u"frete from venda where Emissao>="_s
-                  + start + u" and Emissao<="_s + end))
+                  + start + u" and Emissao<"_s + end))
         return sales;
     for (q.first(); !q.eof(); q.next())
         sales.push_back({q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString(),
@@ -365,17 +366,18 @@ void gatherDeliveries(shell::HubContext& hub, const CashReportRequest& rq, const
 void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QString& start, const QString& end,
                  const std::vector<Sale>& sales, Gathered& g)
 {
-    // The lines of the sales emitted strictly inside the period, of the
-    // current company (and the chosen till), with their sale and product.
+    // The lines of the sales emitted in the period (`end` the moment after
+    // it), of the current company (and the chosen till), with their sale
+    // and product.
     QString sql = u"select d.codigo,d.total,d.qtde,coalesce(e.grupo,'') as grupo,coalesce(e.tipoproduto,'') as tipoproduto,"
           u"d.vendedor,coalesce(v.vendedor,'') as garcomvenda,d.descricao,d.numero,d.empresa "
           u"from vendadet d inner join venda v on v.empresa=d.empresa and v.numero=d.numero "
           u"left join estoque e on e.codigo=d.codigo and e.empresa=d.empresa "
           u"where d.data>=date("_s
-        + start + u") and d.data<=date("_s + end + u") and ("_s
+        + start + u") and d.data<=date("_s + end + u" - interval 1 second) and ("_s
         + data::kindIn({data::MovementKind::Venda, data::MovementKind::Pedido}, u"d.tipo") + u" or d.tipo="_s
         + db::quote(lineType::ServiceCharge) + u") and d.empresa="_s
-        + db::quote(rq.company) + u" and v.emissao>"_s + start + u" and v.emissao<"_s + end;
+        + db::quote(rq.company) + u" and v.emissao>="_s + start + u" and v.emissao<"_s + end;
     if (!rq.till.isEmpty())
         sql += u" and substring(d.numero,13,2)="_s + db::quote(rq.till);
     // The waiters, groups and products are listed in the order their first
@@ -808,7 +810,11 @@ QStringList layout(shell::HubContext& hub, const CashReportRequest& rq, const Ga
 QStringList cashMovementReport(shell::HubContext& hub, const CashReportRequest& rq)
 {
     namespace d = cashreportdetail;
-    const QString start = shell::FormatSqlDateTime(rq.start), end = shell::FormatSqlDateTime(rq.end);
+    // The period runs from its first minute to the end of its last one: a
+    // sale of 23:59:30 is of a period ending at 23:59.
+    const QString start = shell::FormatSqlDateTime(rq.start);
+    const QDateTime last = QDateTime::fromString(shell::DateTimeTextToSql(rq.end), u"yyyy-MM-dd HH:mm:ss"_s);
+    const QString end = last.isValid() ? db::quote(last.addSecs(60).toString(u"yyyy-MM-dd HH:mm:ss"_s)) : shell::FormatSqlDateTime(rq.end);
     d::Gathered g;
     d::gatherCash(hub, rq, start, end, g);
     const std::vector<d::Sale> sales = d::gatherSales(hub, rq, start, end, g);

@@ -449,6 +449,30 @@ TEST_F(CashReportTest, WhatEachLineCountsIn)
                                             u"  20  |  00000001  |    000000    |        38,50"_s}));
 }
 
+// The panel's period is the whole day: a table paid in the day's first
+// minute and one paid in its last are both in the report.
+TEST_F(CashReportTest, TheDefaultPeriodTakesTheWholeDay)
+{
+    using namespace restaurant::internal;
+    for (const auto& [numero, emissao, total] : {std::tuple{"VN-00000010/A1", "2026-03-10 00:00:30", 5.0}, {"VN-00000011/A1", "2026-03-10 23:59:30", 50.0}}) {
+        net(u"insert into venda (numero,empresa,tipo,operador,emissao,data,total,frete,placa) values "
+            "('%1','LOJA','1','JOAO','%2',date('%2'),%3,1,'Mesa 009')"_s.arg(QLatin1String(numero), QLatin1String(emissao)).arg(total));
+        net(u"insert into caixa (empresa,numerocaixa,operador,datahoraemissao,dataemissao,documento,formapagamento,vendedor,valor) "
+            "values ('LOJA','A1','JOAO','%1',date('%1'),'%2-F01','DINHEIRO','PEDRO',%3)"_s.arg(QLatin1String(emissao), QLatin1String(numero)).arg(total));
+    }
+    shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"10/03/2026"_s);
+    TRestaurante* s = reportPanel();
+    CashReportRequest rq = request({cashReport::Financeiro, cashReport::Hora});
+    rq.start = s->DataInicioSangria->text();
+    rq.end = s->DataFimSangria->text();
+    rq.till = u"A1"_s;
+    const QStringList report = cashMovementReport(hub(), rq);
+    EXPECT_TRUE(report.contains(u"  Total Mesas           ----- "_s + u"155,00"_s.rightJustified(16))) << report.join(u'\n').toStdString();
+    const QStringList hours = section(report, u"               Total por Hora                   "_s);
+    EXPECT_TRUE(hours.contains(u"  00  |  00000001  |    000001    |         5,00"_s)) << hours.join(u'\n').toStdString();
+    EXPECT_TRUE(hours.contains(u"  23  |  00000001  |    000001    |        50,00"_s)) << hours.join(u'\n').toStdString();
+}
+
 // The report printed: on the page printer ("Procomp") from its file, each
 // line set in; on a fiscal printer as a management report where the
 // workstation asks for it, the panels closing.
