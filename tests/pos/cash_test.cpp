@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace pos_testing;
@@ -636,6 +637,51 @@ TEST_F(CashMovement, AMovementRegisteredButNeitherWrittenNorKeptIsToldAndAudited
     exec(QStringLiteral("drop trigger caixa_recusa"));
     QDir(twin).removeRecursively();
     QFile::remove(markPath);
+}
+
+// An opening the printer registered while another movement waits in the
+// mark, whose row the database then refuses, is not told to be made again:
+// the printer has it. The audit log keeps it for the supervisor, and the
+// waiting movement keeps its mark.
+TEST_F(CashMovement, AnOpeningRegisteredBesideAWaitingMovementAndNotWrittenIsAudited)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    const data::PendingMark mark(hub->folder().file(QStringLiteral("txt/caixapendente.txt")));
+    const QJsonObject waiting{{QStringLiteral("caixa"),
+                               QJsonObject{{QStringLiteral("NumeroCaixa"), QStringLiteral("01")},
+                                           {QStringLiteral("DataEmissao"), today()},
+                                           {QStringLiteral("Empresa"), QStringLiteral("LOJA")},
+                                           {QStringLiteral("Valor"), -200},
+                                           {QStringLiteral("Operador"), QStringLiteral("ANA")},
+                                           {QStringLiteral("FormaPagamento"), QStringLiteral("( - ) DESPESA")}}},
+                              {QStringLiteral("recpag"), QJsonArray{}}};
+    ASSERT_TRUE(mark.write(waiting, QStringLiteral("posting"), data::PendingMark::Durability::Kept));
+    exec(QStringLiteral("drop trigger if exists caixa_recusa"));
+    exec(QStringLiteral("create trigger caixa_recusa before insert on caixa for each row "
+                        "signal sqlstate '45000' set message_text='recusado'"));
+    const auto dropTrigger = qScopeGuard([] { exec(QStringLiteral("drop trigger if exists caixa_recusa")); });
+    const QString paper = calls();
+    ui::MessageBoxScript::clear();
+    const pos::TillAnswer answer =
+        pos::putIntoTill(h(), {.till = QStringLiteral("01"), .operador = QStringLiteral("ANA"), .day = QDate::currentDate()},
+                         {.value = QStringLiteral("10"), .form = QStringLiteral("DINHEIRO"), .opening = true, .ask = false}, nullptr);
+    EXPECT_FALSE(answer.written);
+    EXPECT_NE(calls(), paper);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, a Entrada foi registrada na impressora fiscal, mas não foi gravada no Caixa. "
+                                                  "Não a faça de novo na impressora: peça ao(à) supervisor(a) que a lance no "
+                                                  "Movimento de Caixa (veja o Log de Auditoria) !!!")});
+    EXPECT_TRUE(rows(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName()
+                     + QStringLiteral(" where Operacao='Movimento de Caixa'"))
+                    .join(u'\n')
+                    .contains(QStringLiteral("Registrado na impressora e não gravado no Caixa:  CAIXA INICIAL Valor: 10.00 "
+                                             "Forma: DINHEIRO Caixa: 01 Operador: ANA Data: ")
+                              + today()));
+    QJsonObject kept;
+    QString phase;
+    ASSERT_TRUE(mark.read(kept, phase));
+    EXPECT_EQ(kept, waiting);
+    mark.remove();
 }
 
 // ------------------------------------------------------------ killed

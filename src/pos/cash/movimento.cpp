@@ -310,7 +310,7 @@ AfterPrinter postAfterPrinter(shell::HubContext& hub, const data::PendingMark* m
     // The mark, when this movement's, still holds the printer's phase, which
     // the next start would report as never confirmed: it goes, and what
     // happened is told here.
-    if (!registered || !mark) {
+    if (!registered) {
         // Nothing of it stands anywhere; an earlier mark keeps its place.
         if (mark)
             mark->remove();
@@ -319,6 +319,7 @@ AfterPrinter postAfterPrinter(shell::HubContext& hub, const data::PendingMark* m
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return a;
     }
+    // Registered: the printer has it, so the cashier does not make it again.
     const QJsonObject row = record.value(u"caixa"_s).toObject();
     const QString what = row.value(u"FormaPagamento"_s).toString() + u" Valor: "_s
                          + QString::number(row.value(u"Valor"_s).toDouble(), 'f', 2) + u" Forma: "_s
@@ -326,9 +327,17 @@ AfterPrinter postAfterPrinter(shell::HubContext& hub, const data::PendingMark* m
                          + u" Operador: "_s + row.value(u"Operador"_s).toString() + u" Data: "_s
                          + row.value(u"DataEmissao"_s).toString();
     hub.auditLog().WriteAuditLog(u"Movimento de Caixa"_s, u"Registrado na impressora e não gravado no Caixa: "_s + what);
+    const QString told = u", a "_s + movement + u" foi registrada na impressora fiscal, mas não foi gravada no Caixa"_s;
+    if (!mark) {
+        // An opening made beside a movement that waits in the mark: that
+        // mark is the other movement's and stays.
+        ui::ShowMessageBox(nick(hub, told + u". Não a faça de novo na impressora: peça ao(à) supervisor(a) que a lance no "_s
+                                            u"Movimento de Caixa (veja o Log de Auditoria) !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return a;
+    }
     mark->remove();
-    ui::ShowMessageBox(nick(hub, u", a "_s + movement + u" foi registrada na impressora fiscal, mas não foi gravada no Caixa nem "_s
-                                     u"pôde ser guardada em ["_s + markPath(hub)
+    ui::ShowMessageBox(nick(hub, told + u" nem pôde ser guardada em ["_s + markPath(hub)
                                      + u"] para ser gravada depois. Peça ao(à) supervisor(a) que a lance no Movimento de Caixa "_s
                                        u"(veja o Log de Auditoria) e verifique o espaço e a permissão da pasta do programa !!!"_s),
                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
@@ -717,9 +726,8 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
     }
     db::crashPoint("entrada.impressa");
     // An opening left unmarked is not written later by itself.
-    const bool written = postAfterPrinter(hub, marked ? &mark : nullptr, record, u"Entrada"_s, registered == Step::Done && marked,
-                                          "entrada.caixa")
-                             .written;
+    const bool written =
+        postAfterPrinter(hub, marked ? &mark : nullptr, record, u"Entrada"_s, registered == Step::Done, "entrada.caixa").written;
     if (written && till.printReceipt && !declined)
         printReceipt(hub, till, {.withdrawal = false, .value = value, .form = form, .purpose = purpose});
     shell::cfg::setText(hub.settings, shell::cfg::Documento, QString());
