@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
+#include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/devices/ecf/engine.h"
@@ -403,6 +404,34 @@ TEST_F(RentalTill, AWithdrawalToTheSafeWritesTheLedgerPairAndAnEntryItsRow)
     }
     EXPECT_EQ(rows(u"select concat(FormaPagamento,'|',Valor) from caixa where FormaPagamento like '( + )%' and Vendedor='DINHEIRO'"_s),
               QStringList{u"( + ) FUNDO|50.0000"_s});
+}
+
+// The counter coming back to the front while a withdrawal's mark waits for
+// the printer's answer (a question of the printer closed) leaves that mark
+// alone: the printer is being asked now, the withdrawal was not abandoned.
+// A kill after the printer registered it still finds it in the mark.
+TEST_F(RentalTill, AWithdrawalsMarkSurvivesTheCounterComingBackWhileThePrinterIsAsked)
+{
+    cashRow(u" CAIXA INICIAL"_s, u"DINHEIRO"_s, 100);
+    TCnBalcao* c = open(u"Bematech - MP20-FI"_s);
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    const data::PendingMark mark(hub->folder().file(u"txt/caixapendente.txt"_s));
+    bool heldAfterPrinter = false;
+    db::setStepHook([&](const char* step) {
+        const QByteArray s(step);
+        if (s == "retirada.marcada")
+            c->FormActivate();
+        else if (s == "retirada.impressa")
+            heldAfterPrinter = mark.held();
+    });
+    const auto unhook = qScopeGuard([] { db::setStepHook({}); });
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    withdraw(c, u"20"_s, u"DINHEIRO"_s, u"cafe"_s);
+    EXPECT_TRUE(heldAfterPrinter);
+    EXPECT_EQ(rows(u"select concat(FormaPagamento,'|',Valor) from caixa where Valor<0"_s), QStringList{u"( - ) CAFE|-20.0000"_s});
+    EXPECT_FALSE(audit().join(u'\n').contains(u"a impressora não confirmou"_s)) << qPrintable(audit().join(u'\n'));
+    EXPECT_FALSE(mark.held());
 }
 
 TEST_F(RentalTill, AWithdrawalOnAPrinterWithoutItsFormIsStillWritten)

@@ -344,6 +344,18 @@ AfterPrinter postAfterPrinter(shell::HubContext& hub, const data::PendingMark* m
     return a;
 }
 
+// The movements of this program under way, from their mark to their end.
+// A retry that runs meanwhile (a counter's window coming back to the front
+// as one of the movement's questions closes) leaves the mark to them: its
+// printer's phase is the printer being asked now, not a movement abandoned.
+int tillMovementsUnderWay = 0;
+struct TillMovementUnderWay {
+    TillMovementUnderWay() { ++tillMovementsUnderWay; }
+    ~TillMovementUnderWay() { --tillMovementsUnderWay; }
+    TillMovementUnderWay(const TillMovementUnderWay&) = delete;
+    TillMovementUnderWay& operator=(const TillMovementUnderWay&) = delete;
+};
+
 // The mark could not be kept: the printer is not asked, so that a kill
 // after it registers the movement cannot lose its row.
 void markRefused(shell::HubContext& hub, const QString& movement)
@@ -620,11 +632,13 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
     const QJsonObject record = movementRecord(row, ledger);
     const data::PendingMark mark(markPath(hub));
     const bool onPrinter = asked && m.onPrinter;
+    const TillMovementUnderWay underWay;
     if (!mark.write(record, u"printer"_s) && onPrinter) {
         markRefused(hub, u"Retirada"_s);
         hidePanel(panel);
         return {.focus = TillFocus::Entry, .value = value};
     }
+    db::crashPoint("retirada.marcada");
     const Step registered = onPrinter ? fiscalWithdrawal(hub, value, form, purpose) : Step::Skipped;
     if (registered == Step::Stop) {
         mark.remove();
@@ -713,11 +727,13 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
     // (the counter asks for it at each start): unmarked, so as not to take
     // that one's place.
     const bool marked = !(m.opening && mark.held());
+    const TillMovementUnderWay underWay;
     if (marked && !mark.write(record, u"printer"_s) && onPrinter) {
         markRefused(hub, u"Entrada"_s);
         hidePanel(panel);
         return {.focus = TillFocus::Entry, .value = value};
     }
+    db::crashPoint("entrada.marcada");
     const Step registered = onPrinter ? fiscalSupply(hub, amount, value, form, purpose) : Step::Skipped;
     if (registered == Step::Stop) {
         if (marked)
@@ -876,6 +892,8 @@ void ReceberSigaClick(CounterContext& counter)
 
 void retryCashMovement(shell::HubContext& hub)
 {
+    if (tillMovementsUnderWay > 0)
+        return;
     const data::PendingMark mark(markPath(hub));
     QJsonObject record;
     QString phase;
