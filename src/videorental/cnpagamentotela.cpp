@@ -121,7 +121,10 @@ bool TCnBalcao::postRental(const data::DocumentRecord& record, const QJsonObject
     data::TGenericoDb& dm = data::moduleOf(hub_);
     if (!data::post(dm, data::documentKind(returned ? data::MovementKind::DevolucaoCliente : data::MovementKind::OS), record,
                     nullptr, options)) {
-        if (returned && !kept[kClosesCoupon].toBool()) {
+        // A mark kept before it said so closes a coupon when it names one.
+        const bool closesCoupon =
+            kept.contains(kClosesCoupon) ? kept[kClosesCoupon].toBool() : !kept[u"cupom"_s].toString().trimmed().isEmpty();
+        if (returned && !closesCoupon) {
             // A return that charged nothing on the printer: it is left on the screen.
             data::PendingMark(rentalPendingMarkPath(hub_)).remove();
             ui::ShowMessageBox(nick(u", não foi possível gravar a Devolução ["_s + record.numero + u"]: "_s

@@ -2639,11 +2639,15 @@ TEST_F(RentalReturn, AReturnsChargesAreSoldOnTheCouponAndAReturnOfNothingPrintsN
 
 // A return whose charges closed on the coupon and whose posting failed
 // keeps its mark: the cashier is told the coupon is closed and to press F2,
-// and the next F2 or opening posts it once with that coupon, no other.
+// and the next F2 or opening posts it once with that coupon, no other. A
+// mark kept before it said it closes a coupon, whose coupon it names, stays
+// too when an opening cannot post it either.
 TEST_F(RentalReturn, AReturnWhosePostingFailsAfterItsCouponClosedIsPostedOnceLater)
 {
-    for (const bool byF2 : {true, false}) {
-        SCOPED_TRACE(byF2 ? "F2" : "opening");
+    enum class Then { F2, Opening, OpeningOfAnEarlierMark };
+    for (const Then then : {Then::F2, Then::Opening, Then::OpeningOfAnEarlierMark}) {
+        const bool byF2 = then == Then::F2;
+        SCOPED_TRACE(byF2 ? "F2" : then == Then::Opening ? "opening" : "earlier mark");
         for (const char* t : {"venda", "vendadet", "osdet", "os", "recpag", "contador"})
             exec(u"delete from "_s + QLatin1String(t));
         exec(u"delete from caixa where Documento like 'DV-%'"_s);
@@ -2671,6 +2675,25 @@ TEST_F(RentalReturn, AReturnWhosePostingFailsAfterItsCouponClosedIsPostedOnceLat
         ASSERT_EQ(texts().size(), 1) << qPrintable(texts().join(u'|'));
         EXPECT_TRUE(texts()[0].contains(u"O Cupom Fiscal está fechado; pressione F2 para gravar a Devolução novamente"_s))
             << qPrintable(texts()[0]);
+        if (then == Then::OpeningOfAnEarlierMark) {
+            const data::PendingMark mark(videorental::internal::rentalPendingMarkPath(h()));
+            QJsonObject kept;
+            QString phase;
+            ASSERT_TRUE(mark.read(kept, phase));
+            ASSERT_TRUE(kept.contains(u"fechacupom"_s));
+            kept.remove(u"fechacupom"_s);
+            ASSERT_TRUE(mark.write(kept, phase));
+            closeCounter();
+            exec(u"create trigger vendadet_recusa before insert on vendadet for each row "
+                 u"signal sqlstate '45000' set message_text='recusada'"_s);
+            ui::MessageBoxScript::clear();
+            c = openAt(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+            exec(u"drop trigger if exists vendadet_recusa"_s);
+            ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+            EXPECT_TRUE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+            EXPECT_TRUE(texts().join(u'|').contains(u"O Cupom Fiscal está fechado; pressione F2 para gravar a Devolução novamente"_s))
+                << qPrintable(texts().join(u'|'));
+        }
         ui::MessageBoxScript::clear();
         if (byF2) {
             ui::runGuarded([&] { c->ExecutarPagamentoClick(); });
