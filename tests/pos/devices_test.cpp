@@ -4,6 +4,7 @@
 // the serial numbers gathered on the serial panel or typed as a range.
 #include "../platform/serialsim.h"
 #include "counter_fixture.h"
+#include "pos/api/productline.h"
 #include "pos/devices/balanca.h"
 #include "pos/devices/leitor.h"
 #include "pos/items/seriebalcao.h"
@@ -276,6 +277,28 @@ TEST_F(CounterDevices, AWeightBeyondTheStockIsRefused)
     type(w<QLineEdit>(*b, "DEntrada"), QStringLiteral("00500"));
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(items(), QStringList{QStringLiteral("00500|1,1")});
+}
+
+// A weighing whose stock check cannot be made (the sale's lines unread)
+// leaves no half-filled line: the next line's append does not write it.
+TEST_F(CounterDevices, AWeighingWhoseStockCheckFailsLeavesNoHalfFilledLine)
+{
+    product(QStringLiteral("00500"), QStringLiteral("QUEIJO"), 30, true);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    db::Query est;
+    ASSERT_TRUE(h().sql().OpenQueryRetrying(est, h().ZivaraRede, QStringLiteral("select * from estoque where Codigo='00500'"), false));
+    db::Query& it = b->CaixaDb()->ItBalcao;
+    pos::ProductLine line{.entry = QStringLiteral("00500"), .company = QStringLiteral("LOJA"), .price = 30,
+                          .shownQuantity = QStringLiteral("1")};
+    pos::ProductLineRules rules;
+    rules.weigh = [] { return 2.0; };
+    rules.weighedStock = [](double) -> bool { throw db::Error("the sale's items (itbalcao) could not be read"); };
+    EXPECT_THROW(pos::writeProductLine(it, est, line, rules), db::Error);
+    EXPECT_EQ(it.state(), db::DatasetState::Browse);
+    it.append();
+    it.cancel();
+    EXPECT_TRUE(items().isEmpty()) << qPrintable(items().join(u'\n'));
 }
 
 TEST_F(CounterDevices, AScaleOnAMissingPortIsReportedAtTheOpening)

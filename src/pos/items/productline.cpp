@@ -18,9 +18,8 @@ void fixedCommission(db::Query& it, double value)
     it.fieldByName(u"COMISSAO"_s).setAsFloat(total != 0 ? amount * 100 / total : 0);
 }
 
-} // namespace
-
-LineWrite writeProductLine(db::Query& it, const db::Query& est, ProductLine& line, const ProductLineRules& rules)
+// The columns of the row just appended; the row is left to the caller.
+LineWrite fillProductLine(db::Query& it, const db::Query& est, ProductLine& line, const ProductLineRules& rules)
 {
     auto field = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
     auto set = [&it](const char* name, const QString& value) { it.fieldByName(QString::fromLatin1(name)).setAsString(value); };
@@ -28,7 +27,6 @@ LineWrite writeProductLine(db::Query& it, const db::Query& est, ProductLine& lin
     auto cut = [&rules](double value) {
         return rules.totalPlaces < 0 ? shell::TruncateToDecimals(value) : shell::TruncateToPlaces(rules.totalPlaces, value);
     };
-    it.append();
     set("CODIGO", field("CODIGO").asString());
     set("CODIGOFORNECEDOR", line.serialBarcode ? line.entry : field("CODIGOFORNECEDOR").asString());
     set("EMPRESABAIXA", line.company);
@@ -50,11 +48,8 @@ LineWrite writeProductLine(db::Query& it, const db::Query& est, ProductLine& lin
     setF("PRECOVENDA", price);
     if (line.label) {
         const std::optional<double> label = SaleLineRules::labelTotal(line.entry, line.filizolaLabel);
-        if (!label) {
-            // A label whose total is no number never leaves a half-filled row.
-            it.cancel();
+        if (!label)
             return LineWrite::BadLabel;
-        }
         setF("TOTAL", *label);
         double quantity = shown;
         if (line.shownQuantity == u"1"_s)
@@ -63,10 +58,8 @@ LineWrite writeProductLine(db::Query& it, const db::Query& est, ProductLine& lin
                                                    : shown;
         setF("QTDE", quantity);
         line.quantity = quantity;
-        if (rules.labelStock && !rules.labelStock(quantity)) {
-            it.cancel();
+        if (rules.labelStock && !rules.labelStock(quantity))
             return LineWrite::Refused;
-        }
         setF("TOTAL", cut(quantity * price));
         if (it.fieldByName(u"TOTAL"_s).asFloat() == 0) {
             line.quantity = shown;
@@ -76,10 +69,8 @@ LineWrite writeProductLine(db::Query& it, const db::Query& est, ProductLine& lin
     } else {
         if (field("PESAVEL").asString() == u"S"_s && rules.weigh) {
             const double weighed = rules.weigh();
-            if (rules.weighedStock && !rules.weighedStock(weighed)) {
-                it.cancel();
+            if (rules.weighedStock && !rules.weighedStock(weighed))
                 return LineWrite::Refused;
-            }
             line.quantity = weighed;
         }
         setF("QTDE", line.quantity);
@@ -97,6 +88,25 @@ LineWrite writeProductLine(db::Query& it, const db::Query& est, ProductLine& lin
     set("TIPOPRODUTO", field("TIPOPRODUTO").asString().left(1));
     set("FORMAPAGAMENTO", line.paymentForm);
     return LineWrite::Written;
+}
+
+} // namespace
+
+LineWrite writeProductLine(db::Query& it, const db::Query& est, ProductLine& line, const ProductLineRules& rules)
+{
+    it.append();
+    // A line refused, or a check that could not be made (the stock check
+    // that cannot read the sale throws), never leaves a half-filled row for
+    // the next append or post to write.
+    try {
+        const LineWrite written = fillProductLine(it, est, line, rules);
+        if (written != LineWrite::Written)
+            it.cancel();
+        return written;
+    } catch (...) {
+        it.cancel();
+        throw;
+    }
 }
 
 void takeLineCommission(db::Query& it, const LineCommission& commission)
