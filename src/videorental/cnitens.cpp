@@ -985,8 +985,21 @@ bool TCnBalcao::lastCouponCancellable()
 {
     // A paid sale waiting for its posting owns the printer's last coupon:
     // it is posted first (and may then be cancelled as the last sale).
-    if (finishPendingRental(false))
+    const data::PendingMark mark(rentalPendingMarkPath(hub_));
+    QJsonObject kept;
+    QString phase;
+    const QString waiting =
+        mark.read(kept, phase) ? data::documentRecordFromJson(kept[u"documento"_s].toObject()).numero.trimmed() : QString();
+    if (finishPendingRental(false)) {
+        // Written now: the cashier is told, and F3 again cancels it as the
+        // last coupon. A sale still unwritten has told its own failure.
+        if (!waiting.isEmpty() && !mark.held() && LastBuy->text().trimmed() == waiting)
+            ui::ShowMessageBox(nick(u", a "_s + (kept[u"devolucao"_s].toBool() ? u"Devolução"_s : u"Venda"_s) + u" ["_s + waiting
+                                    + u"], que aguardava ser gravada, foi gravada agora e nenhum cupom foi cancelado. Se ainda "_s
+                                      u"quiser cancelar o último Cupom Fiscal, pressione F3 de novo !!!"_s),
+                               kAttention, u"OK"_s, 0, ui::clYellow);
         return false;
+    }
     const db::Query& it = cnDb_->ItBalcao;
     return fiscal::lastCouponCancellable(hub_, LastBuy->text(), it.isOpen() && !it.isEmpty());
 }

@@ -2327,7 +2327,8 @@ TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
 
 // F3 (cancel the last coupon) with a paid sale still waiting for its
 // posting (its coupon the printer's last) posts that sale and cancels
-// nothing: the coupon is the sale's, not the last one written.
+// nothing: the coupon is the sale's, not the last one written. The cashier
+// is told so, and that F3 again cancels it.
 TEST_F(RentalPayment, F3WithAPaidSaleWaitingForItsPostingPostsItAndCancelsNoCoupon)
 {
     TCnBalcao* c = saleOfTheTitle();
@@ -2350,6 +2351,8 @@ TEST_F(RentalPayment, F3WithAPaidSaleWaitingForItsPostingPostsItAndCancelsNoCoup
     ui::MessageBoxScript::queue(u"SIM"_s);
     ui::runGuarded([&] { c->CancelaFiscalClick(); });
     EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(texts(), QStringList{u"ANA, a Venda [OS-00000001/01], que aguardava ser gravada, foi gravada agora e nenhum cupom foi "
+                                   u"cancelado. Se ainda quiser cancelar o último Cupom Fiscal, pressione F3 de novo !!!"_s});
     EXPECT_EQ(rows(u"select concat(Numero,'|',CupomFiscal) from os order by Numero"_s),
               (QStringList{u"OS-00000001/01|"_s + QString::number(coo).rightJustified(6, u'0'), u"OS-000123/03|000077"_s}));
     EXPECT_EQ(rows(u"select Documento,Valor from caixa where Documento like 'OS-%'"_s), QStringList{u"OS-00000001/01-F1|5"_s});
