@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTimer>
 #include <csignal>
 #include <cstring>
@@ -459,17 +458,19 @@ TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogS
     EXPECT_EQ(itemCount(), QStringLiteral("0"));
 }
 
-// The mark cannot take the detailed payment's phase once the sale is
-// posted: the payment is not asked for (a mark left at the posting would
-// have it given twice); the cashier is told, the pay key left for the retry.
-TEST_F(PostingSale, ADetailedPaymentTheMarkCannotKeepIsNotAskedFor)
+// The detailed payment given, the mark cannot say so (its second slot
+// stands where nothing can be written, a link that leads back to itself),
+// from the sale's commit on (the payment's own phase not kept either) or
+// only while the payment is given: the cashier is told to send it again
+// when the counter asks for it. Once the slot is mended, the pay key asks
+// for it, and sent again it writes nothing a second time and finishes the
+// sale.
+TEST_F(PostingSale, ADetailedPaymentGivenThatTheMarkCannotKeepIsToldOf)
 {
-    TBalcao* b = sale();
-    ASSERT_NE(b, nullptr);
-    f5(b);
-    PaymentPanel::of(*b)->CkPagamentoDetalhado->setChecked(true);
-    // Once the sale's rows are laid out, the mark's second slot stands where
-    // nothing can be written (a link that leads back to itself).
+    const struct {
+        const char* name;
+        const char* brokenAt;  // the step of the posting from which it stands; null: as the dialog shows
+    } cases[] = {{"from the commit", "venda.commit"}, {"while the payment is given", nullptr}};
     const QString twin = hub->folder().file(QStringLiteral("txt/vendapendente.txt.b"));
     struct HookGuard {
         QString twin;
@@ -479,50 +480,68 @@ TEST_F(PostingSale, ADetailedPaymentTheMarkCannotKeepIsNotAskedFor)
             QFile::remove(twin);
         }
     } guard{twin};
-    db::setStepHook([&](const char* step) {
-        if (std::strcmp(step, "venda.commit") != 0)
-            return;
-        QFile::remove(twin);
-        ASSERT_TRUE(QFile::link(twin, twin));
-    });
-    bool asked = false;
-    const QPointer<QTimer> poll = whenDialog([&asked](QWidget* d) {
-        asked = true;
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    f2(b);
-    delete poll;
-    EXPECT_FALSE(asked);
-    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
-    EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
-    const QString shown = texts().join(u'\n');
-    EXPECT_TRUE(shown.contains(QStringLiteral("o Pagamento Detalhado não foi aberto"))) << qPrintable(shown);
-    EXPECT_TRUE(PaymentPanel::of(*b)->ExecutarPagamentoNormal->isEnabled());
-}
+    const QStringList instalments{kFirstSale + QStringLiteral("-F01|2|7,75"), kFirstSale + QStringLiteral("-F02|2|7,75")};
+    const QString ledger = QStringLiteral("select Documento, Tipo, ValorPrevisto+0 from recpag order by Documento");
+    const QString cashBook = QStringLiteral("select Documento, Valor+0 from caixa where NumeroDocumento='PRODUTO' order by Documento");
+    for (const auto& c : cases) {
+        // Each case on a fixture of its own.
+        if (&c != cases)
+            SetUp();
+        SCOPED_TRACE(c.name);
+        TBalcao* b = sale();
+        ASSERT_NE(b, nullptr);
+        f5(b);
+        PaymentPanel::of(*b)->CkPagamentoDetalhado->setChecked(true);
+        payableInInstalments();
+        bool broken = false;
+        const auto breakSlot = [&] {
+            if (broken)
+                return;
+            broken = true;
+            QFile::remove(twin);
+            QFile::link(twin, twin);
+        };
+        if (c.brokenAt)
+            db::setStepHook([&](const char* step) {
+                if (std::strcmp(step, c.brokenAt) == 0)
+                    breakSlot();
+            });
+        QPointer<QTimer> poll = whenDialog([&](QWidget* d) {
+            breakSlot();
+            sendTwoInstalments(d);
+        });
+        f2(b);
+        delete poll;
+        db::setStepHook({});
+        EXPECT_EQ(rows(ledger), instalments);
+        const QStringList cash = rows(cashBook);
+        EXPECT_FALSE(cash.isEmpty());
+        QString shown = texts().join(u'\n');
+        EXPECT_TRUE(shown.contains(QStringLiteral("distribua os valores e tecle F8 como antes"))) << qPrintable(shown);
+        EXPECT_TRUE(pendingMark());
 
-// The detailed payment given, the mark cannot say so: the cashier is told
-// not to give it again when the counter asks for it.
-TEST_F(PostingSale, ADetailedPaymentGivenThatTheMarkCannotKeepIsToldOf)
-{
-    TBalcao* b = sale();
-    ASSERT_NE(b, nullptr);
-    f5(b);
-    PaymentPanel::of(*b)->CkPagamentoDetalhado->setChecked(true);
-    payableInInstalments();
-    const QString twin = hub->folder().file(QStringLiteral("txt/vendapendente.txt.b"));
-    const auto unlink = qScopeGuard([&] { QFile::remove(twin); });
-    const QPointer<QTimer> poll = whenDialog([twin](QWidget* d) {
-        // While the payment is given, the mark's second slot stands where
-        // nothing can be written.
         QFile::remove(twin);
-        QFile::link(twin, twin);
-        sendTwoInstalments(d);
-    });
-    f2(b);
-    delete poll;
-    EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("2"));
-    const QString shown = texts().join(u'\n');
-    EXPECT_TRUE(shown.contains(QStringLiteral("não o lance outra vez"))) << qPrintable(shown);
+        ui::MessageBoxScript::clear();
+        bool asked = false;
+        poll = whenDialog([&](QWidget* d) {
+            asked = true;
+            sendTwoInstalments(d);
+        });
+        f5(b);
+        f2(b);
+        delete poll;
+        EXPECT_TRUE(asked) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(rows(ledger), instalments);
+        EXPECT_EQ(rows(cashBook), cash);
+        EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
+        EXPECT_EQ(h().setting(QStringLiteral("PagamentoLancado")), QStringLiteral("S"));
+        shown = texts().join(u'\n');
+        EXPECT_FALSE(shown.contains(QStringLiteral("Pagamento Detalhado"))) << qPrintable(shown);
+        EXPECT_FALSE(pendingMark());
+        EXPECT_EQ(itemCount(), QStringLiteral("0"));
+        delete b;
+        TearDown();
+    }
 }
 
 // ------------------------------------------------------------ other programs

@@ -90,13 +90,16 @@ void afterCommit(CounterContext& b, const SalePosting& s, FinishingRun* run)
     for (const QString& serial : s.series)
         hub.sql().ExecTmpSqlQuietly(u"delete from serialtmp where CodigoFornecedor="_s + db::quote(serial));
     QFile::remove(openCouponMarkerPath(hub));
-    // After a detailed payment the mark must say it was given: one left at
-    // "payment" would have it given again by the next F2 or start.
+    // After a detailed payment the mark should say it was given: one left
+    // at "payment" (or at the posting) has the dialog opened again by the
+    // next F2, which only the payment sent again closes (Esc leaves the
+    // sale pending); that post finds the rows written and writes nothing.
     if (!writePendingMark(hub, s, u"vouchers"_s) && s.detalhado)
         ui::ShowMessageBox(nick(b, u", o Pagamento Detalhado da Venda ["_s + s.numero + u"] foi lançado, mas não foi possível "_s
                                    u"gravar a marca do pagamento em ["_s + QDir::toNativeSeparators(postingPendingMarkPath(hub))
-                               + u"]. Verifique o espaço e a permissão da pasta do programa. Se o Caixa pedir de novo o "_s
-                                 u"Pagamento Detalhado desta Venda, não o lance outra vez: tecle Esc !!!"_s),
+                               + u"]. Verifique o espaço e a permissão da pasta do programa. Se o Caixa abrir de novo o "_s
+                                 u"Pagamento Detalhado desta Venda, distribua os valores e tecle F8 como antes: o pagamento "_s
+                                 u"já lançado não é gravado outra vez. Não tecle Esc, que deixa a Venda pendente !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
 
     if (run) {
@@ -134,17 +137,11 @@ bool postAndFinish(CounterContext& b, SalePosting& s, const QString& phase, Fini
         db::crashPoint("venda.committed");
     }
     if (s.detalhado) {
-        // The detailed payment is given only once the mark says so: a mark
-        // left at the posting would ask for it again after it was given.
-        if (!writePendingMark(hub, s, u"payment"_s)) {
-            ui::ShowMessageBox(nick(b, u", a Venda ["_s + s.numero + u"] foi gravada, mas não foi possível gravar a marca do "_s
-                                       u"pagamento em ["_s + QDir::toNativeSeparators(postingPendingMarkPath(hub))
-                                   + u"]: o Pagamento Detalhado não foi aberto. Verifique o espaço e a permissão da pasta "_s
-                                     u"do programa e tecle F2 de novo para lançá-lo !!!"_s),
-                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-            paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
-            return false;
-        }
+        // A mark that cannot take this phase stays at the posting: its retry
+        // finds the sale posted and asks for the detailed payment again,
+        // whose post finds the rows a payment given before wrote and writes
+        // nothing (the payment taken as given), so it is never written twice.
+        writePendingMark(hub, s, u"payment"_s);
         if (!pagamentoDetalhado(b, s)) {
             paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
             return false;
