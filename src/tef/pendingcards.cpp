@@ -68,8 +68,13 @@ bool TefRoutines::savePendingCards(const QList<PendingCard>& cards)
         return !QFile::exists(path) || QFile::remove(path);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QJsonArray list;
-    for (const PendingCard& c : cards)
-        list.append(data::toJson(c, std::span(pendingCardFields)));
+    for (const PendingCard& c : cards) {
+        QJsonObject card = data::toJson(c, std::span(pendingCardFields));
+        // A card an earlier run kept stays without the key, its only sign.
+        if (!c.saleRecorded)
+            card.remove(u"venda"_s);
+        list.append(card);
+    }
     return os::writeBytes(path, QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
@@ -119,7 +124,7 @@ bool TefRoutines::recordCardsSale(const QString& sale)
     QList<PendingCard> cards = pendingCards();
     bool changed = false;
     for (PendingCard& c : cards)
-        if (c.sale.isEmpty()) {
+        if (c.saleRecorded && c.sale.isEmpty()) {
             c.sale = sale;
             changed = true;
         }

@@ -47,7 +47,8 @@ struct PendingCard {
     QString coupon;          // NCupom of the request
     QString sale;            // the number of the sale it pays, once drawn (empty before)
     // False for a card kept by an earlier run, which recorded no sale: only
-    // its coupon tells which sale it paid.
+    // its coupon tells which sale it paid. Such a card is saved again
+    // without the key "venda", so that it keeps the trait.
     bool saleRecorded = true;
     double amount = 0;
     bool printed = false;    // its voucher printed: it is confirmed, never undone
@@ -133,7 +134,8 @@ public:
     void markCurrentCardPrinted();
     void dropCurrentCard();
     // The kept cards that name no sale yet take `sale`, the number just
-    // drawn for the sale they pay; false when the record was not written.
+    // drawn for the sale they pay (a card an earlier run kept is never
+    // taken for it); false when the record was not written.
     bool recordCardsSale(const QString& sale);
     // The record and panel fields of a kept card, as its answer gave them.
     void restoreCard(const PendingCard& card);

@@ -186,6 +186,25 @@ protected:
         ASSERT_TRUE(os::writeBytes(f.fileName(), QJsonDocument(cards).toJson()));
     }
 
+    // The answer of another card, charged before the sale's number was
+    // drawn, left in the manager's folder: the start adds it to the kept
+    // cards, saving them again, before it settles them.
+    static void leaveAnotherCardsAnswer()
+    {
+        QFile f(h().inProgramFolder(QStringLiteral("txt/tefpendente.json")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QJsonArray cards = QJsonDocument::fromJson(f.readAll()).array();
+        ASSERT_EQ(cards.size(), 1);
+        QStringList answer;
+        for (const QJsonValue& l : cards[0].toObject()[QStringLiteral("resposta")].toArray())
+            answer << (l.toString().startsWith(QLatin1String("012-000")) ? QStringLiteral("012-000 = 445566")
+                       : l.toString().startsWith(QLatin1String("001-000")) ? QStringLiteral("001-000 = 9")
+                                                                           : l.toString());
+        QDir().mkpath(os::driveRoot() + QStringLiteral("/tef_dial/resp"));
+        ASSERT_TRUE(os::writeBytes(os::driveRoot() + QStringLiteral("/tef_dial/resp/intpos.001"),
+                                   answer.join(u'\n').toLatin1() + '\n'));
+    }
+
     // Another run of this binary plays the till: two items (80,00), paid 40
     // in cash and 40 by card (or 20 in cash and two cards of 30), then F2;
     // the crash point ends it.
@@ -391,7 +410,8 @@ TEST_F(CardUndone, AStartWhoseManagerDoesNotAnswerShowsNoCancelledCard)
 
 // A card undone at the start cancels the sale of the mark only when it is
 // sure to be that sale's: the sale it names, or for a card an earlier run
-// kept, the same coupon known on both sides. Any other card leaves the sale
+// kept, the same coupon known on both sides (also once the start saved the
+// cards again). Any other card leaves the sale
 // as it was (a mark a stopped machine kept of a sale finished since).
 TEST_F(CardUndone, AStartWhoseUndoneCardIsNotSurelyTheMarksSaleCancelsNothing)
 {
@@ -403,12 +423,14 @@ TEST_F(CardUndone, AStartWhoseUndoneCardIsNotSurelyTheMarksSaleCancelsNothing)
         const char* coupon;  // null: as charged
         bool cancelled;
         bool unsure;         // the cashier told to see to it
+        bool anotherLeft = false;  // another card's answer left behind too (leaveAnotherCardsAnswer)
     } cases[] = {{"another sale's", "VN-00000002/01", "000000", false, false},
                  {"charged before a number", "", "000000", false, false},
                  {"its own, coupon unknown", "VN-00000001/01", "000000", true, false},
                  {"an earlier run's, coupon unknown", nullptr, "000000", false, true},
                  {"an earlier run's, another coupon", nullptr, "999999", false, false},
-                 {"an earlier run's, the same coupon", nullptr, nullptr, true, false}};
+                 {"an earlier run's, the same coupon", nullptr, nullptr, true, false},
+                 {"an earlier run's, the same coupon, the cards saved again", nullptr, nullptr, true, false, true}};
     bool first = true;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -418,12 +440,15 @@ TEST_F(CardUndone, AStartWhoseUndoneCardIsNotSurelyTheMarksSaleCancelsNothing)
         startManager();
         killedTill(QStringLiteral("venda.vouchers"));
         rewriteKeptCard(c.sale, c.coupon);
+        if (c.anotherLeft)
+            leaveAnotherCardsAnswer();
 
         TBalcao* b = restart();
         ASSERT_NE(b, nullptr);
         const QString shown = texts().join(u'\n');
         ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
-        EXPECT_EQ(taken(QStringLiteral("NCN")).join(u' '), QStringLiteral("CRT NCN"));
+        EXPECT_EQ(taken(QStringLiteral("NCN 778899"), true).join(u' '),
+                  c.anotherLeft ? QStringLiteral("CRT NCN 445566 NCN 778899") : QStringLiteral("CRT NCN 778899"));
         EXPECT_EQ(shown.contains(told), c.cancelled) << qPrintable(shown);
         EXPECT_EQ(shown.contains(u8("não se sabe se ela pagava a Venda [VN-00000001/01]")), c.unsure) << qPrintable(shown);
         EXPECT_EQ(count(h().auditLog().auditTableName(), QStringLiteral("Operacao='TEF' and Detalhe like '%sem Venda "
