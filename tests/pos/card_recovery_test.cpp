@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 using namespace pos_testing;
@@ -501,6 +502,69 @@ TEST_F(CardUndone, AStartWhoseDatabaseRefusesTheCancelledSaleKeepsItUntilRemoved
     ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
     EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coupon);
     EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty());
+    delete b;
+}
+
+// Nor can the mark say that the coupon was cancelled (its second slot, not
+// made yet, stands where nothing can be made, a link into a missing folder,
+// while the first one still reads): the run
+// keeps the sale, and the pay key removes it before anything else, its mark
+// kept while it cannot be cleared; the sale is never finished as sold.
+TEST_F(CardUndone, AStartWhoseCancelledSaleCanBeNeitherRemovedNorMarkedLeavesItToThePayKey)
+{
+    startManager();
+    killedTill(QStringLiteral("venda.vouchers"));
+    const QString twin = hub->folder().file(QStringLiteral("txt/vendapendente.txt.b"));
+    const auto mend = qScopeGuard([&] {
+        QFile::remove(twin);
+        exec(QStringLiteral("drop trigger if exists venda_falha"));
+    });
+    exec(QStringLiteral("create trigger venda_falha before delete on venda for each row "
+                        "signal sqlstate '45000' set message_text='exclusao recusada'"));
+    {
+        // The mark's frame made the only one, in its first slot.
+        const data::PendingMark mark(hub->folder().file(QStringLiteral("txt/vendapendente.txt")));
+        QJsonObject record;
+        QString phase;
+        ASSERT_TRUE(mark.read(record, phase));
+        QFile::remove(mark.path());
+        QFile::remove(twin);
+        ASSERT_TRUE(mark.write(record, phase));
+    }
+    QFile::remove(twin);
+    ASSERT_TRUE(QFile::link(QStringLiteral("missing/slot"), twin));
+    TBalcao* b = restart();
+    ASSERT_NE(b, nullptr);
+    QString shown = texts().join(u'\n');
+    EXPECT_TRUE(shown.contains(u8("tecle F2 no Caixa para excluir a Venda, antes de outra Venda. Não feche o programa")))
+        << qPrintable(shown);
+    ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    const int coupon = ecf::simulator().state().lastCouponCoo;
+    EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")), QStringLiteral("1"));
+
+    // The database takes the removal; the mark still cannot be cleared.
+    exec(QStringLiteral("drop trigger venda_falha"));
+    ui::MessageBoxScript::clear();
+    pos::internal::finishPendingSale(*b);
+    shown = texts().join(u'\n');
+    EXPECT_TRUE(shown.contains(u8("foi excluída, mas a sua marca"))) << qPrintable(shown);
+    EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")), QStringLiteral("0"));
+    EXPECT_EQ(count(QStringLiteral("vendadet"), QStringLiteral("Numero='VN-00000001/01'")), QStringLiteral("0"));
+    EXPECT_EQ(balances(), QStringLiteral("100 100"));
+    EXPECT_TRUE(pendingMark());
+
+    // The slot mended, the pay key clears the mark and nothing more.
+    QFile::remove(twin);
+    ui::MessageBoxScript::clear();
+    pos::internal::finishPendingSale(*b);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_FALSE(pendingMark());
+    EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")), QStringLiteral("0"));
+    EXPECT_EQ(balances(), QStringLiteral("100 100"));
+    ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
+    EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coupon);
     EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty());
     delete b;
 }

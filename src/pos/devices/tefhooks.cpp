@@ -16,6 +16,7 @@
 #include "pos/common/counterhelpers.h"
 #include "shell/hub/clock.h"
 #include "tef/tef_api.h"
+#include <QDir>
 #include <QKeyEvent>
 #include <QFrame>
 #include <QPushButton>
@@ -75,9 +76,11 @@ bool paymentCommitted(shell::HubContext& hub, const SalePosting& sale, const QSt
 // (its message shown), the sale is finished as it stands. When the database
 // refuses the removal after the printer cancelled, the mark says so
 // ("cancelled"): the sale is never finished as sold, its removal is asked
-// again. A card that may or may not be the sale's cancels nothing: the
-// cashier is told to see to it and the audit log keeps it. False when the
-// rest of the start may not go on (the mark could not be kept).
+// again; when the mark cannot say so either, the run holds the sale for the
+// pay key to remove (holdSaleOfCancelledCoupon). A card that may or may not
+// be the sale's cancels nothing: the cashier is told to see to it and the
+// audit log keeps it. False when the rest of the start may not go on (the
+// mark could not be kept).
 bool cancelSaleOfUndoneCard(CounterContext& counter, const QList<tef::UndoneTransaction>& undone)
 {
     shell::HubContext& hub = counter.hub();
@@ -127,9 +130,15 @@ bool cancelSaleOfUndoneCard(CounterContext& counter, const QList<tef::UndoneTran
                                u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
             return true;
         }
+        // Nor can the mark say so: the run keeps it, and the pay key removes
+        // the sale before anything else.
+        holdSaleOfCancelledCoupon(sale);
         ui::ShowMessageBox(nick + u", o Cupom Fiscal da Venda ["_s + sale.numero
-                               + u"] foi cancelado, mas a Venda não saiu do banco de dados, nem pôde ser marcada na "_s
-                                 u"estação. Exclua a Venda em Utilitários, Excluir Venda, antes de outra Venda !!!"_s,
+                               + u"] foi cancelado, mas a Venda não saiu do banco de dados, nem isso pôde ser gravado em ["_s
+                               + QDir::toNativeSeparators(postingPendingMarkPath(hub))
+                               + u"]. Verifique o espaço e a permissão da pasta do programa e tecle F2 no Caixa para excluir "_s
+                                 u"a Venda, antes de outra Venda. Não feche o programa antes disso: fechado, ele não saberá "_s
+                                 u"mais que o cupom foi cancelado !!!"_s,
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         return false;
     }

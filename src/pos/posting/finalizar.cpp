@@ -221,24 +221,73 @@ ClosingMark settleClosingMark(CounterContext& b, SalePosting& s)
     return ClosingMark::Kept;
 }
 
-// The sale of a mark whose coupon the printer cancelled, removed from the
-// database (the printer not asked again); the mark stays while the database
-// refuses, the cashier told.
-void removeSaleOfCancelledCoupon(CounterContext& b, const SalePosting& s)
+// The sale whose coupon the printer cancelled, removed from the database
+// (the printer not asked again; a sale no longer there counts) and the
+// counter cleared; false while the database refuses (its message shown).
+bool dropCancelledSale(CounterContext& b, const SalePosting& s)
 {
     shell::HubContext& hub = b.hub();
-    if (!fiscal::RemoveSaleOfCancelledCoupon(hub, s.numero)) {
+    if (!fiscal::RemoveSaleOfCancelledCoupon(hub, s.numero))
+        return false;
+    hub.sql().ExecLocalSqlQuietly(u"update configgrl set ultimavenda=' '"_s);
+    shell::cfg::setText(hub.settings, shell::cfg::LastBuy, QString());
+    QFile::remove(openCouponMarkerPath(hub));
+    b.clearSale();
+    return true;
+}
+
+// The sale of a mark whose coupon the printer cancelled, removed; the mark
+// stays while the database refuses, the cashier told.
+void removeSaleOfCancelledCoupon(CounterContext& b, const SalePosting& s)
+{
+    if (!dropCancelledSale(b, s)) {
         ui::ShowMessageBox(nick(b, u", o Cupom Fiscal da Venda ["_s + s.numero
                                    + u"] já foi cancelado, mas a Venda não saiu do banco de dados. Tecle F2 "_s
                                      u"novamente para excluí-la, antes de outra Venda !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
-    hub.sql().ExecLocalSqlQuietly(u"update configgrl set ultimavenda=' '"_s);
-    shell::cfg::setText(hub.settings, shell::cfg::LastBuy, QString());
-    QFile::remove(openCouponMarkerPath(hub));
-    b.clearSale();
+    removePendingMark(b.hub());
+}
+
+// The sale of holdSaleOfCancelledCoupon, known only to this run: its mark
+// still holds a phase that would finish it as sold, or post it again.
+std::optional<SalePosting>& unmarkedCancelledSale()
+{
+    static std::optional<SalePosting> sale;
+    return sale;
+}
+
+// The held sale: marked "cancelled" when the mark takes it now, and then
+// removed as any such mark; otherwise removed, then its mark. It stays held,
+// the cashier told, while its sale or its mark stays.
+void settleUnmarkedCancellation(CounterContext& b)
+{
+    shell::HubContext& hub = b.hub();
+    std::optional<SalePosting>& held = unmarkedCancelledSale();
+    const SalePosting s = *held;
+    if (writePendingMark(hub, s, u"cancelled"_s)) {
+        held.reset();
+        removeSaleOfCancelledCoupon(b, s);
+        return;
+    }
+    const QString where = QDir::toNativeSeparators(postingPendingMarkPath(hub));
+    const QString rest = u" Verifique o espaço e a permissão da pasta do programa e tecle F2 novamente. Não feche o programa "_s
+                         u"antes disso: fechado, ele não saberá mais que o cupom foi cancelado !!!"_s;
+    if (!dropCancelledSale(b, s)) {
+        ui::ShowMessageBox(nick(b, u", o Cupom Fiscal da Venda ["_s + s.numero + u"] já foi cancelado, mas a Venda não saiu do "_s
+                                   u"banco de dados, nem isso pôde ser gravado em ["_s + where + u"]."_s + rest),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
     removePendingMark(hub);
+    if (data::PendingMark(postingPendingMarkPath(hub)).held()) {
+        ui::ShowMessageBox(nick(b, u", a Venda ["_s + s.numero + u"], de Cupom Fiscal cancelado, foi excluída, mas a sua marca "_s
+                                   u"em ["_s + where + u"] não pôde ser apagada."_s + rest),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
+    held.reset();
 }
 
 } // namespace
@@ -265,8 +314,16 @@ void ExecutarPagamentoSenha(CounterContext& b)
 
 // ============================================================ the road
 
+void holdSaleOfCancelledCoupon(const SalePosting& posting) { unmarkedCancelledSale() = posting; }
+
 bool finishPendingSale(CounterContext& b, bool atStart)
 {
+    // A sale whose coupon was cancelled and whose mark could not say so:
+    // settled before anything else, whatever the mark holds.
+    if (unmarkedCancelledSale()) {
+        settleUnmarkedCancellation(b);
+        return true;
+    }
     SalePosting s;
     QString phase;
     if (!readPendingMark(b.hub(), s, phase))

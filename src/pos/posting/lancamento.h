@@ -176,5 +176,10 @@ void removePendingMark(shell::HubContext& hub);
 // waiting for its detailed payment is left to the pay key, which opens the
 // dialog again).
 bool finishPendingSale(CounterContext& counter, bool atStart = false);
+// A sale whose coupon the printer cancelled (its card undone) while the
+// database kept it and the mark could not say so ("cancelled"): held for the
+// rest of the run, so that finishPendingSale removes it (marked first when
+// the mark takes it) before anything else, never finishing it as sold.
+void holdSaleOfCancelledCoupon(const SalePosting& posting);
 
 } // namespace pos::internal
