@@ -63,6 +63,7 @@ void RemoveDialLeftovers(shell::HubContext& hub)
         QFile::remove(request);
 }
 bool RecordCardsSale(shell::HubContext& hub, const QString& sale) { return TefRoutines::of(hub).recordCardsSale(sale); }
+QString PendingCardsPath(shell::HubContext& hub) { return TefRoutines::of(hub).pendingCardsPath(); }
 bool SettleLeftCards(shell::HubContext& hub)
 {
     TefRoutines& routines = TefRoutines::of(hub);

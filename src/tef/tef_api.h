@@ -109,6 +109,8 @@ void RemoveDialLeftovers(shell::HubContext& hub);
 // that a start after a stop undoes a card against its own sale only; false
 // (nothing recorded) when the record could not be written.
 bool RecordCardsSale(shell::HubContext& hub, const QString& sale);
+// The file of the workstation that keeps the cards not yet confirmed.
+QString PendingCardsPath(shell::HubContext& hub);
 // Before the cards of a new sale: the cards an earlier sale left kept are
 // confirmed or undone; false (its message shown) when their manager does
 // not run.

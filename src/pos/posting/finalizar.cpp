@@ -442,9 +442,12 @@ void ExecutarPagamentoClick(CounterContext& b)
     // The cards charged are kept as this sale's before its coupon closes: a
     // start after a stop undoes a card against its own sale only.
     if (!tef::RecordCardsSale(hub, run.numero)) {
-        ui::ShowMessageBox(nick(b, u", não foi possível gravar os cartões da Venda no arquivo txt/tefpendente.json da "_s
-                                   u"estação: os cartões foram desfeitos. Verifique o disco da estação e tecle F2 "_s
-                                   u"novamente para pagar a Venda !!!"_s),
+        const bool charged = pos::cardsAwaitingVoucher();
+        ui::ShowMessageBox(nick(b, u", não foi possível gravar a Venda no arquivo dos cartões da estação ["_s
+                                   + QDir::toNativeSeparators(tef::PendingCardsPath(hub)) + u"]"_s
+                               + (charged ? u": os cartões desta Venda foram desfeitos"_s : QString())
+                               + u". Verifique o espaço e a permissão da pasta do programa e tecle F2 novamente para pagar a "_s
+                                 u"Venda !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         pos::undoCards(hub, true);
         run.cartaoAprovado = {};
