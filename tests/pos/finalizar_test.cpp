@@ -534,6 +534,7 @@ TEST_F(PostingSale, ADetailedPaymentGivenThatTheMarkCannotKeepIsToldOf)
         EXPECT_EQ(rows(ledger), instalments);
         EXPECT_EQ(rows(cashBook), cash);
         EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
+        EXPECT_EQ(balances(), QStringLiteral("99 99"));
         EXPECT_EQ(h().setting(QStringLiteral("PagamentoLancado")), QStringLiteral("S"));
         shown = texts().join(u'\n');
         EXPECT_FALSE(shown.contains(QStringLiteral("Pagamento Detalhado"))) << qPrintable(shown);
