@@ -218,7 +218,8 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
         l.codigo = codigo;
         l.previousQtde = l.qtde = q;
         l.previousTotal = lineQ.numberOf(u"TOTAL"_s);
-        l.countsInTotal = lineQ.textOf(u"TIPO"_s) != lineType::Removed;
+        // The tip stands beside the total: its line takes nothing off it.
+        l.countsInTotal = countsIn(LineSum::Total, codigo, lineQ.textOf(u"TIPO"_s));
         l.numero = numero;
         l.empresa = lineQ.textOf(u"EMPRESA"_s);
         l.decimals = st.decimals;

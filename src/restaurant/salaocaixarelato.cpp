@@ -811,9 +811,12 @@ QStringList cashMovementReport(shell::HubContext& hub, const CashReportRequest& 
 {
     namespace d = cashreportdetail;
     // The period runs from its first minute to the end of its last one: a
-    // sale of 23:59:30 is of a period ending at 23:59.
+    // sale of 23:59:30 is of a period ending at 23:59 (an end typed with
+    // its seconds ends with that minute too, never in the next day's first).
     const QString start = shell::FormatSqlDateTime(rq.start);
-    const QDateTime last = QDateTime::fromString(shell::DateTimeTextToSql(rq.end), u"yyyy-MM-dd HH:mm:ss"_s);
+    QDateTime last = QDateTime::fromString(shell::DateTimeTextToSql(rq.end), u"yyyy-MM-dd HH:mm:ss"_s);
+    if (last.isValid())
+        last.setTime(QTime(last.time().hour(), last.time().minute()));
     const QString end = last.isValid() ? db::quote(last.addSecs(60).toString(u"yyyy-MM-dd HH:mm:ss"_s)) : shell::FormatSqlDateTime(rq.end);
     d::Gathered g;
     d::gatherCash(hub, rq, start, end, g);

@@ -923,6 +923,9 @@ TEST_F(FrontScreenTest, CancellationByEditionTipAndState)
         shell::cfg::set(hub().settings, shell::cfg::VersaoEspecial, QString::fromLatin1(c.edition));
         shell::cfg::set(hub().settings, shell::cfg::EstadoEmpresa, QString::fromLatin1(c.state));
         sale("005", "VN-00000009/01", "F", {{c.code, 2, 8}});
+        // The tip stands beside the sale's total, not in it.
+        if (qstrcmp(c.code, "REPIQUE") == 0)
+            net(u"update venda set total=0"_s);
         const QString recno = value(u"select recno from vendadet"_s);
         QString error;
         ASSERT_TRUE(restaurant::internal::cancelItem(db, {.recno = recno, .quantity = 2, .mesaLabel = u"005"_s}, &error))

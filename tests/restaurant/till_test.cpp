@@ -454,7 +454,8 @@ TEST_F(CashReportTest, WhatEachLineCountsIn)
 TEST_F(CashReportTest, TheDefaultPeriodTakesTheWholeDay)
 {
     using namespace restaurant::internal;
-    for (const auto& [numero, emissao, total] : {std::tuple{"VN-00000010/A1", "2026-03-10 00:00:30", 5.0}, {"VN-00000011/A1", "2026-03-10 23:59:30", 50.0}}) {
+    for (const auto& [numero, emissao, total] : {std::tuple{"VN-00000010/A1", "2026-03-10 00:00:30", 5.0}, {"VN-00000011/A1", "2026-03-10 23:59:30", 50.0},
+                                         {"VN-00000012/A1", "2026-03-11 00:00:30", 7.0}}) {
         net(u"insert into venda (numero,empresa,tipo,operador,emissao,data,total,frete,placa) values "
             "('%1','LOJA','1','JOAO','%2',date('%2'),%3,1,'Mesa 009')"_s.arg(QLatin1String(numero), QLatin1String(emissao)).arg(total));
         net(u"insert into caixa (empresa,numerocaixa,operador,datahoraemissao,dataemissao,documento,formapagamento,vendedor,valor) "
@@ -471,6 +472,11 @@ TEST_F(CashReportTest, TheDefaultPeriodTakesTheWholeDay)
     const QStringList hours = section(report, u"               Total por Hora                   "_s);
     EXPECT_TRUE(hours.contains(u"  00  |  00000001  |    000001    |         5,00"_s)) << hours.join(u'\n').toStdString();
     EXPECT_TRUE(hours.contains(u"  23  |  00000001  |    000001    |        50,00"_s)) << hours.join(u'\n').toStdString();
+    // An end typed with its seconds ends with its minute: the next day's
+    // first minute is the next day's.
+    rq.end = s->DataFimSangria->text() + u":59"_s;
+    const QStringList typed = cashMovementReport(hub(), rq);
+    EXPECT_TRUE(typed.contains(u"  Total Mesas           ----- "_s + u"155,00"_s.rightJustified(16))) << typed.join(u'\n').toStdString();
 }
 
 // The report printed: on the page printer ("Procomp") from its file, each
