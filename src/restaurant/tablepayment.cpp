@@ -559,12 +559,19 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
     if (p.temItens && !p.detalhado && p.lancarAutomatico && p.total > 0)
         d.recpag = ledgerRows(p, workRows(p));
 
-    // The cash book, each payment with its fiscal row.
+    // The cash book, each payment with its fiscal row. A detailed payment's
+    // money is booked by its split dialog, after the post, as the shop
+    // counter's is: the sale books only the tip, which the split does not
+    // know of, and keeps the fiscal rows of the forms the coupon was paid by.
     if (p.temItens && p.total != 0) {
         const QString momento = p.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s);
         data::RowInsert fiscalRows{u"caixapaf"_s, {}, {}};
         for (const CashRow& c : cashRows(p)) {
             const QString documento = p.numero + c.sufixo;
+            if (c.fiscal)
+                fiscalRows.rows.push_back(fiscal::CaixaPafRow(hub, paf, c.forma, u"CC"_s, c.valor, documento));
+            if (p.detalhado && !c.repique)
+                continue;
             d.caixa.push_back({{u"Empresa"_s, p.empresa},
                                {u"cliente"_s, p.cliente.trimmed()},
                                {u"NumeroCaixa"_s, p.caixa},
@@ -577,8 +584,6 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
                                {u"FormaPagamento"_s, c.forma},
                                {u"vendedor"_s, p.vendedor},
                                {u"operador"_s, p.operador}});
-            if (c.fiscal)
-                fiscalRows.rows.push_back(fiscal::CaixaPafRow(hub, paf, c.forma, u"CC"_s, c.valor, documento));
         }
         if (!fiscalRows.rows.empty())
             d.inserts.push_back(fiscalRows);

@@ -76,7 +76,7 @@ struct TablePayment {
     QDateTime agora;                     // the working date-time
     QString contaVendas;                 // configgr.VendaContaCliente
     bool delivery = false;
-    bool detalhado = false;              // "Pagamento Detalhado": the split dialog writes the ledger
+    bool detalhado = false;              // "Pagamento Detalhado": the split dialog writes the ledger and the cash book
     bool lancarAutomatico = false;       // local option "LancarAutomatico"
     bool temItens = false;
     QString cupom;                       // the fiscal coupon's number (empty: none printed)

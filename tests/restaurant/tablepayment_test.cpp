@@ -756,7 +756,31 @@ TEST_F(TablePaymentTest, AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled
     }
 }
 
-class TablePaymentExtrasTest : public TablePaymentTest {};
+class TablePaymentExtrasTest : public TablePaymentTest {
+protected:
+    // The payment-split dialog sending the sale's total in cash.
+    static void splitInCash(QWidget* d)
+    {
+        activate(d);
+        typeAndLeave(d->findChild<QLineEdit*>(u"CbForma"_s), u"DINHEIRO"_s);
+        for (const Qt::Key key : {Qt::Key_F7, Qt::Key_F8})
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, key);
+    }
+    // The sale's accounts the split dialog posts on, or none.
+    static void splitAccounts(bool set)
+    {
+        using namespace shell::cfg;
+        shell::cfg::set(hub().settings, VendaCustoPrincipal, set ? u"VENDAS"_s : QString());
+        shell::cfg::set(hub().settings, VendaCustoSecundario, set ? u"VENDA DE PRODUTOS"_s : QString());
+        shell::cfg::set(hub().settings, VendaContaCliente, set ? u"CAIXA"_s : QString());
+    }
+    // The table's payment in cash, detailed.
+    static void payDetailed(TRestaurante* s, const QString& amount)
+    {
+        payPanel(s, amount, u"DINHEIRO"_s);
+        s->CkPagamentoDetalhado->setChecked(true);
+    }
+};
 
 // A signed bill of the walk-in customer: the cashier is told to name the
 // customer, the panel closes and nothing is written.
@@ -846,24 +870,16 @@ TEST_F(TablePaymentExtrasTest, APaymentPostedAgainFromItsMarkWritesWhatTheFirstT
         SCOPED_TRACE("a detailed payment");
         SetUp();
         tableSale();
-        using namespace shell::cfg;
-        set(hub().settings, VendaCustoPrincipal, u"VENDAS"_s);
-        set(hub().settings, VendaCustoSecundario, u"VENDA DE PRODUTOS"_s);
-        set(hub().settings, VendaContaCliente, u"CAIXA"_s);
+        splitAccounts(true);
         TRestaurante* s = open();
         BoxAnswers boxes;
-        payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
-        s->CkPagamentoDetalhado->setChecked(true);
+        payDetailed(s, u"92,40"_s);
         stopInPosting(s);
         // The split dialog, once it shows, sends the sale's 92,40 in cash from inside its loop.
         int splits = 0;
         SplitDialogAnswer answer([&](QWidget* d) {
             ++splits;
-            activate(d);
-            QLineEdit* form = d->findChild<QLineEdit*>(u"CbForma"_s);
-            typeAndLeave(form, u"DINHEIRO"_s);
-            for (const Qt::Key key : {Qt::Key_F7, Qt::Key_F8})
-                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, key);
+            splitInCash(d);
         });
         f2(s);
         EXPECT_EQ(splits, 1) << boxes.texts.join(u" | "_s).toStdString();
@@ -871,9 +887,37 @@ TEST_F(TablePaymentExtrasTest, APaymentPostedAgainFromItsMarkWritesWhatTheFirstT
         EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
         EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valorprevisto,2)) from recpag"_s), u"DINHEIRO|92.40"_s)
             << boxes.texts.join(u" | "_s).toStdString();
-        set(hub().settings, VendaCustoPrincipal, QString());
-        set(hub().settings, VendaCustoSecundario, QString());
+        splitAccounts(false);
     }
+}
+
+// A detailed payment with a tip: the split dialog books the sale's 92,40
+// in the cash book, the payment only its tip and the coupon's fiscal row,
+// so the till counts the table's money once.
+TEST_F(TablePaymentExtrasTest, ADetailedPaymentIsBookedOnceBySplit)
+{
+    tableSale();
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    splitAccounts(true);
+    payDetailed(s, u"100,00"_s);
+    f2(s);
+    typeAndLeave(s->EdRepique, u"5,00"_s);
+    int splits = 0;
+    SplitDialogAnswer answer([&](QWidget* d) {
+        ++splits;
+        splitInCash(d);
+    });
+    f2(s);
+    splitAccounts(false);
+    EXPECT_EQ(splits, 1) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valorprevisto,2)) from recpag"_s), u"DINHEIRO|92.40"_s);
+    EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valor,2)) from caixa where documento like 'VN-%' order by formapagamento"_s),
+              u"DINHEIRO|92.40 | REPIQUE|5.00"_s)
+        << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select concat(documento,'|',formapagamento,'|',round(valor,2)) from caixapaf"_s),
+              u"VN-00000001/01-F01|DINHEIRO|92.40"_s);
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
 }
 
 // A counter voucher given in place of part of the change: its cash-book row
