@@ -87,6 +87,11 @@ double lineSum(shell::HubContext& hub, LineSum sum, const QString& numero, const
 
 double serviceChargeOf(double serviceBase) { return shell::TruncateToDecimals(serviceBase * 0.1 + 1e-9); }
 
+double saleTotalOf(double linesTotal, double discount)
+{
+    return shell::TruncateToDecimals(linesTotal) - shell::TruncateToDecimals(discount);
+}
+
 bool removeLinesOfCode(shell::HubContext& hub, data::DocumentRecord& r, const QString& numero, const QString& company,
                        const QString& code, bool locked)
 {

@@ -78,6 +78,10 @@ QString lineSumSql(LineSum sum, const QString& numero, const QString& empresa, b
 double lineSum(shell::HubContext& hub, LineSum sum, const QString& numero, const QString& empresa);
 // The service charge of a sale: 10 % of its lines sold, cut.
 double serviceChargeOf(double serviceBase);
+// A sale's total from the total of its lines (LineSum::Total) and its
+// discount, each cut: what the front screen, a terminal's pre-account and
+// the payment take.
+double saleTotalOf(double linesTotal, double discount);
 
 // The lines of `code` on `company`'s sale `numero` removed by the record,
 // each by its recno, so that a line of that code the record inserts stays;

@@ -453,7 +453,7 @@ void TRuzavirDb::SomaTotalTerminal(const QString& numero, const QString& empresa
     r.kind = data::kind::Sale;
     r.numero = numero;
     r.headerRecno = v.textOf(u"RECNO"_s);
-    r.header = {{u"TOTAL"_s, shell::TruncateToDecimals(soma) - shell::TruncateToDecimals(desconto)}};
+    r.header = {{u"TOTAL"_s, saleTotalOf(soma, desconto)}};
     postRecord(hub_, r);
 }
 

@@ -422,12 +422,12 @@ void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& p
     const QString table = tableKey(mesa);
     hub.auditLog().WriteAuditLog(u"Ruzavir"_s, u"Pocket Pré Conta Terminal "_s + table);
     db::Query q;
+    const QString company = text(hub.settings, EmpresaPadrao);
     if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select v.numero,v.data,v.vendedor,v.empresa from mesas m join venda v on v.numero=m.numerovenda "
-                                                        "where m.mesa="_s + db::quote(table) + u" limit 1"_s, false)
+                                                        "and v.empresa="_s + db::quote(company) + u" where m.mesa="_s + db::quote(table) + u" limit 1"_s, false)
         || q.isEmpty())
         return;
     const QString numero = q.field(0).asString(), date = q.textOf(u"data"_s), waiter = q.field(2).asString();
-    const QString company = text(hub.settings, EmpresaPadrao);
     const bool service = !isOn(hub, networkOption::desativarservicoopcional);
     const double amount = serviceChargeOf(lineSum(hub, LineSum::ServiceBase, numero, company));
     const data::RowValues chargeLine = serviceChargeLine(hub, company, numero, date, amount, waiter);
@@ -440,13 +440,19 @@ void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& p
         const bool charging = service && amount > 0;
         if (charging)
             r.inserts.push_back({u"vendadet"_s, {chargeLine}, {}});
-        // The total of the lines as the write leaves them, read under the
-        // write's own lock.
-        db::Query now(&hub.ZivaraRede);
+        // The total of the lines as the write leaves them, less the sale's
+        // discount, read under the write's own lock.
+        db::Query now(&hub.ZivaraRede), sale(&hub.ZivaraRede);
         if (!now.open(lineSumSql(LineSum::Items, numero, company, true)))
             throw db::Error(now.lastErrorText().toStdString());
+        if (!sale.open(u"select coalesce(descontototal,0) from venda where numero="_s + db::quote(numero) + u" and empresa="_s
+                       + db::quote(company) + u" for update"_s))
+            throw db::Error(sale.lastErrorText().toStdString());
         const double lines = now.isEmpty() ? 0 : now.field(0).asFloat();
-        r.changes.push_back({.table = u"venda"_s, .key = {{u"numero"_s, numero}}, .set = {{u"total"_s, lines + (charging ? amount : 0)}}});
+        const double discount = sale.isEmpty() ? 0 : sale.field(0).asFloat();
+        r.changes.push_back({.table = u"venda"_s,
+                             .key = {{u"numero"_s, numero}, {u"empresa"_s, company}},
+                             .set = {{u"total"_s, saleTotalOf(lines + (charging ? amount : 0), discount)}}});
         return r;
     };
     // A read that fails inside the write ends it, nothing written.

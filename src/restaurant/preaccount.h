@@ -69,7 +69,8 @@ void printTableBill(TRuzavirDb& db, const PreAccountRequest& rq, double discount
 // A pre-account asked from a waiter's terminal: the table typed as a number
 // ("7" is "007"), the service charge replaced by 10 % of the lines sold (none with
 // "desativarservicoopcional"), the bill printed on the terminal's printer
-// with the sale's waiter as operator.
+// with the sale's waiter as operator; the sale's total is its lines' less
+// its discount, as the front screen's (saleTotalOf).
 void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& pessoas, const QString& impressora,
                            const QString& papel);
 

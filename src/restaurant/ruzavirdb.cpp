@@ -390,7 +390,7 @@ void TRuzavirDb::SomaTotal(const QString& numero)
         const double soma = linesTotal(numero);
         const double desconto = num(VendaX, u"DESCONTOTOTAL"_s);
         if (num(VendaX, u"TOTAL"_s) != soma - desconto) {
-            const double total = shell::TruncateToDecimals(soma) - shell::TruncateToDecimals(desconto);
+            const double total = saleTotalOf(soma, desconto);
             data::DocumentRecord r;
             r.kind = data::kind::Sale;
             r.numero = numero;

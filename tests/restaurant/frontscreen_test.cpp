@@ -1522,6 +1522,27 @@ TEST_F(FrontScreenTest, ATerminalPreAccountAddsTheServiceOnce)
     hub().printers().LoadPrinterNames();
 }
 
+// A discounted table's bill asked again from a terminal while the front
+// screen holds the table: the sale's total and the bill's are its lines
+// and service less the discount, as the front screen and the payment take them.
+TEST_F(FrontScreenTest, ATerminalPreAccountTakesTheDiscountOff)
+{
+    QTemporaryDir dir;
+    print::setLocalPrinters({{u"TERMINAL"_s, dir.filePath(u"terminal.txt"_s)}});
+    hub().printers().LoadPrinterNames();
+    sale("007", "VN-00000007/01", "F", {{"777", 5, 17}, {"TXSERVICO", 1, 8.5}});
+    net(u"update venda set descontototal=5,total=88.5"_s);
+    auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    ASSERT_TRUE(hub().sql().OpenQueryRetrying(db.VendaX, hub().ZivaraRede, u"select * from venda where numero='VN-00000007/01'"_s, false));
+    restaurant::internal::CriarPreContaTerminal(db, u"7"_s, u"2"_s, u"TERMINAL"_s, u"Genérica"_s);
+    db.VendaX.close();
+    EXPECT_EQ(value(u"select round(total,2) from venda"_s), u"88,5"_s) << "85,00 and 8,50 of service less 5,00";
+    const QString bill = QString::fromLatin1(fileBytes(dir.filePath(u"terminal.txt"_s)));
+    EXPECT_TRUE(bill.contains(u"Total         :    88,50"_s)) << bill.toStdString();
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}
+
 // The printer that keeps the tables' accounts: with no serial stored, the
 // front screen reads it from the printer at its opening and stays open.
 TEST_F(FrontScreenTest, TheTablesPrinterGivesItsSerialAndTheScreenStaysOpen)
