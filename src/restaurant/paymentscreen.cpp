@@ -202,10 +202,14 @@ void TRestaurante::SaidaFormaClick(bool keepTip)
     mesaPagamentoMarker = 0;
     const QString numero = db_.VendaX.isOpen() ? db_.VendaX.textOf(u"NUMERO"_s).trimmed() : QString();
     if (!keepTip && shell::ParseFloatText(EdRepique->text()) > 0 && !numero.isEmpty()) {
-        // The tip line goes: a change of the sale's lines, posted by its kind.
-        data::DocumentRecord r = saleRecord(numero);
-        r.changes = {{.table = u"vendadet"_s, .key = {{u"codigo"_s, specialCode::Tip}, {u"numero"_s, numero}}, .remove = true}};
-        data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero});
+        // The tip line of this company's sale goes: a change of the sale's
+        // lines, posted by its kind.
+        const QString empresa = db_.VendaX.textOf(u"EMPRESA"_s).trimmed().isEmpty() ? company() : db_.VendaX.textOf(u"EMPRESA"_s);
+        data::DocumentRecord r = saleRecord(numero, empresa);
+        if (!removeLinesOfCode(hub_, r, numero, empresa, specialCode::Tip))
+            refuse(u"não foi possível ler o Repique da Venda ["_s + numero + u"]. Tente novamente !!!"_s, EdRepique);
+        if (!r.changes.empty())
+            data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero});
         EdRepique->setText(u"0,00"_s);
     }
     PnForma->hide();

@@ -1451,10 +1451,14 @@ TEST_F(FrontScreenTest, AltSSwitchesTheServiceAndTheTipTakesTheChange)
     typeAndLeave(s->EdRepique, u"13"_s);
     EXPECT_EQ(value(u"select round(total,2) from vendadet where codigo='REPIQUE'"_s), u"13"_s);
     EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 0,00"_s);
-    // The payment given up drops the tip typed for it, and no other line.
+    // The payment given up drops the tip typed for it, and no other line:
+    // another company's tip on a sale of the same number stays.
+    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data) values "
+        "('VN-00000001/01','FILIAL','REPIQUE','REPIQUE',1,4,4,'1',curdate())"_s);
     const QString lines = value(u"select count(*) from vendadet"_s);
     s->SaidaFormaClick(false);
-    EXPECT_EQ(value(u"select count(*) from vendadet where codigo='REPIQUE'"_s), u"0"_s);
+    EXPECT_EQ(value(u"select group_concat(empresa) from vendadet where codigo='REPIQUE'"_s), u"FILIAL"_s);
     EXPECT_EQ(value(u"select count(*) from vendadet"_s).toInt(), lines.toInt() - 1);
 }
 
