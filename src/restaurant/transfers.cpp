@@ -69,7 +69,7 @@ void restateSale(data::DocumentRecord& r, const QString& numero, const QString& 
         r.changes.push_back({.table = u"vendadet"_s, .key = serviceKey, .set = {{u"precovenda"_s, charge}, {u"total"_s, charge}}});
     else if (service)
         r.changes.push_back({.table = u"vendadet"_s, .key = serviceKey, .remove = true});
-    const double total = shell::TruncateToDecimals(others + charge + 1e-9) - shell::TruncateToDecimals(sale.descontoTotal);
+    const double total = saleTotalOf(others + charge, sale.descontoTotal);
     r.changes.push_back({.table = u"venda"_s, .key = {{u"numero"_s, numero}, {u"empresa"_s, empresa}}, .set = {{u"total"_s, total}}});
 }
 
