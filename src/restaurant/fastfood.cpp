@@ -928,10 +928,8 @@ void TFastFood::MontaItensMesaFast()
     }
     NumeroVenda = m.textOf(u"numerovenda"_s).trimmed();
     MesaFocada = table;
-    TotalFastFood = hub_.sql().SumField(u"vendadet"_s, u"total"_s,
-                                        u"where numero="_s + db::quote(NumeroVenda) + u" and (empresa="_s + db::quote(company())
-                                            + u" or empresa is null) and coalesce(tipo,'')<>"_s + db::quote(lineType::Removed),
-                                        u"REDE"_s);
+    // The table's lines, the tip beside them.
+    TotalFastFood = lineSum(hub_, LineSum::Total, NumeroVenda, company());
     FastFoodMostraTotal();
     hub_.sql().OpenQueryRetrying(db_.VendaX, hub_.ZivaraRede,
                                  u"select * from venda where numero="_s + db::quote(NumeroVenda) + u" and empresa="_s + db::quote(company()),

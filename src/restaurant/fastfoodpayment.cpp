@@ -134,12 +134,8 @@ void TFastFood::BtFastPagarClick()
 {
     double total = 0;
     if (onTables()) {
-        total = NumeroVenda.isEmpty() ? 0
-                                      : hub_.sql().SumField(u"vendadet"_s, u"total"_s,
-                                                            u"where numero="_s + db::quote(NumeroVenda) + u" and (empresa="_s
-                                                                + db::quote(company()) + u" or empresa is null) and coalesce(tipo,'')<>"_s
-                                                                + db::quote(lineType::Removed),
-                                                            u"REDE"_s);
+        // The table's lines, the tip beside them.
+        total = NumeroVenda.isEmpty() ? 0 : lineSum(hub_, LineSum::Total, NumeroVenda, company());
     } else
         total = counterTotal();
     TotalFastFood = total;

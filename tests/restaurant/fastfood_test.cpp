@@ -561,6 +561,28 @@ TEST_F(FastFoodTest, TablesLaunchDeleteAndFree)
     EXPECT_EQ(value(u"select concat(situacao,'|',coalesce(numerovenda,'')) from mesas where mesa='012'"_s), u"L|"_s);
 }
 
+// A table's tip line stands beside its total at the fast food too: the
+// table shown and the payment proposed come to the goods alone.
+TEST_F(FastFoodTest, ATablesTipIsNotPaidAsItsSale)
+{
+    net(u"insert into mesas (mesa,situacao,numerovenda,empresa) values ('012','F','VN-00000009/01','LOJA')"_s);
+    net(u"insert into venda (numero,empresa,tipo,placa,total,data) values ('VN-00000009/01','LOJA','1','Mesa 012',25,curdate())"_s);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data) values "
+        "('VN-00000009/01','LOJA','102','BATATA FRITA',1,25,25,'1',curdate()),"
+        "('VN-00000009/01','LOJA','REPIQUE','REPIQUE',1,5,5,'1',curdate())"_s);
+    BoxAnswers boxes;
+    TFastFood* s = openFast(boxes);
+    s->PgFastGrid->setCurrentIndex(1);
+    settle();
+    s->FastMesa->setText(u"012"_s);
+    settle();
+    ASSERT_EQ(s->MesaFocada, u"012"_s);
+    EXPECT_EQ(s->LbTotalGeral->text(), u"25,00"_s);
+    touch(s->BtFastPagar);
+    EXPECT_EQ(s->FastTotalPagar->text(), u"R$ 25,00"_s);
+    EXPECT_EQ(s->Valor[0]->text(), u"25,00"_s);
+}
+
 // Kitchen notes: ticking two ready-made notes writes them after the
 // counter line's description (none ticked leaves it alone); the grid
 // marks the line and a touch on it reads the note back; without lines the
