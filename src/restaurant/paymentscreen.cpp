@@ -332,6 +332,7 @@ TablePayment TRestaurante::readPayment()
     p.cartao = NumeroCartao->text().trimmed();
     p.repique = shell::ParseFloatText(EdRepique->text());
     p.contraVale = shell::ParseFloatText(EdContraVale->text());
+    p.tipAsked = LbTroco->isVisible();
     stampPayment(hub_, p);
     p.delivery = onDeliveryPage();
     p.detalhado = CkPagamentoDetalhado->isChecked();

@@ -53,8 +53,9 @@ double netOf(const PaymentForm& f, double amount)
 
 
 // What is handed back out of the payment: the tip and the counter voucher
-// come out of the change, and all of it out of the cash of slot 1 (the
-// cash the sale keeps is slot 1 less it).
+// come out of what is paid over the total, and the change left, handed in
+// money, out of the cash of slot 1 (the cash the sale keeps is slot 1 less
+// it). A tip or a voucher may be paid by card.
 std::optional<shell::Refusal> handedBackRefusal(const TablePayment& p, const pos::PaymentPlan& plan)
 {
     const auto refusal = [](const QString& text, const QString& field) {
@@ -76,9 +77,10 @@ std::optional<shell::Refusal> handedBackRefusal(const TablePayment& p, const pos
                            + u"): corrija o campo Contra Vale no painel de Pagamento !!!"_s,
                        u"EdContraVale"_s);
     const pos::PlanSlot* first = plan.slot(1);
-    if (over > 0.001 && (!first || !first->cash() || p.valores[0] < over - 1e-9))
-        return refusal(u"o troco de "_s + money(over) + u" só pode sair do dinheiro: informe na primeira forma de pagamento "_s
-                           u"DINHEIRO com pelo menos "_s + money(over) + u", ou diminua os valores das outras formas !!!"_s,
+    const double change = changeOf(p);
+    if (p.tipAsked && change > 0.001 && (!first || !first->cash() || p.valores[0] < change - 1e-9))
+        return refusal(u"o troco de "_s + money(change) + u" só pode sair do dinheiro: informe na primeira forma de pagamento "_s
+                           u"DINHEIRO com pelo menos "_s + money(change) + u", ou diminua os valores das outras formas !!!"_s,
                        first && first->cash() ? u"ValorPagamento1"_s : u"Forma1"_s);
     return std::nullopt;
 }

@@ -72,6 +72,9 @@ struct TablePayment {
     std::array<QString, 3> datas;        // the start dates typed for slots 2 to 4 (blank: today)
     QString doc, banco, agencia, cartao; // first cheque, bank, agency, card number
     double repique = 0, contraVale = 0;
+    // The tip box was shown: the change is what is handed back. Before it,
+    // what is paid over may still become the tip.
+    bool tipAsked = true;
     QDate hoje;                          // the working date
     QDateTime agora;                     // the working date-time
     QString contaVendas;                 // configgr.VendaContaCliente

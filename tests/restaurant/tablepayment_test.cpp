@@ -141,6 +141,14 @@ TEST(TablePaymentRows, RefusalsInTheirOrder)
     TablePayment tipAndVoucher = payment(100, {{1, "DINHEIRO", 120}});
     tipAndVoucher.repique = 5;
     tipAndVoucher.contraVale = 10;
+    // A tip or a voucher paid by card: no change is handed.
+    TablePayment cardTip = payment(100, {{1, "CARTAO", 100}, {2, "CARTAO", 10}});
+    cardTip.repique = 10;
+    TablePayment cardVoucher = payment(100, {{1, "CARTAO", 100}, {2, "CARTAO", 20}});
+    cardVoucher.contraVale = 20;
+    // Paid over by card before the tip box: it may become the tip.
+    TablePayment beforeTheTip = payment(100, {{1, "CARTAO", 100}, {2, "CARTAO", 10}});
+    beforeTheTip.tipAsked = false;
     const Case cases[] = {
         {"change out of a card slot", payment(100, {{1, "DINHEIRO", 5}, {2, "CARTAO", 110}}), false,
          "o troco de R$ 15,00 só pode sair do dinheiro", "ValorPagamento1"},
@@ -152,6 +160,11 @@ TEST(TablePaymentRows, RefusalsInTheirOrder)
         {"a voucher above the change", voucherOverChange, false, "o valor do Contra Vale (R$ 20,00) não pode ser maior que o troco (R$ 10,00)",
          "EdContraVale"},
         {"a tip and a voucher out of the change", tipAndVoucher, false, nullptr, ""},
+        {"a tip paid by card", cardTip, false, nullptr, ""},
+        {"a voucher paid by card", cardVoucher, false, nullptr, ""},
+        {"paid over by card before the tip box", beforeTheTip, false, nullptr, ""},
+        {"paid over by card with no tip", payment(100, {{1, "CARTAO", 100}, {2, "CARTAO", 10}}), false,
+         "o troco de R$ 10,00 só pode sair do dinheiro", "Forma1"},
         {"card above the total", payment(100, {{1, "CARTAO", 120}}), false, "o valor da primeira forma de pagamento está maior", "Forma1"},
         {"cash above the total", payment(100, {{1, "dinheiro", 120}}), false, nullptr, ""},
         {"a start date before today", past, false, "A data Inicial para Contagem de Pré-Datado", "Contagem2"},
