@@ -2,6 +2,7 @@
 // The customer register on a hub of the test server: the tables it reads
 // and writes, emptied before each test, and the message boxes answered by
 // script.
+#include "shell/hub/auditlog.h"
 #include "hubtest.h"
 #include "parties/gercliente.h"
 #include "parties/rules.h"
@@ -47,6 +48,8 @@ protected:
         ui::MessageBoxScript::clear();
         for (const QString& t : kTables)
             testing_support::serverExec(u"delete from `%1`.%2"_s.arg(base(), t));
+        // Each test reads the audit lines of its own steps.
+        testing_support::serverExec(u"delete from `%1`.%2"_s.arg(base(), hub().auditLog().auditTableName()));
         testing_support::serverExec(u"drop trigger if exists `%1`.falha"_s.arg(base()));
         hub().ListaDireitos = {u"aeiincluircliente"_s, u"aeiexcluircliente"_s, u"aeialterarcliente"_s, u"clientealterarcampos"_s};
         hub().ListaConfigRede.clear();

@@ -686,21 +686,11 @@ TEST_F(Register, F3OnTheBranchColumnChoosesFromTheBranchTable)
     s.prepare({}, {}, {});
     s.show();
     s.DbgCliente->setCurrentIndex(s.model->index(0, s.model->columnOf(u"ATIVIDADE"_s)));
-    int chosen = 0;
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, &chosen] {
-        if (!shell::F3AjudaSql || !shell::F3AjudaSql->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        ++chosen;
-        ui::runGuarded([] { shell::F3AjudaSql->DbgF3DblClick(); });
-    });
-    poll->start();
+    const testing_support::OnShown<shell::TF3AjudaSql> choose(
+        [](shell::TF3AjudaSql* list) { ui::runGuarded([list] { list->DbgF3DblClick(); }); });
     ui::MessageBoxScript::queue(u"SIM"_s);
     QTest::keyClick(s.DbgCliente, Qt::Key_F3);
-    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(choose.times, 1);
     s.Salvar->click();
     EXPECT_EQ(value(u"select atividade from `%1`.cliente"_s), u"PADARIA"_s);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "fixtures.h"
 #include "realhub.h"
 #include <QRegularExpression>
@@ -193,7 +194,22 @@ QString serverValue(const QString& sql)
 
 QStringList serverRows(const QString& sql)
 {
-    const QString text = serverValue(QStringLiteral("select group_concat(x separator '\\n') from (") + sql + QStringLiteral(") r"));
+    // The rows in the order the query gives them (a server may drop the
+    // order of a query read as a derived table), their column x joined as
+    // lines: a null is no line, a value of several lines gives each.
+    db::Query q(&rootConnection());
+    if (!q.open(sql) || q.isEmpty())
+        return {};
+    const int column = std::max(0, q.fieldIndex(QStringLiteral("x")));
+    QStringList values;
+    // Numbers, dates and times in the server's own text, as it joins them.
+    const db::FieldKind kind = q.field(column).kind();
+    const bool serverText = kind == db::FieldKind::Float || kind == db::FieldKind::Date || kind == db::FieldKind::DateTime
+                            || kind == db::FieldKind::Time;
+    for (q.first(); !q.eof(); q.next())
+        if (!q.field(column).isNull())
+            values << (serverText ? QString::fromLatin1(q.field(column).asBytes()) : q.field(column).asString());
+    const QString text = values.join(QLatin1Char('\n'));
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 

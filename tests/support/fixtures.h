@@ -2,6 +2,9 @@
 #include "qtvalues.h"
 #include "data/genericodb.h"
 #include "shell/hub/context.h"
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -116,5 +119,30 @@ int pdfPageCount(const QString& path);
 // Runs `action` after the current modal window has shown (for driving a
 // dialog that `exec`s): the action runs once the event loop is idle.
 void whenShown(std::function<void()> action, int delayMs = 0);
+
+// While it lives, the first window of class W that shows is handed to
+// `action`, from the event loop that shows it (a dialog's own `exec`): the
+// window's Show event, not a clock, says when.
+template <class W>
+class OnShown : public QObject {
+public:
+    explicit OnShown(std::function<void(W*)> action) : action_(std::move(action)) { qApp->installEventFilter(this); }
+    ~OnShown() override { qApp->removeEventFilter(this); }
+    int times = 0;  // how many windows it was handed
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && times == 0)
+            if (W* w = qobject_cast<W*>(watched)) {
+                ++times;
+                QMetaObject::invokeMethod(w, [this, w] { action_(w); }, Qt::QueuedConnection);
+            }
+        return false;
+    }
+
+private:
+    std::function<void(W*)> action_;
+};
 
 } // namespace testing_support
