@@ -54,8 +54,9 @@ double netOf(const PaymentForm& f, double amount)
 
 // What is handed back out of the payment: the tip and the counter voucher
 // come out of what is paid over the total, and the change left, handed in
-// money, out of the cash of slot 1 (the cash the sale keeps is slot 1 less
-// it). A tip or a voucher may be paid by card.
+// money, out of the cash of slot 1. A tip or a voucher may be paid by card,
+// but all that is handed back is taken off slot 1's row (the cash the sale
+// keeps is slot 1 less it): more than slot 1 holds would book the rest twice.
 std::optional<shell::Refusal> handedBackRefusal(const TablePayment& p, const pos::PaymentPlan& plan)
 {
     const auto refusal = [](const QString& text, const QString& field) {
@@ -82,6 +83,10 @@ std::optional<shell::Refusal> handedBackRefusal(const TablePayment& p, const pos
         return refusal(u"o troco de "_s + money(change) + u" só pode sair do dinheiro: informe na primeira forma de pagamento "_s
                            u"DINHEIRO com pelo menos "_s + money(change) + u", ou diminua os valores das outras formas !!!"_s,
                        first && first->cash() ? u"ValorPagamento1"_s : u"Forma1"_s);
+    if (p.tipAsked && over > 0.001 && p.valores[0] < over - 1e-9)
+        return refusal(u"o Troco, o Repique e o Contra Vale somam "_s + money(over) + u" e saem da primeira forma de pagamento, que tem "_s
+                           + money(p.valores[0]) + u": aumente o valor da primeira forma ou diminua o das outras !!!"_s,
+                       u"ValorPagamento1"_s);
     return std::nullopt;
 }
 

@@ -146,6 +146,11 @@ TEST(TablePaymentRows, RefusalsInTheirOrder)
     cardTip.repique = 10;
     TablePayment cardVoucher = payment(100, {{1, "CARTAO", 100}, {2, "CARTAO", 20}});
     cardVoucher.contraVale = 20;
+    // A card tip beyond the first form: it would be booked twice.
+    TablePayment tipBeyondTheFirst = payment(100, {{1, "DINHEIRO", 5}, {2, "CARTAO", 105}});
+    tipBeyondTheFirst.repique = 10;
+    TablePayment tipOfAnEmptyFirst = payment(100, {{1, "DINHEIRO", 0}, {2, "CARTAO", 110}});
+    tipOfAnEmptyFirst.repique = 10;
     // Paid over by card before the tip box: it may become the tip.
     TablePayment beforeTheTip = payment(100, {{1, "CARTAO", 100}, {2, "CARTAO", 10}});
     beforeTheTip.tipAsked = false;
@@ -163,6 +168,9 @@ TEST(TablePaymentRows, RefusalsInTheirOrder)
         {"a tip paid by card", cardTip, false, nullptr, ""},
         {"a voucher paid by card", cardVoucher, false, nullptr, ""},
         {"paid over by card before the tip box", beforeTheTip, false, nullptr, ""},
+        {"a card tip beyond the first form", tipBeyondTheFirst, false, "o Troco, o Repique e o Contra Vale somam R$ 10,00 e saem da primeira forma",
+         "ValorPagamento1"},
+        {"a card tip of an empty first form", tipOfAnEmptyFirst, false, "o Troco, o Repique e o Contra Vale somam R$ 10,00", "ValorPagamento1"},
         {"paid over by card with no tip", payment(100, {{1, "CARTAO", 100}, {2, "CARTAO", 10}}), false,
          "o troco de R$ 10,00 só pode sair do dinheiro", "Forma1"},
         {"card above the total", payment(100, {{1, "CARTAO", 120}}), false, "o valor da primeira forma de pagamento está maior", "Forma1"},
