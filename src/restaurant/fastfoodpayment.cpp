@@ -331,7 +331,16 @@ data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vec
 bool TFastFood::finishPendingPayment()
 {
     QJsonObject kept;
-    if (const LeftPayment left = leftPayment(hub_, kept); left != LeftPayment::ToPost)
+    const LeftPayment left = leftPayment(hub_, kept);
+    if (left == LeftPayment::ToSplit) {
+        ui::ShowMessageBox(shell::withNickname(u"o Pagamento Detalhado da Venda ["_s
+                                               + kept[u"detalhado"_s].toObject()[u"numero"_s].toString()
+                                               + u"] ainda não foi lançado: abra o Pagamento de uma Mesa no Restaurante e tecle F2 "_s
+                                                 u"para lançá-lo, antes de outro Pagamento !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return true;
+    }
+    if (left != LeftPayment::ToPost)
         return left == LeftPayment::Settled;
     if (postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())) && kept[u"balcao"_s].toBool())
         FastLimparDados();
@@ -344,7 +353,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
 {
     if (!PnFastPagar->isVisible())
         return;
-    if (QFile::exists(paymentMarkPath(hub_)) && finishPendingPayment())
+    if (paymentLeft(hub_) && finishPendingPayment())
         return;
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
     const bool tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();

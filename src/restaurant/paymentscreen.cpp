@@ -138,15 +138,26 @@ QJsonObject TRestaurante::paymentSplit(const TablePayment& p, const QString& cli
             {u"emissao"_s, p.hoje.toString(Qt::ISODate)}, {u"empresa"_s, p.empresa}};
 }
 
-void TRestaurante::showPaymentSplit(const QJsonObject& split)
+void TRestaurante::sendPaymentSplit(const QJsonObject& kept)
 {
-    pos::showSalePaymentSplit(hub_,
-                              {.numero = split[u"numero"_s].toString(),
-                               .cliente = split[u"cliente"_s].toString(),
-                               .vendedor = split[u"vendedor"_s].toString(),
-                               .emissao = QDate::fromString(split[u"emissao"_s].toString(), Qt::ISODate),
-                               .empresa = split[u"empresa"_s].toString()},
-                              this);
+    const QJsonObject split = kept[u"detalhado"_s].toObject();
+    const bool sent = pos::detailedPaymentSent(hub_,
+                                               {.numero = split[u"numero"_s].toString(),
+                                                .cliente = split[u"cliente"_s].toString(),
+                                                .vendedor = split[u"vendedor"_s].toString(),
+                                                .emissao = QDate::fromString(split[u"emissao"_s].toString(), Qt::ISODate),
+                                                .empresa = split[u"empresa"_s].toString()},
+                                               this);
+    // Sent, the table's money is booked; else the mark keeps the split for
+    // the next F2 (the message above has said so).
+    if (sent) {
+        data::PendingMark(paymentSplitMarkPath(hub_)).remove();
+        return;
+    }
+    ui::ShowMessageBox(shell::withNickname(u"o Pagamento da Venda ["_s + split[u"numero"_s].toString()
+                                           + u"] está gravado, mas o seu Pagamento Detalhado não, e o dinheiro dela não está no "_s
+                                             u"Caixa: abra o Pagamento (F5) e tecle F2 para lançá-lo, antes de outro Pagamento !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
 }
 
 // The counter voucher given instead of change (its cash-book row is the payment's).
@@ -348,7 +359,7 @@ void TRestaurante::ExecutarPagamentoClick()
     if (!PnForma->isVisible())
         return;
     // A payment whose posting did not end is ended first.
-    if (QFile::exists(paymentMarkPath(hub_)) && finishPendingPayment(false))
+    if (paymentLeft(hub_) && finishPendingPayment(false))
         return;
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
     const bool tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();
@@ -509,14 +520,15 @@ void TRestaurante::ExecutarPagamentoClick()
                        .kept = kept,
                        .close = closeTable,
                        .refused = couponRefused(coupon ? driver : nullptr, refuseAtPayment, mark),
-                       .post = [&] { return postPaymentRecord(hub_, record, true); }});
+                       .post = [&] { return postPaymentRecord(hub_, record, true, p.detalhado ? &kept : nullptr); }});
     // After the commit: the receipt, the split, the card's voucher, the
     // counter voucher and tickets, the screen.
     if (kept.contains(u"recibo"_s))
         ImprimirComprovantePagamento(kept[u"recibo"_s].toObject());
-    // The detailed payment: the split dialog writes the sale's ledger.
+    // The detailed payment: the split dialog writes the sale's ledger and
+    // books its money.
     if (kept.contains(u"detalhado"_s))
-        showPaymentSplit(kept[u"detalhado"_s].toObject());
+        sendPaymentSplit(kept);
     // The card's voucher under the label the coupon was paid with, which confirms it.
     if (pos::cardsAwaitingVoucher())
         pos::printCardVouchers(hub_, {codes[0], codes[1], codes[2], codes[3]});
@@ -533,17 +545,24 @@ void TRestaurante::ExecutarPagamentoClick()
 bool TRestaurante::finishPendingPayment(bool atStart)
 {
     QJsonObject kept;
-    if (const LeftPayment left = leftPayment(hub_, kept); left != LeftPayment::ToPost)
+    const LeftPayment left = leftPayment(hub_, kept);
+    // A posted payment whose split was not sent: the split, at the pay key.
+    if (left == LeftPayment::ToSplit) {
+        if (!atStart)
+            sendPaymentSplit(kept);
+        return true;
+    }
+    if (left != LeftPayment::ToPost)
         return left == LeftPayment::Settled;
     // Its coupon closed: a card of it paid the coupon and is not to be undone.
     pendingPaymentHadCard_ = keptPaidByCard(kept);
-    if (!postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())))
+    const bool detailed = kept.contains(u"detalhado"_s);
+    if (!postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject()), false, detailed ? &kept : nullptr))
         return true;
     if (kept.contains(u"recibo"_s))
         ImprimirComprovantePagamento(kept[u"recibo"_s].toObject());
-    // Its mark is gone with the post: the split is shown this once.
-    if (kept.contains(u"detalhado"_s))
-        showPaymentSplit(kept[u"detalhado"_s].toObject());
+    if (detailed && !atStart)
+        sendPaymentSplit(kept);
     if (!atStart) {
         MontaMesa(DbMesa);
         db_.Scroll();

@@ -299,7 +299,9 @@ public:
     // customer, seller, date and company): the dialog that writes the
     // sale's ledger, once its payment is posted.
     static QJsonObject paymentSplit(const TablePayment& p, const QString& cliente, const QString& vendedor);
-    void showPaymentSplit(const QJsonObject& split);
+    // The detailed payment's split of a posted payment, from what its mark
+    // keeps: sent, the mark goes; left, it stays for the next F2.
+    void sendPaymentSplit(const QJsonObject& kept);
     void ImprimirContraVale(const QString& numero, double amount);
     void ImprimirTicketsBalcao(const QString& numero, const QString& empresa);
     // The sale's discount of the payment panel, in per cent or in money; false for any other field.

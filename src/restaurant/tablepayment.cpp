@@ -274,8 +274,11 @@ bool couponLeftUnpaid(shell::HubContext& hub, const data::PendingMark& mark, con
 
 LeftPayment leftPayment(shell::HubContext& hub, QJsonObject& kept)
 {
-    const data::PendingMark mark(paymentMarkPath(hub));
     QString phase;
+    if (const data::PendingMark split(paymentSplitMarkPath(hub)); split.read(kept, phase) && kept.contains(u"detalhado"_s))
+        return LeftPayment::ToSplit;
+    kept = {};
+    const data::PendingMark mark(paymentMarkPath(hub));
     if (!mark.read(kept, phase))
         return LeftPayment::None;
     if (couponLeftUnpaid(hub, mark, kept, phase, sessionPrinter()))
@@ -671,7 +674,7 @@ PaymentForm readPaymentForm(shell::HubContext& hub, db::Connection& connection, 
     return pf;
 }
 
-bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record, bool firstPosting)
+bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record, bool firstPosting, const QJsonObject* splitKept)
 {
     data::PostOptions options;
     options.audit = u"VENDA"_s;
@@ -698,7 +701,11 @@ bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& recor
                            u"Atenção"_s, u"ERRO"_s);
         return false;
     }
-    data::PendingMark(paymentMarkPath(hub)).remove();
+    // A detailed payment's money is booked by its split: its own mark keeps
+    // it until the split is sent (were it not written, the payment's mark
+    // stays, whose retry finds the payment posted and shows the split).
+    if (!splitKept || data::PendingMark(paymentSplitMarkPath(hub)).write(*splitKept, u"payment"_s))
+        data::PendingMark(paymentMarkPath(hub)).remove();
     if (!oneServer || result.alreadyPosted)
         hub.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(record.numero));
     shell::cfg::setText(hub.settings, shell::cfg::LastBuy, record.numero);
@@ -732,5 +739,12 @@ void printReceiptLines(shell::HubContext& hub, const QString& printer, const QSt
 }
 
 QString paymentMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }
+
+QString paymentSplitMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/mesadetalhado.txt"_s); }
+
+bool paymentLeft(const shell::HubContext& hub)
+{
+    return QFile::exists(paymentMarkPath(hub)) || data::PendingMark(paymentSplitMarkPath(hub)).held();
+}
 
 } // namespace restaurant::internal

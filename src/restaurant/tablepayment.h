@@ -169,7 +169,8 @@ bool couponLeftUnpaid(shell::HubContext& hub, const data::PendingMark& mark, con
                       fiscal::FiscalDriver* driver);
 // The payment a run left in the workstation's mark: none; settled (its
 // coupon never closed, couponLeftUnpaid); or its record, in `kept`, to post.
-enum class LeftPayment { None, Settled, ToPost };
+// ToSplit: the payment is posted, its detailed payment not yet sent.
+enum class LeftPayment { None, Settled, ToPost, ToSplit };
 LeftPayment leftPayment(shell::HubContext& hub, QJsonObject& kept);
 
 // One work row of the ledger (the scratch pagartmp's), before it becomes a
@@ -230,7 +231,10 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
 // the mark and makes the sale the workstation's last. A first posting, made
 // by the pay key right after its coupon's close, has no earlier write of
 // its own to find: its guards are not read (a retry from the mark reads them).
-bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record, bool firstPosting = false);
+// `splitKept`, for a detailed payment: what the mark keeps once the post is
+// done (its phase "payment"), until its split is sent; else the mark goes.
+bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& record, bool firstPosting = false,
+                       const QJsonObject* splitKept = nullptr);
 
 // This workstation's column of its configuration row (none: empty).
 QString workstationText(shell::HubContext& hub, shell::cfg::WorkstationColumn<shell::cfg::Type::Text> column);
@@ -246,5 +250,10 @@ void printReceiptLines(shell::HubContext& hub, const QString& printer, const QSt
 
 // Where the restaurant keeps the payment whose coupon is being closed.
 QString paymentMarkPath(const shell::HubContext& hub);
+// The mark of a posted detailed payment whose split was not sent yet (a
+// file of its own: the payment's mark stands for a coupon under way).
+QString paymentSplitMarkPath(const shell::HubContext& hub);
+// A payment left to end: in the payment's mark or the split's.
+bool paymentLeft(const shell::HubContext& hub);
 
 } // namespace restaurant::internal

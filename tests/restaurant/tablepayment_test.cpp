@@ -925,13 +925,26 @@ TEST_F(TablePaymentExtrasTest, ADetailedPaymentIsBookedOnceBySplit)
     f2(s);
     typeAndLeave(s->EdRepique, u"5,00"_s);
     int splits = 0;
+    bool leave = true;
     SplitDialogAnswer answer([&](QWidget* d) {
         ++splits;
-        splitInCash(d);
+        // Left with Esc first: the table's money is booked nowhere yet, and
+        // the split waits for the next F2.
+        if (std::exchange(leave, false))
+            QTest::keyClick(d, Qt::Key_Escape);
+        else
+            splitInCash(d);
     });
     f2(s);
+    EXPECT_EQ(splits, 1);
+    EXPECT_TRUE(boxes.texts.join(u"|"_s).contains(u"está gravado, mas o seu Pagamento Detalhado não"_s))
+        << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%' and formapagamento<>'REPIQUE'"_s), u"0"_s);
+    openPayment(s);
+    f2(s);
     splitAccounts(false);
-    EXPECT_EQ(splits, 1) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(splits, 2) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentSplitMarkPath(hub())).held());
     EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valorprevisto,2)) from recpag"_s), u"DINHEIRO|92.40"_s);
     EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valor,2)) from caixa where documento like 'VN-%' order by formapagamento"_s),
               u"DINHEIRO|92.40 | REPIQUE|5.00"_s)
