@@ -342,7 +342,10 @@ bool TFastFood::finishPendingPayment()
     }
     if (left != LeftPayment::ToPost)
         return left == LeftPayment::Settled;
-    if (postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject())) && kept[u"balcao"_s].toBool())
+    // A table's detailed payment keeps its split for the restaurant's F2.
+    if (postPaymentRecord(hub_, data::documentRecordFromJson(kept[u"documento"_s].toObject()), false,
+                          kept.contains(u"detalhado"_s) ? &kept : nullptr)
+        && kept[u"balcao"_s].toBool())
         FastLimparDados();
     return true;
 }

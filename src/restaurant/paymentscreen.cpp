@@ -152,6 +152,13 @@ void TRestaurante::sendPaymentSplit(const QJsonObject& kept)
     // the next F2 (the message above has said so).
     if (sent) {
         data::PendingMark(paymentSplitMarkPath(hub_)).remove();
+        // The payment's own mark, left where the split's could not be
+        // written or a stop came between them, goes with it.
+        QJsonObject left;
+        QString phase;
+        if (const data::PendingMark payment(paymentMarkPath(hub_)); payment.read(left, phase) && left.contains(u"documento"_s)
+            && data::documentRecordFromJson(left[u"documento"_s].toObject()).numero == split[u"numero"_s].toString())
+            payment.remove();
         return;
     }
     ui::ShowMessageBox(shell::withNickname(u"o Pagamento da Venda ["_s + split[u"numero"_s].toString()
@@ -545,11 +552,11 @@ void TRestaurante::ExecutarPagamentoClick()
 bool TRestaurante::finishPendingPayment(bool atStart)
 {
     QJsonObject kept;
-    const LeftPayment left = leftPayment(hub_, kept);
-    // A posted payment whose split was not sent: the split, at the pay key.
+    // A posted payment whose split was not sent: the split, at the pay key
+    // (the start settles the payment's mark alone).
+    const LeftPayment left = leftPayment(hub_, kept, !atStart);
     if (left == LeftPayment::ToSplit) {
-        if (!atStart)
-            sendPaymentSplit(kept);
+        sendPaymentSplit(kept);
         return true;
     }
     if (left != LeftPayment::ToPost)

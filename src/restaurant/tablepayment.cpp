@@ -272,10 +272,11 @@ bool couponLeftUnpaid(shell::HubContext& hub, const data::PendingMark& mark, con
                                             }});
 }
 
-LeftPayment leftPayment(shell::HubContext& hub, QJsonObject& kept)
+LeftPayment leftPayment(shell::HubContext& hub, QJsonObject& kept, bool withSplit)
 {
     QString phase;
-    if (const data::PendingMark split(paymentSplitMarkPath(hub)); split.read(kept, phase) && kept.contains(u"detalhado"_s))
+    if (const data::PendingMark split(paymentSplitMarkPath(hub));
+        withSplit && split.read(kept, phase) && kept.contains(u"detalhado"_s))
         return LeftPayment::ToSplit;
     kept = {};
     const data::PendingMark mark(paymentMarkPath(hub));

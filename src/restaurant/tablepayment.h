@@ -171,7 +171,8 @@ bool couponLeftUnpaid(shell::HubContext& hub, const data::PendingMark& mark, con
 // coupon never closed, couponLeftUnpaid); or its record, in `kept`, to post.
 // ToSplit: the payment is posted, its detailed payment not yet sent.
 enum class LeftPayment { None, Settled, ToPost, ToSplit };
-LeftPayment leftPayment(shell::HubContext& hub, QJsonObject& kept);
+// `withSplit` false: the payment's mark alone (the restaurant's start).
+LeftPayment leftPayment(shell::HubContext& hub, QJsonObject& kept, bool withSplit = true);
 
 // One work row of the ledger (the scratch pagartmp's), before it becomes a
 // `recpag` row.

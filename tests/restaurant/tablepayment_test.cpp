@@ -954,6 +954,31 @@ TEST_F(TablePaymentExtrasTest, ADetailedPaymentIsBookedOnceBySplit)
     EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
 }
 
+// The split's mark cannot be written: the split is shown all the same, and
+// once sent the payment's own mark goes with it, so no F2 shows it again.
+TEST_F(TablePaymentExtrasTest, ADetailedPaymentWhoseSplitMarkCannotBeWrittenLeavesNoMark)
+{
+    tableSale();
+    TRestaurante* s = open();
+    BoxAnswers boxes;
+    splitAccounts(true);
+    const QString split = restaurant::internal::paymentSplitMarkPath(hub());
+    QFile::remove(split);
+    ASSERT_TRUE(QFile::link(split, split));
+    const auto unlink = qScopeGuard([&] { QFile::remove(split); });
+    payDetailed(s, u"92,40"_s);
+    int splits = 0;
+    SplitDialogAnswer answer([&](QWidget* d) {
+        ++splits;
+        splitInCash(d);
+    });
+    f2(s);
+    splitAccounts(false);
+    EXPECT_EQ(splits, 1) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"DINHEIRO|92.40"_s);
+    EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
+}
+
 // A counter voucher given in place of part of the change: its cash-book row
 // with the payment, its voucher printed, the change less it.
 TEST_F(TablePaymentExtrasTest, ACounterVoucherIsBookedAndPrinted)
