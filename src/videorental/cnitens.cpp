@@ -399,15 +399,32 @@ void TCnBalcao::enterItem(const QString& company)
         line.price = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PrecoVenda));
 
     // 11. The line.
-    const pos::ProductLineRules lineRules{.fiscalColumns = false,
-                                          .labelQuantityRoundsUp = false,
-                                          .totalPlaces = decimals,
-                                          .weigh = [this] {
-                                              weighItem();
-                                              return QuantidadePendente;
-                                          }};
+    // The weight the scale reads is checked against the stock again: the
+    // stock was checked for the quantity pending.
+    const bool stockChecked = !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && pos::isStockedKind(kind);
+    const pos::ProductLineRules lineRules{
+        .fiscalColumns = false,
+        .labelQuantityRoundsUp = false,
+        .totalPlaces = decimals,
+        .weigh =
+            [this] {
+                weighItem();
+                return QuantidadePendente;
+            },
+        .weighedStock =
+            [&, checked = QuantidadePendente](double quantity) {
+                if (!stockChecked || quantity <= checked)
+                    return true;
+                const double inSale = pos::quantityInSale(hub_, field("Codigo").asString()).value_or(0);
+                if (saldo >= inSale + quantity)
+                    return true;
+                attention(pos::stockRefusal(quantity, saldo - inSale));
+                return false;
+            }};
     const pos::LineWrite written = pos::writeProductLine(it, est, line, lineRules);
     QuantidadePendente = line.quantity;
+    if (written == pos::LineWrite::Refused)
+        ui::quietAbort();
     if (written != pos::LineWrite::Written) {
         attention(u", Valor da etiqueta da balança inválido, Verifique !!!"_s);
         ui::quietAbort();

@@ -2,6 +2,7 @@
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
 #include "rentalfixture.h"
+#include "pos/api/productentry.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
 #include "shell/dialogs/f3sql.h"
@@ -668,6 +669,12 @@ TEST_F(RentalSale, AFilizolaScaleWeighsTheProductEntered)
     type(c, u"*2"_s);
     type(c, u"0500"_s);
     EXPECT_EQ(lines(), (QStringList{u"0500|1.250|37.50"_s, u"0500|2.000|60.00"_s})) << qPrintable(texts().join(u'|'));
+    // A weight beyond what the stock still holds is refused, no line left.
+    exec(u"update estoque set Saldo=4.5 where Codigo='0500'"_s);
+    ASSERT_TRUE(line.command(u"weight 1.5"_s));
+    type(c, u"0500"_s);
+    EXPECT_EQ(lines().size(), 2) << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(texts().join(u'|').contains(pos::stockRefusal(1.5, 1.25))) << qPrintable(texts().join(u'|'));
     local(u"update configcn set Balanca='',PortaBalanca=0"_s);
 }
 
