@@ -148,10 +148,10 @@ const data::DocumentKind& kindOf(const QString& tipo)
 }
 
 // The payments an order already has, as its coupon is paid.
-std::vector<fiscal::LedgerPaid> pagosDaOrdem(const TOficinaDb& db)
+std::vector<fiscal::LedgerPaid> pagosDaOrdem(const std::vector<TOficinaDb::Pagamento>& pagamentos)
 {
     std::vector<fiscal::LedgerPaid> pagos;
-    for (const TOficinaDb::Pagamento& p : db.pagamentos())
+    for (const TOficinaDb::Pagamento& p : pagamentos)
         pagos.push_back({p.forma, p.valor});
     return pagos;
 }
@@ -178,7 +178,8 @@ void TOficinaServico::ComoPagarClick()
     // A paid order whose coupon was refused or cut off is printed now, paid
     // by the payments it has (its rows live or archived, the customer's
     // account it raised): no second payment is asked.
-    const bool pagoSemCupom = !db_->pagamentos().empty();
+    std::vector<TOficinaDb::Pagamento> pagamentos = db_->pagamentos();
+    const bool pagoSemCupom = !pagamentos.empty();
     if (pagoSemCupom && (!impressora || !os.textOf(u"CUPOMFISCAL"_s).trimmed().isEmpty())) {
         say(nick() + u" já existem Pagamentos Associados."_s, u"Atenção"_s, u"ERRO"_s);
         focar(u"OsData"_s);
@@ -243,8 +244,9 @@ void TOficinaServico::ComoPagarClick()
             postarPagamento(semCarimbos);
         }
         db_->MontaDetalhe(colunaOrdem_, ordem_);
+        pagamentos = db_->pagamentos();
     }
-    const bool pago = (!impressora && !split.empty()) || !db_->pagamentos().empty();
+    const bool pago = (!impressora && !split.empty()) || !pagamentos.empty();
     if (impressora && !pago) {
         say(nick() + u", não existem Pagamentos Associados impossível imprimir cupom Fiscal !!!"_s, u"Atenção"_s);
         focar(u"DbgVenda"_s);
@@ -285,7 +287,7 @@ void TOficinaServico::ComoPagarClick()
         const QString anterior = ultimoCupom(hub_);
         // The coupon is paid as the rows were laid out, else as the order
         // has them.
-        const std::vector<fiscal::LedgerPaid> pagos = split.empty() ? pagosDaOrdem(*db_) : pagosDoPlano(split);
+        const std::vector<fiscal::LedgerPaid> pagos = split.empty() ? pagosDaOrdem(pagamentos) : pagosDoPlano(split);
         guardado.insert(kCupomAnterior, anterior);
         opcoes.doneAudit = u"VENDA"_s;
         opcoes.doneDetail = u"Gerou Venda ["_s + numero + u"]"_s;
