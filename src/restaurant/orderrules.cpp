@@ -65,7 +65,15 @@ QStringList codesLeftOut(LineSum sum)
 
 bool countsIn(LineSum sum, const QString& codigo, const QString& tipo)
 {
-    return tipo.trimmed() != lineType::Removed && !codesLeftOut(sum).contains(codigo.trimmed());
+    // The codes of codesLeftOut, without a list a line.
+    if (tipo.trimmed() == lineType::Removed)
+        return false;
+    const QString code = codigo.trimmed();
+    if (code == specialCode::Tip)
+        return false;
+    if (code == specialCode::ServiceCharge)
+        return sum == LineSum::Total;
+    return code != specialCode::Cover || sum != LineSum::ServiceBase;
 }
 
 QString lineSumSql(LineSum sum, const QString& numero, const QString& empresa, bool locked)

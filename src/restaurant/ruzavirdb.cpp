@@ -246,7 +246,7 @@ std::uint64_t TRuzavirDb::writeLine(db::Query& d)
     in.qtde = num(d, u"QTDE"_s);
     in.previousQtde = inserting ? 0 : previousQuantity;
     in.total = num(d, u"TOTAL"_s);
-    in.countsInTotal = countsIn(LineSum::Total, txt(d, u"CODIGO"_s), txt(d, u"TIPO"_s));
+    in.countsInTotal = countsIn(LineSum::Total, in.codigo, txt(d, u"TIPO"_s));
     in.numero = txt(d, u"NUMERO"_s);
     in.empresa = txt(d, u"EMPRESA"_s);
     in.decimals = settings_.decimals;

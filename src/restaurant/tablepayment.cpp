@@ -68,14 +68,14 @@ std::optional<shell::Refusal> handedBackRefusal(const TablePayment& p, const pos
         return refusal(u"o valor do "_s + (p.repique < 0 ? u"Repique"_s : u"Contra Vale"_s)
                            + u" não pode ser negativo: corrija o campo no painel de Pagamento !!!"_s,
                        p.repique < 0 ? u"EdRepique"_s : u"EdContraVale"_s);
-    if (p.repique > std::max(0.0, over) + 1e-9)
-        return refusal(u"o valor do Repique ("_s + money(p.repique) + u") não pode ser maior que o troco ("_s + money(std::max(0.0, over))
+    const double room = std::max(0.0, over), roomAfterTip = std::max(0.0, cut(over - p.repique + 1e-9));
+    if (p.repique > room + 1e-9)
+        return refusal(u"o valor do Repique ("_s + money(p.repique) + u") não pode ser maior que o troco ("_s + money(room)
                            + u"): corrija o campo Repique no painel de Pagamento !!!"_s,
                        u"EdRepique"_s);
-    if (p.contraVale > std::max(0.0, cut(over - p.repique + 1e-9)) + 1e-9)
+    if (p.contraVale > roomAfterTip + 1e-9)
         return refusal(u"o valor do Contra Vale ("_s + money(p.contraVale) + u") não pode ser maior que o troco ("_s
-                           + money(std::max(0.0, cut(over - p.repique + 1e-9)))
-                           + u"): corrija o campo Contra Vale no painel de Pagamento !!!"_s,
+                           + money(roomAfterTip) + u"): corrija o campo Contra Vale no painel de Pagamento !!!"_s,
                        u"EdContraVale"_s);
     const pos::PlanSlot* first = plan.slot(1);
     const double change = changeOf(p);
@@ -520,9 +520,10 @@ std::vector<CommissionShare> commissionShares(const std::vector<data::RowValues>
     double items = 0, service = 0;
     for (const data::RowValues& l : lines) {
         commissioned = commissioned || number(l, "VLCOMISSAO") > 0;
-        if (sold(l))
+        const QString codigo = text(l, "CODIGO"), tipo = text(l, "TIPO");
+        if (countsIn(LineSum::ServiceBase, codigo, tipo))
             items += number(l, "TOTAL");
-        else if (countsIn(LineSum::Total, text(l, "CODIGO"), text(l, "TIPO")) && text(l, "CODIGO").trimmed() == specialCode::ServiceCharge)
+        else if (codigo.trimmed() == specialCode::ServiceCharge && tipo.trimmed() != lineType::Removed)
             service += number(l, "TOTAL");
     }
     std::vector<CommissionShare> out;

@@ -151,9 +151,9 @@ QString TOficinaDb::linhasDoDocumento(const QString& tabela) const
         + u" and cliente="_s + db::quote(Os.textOf(u"CLIENTE"_s)) + u" and "_s + which;
 }
 
-std::vector<TOficinaDb::Pagamento> TOficinaDb::pagamentos() const
+std::vector<fiscal::LedgerPaid> TOficinaDb::pagamentos() const
 {
-    std::vector<Pagamento> pagos;
+    std::vector<fiscal::LedgerPaid> pagos;
     const QString numero = tela_.numero();
     if (numero.trimmed().isEmpty() || !Os.isOpen() || Os.isEmpty())
         return pagos;
@@ -165,7 +165,7 @@ std::vector<TOficinaDb::Pagamento> TOficinaDb::pagamentos() const
             continue;
         for (q.first(); !q.eof(); q.next()) {
             pagos.push_back({q.textOf(u"FORMAPAGAMENTO"_s), q.numberOf(u"VALORPREVISTO"_s)});
-            pagoNasLinhas += pagos.back().valor;
+            pagoNasLinhas += pagos.back().amount;
         }
     }
     // The customer's account row raised by it, found as the payment dialog

@@ -13,6 +13,7 @@
 // nothing while it writes.
 #include "platform/db/query.h"
 #include "data/rowvalues.h"
+#include "fiscal/api/session.h"
 #include "workshop/oficinatela.h"
 #include <QHash>
 #include <QString>
@@ -72,11 +73,7 @@ public:
     // The payments the document has, each its form and amount: its rows in
     // the ledger and in its history, and the customer's account row it
     // raised.
-    struct Pagamento {
-        QString forma;
-        double valor = 0;
-    };
-    std::vector<Pagamento> pagamentos() const;
+    std::vector<fiscal::LedgerPaid> pagamentos() const;
     // The unit price of a product row by the customer's price list; mode
     // "Free" for a kit component.
     double QualPreco(const QString& modo, const data::RowValues& produto) const;

@@ -147,15 +147,6 @@ const data::DocumentKind& kindOf(const QString& tipo)
                                                                                                        : data::MovementKind::OS);
 }
 
-// The payments an order already has, as its coupon is paid.
-std::vector<fiscal::LedgerPaid> pagosDaOrdem(const std::vector<TOficinaDb::Pagamento>& pagamentos)
-{
-    std::vector<fiscal::LedgerPaid> pagos;
-    for (const TOficinaDb::Pagamento& p : pagamentos)
-        pagos.push_back({p.forma, p.valor});
-    return pagos;
-}
-
 std::vector<fiscal::LedgerPaid> pagosDoPlano(const finance::PaymentLayout& split)
 {
     std::vector<fiscal::LedgerPaid> pagos;
@@ -178,7 +169,7 @@ void TOficinaServico::ComoPagarClick()
     // A paid order whose coupon was refused or cut off is printed now, paid
     // by the payments it has (its rows live or archived, the customer's
     // account it raised): no second payment is asked.
-    std::vector<TOficinaDb::Pagamento> pagamentos = db_->pagamentos();
+    std::vector<fiscal::LedgerPaid> pagamentos = db_->pagamentos();
     const bool pagoSemCupom = !pagamentos.empty();
     if (pagoSemCupom && (!impressora || !os.textOf(u"CUPOMFISCAL"_s).trimmed().isEmpty())) {
         say(nick() + u" já existem Pagamentos Associados."_s, u"Atenção"_s, u"ERRO"_s);
@@ -287,7 +278,7 @@ void TOficinaServico::ComoPagarClick()
         const QString anterior = ultimoCupom(hub_);
         // The coupon is paid as the rows were laid out, else as the order
         // has them.
-        const std::vector<fiscal::LedgerPaid> pagos = split.empty() ? pagosDaOrdem(pagamentos) : pagosDoPlano(split);
+        const std::vector<fiscal::LedgerPaid> pagos = split.empty() ? pagamentos : pagosDoPlano(split);
         guardado.insert(kCupomAnterior, anterior);
         opcoes.doneAudit = u"VENDA"_s;
         opcoes.doneDetail = u"Gerou Venda ["_s + numero + u"]"_s;
