@@ -342,15 +342,20 @@ void TCnBalcao::enterItem(const QString& company)
     if (!field("Observacao").asString().trimmed().isEmpty())
         ui::ShowMessageBox(field("Observacao").asString(), u"Informativo"_s, u"OK"_s, 0, ui::clYellow);
     const double saldo = field("Saldo").asFloat();
-    // The line and what the sale holds of the product already (sold less
-    // given back) against its balance.
-    if (!shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && pos::isStockedKind(kind)) {
+    // A quantity and what the sale holds of the product already (sold less
+    // given back) against its balance: short, the cashier is told.
+    const bool stockChecked = !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && pos::isStockedKind(kind);
+    const auto stockShort = [&](double quantity) {
+        if (!stockChecked)
+            return false;
         const double inSale = pos::quantityInSale(hub_, field("Codigo").asString()).value_or(0);
-        if (saldo < inSale + QuantidadePendente) {
-            attention(pos::stockRefusal(QuantidadePendente, saldo - inSale));
-            ui::quietAbort();
-        }
-    }
+        if (saldo >= inSale + quantity)
+            return false;
+        attention(pos::stockRefusal(quantity, saldo - inSale));
+        return true;
+    };
+    if (stockShort(QuantidadePendente))
+        ui::quietAbort();
     if (const QString alert = pos::belowMinimumAlert(kind, field("Minimo").asFloat(), saldo);
         !alert.isEmpty() && !c.AlertaSaldoNegativo)
         attention(alert);
@@ -401,7 +406,6 @@ void TCnBalcao::enterItem(const QString& company)
     // 11. The line.
     // The weight the scale reads is checked against the stock again: the
     // stock was checked for the quantity pending.
-    const bool stockChecked = !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo) && pos::isStockedKind(kind);
     const pos::ProductLineRules lineRules{
         .fiscalColumns = false,
         .labelQuantityRoundsUp = false,
@@ -411,16 +415,7 @@ void TCnBalcao::enterItem(const QString& company)
                 weighItem();
                 return QuantidadePendente;
             },
-        .weighedStock =
-            [&, checked = QuantidadePendente](double quantity) {
-                if (!stockChecked || quantity <= checked)
-                    return true;
-                const double inSale = pos::quantityInSale(hub_, field("Codigo").asString()).value_or(0);
-                if (saldo >= inSale + quantity)
-                    return true;
-                attention(pos::stockRefusal(quantity, saldo - inSale));
-                return false;
-            }};
+        .weighedStock = [&, checked = QuantidadePendente](double quantity) { return quantity <= checked || !stockShort(quantity); }};
     const pos::LineWrite written = pos::writeProductLine(it, est, line, lineRules);
     QuantidadePendente = line.quantity;
     if (written == pos::LineWrite::Refused)

@@ -893,11 +893,13 @@ void PnCupom::cancelCounterSale(const QString& number, bool goneIsDone)
     const QString where = u" where Empresa="_s + db::quote(company) + u" and Numero="_s + db::quote(number);
     db::Query sale(&hub_.ZivaraRede);
     const bool read = sale.open(u"select * from "_s + table + where);
-    if (goneIsDone && read && sale.isEmpty())
-        return;
-    // A sale that could not be read is never taken for one removed.
-    if (goneIsDone && !read)
-        cancellationFailed(number);
+    if (goneIsDone) {
+        // A sale that could not be read is never taken for one removed.
+        if (!read)
+            cancellationFailed(number);
+        if (sale.isEmpty())
+            return;
+    }
     if (!read || sale.isEmpty()) {
         alert(u"A Última Venda de Número "_s + number +
               u" não foi Encontrada no Movimento de Estoque+Venda, Portanto não foi Excluída."_s);
