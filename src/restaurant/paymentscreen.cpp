@@ -222,7 +222,7 @@ void TRestaurante::SaidaFormaClick(bool keepTip)
     if (!keepTip && shell::ParseFloatText(EdRepique->text()) > 0 && !numero.isEmpty()) {
         // The tip line of this company's sale goes: a change of the sale's
         // lines, posted by its kind.
-        const QString empresa = db_.VendaX.textOf(u"EMPRESA"_s).trimmed().isEmpty() ? company() : db_.VendaX.textOf(u"EMPRESA"_s);
+        const QString empresa = saleCompany();
         data::DocumentRecord r = saleRecord(numero, empresa);
         if (!removeLinesOfCode(hub_, r, numero, empresa, specialCode::Tip))
             refuse(u"não foi possível ler o Repique da Venda ["_s + numero + u"]. Tente novamente !!!"_s, EdRepique);
@@ -325,7 +325,7 @@ TablePayment TRestaurante::readPayment()
     TablePayment p;
     db::Query& v = db_.VendaX;
     p.numero = v.textOf(u"NUMERO"_s).trimmed();
-    p.empresa = v.textOf(u"EMPRESA"_s).trimmed().isEmpty() ? company() : v.textOf(u"EMPRESA"_s);
+    p.empresa = saleCompany();
     p.placa = v.textOf(u"PLACA"_s);
     p.observacao = v.textOf(u"OBSERVACAO"_s);
     p.icmsFrete = v.numberOf(u"ICMSFRETE"_s);

@@ -99,6 +99,12 @@ TRestaurante* TRestaurante::Abrir(shell::HubContext& hub, QWidget* parent)
 
 QString TRestaurante::company() const { return shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao); }
 
+QString TRestaurante::saleCompany() const
+{
+    const QString own = db_.VendaX.isOpen() ? db_.VendaX.textOf(u"EMPRESA"_s) : QString();
+    return own.trimmed().isEmpty() ? company() : own;
+}
+
 // The service products and the counter table, once (per company when the
 // database holds several).
 void TRestaurante::makeServiceRows()

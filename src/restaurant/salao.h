@@ -443,6 +443,9 @@ private:
     static QString tableJoinMarked();
     static QHash<QString, QString> tableRowOf(const db::Query& q);
     QString company() const;
+    // The company of the sale shown, whose payment rows carry it: the
+    // sale's own, else the workstation's.
+    QString saleCompany() const;
     void showCentred(QWidget* panel, QWidget* focus);
     [[noreturn]] void refuse(const QString& text, QWidget* focus, const QString& kind = QStringLiteral("ERRO"),
                              const QString& caption = QStringLiteral("Atenção"));

@@ -500,9 +500,15 @@ void TRestaurante::deliveryPayment()
     const QString numero = deliveryShown();
     if (numero.isEmpty())
         return;
-    const QString paid = db::quote(db::likeText(numero) + u"%"_s);
+    // The payment's rows are those of the order's company: another company
+    // of the database may have an order of the same number.
+    const QString empresa = saleCompany();
+    const QString paid = db::likeText(numero) + u"%"_s;
     db::Query q(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select recno from caixa where Documento like "_s + paid + u" limit 1"_s, false)
+    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                     u"select recno from caixa where Empresa="_s + db::quote(empresa) + u" and Documento like "_s
+                                         + db::quote(paid) + u" limit 1"_s,
+                                     false)
         && !q.isEmpty()) {
         if (ui::ShowMessageBox(shell::withNickname(u"já existe lançamento feito no Movimento de Caixa. Deseja Refazer ?"_s), u"Atenção"_s,
                                u"?"_s)
@@ -513,7 +519,8 @@ void TRestaurante::deliveryPayment()
         }
         data::DocumentRecord r = orderRecord(numero);
         for (const char* table : {"caixa", "recpag"})
-            r.changes.push_back({.table = QString::fromLatin1(table), .like = {{u"Documento"_s, db::likeText(numero) + u"%"_s}}, .remove = true});
+            r.changes.push_back(
+                {.table = QString::fromLatin1(table), .key = {{u"Empresa"_s, empresa}}, .like = {{u"Documento"_s, paid}}, .remove = true});
         postOrder(hub_, r);
     }
     mesaPagamentoMarker = 0;

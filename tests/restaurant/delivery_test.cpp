@@ -356,6 +356,46 @@ TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
     EXPECT_EQ(s->deliveryModel->rowCount(), 0);
 }
 
+// Another company of the database has an order of the same number, paid:
+// F5 on this company's order reads and undoes only this company's payment,
+// whether it was paid before (redone) or not (paid at once, nothing asked).
+TEST_F(DeliveryTest, RedoingAPaymentLeavesTheSameNumberOfAnotherCompanyWhole)
+{
+    const struct {
+        const char* name;
+        bool paidBefore;
+    } cases[] = {{"redone", true}, {"first payment", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        storedOrder("PD-00000001/01", "LOJA", "VIAJANDO", 20);
+        net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo) values "
+            "('PD-00000001/01','LOJA','777','CHOPP',2.5,8,20,'1')"_s);
+        QStringList companies{u"FILIAL"_s};
+        if (c.paidBefore)
+            companies << u"LOJA"_s;
+        for (const QString& empresa : companies) {
+            net(u"insert into caixa (empresa,documento,valor,formapagamento,dataemissao) values "
+                "('%1','PD-00000001/01-F01',20,'DINHEIRO',curdate())"_s.arg(empresa));
+            net(u"insert into recpag (empresa,documento,valorprevisto) values ('%1','PD-00000001/01-01',20)"_s.arg(empresa));
+        }
+        TRestaurante* s = deliveryPage();
+        activate(s);
+        {
+            BoxAnswers boxes{"SIM"};
+            QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
+            settle();
+            EXPECT_EQ(boxes.texts.size(), c.paidBefore ? 1 : 0) << boxes.texts.join(u'|').toStdString();
+        }
+        EXPECT_TRUE(s->PnForma->isVisible());
+        for (const char* table : {"caixa", "recpag"})
+            EXPECT_EQ(value(u"select group_concat(empresa order by empresa) from %1 where documento like 'PD-%'"_s.arg(QLatin1String(table))),
+                      u"FILIAL"_s)
+                << table;
+    }
+}
+
 // What the moto-boy took on the pre-payment (F6) is what F5 proposes in
 // cash: the order of 56,00 paid with 100,00 gives 44,00 of change, and the
 // panel shows this order's service, not the last table's.
