@@ -602,8 +602,9 @@ void TRestaurante::ImprimirDelivery(const QString& paper)
     t.total = db_.VendaX.numberOf(u"TOTAL"_s);
     t.decimals = shell::MoneyDecimals();
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select valor,formapagamento from caixa where Documento like "_s
-                                         + db::quote(db::likeText(numero) + u"%"_s) + u" order by recno"_s,
+                                     u"select valor,formapagamento from caixa where Empresa="_s + db::quote(saleCompany())
+                                         + u" and Documento like "_s + db::quote(db::likeText(numero) + u"%"_s)
+                                         + u" order by recno"_s,
                                      false))
         for (q.first(); !q.eof(); q.next())
             t.cashRows.push_back({q.numberOf(u"valor"_s), q.textOf(u"formapagamento"_s)});

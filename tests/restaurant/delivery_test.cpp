@@ -269,6 +269,10 @@ TEST_F(DeliveryTest, TheTicketGoesToTheDefaultPrinterWhereThePreAccountPrinterIs
     hub().printers().LoadPrinterNames();
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"AUSENTE"_s);
     local(u"update configgrl set precontapapel='Bobina',ruzavirviasdelivery=1"_s);
+    // Another company's order of the same number was paid: its payment is
+    // none of this ticket's.
+    net(u"insert into caixa (empresa,documento,valor,formapagamento,dataemissao) values "
+        "('FILIAL','PD-00000002/01-F01',33.33,'CHEQUE',curdate())"_s);
     TRestaurante* s = prePaymentOf("PD-00000002/01");
     ASSERT_TRUE(s->PnPreDelivery->isVisible());
     for (QWidget* field : {static_cast<QWidget*>(s->ValorPagoDelivery1), static_cast<QWidget*>(s->FormaDelivery2),
@@ -279,7 +283,9 @@ TEST_F(DeliveryTest, TheTicketGoesToTheDefaultPrinterWhereThePreAccountPrinterIs
         settle();
     }
     EXPECT_FALSE(s->PnPreDelivery->isVisible());
-    EXPECT_TRUE(QString::fromLatin1(fileBytes(roll)).contains(u"Cliente:MARIA"_s)) << fileBytes(roll).toStdString();
+    const QString ticket = QString::fromLatin1(fileBytes(roll));
+    EXPECT_TRUE(ticket.contains(u"Cliente:MARIA"_s) && !ticket.contains(u"33,33"_s) && !ticket.contains(u"CHEQUE"_s))
+        << ticket.toStdString();
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, QString());
 }
 
