@@ -151,16 +151,18 @@ void TCnBalcao::DescontoEspecialClick()
                                         db::Query& it = cnDb_->ItBalcao;
                                         if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
                                             it.post();
-                                        pos::repriceLines(hub_, toPromotion,
-                                                          {.salesOnly = true,
-                                                           .keepWithoutPromotion = true,
-                                                           .lineTotal = [this](double q, double p, double d, double s) {
-                                                               return lineTotal(q, p, d, s);
-                                                           }});
+                                        const QString kept = pos::repriceLines(
+                                            hub_, toPromotion,
+                                            {.salesOnly = true,
+                                             .keepWithoutPromotion = true,
+                                             .lineTotal = [this](double q, double p, double d, double s) {
+                                                 return lineTotal(q, p, d, s);
+                                             }});
                                         it.open();
                                         SomaTotal();
                                         gridModel_->reload();
                                         it.first();
+                                        return kept;
                                     },
                                 .displayedTotal = [this] { return TotalDisplay->text(); },
                                 .discount = [this] { return paymentAmount(u"DESCONTO"_s); },

@@ -492,12 +492,15 @@ TEST_F(Payment, DiscountsBeyondTheSaleOrNegativeAreRefused)
     }
 }
 
+// OLEO's discount of each unit is above its promotion price: it keeps its
+// price, and the cashier is told so once, the line named.
 TEST_F(Payment, ThePromotionSwitchPressedTwiceRestoresEveryPrice)
 {
     exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,PrecoVenda,PrecoPromocao) values "
-                        "('1','LOJA','ARROZ',10,8),('2','LOJA','FEIJAO',5,4.5)"));
-    exec(QStringLiteral("insert into itbalcao (Codigo,Descricao,Qtde,PrecoVenda,Total,Tipo,Imprimiu,Comissao,TipoPreco) "
-                        "values ('1','ARROZ',2,10,20,'C','N',10,''),('2','FEIJAO',1,5,5,'C','N',0,'')"));
+                        "('1','LOJA','ARROZ',10,8),('2','LOJA','FEIJAO',5,4.5),('3','LOJA','OLEO',7,5)"));
+    exec(QStringLiteral("insert into itbalcao (Codigo,Descricao,Qtde,PrecoVenda,VlDesconto,Total,Tipo,Imprimiu,Comissao,TipoPreco) "
+                        "values ('1','ARROZ',2,10,0,20,'C','N',10,''),('2','FEIJAO',1,5,0,5,'C','N',0,''),"
+                        "('3','OLEO',1,7,6,1,'C','N',0,'')"));
     h().ListaConfigLocal << QStringLiteral("caixaalternapreco");  // the switch is offered
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
@@ -512,14 +515,21 @@ TEST_F(Payment, ThePromotionSwitchPressedTwiceRestoresEveryPrice)
                         + QLatin1Char('|') + QString::number(q.field(4).asFloat());
         return list;
     };
+    ui::MessageBoxScript::clear();
+    w<QPushButton>(b, "DescontoEspecialCaixa")->click();
+    EXPECT_EQ(texts(), QStringList{u8("ANA, estes itens ficaram com o preço que tinham, porque o desconto de cada unidade "
+                                      "não cabe no novo preço:\n3 - OLEO: desconto de R$ 6,00 por unidade, novo preço R$ "
+                                      "5,00\nPara dar o novo preço a eles, diminua o desconto do item na tecla F10 "
+                                      "(Desconto) e troque os preços outra vez.")});
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1|8|16|P|1.6"), QStringLiteral("2|4.5|4.5|P|0"),
+                                    QStringLiteral("3|7|1||0")}));
+    EXPECT_EQ(w<QPushButton>(b, "DescontoEspecialCaixa")->text(), QStringLiteral("&Acrescimo"));
+    EXPECT_EQ(panel(b).ValorTotal->text(), QStringLiteral("Total R$ 21,50"));
+    EXPECT_DOUBLE_EQ(block("Pagamento1"), 21.5);
+    ui::MessageBoxScript::clear();
     w<QPushButton>(b, "DescontoEspecialCaixa")->click();
     EXPECT_EQ(texts(), QStringList{});
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1|8|16|P|1.6"), QStringLiteral("2|4.5|4.5|P|0")}));
-    EXPECT_EQ(w<QPushButton>(b, "DescontoEspecialCaixa")->text(), QStringLiteral("&Acrescimo"));
-    EXPECT_EQ(panel(b).ValorTotal->text(), QStringLiteral("Total R$ 20,50"));
-    EXPECT_DOUBLE_EQ(block("Pagamento1"), 20.5);
-    w<QPushButton>(b, "DescontoEspecialCaixa")->click();
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1|10|20||2"), QStringLiteral("2|5|5||0")}));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1|10|20||2"), QStringLiteral("2|5|5||0"), QStringLiteral("3|7|1||0")}));
     EXPECT_EQ(w<QPushButton>(b, "DescontoEspecialCaixa")->text(), QStringLiteral("&Desconto"));
 }
 

@@ -48,7 +48,9 @@ void takePreviewDiscountAmount(const PreviewDiscountFields& fields, const Previe
 void takePreviewDiscountPercent(const PreviewDiscountFields& fields, const PreviewDiscountRules& rules);
 
 struct PromotionSwitchRules {
-    std::function<void(bool toPromotion)> reprice;  // lines repriced, totals recounted
+    // Lines repriced, totals recounted; answers the notice of the lines that
+    // kept their price (empty: none).
+    std::function<QString(bool toPromotion)> reprice;
     std::function<QString()> displayedTotal;
     std::function<double()> discount;               // the discount held (read only with a net)
     std::function<void()> cashTakesTheTotal;        // the cash slot given the new total, shown
@@ -56,7 +58,8 @@ struct PromotionSwitchRules {
 };
 
 // "&Desconto" goes to the promotion prices, "&Acrescimo" back; the total
-// and the net follow (either may be null: a panel without it).
+// and the net follow (either may be null: a panel without it), and the
+// cashier is told of the lines that kept their price.
 void switchPromotionPrices(QPushButton* key, QLabel* total, QLabel* net, const PromotionSwitchRules& rules);
 
 } // namespace pos

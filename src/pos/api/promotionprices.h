@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <functional>
 // The preview's promotion switch, as every counter runs it on the
 // workstation's lines (`itbalcao`): each line priced again at its product's
@@ -22,7 +23,9 @@ struct RepricingRules {
 };
 
 // The lines repriced on the table, their totals and commission values
-// with them; the caller reads its lines again.
-void repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules& rules);
+// with them; the caller reads its lines again. Answers the cashier's notice
+// naming each line whose discount the new price no longer holds, which kept
+// the price it had (empty: every line took its new price).
+QString repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules& rules);
 
 } // namespace pos

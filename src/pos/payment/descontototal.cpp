@@ -73,30 +73,31 @@ void DescontoPercentualExit(CounterContext& b)
     p->percentageAttached = false;
 }
 
-void applyPromotionPrices(CounterContext& b, bool toPromotion)
+QString applyPromotionPrices(CounterContext& b, bool toPromotion)
 {
     shell::HubContext& hub = b.hub();
     db::Query& it = b.saleItems();
     b.setSaleGridEnabled(false);
     if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
         it.post();
-    repriceLines(hub, toPromotion,
-                 {.lineTotal = [&b](double quantity, double price, double discount, double surcharge) {
-                     return b.lineTotal(quantity, price, discount, surcharge);
-                 }});
+    const QString kept = repriceLines(hub, toPromotion,
+                                      {.lineTotal = [&b](double quantity, double price, double discount, double surcharge) {
+                                          return b.lineTotal(quantity, price, discount, surcharge);
+                                      }});
     hub.sql().OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + b.settings().OrdemProdutos,
                                 true);
     b.recountTotals();
     b.refreshSaleGrid();
     b.setSaleGridEnabled(true);
     it.first();
+    return kept;
 }
 
 void DescontoEspecialCaixaClick(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     switchPromotionPrices(p->DescontoEspecialCaixa, b.counterWindow().findChild<QLabel*>(u"PreviaTotal"_s), nullptr,
-                          {.reprice = [&b](bool toPromotion) { applyPromotionPrices(b, toPromotion); },
+                          {.reprice = [&b](bool toPromotion) { return applyPromotionPrices(b, toPromotion); },
                            .displayedTotal = [&b] { return b.displayedTotal(); },
                            .cashTakesTheTotal =
                                [&b, p] {

@@ -270,8 +270,9 @@ void DescontoPercentualExit(CounterContext& counter);
 // Every line to its promotion price ("&Desconto") and back ("&Acrescimo").
 void DescontoEspecialCaixaClick(CounterContext& counter);
 // Every line of the sale to its product's promotion price (TipoPreco "P")
-// or back to its sale price, then the totals again.
-void applyPromotionPrices(CounterContext& counter, bool toPromotion);
+// or back to its sale price, then the totals again; answers the notice of
+// the lines that kept their price.
+QString applyPromotionPrices(CounterContext& counter, bool toPromotion);
 
 // ------------------------------------------------------------ forms and credit
 // Refuse (message and quiet abort) a form that may not pay for the price

@@ -539,7 +539,7 @@ void DescontoEspecialClick(CounterContext& b)
 {
     PreviewPanel* p = PreviewPanel::of(b);
     switchPromotionPrices(p->DescontoEspecial, p->PreviaTotal, p->PreviaLiquido,
-                          {.reprice = [&b](bool toPromotion) { applyPromotionPrices(b, toPromotion); },
+                          {.reprice = [&b](bool toPromotion) { return applyPromotionPrices(b, toPromotion); },
                            .displayedTotal = [&b] { return b.displayedTotal(); },
                            .discount = [&b] { return blockValue(b, u"Desconto"_s); },
                            .cashTakesTheTotal = [&b] {

@@ -75,7 +75,7 @@ void takePreviewDiscountPercent(const PreviewDiscountFields& f, const PreviewDis
 void switchPromotionPrices(QPushButton* key, QLabel* total, QLabel* net, const PromotionSwitchRules& rules)
 {
     const bool toPromotion = key->text() == u"&Desconto"_s;
-    rules.reprice(toPromotion);
+    const QString kept = rules.reprice(toPromotion);
     key->setText(toPromotion ? u"&Acrescimo"_s : u"&Desconto"_s);
     const QString shown = rules.displayedTotal();
     if (total)
@@ -83,6 +83,8 @@ void switchPromotionPrices(QPushButton* key, QLabel* total, QLabel* net, const P
     if (net)
         net->setText(shell::FormatNumberText(shell::ParseFloatText(shown) - rules.discount(), rules.decimals));
     rules.cashTakesTheTotal();
+    if (!kept.isEmpty())
+        ui::ShowMessageBox(kept, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
 }
 
 } // namespace pos

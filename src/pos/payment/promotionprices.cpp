@@ -6,13 +6,14 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include <QStringList>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace pos {
 
-void repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules& rules)
+QString repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules& rules)
 {
     const int places = std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais));
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
@@ -23,8 +24,10 @@ void repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules
                           + u" and coalesce(TipoProduto,'')<>"_s + db::quote(RentalTitle);
     db::Query lines;
     hub.sql().OpenQueryRetrying(lines, hub.ZivaraLocal,
-                                u"select recno,codigo,empresa,qtde,comissao,vldesconto,vlacrescimo from itbalcao"_s + (rules.salesOnly ? sales : QString()),
+                                u"select recno,codigo,descricao,empresa,qtde,comissao,vldesconto,vlacrescimo from itbalcao"_s + (rules.salesOnly ? sales : QString()),
                                 true);
+    const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda) + u" "_s;
+    QStringList kept;
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString lineCompany = lines.fieldByName(u"empresa"_s).asString().trimmed();
         db::Query product;
@@ -46,8 +49,13 @@ void repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules
         const double quantity = lines.fieldByName(u"qtde"_s).asFloat();
         const double discount = lines.fieldByName(u"vldesconto"_s).asFloat();
         const double surcharge = lines.fieldByName(u"vlacrescimo"_s).asFloat();
-        if (discount > 0 && price <= discount)
+        if (discount > 0 && price <= discount) {
+            kept << lines.fieldByName(u"codigo"_s).asString().trimmed() + u" - "_s
+                        + lines.fieldByName(u"descricao"_s).asString().trimmed() + u": desconto de "_s + currency
+                        + shell::FormatNumberText(discount, 2) + u" por unidade, novo preço "_s + currency
+                        + shell::FormatNumberText(price, places);
             continue;
+        }
         const double total = rules.lineTotal ? rules.lineTotal(quantity, price, discount, surcharge)
                                              : shell::RoundByPrecision(2, quantity * (price - discount + surcharge));
         const double commission = lines.fieldByName(u"comissao"_s).asFloat();
@@ -61,6 +69,13 @@ void repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRules
             sql += u",VlComissao="_s + db::sqlNumber(shell::RoundByPrecision(2, commission * total / 100));
         hub.sql().ExecLocalSql(sql + u" where recno="_s + QString::number(lines.fieldByName(u"recno"_s).asInteger()));
     }
+    if (kept.isEmpty())
+        return {};
+    return shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
+           + u", estes itens ficaram com o preço que tinham, porque o desconto de cada unidade não cabe no novo preço:\n"_s
+           + kept.join(u'\n')
+           + u"\nPara dar o novo preço a eles, diminua o desconto do item na tecla F10 (Desconto) e troque os preços "_s
+             u"outra vez."_s;
 }
 
 } // namespace pos
