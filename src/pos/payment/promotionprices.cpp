@@ -6,6 +6,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
 #include <QStringList>
 #include <algorithm>
 
@@ -71,11 +72,11 @@ QString repriceLines(shell::HubContext& hub, bool toPromotion, const RepricingRu
     }
     if (kept.isEmpty())
         return {};
-    return shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
-           + u", estes itens ficaram com o preço que tinham, porque o desconto de cada unidade não cabe no novo preço:\n"_s
-           + kept.join(u'\n')
-           + u"\nPara dar o novo preço a eles, diminua o desconto do item na tecla F10 (Desconto) e troque os preços "_s
-             u"outra vez."_s;
+    return shell::withNickname(u"estes itens ficaram com o preço que tinham, porque o desconto de cada unidade não cabe no novo "_s
+                               u"preço:\n"_s
+                               + kept.join(u'\n')
+                               + u"\nPara dar o novo preço a eles, diminua o desconto do item na tecla F10 (Desconto) e troque "_s
+                                 u"os preços outra vez."_s);
 }
 
 } // namespace pos
