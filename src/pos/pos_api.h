@@ -55,6 +55,10 @@ bool ExcluirDocumento(shell::HubContext& hub, const DocumentDeletion& deletion);
 // the program folder): a counter that finds it at its opening cancels that
 // coupon.
 QString openCouponMarkerPath(const shell::HubContext& hub);
+// Whether that marker holds a coupon left open. The restaurant keeps its
+// payment's mark at the same path: a mark it cleared, its table paid, is no
+// open coupon; one it holds, or a file there that cannot be read, is one.
+bool couponLeftOpen(const shell::HubContext& hub);
 
 // Deletes a customer return ("DV", Tipo "7") that sale `referencia` used as
 // credit: its lines leave stock again (services excepted), its rows go and

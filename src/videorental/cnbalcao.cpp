@@ -875,7 +875,7 @@ void TCnBalcao::FormShow()
     // posted (or its coupon taken as left open); then a coupon left open on
     // the printer.
     ui::runGuarded([this] { finishPendingRental(true); });
-    if (hasFiscalPrinter() && QFile::exists(pos::openCouponMarkerPath(hub_)))
+    if (hasFiscalPrinter() && pos::couponLeftOpen(hub_))
         ui::runGuarded([this] { cancelOpenCoupon(); });
 }
 

@@ -57,7 +57,7 @@ pos::LeaveRules RentalCounterFaces::leaveRules() const
     r.cancelCoupon = [&c] {
         if (data::PendingMark(rentalPendingMarkPath(c.hub_)).held())
             return true;
-        const bool open = c.CupomFiscalAberto || QFile::exists(pos::openCouponMarkerPath(c.hub_));
+        const bool open = c.CupomFiscalAberto || pos::couponLeftOpen(c.hub_);
         return c.cancelOpenCoupon() || !open;
     };
     return r;

@@ -1043,7 +1043,7 @@ void TCnBalcao::CancelaCupomAbertoClick()
     // A coupon the printer would not cancel keeps the sale that is on it (the
     // printer's refusal is told where it was asked); one being paid is not
     // cancelled.
-    const bool open = CupomFiscalAberto || QFile::exists(pos::openCouponMarkerPath(hub_));
+    const bool open = CupomFiscalAberto || pos::couponLeftOpen(hub_);
     const bool paying = data::PendingMark(rentalPendingMarkPath(hub_)).held();
     if (!cancelOpenCoupon() && open) {
         if (paying)

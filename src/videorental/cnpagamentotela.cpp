@@ -464,7 +464,7 @@ void TCnBalcao::ExecutarPagamentoClick()
     const bool exchange = !returning && TotalDevolvido > 0;
     if (exchange)
         sale.numeroDevolucao = dm.GeraNumero(sale.empresa, data::kind::CustomerReturn, u"venda"_s, settings_.NumeroCaixa);
-    bool couponOpen = CupomFiscalAberto || (!returning && QFile::exists(pos::openCouponMarkerPath(hub_)));
+    bool couponOpen = CupomFiscalAberto || (!returning && pos::couponLeftOpen(hub_));
     sale.cupom = couponOpen ? pos::openCouponNumber() : QString();
     bool rentals = false, goods = false;
     for (const data::RowValues& item : sale.itens) {
@@ -477,7 +477,7 @@ void TCnBalcao::ExecutarPagamentoClick()
     if (couponOpen && sale.pagamentoNaDevolucao) {
         if (!goods) {
             cancelOpenCoupon();
-            couponOpen = QFile::exists(pos::openCouponMarkerPath(hub_));
+            couponOpen = pos::couponLeftOpen(hub_);
             if (couponOpen) {
                 ui::ShowMessageBox(nick(u", não foi possível cancelar o Cupom Fiscal aberto, Verifique !!!"_s), u"Atenção"_s,
                                    u"ERRO"_s);

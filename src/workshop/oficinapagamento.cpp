@@ -32,6 +32,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/coupon.h"
 #include "pos/api/paykey.h"
+#include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
@@ -77,7 +78,7 @@ bool ask(const QString& text, const QString& caption, int colour)
 }
 
 // The fiscal front's marker of a coupon open on the printer.
-QString couponMarker(shell::HubContext& hub) { return hub.inProgramFolder(u"txt/cupom.txt"_s); }
+QString couponMarker(shell::HubContext& hub) { return pos::openCouponMarkerPath(hub); }
 // The stamps of the document whose coupon is being printed.
 data::PendingMark stampsMark(shell::HubContext& hub) { return data::PendingMark(hub.inProgramFolder(u"txt/oficinacupom.txt"_s)); }
 
@@ -92,7 +93,7 @@ fiscal::FiscalDriver* driverOf(shell::HubContext& hub)
 // counter does not find it open; the markers go with it.
 void giveUpCoupon(shell::HubContext& hub)
 {
-    if (QFile::exists(couponMarker(hub)))
+    if (pos::couponLeftOpen(hub))
         if (fiscal::FiscalDriver* d = driverOf(hub))
             ui::runGuarded([&] { d->cancelCoupon(); });
     QFile::remove(couponMarker(hub));
@@ -522,7 +523,7 @@ void TOficinaServico::ImprimirFiscalClick()
     };
     if (linha == u"Cancela Último Cupom Fiscal"_s || linha == u"Cancelar Cupom Aberto"_s) {
         const bool aberto = linha == u"Cancelar Cupom Aberto"_s;
-        if (aberto && !QFile::exists(couponMarker(hub_))) {
+        if (aberto && !pos::couponLeftOpen(hub_)) {
             say(nick() + u", não existe Cupom Aberto a Cancelar !!!"_s, u"Atenção"_s);
             return;
         }

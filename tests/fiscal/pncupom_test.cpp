@@ -3,6 +3,7 @@
 // cancellation of the last and of the open coupon.
 #include "data/genericodb.h"
 #include "fiscaltables.h"
+#include "couponstops.h"
 #include "helpers.h"
 #include "fiscal/fiscal_api.h"
 #include "fiscal/models.h"
@@ -162,24 +163,6 @@ protected:
                               .arg(db, h().auditLog().auditTableName()));
     }
     QString value(const QString& sql) { return serverValue(sql.arg(db)); }
-
-    // A closed coupon of one item on the printer, paid in the form.
-    void closedCoupon(const QString& form = QStringLiteral("Dinheiro"))
-    {
-        ecf::Engine& e = ecf::simulator();
-        ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
-        ecf::Item item;
-        item.code = QStringLiteral("1");
-        item.description = QStringLiteral("ITEM");
-        item.reg = QStringLiteral("01");
-        item.unit = QStringLiteral("UN");
-        item.quantity = 1000;
-        item.unitPrice = 10000;
-        ASSERT_TRUE(e.sellItem(item).ok());
-        ASSERT_TRUE(e.startClosing(0).ok());
-        ASSERT_TRUE(e.pay(form, 1000).ok());
-        ASSERT_TRUE(e.endClosing({}).ok());
-    }
 
     // A coupon of 10,00 paid by two cards, then their card vouchers: a card
     // sale.

@@ -3,6 +3,9 @@
 // the till's opening amount, the recovery after an abnormal end, and the
 // close.
 #include "counter_fixture.h"
+#include "couponstops.h"
+#include "data/posting.h"
+#include "platform/os/files.h"
 #include "platform/os/drive.h"
 #include "shell/dialogs/liberasenha.h"
 #include "shell/routines/passwords.h"
@@ -478,6 +481,53 @@ TEST_F(OpenCoupon, PaidCouponWithItsPostingPendingIsLeftToTheRetry)
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     EXPECT_TRUE(QFile::exists(marker()));
     EXPECT_EQ(gridModel(b)->rowCount(), 1);
+}
+
+// The restaurant keeps its payment's mark at the marker's path: a mark it
+// cleared after its table was paid is no coupon left open, and the opening
+// asks nothing of the printer's last coupon (the table's). The marker the
+// fiscal front writes over it is an open coupon again.
+TEST_F(OpenCoupon, TheRestaurantsClearedPaymentMarkIsNoCouponLeftOpen)
+{
+    // The table's coupon closed and paid in place of the fixture's; no sale left.
+    ecf::Engine& e = ecf::simulator();
+    ASSERT_TRUE(fiscal::currentSession()->driver()->cancelCoupon());
+    closedCoupon();
+    const int coo = e.state().lastCouponCoo;
+    exec(QStringLiteral("delete from itbalcao"));
+    h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("N"));
+    const data::PendingMark payment(marker());
+    const struct {
+        const char* left;
+        int paymentWrites;  // the restaurant's phases written before its clear
+        bool plainOver;     // the fiscal front's marker written after the clear
+    } cases[] = {{"the restaurant's cleared mark", 2, false},
+                 {"the fiscal front's marker", 0, true},
+                 {"the fiscal front's marker over a cleared mark", 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        for (int i = 0; i < c.paymentWrites; ++i) {
+            ASSERT_TRUE(payment.write(QJsonObject{{QStringLiteral("numero"), QStringLiteral("VN-00000001/01")}},
+                                      i == 0 ? QStringLiteral("open") : QStringLiteral("closing")));
+        }
+        if (c.paymentWrites > 0)
+            payment.remove();
+        if (c.plainOver) {
+            ASSERT_TRUE(os::writeLines(marker(), {QStringLiteral("abriu")}));
+        }
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));  // the opening amount
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));  // the cancel of the open coupon, when asked
+        ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr);
+        const bool asked = texts().join(QLatin1Char('|')).contains(QStringLiteral("excluído o último cupom fiscal"));
+        EXPECT_EQ(asked, c.plainOver) << qPrintable(texts().join(QLatin1Char('|')));
+        EXPECT_EQ(e.state().lastCouponCoo, coo);
+        EXPECT_FALSE(e.state().lastCouponCancelled);
+        EXPECT_TRUE(QFile::exists(marker()));
+        closeCounter();
+        QFile::remove(marker());
+        QFile::remove(marker() + QStringLiteral(".b"));
+    }
 }
 
 } // namespace

@@ -34,6 +34,25 @@ inline QStringList standingCoupons()
     return out;
 }
 
+// A coupon of one item of 10,00 closed on the simulated printer, paid in
+// the form.
+inline void closedCoupon(const QString& form = QStringLiteral("Dinheiro"))
+{
+    ecf::Engine& e = ecf::simulator();
+    ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
+    ecf::Item item;
+    item.code = QStringLiteral("1");
+    item.description = QStringLiteral("ITEM");
+    item.reg = QStringLiteral("01");
+    item.unit = QStringLiteral("UN");
+    item.quantity = 1000;
+    item.unitPrice = 10000;
+    ASSERT_TRUE(e.sellItem(item).ok());
+    ASSERT_TRUE(e.startClosing(0).ok());
+    ASSERT_TRUE(e.pay(form, 1000).ok());
+    ASSERT_TRUE(e.endClosing({}).ok());
+}
+
 // The steps of the pay key's end around the coupon's close, and whether the
 // sale stands paid once the next opening has settled its mark: before the
 // close (the mark kept, the coupon open) nothing is paid; after it the

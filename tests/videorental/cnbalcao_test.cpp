@@ -5,6 +5,7 @@
 #include "pos/api/productentry.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
+#include "platform/os/files.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/dialogs/liberasenha.h"
 #include "shell/routines/conversions.h"
@@ -346,6 +347,53 @@ TEST_F(RentalCounter, LeavingWithLinesCancelsTheCouponOpenOnTheCountersPrinter)
     EXPECT_EQ(value(u"select concat(empresa,'|',numero) from serie where codigobarra='SER-1'"_s), u"LOJA|N1"_s);
     // The program's printer is the program's again: none.
     EXPECT_EQ(h().settings.value(u"ImpressoraFiscal"_s), u"PROGRAMA"_s);
+}
+
+// The restaurant keeps its payment's mark at the open coupon's marker: a
+// mark it cleared after its table was paid leaves the printer's last coupon
+// (the table's) standing at the opening; the fiscal front's marker, also
+// written over such a mark, is a coupon left open, cancelled there.
+TEST_F(RentalCounter, TheOpeningCancelsACouponLeftOpenButNotTheRestaurantsPaidOne)
+{
+    const QString model = u"Bematech - MP2100 TH FI"_s;
+    ecf::simulator().setRoot(hub->folder().file(u"ecfsim"_s));
+    ecf::simulator().reset(u"BE0123456789012345678901"_s.left(ecf::modelInfo(model).serialWidth), model);
+    exec(u"update configcn set ImpressoraFiscal=%1,PortaFiscal=2"_s.arg(db::quote(model)));
+    ecf::Engine& e = ecf::simulator();
+    const QString marker = pos::openCouponMarkerPath(h());
+    const data::PendingMark payment(marker);
+    const struct {
+        const char* left;
+        int paymentWrites;  // the restaurant's phases written before its clear
+        bool plainOver;     // the fiscal front's marker and its coupon after the clear
+    } cases[] = {{"the restaurant's cleared mark", 2, false},
+                 {"the fiscal front's marker", 0, true},
+                 {"the fiscal front's marker over a cleared mark", 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        // The table's coupon, paid.
+        testing_support::closedCoupon();
+        const int paid = e.state().lastCouponCoo;
+        for (int i = 0; i < c.paymentWrites; ++i) {
+            ASSERT_TRUE(payment.write(QJsonObject{{u"numero"_s, u"VN-00000001/01"_s}}, i == 0 ? u"open"_s : u"closing"_s));
+        }
+        if (c.paymentWrites > 0)
+            payment.remove();
+        if (c.plainOver) {
+            ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
+            ASSERT_TRUE(os::writeLines(marker, {u"abriu"_s}));
+        }
+        ui::MessageBoxScript::clear();
+        ASSERT_NE(open(), nullptr) << qPrintable(texts().join(u'|'));
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+        EXPECT_TRUE(e.state().doc.kind.isEmpty());
+        EXPECT_EQ(e.state().lastCouponCoo == paid, !c.plainOver);
+        EXPECT_EQ(e.state().lastCouponCancelled, c.plainOver);
+        EXPECT_EQ(QFile::exists(marker), !c.plainOver);
+        closeCounter();
+        QFile::remove(marker);
+        QFile::remove(marker + u".b"_s);
+    }
 }
 
 // ------------------------------------------------------------ the data module's rules

@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
+#include "platform/os/files.h"
 #include "pos/common/counterdata.h"
 #include "pos/common/counterstate.h"
 #include "pos/common/cancelamentovenda.h"
@@ -449,6 +450,15 @@ bool ExcluirDocumento(shell::HubContext& hub, const DocumentDeletion& deletion)
 }
 
 QString openCouponMarkerPath(const shell::HubContext& hub) { return internal::openCouponMarkerPath(hub); }
+
+bool couponLeftOpen(const shell::HubContext& hub)
+{
+    // The fiscal front's marker, the word "abriu", is read first: written
+    // over a mark the restaurant cleared, it leaves that mark's second slot
+    // with the clear, which the mark alone would take for no coupon.
+    const QString marker = openCouponMarkerPath(hub);
+    return os::readFirstLine(marker).value_or(QString()).trimmed() == u"abriu"_s || data::PendingMark(marker).held();
+}
 
 bool ExcluirDevolucao(shell::HubContext& hub, const QString& numero, const QString& empresa,
                       const QString& referencia)

@@ -13,6 +13,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/salelines.h"
 #include "pos/counter/balcao.h"
+#include "pos/pos_api.h"
 #include "pos/cash/cash.h"
 #include "pos/api/tilltools.h"
 #include "pos/api/tillmovement.h"
@@ -539,7 +540,7 @@ void TBalcao::FormShow()
     // closing coupon closed, posts it when it did and cancels it when not.
     // The forecourt opens a coupon only in the payment of a nozzle's sale: a
     // coupon it left open is that sale's, stopped before its close.
-    if (hasFiscalPrinter() && QFile::exists(openCouponMarkerPath(hub_)) && !data::PendingMark(postingPendingMarkPath(hub_)).held()) {
+    if (hasFiscalPrinter() && couponLeftOpen(hub_) && !data::PendingMark(postingPendingMarkPath(hub_)).held()) {
         const bool fuel = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
         if (ui::runGuarded([this, fuel] { CancelaCupomAbertoClick(fuel); }))
             QFile::remove(openCouponMarkerPath(hub_));

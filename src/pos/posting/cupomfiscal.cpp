@@ -14,6 +14,7 @@
 #include "pos/api/countercontext.h"
 #include "pos/common/counterstate.h"
 #include "pos/posting/finalizar.h"
+#include "pos/pos_api.h"
 #include "pos/payment/slotsvenda.h"
 #include "shell/routines/text.h"
 #include "tef/tef_api.h"
@@ -58,7 +59,7 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
     if (fuelEdition(hub) && !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).isEmpty()) {
         static QString printedSale;
         const QString sale = counter.shownSaleNumber();
-        if (sale != printedSale || !QFile::exists(openCouponMarkerPath(hub))) {
+        if (sale != printedSale || !couponLeftOpen(hub)) {
             printedSale.clear();
             fiscal::ImprimeCupomVenda(hub, sale);
             printedSale = sale;
