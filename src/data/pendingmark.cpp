@@ -181,6 +181,10 @@ struct MarkSlot {
     bool cleared = false;
     QByteArray record;
     bool unreadable = false;  // there, and it could not be opened
+    // A first slot holding neither a frame, nor a torn one, nor the earlier
+    // plain form: a file another writer put at the path (a plain marker of
+    // the same name), newer than any frame of the twin.
+    bool foreign = false;
 };
 
 // The checksum of "ZMK2" frames, a byte at a time.
@@ -264,7 +268,12 @@ MarkSlot loadMarkSlot(const MarkFile& f, bool first)
         slot.valid = true;
         slot.durable = true;
         slot.record = bytes;
+        return slot;
     }
+    const auto framed = [&bytes](const char* magic) {
+        return std::memcmp(bytes.constData(), magic, size_t(std::min<qsizetype>(4, bytes.size()))) == 0;
+    };
+    slot.foreign = first && !bytes.isEmpty() && !framed(kMarkMagic) && !framed(kMarkMagicBytewise);
     return slot;
 }
 
@@ -282,11 +291,12 @@ MarkSlot openMarkSlot(MarkFile& f, const QString& path, bool writable, bool firs
 QString markTwinPath(const QString& path) { return path + u".b"_s; }
 
 // The newest readable frame of the two frames (-1: none). The twin counts only
-// while the first slot is there. A slot that could not be opened may hold
+// while the first slot is there and is the mark's (not a file another writer
+// put at its path). A slot that could not be opened may hold
 // the newest frame: neither is taken then.
 int newestMarkSlot(const MarkSlot (&frames)[2])
 {
-    if (!frames[0].exists || frames[0].unreadable || frames[1].unreadable)
+    if (!frames[0].exists || frames[0].unreadable || frames[1].unreadable || frames[0].foreign)
         return -1;
     if (frames[0].valid && frames[1].valid)
         return frames[1].sequence > frames[0].sequence ? 1 : 0;

@@ -510,6 +510,23 @@ TEST(PendingMarkSlots, AnEarlierFormAHandDeletionAndAnUnreadableFile)
     ASSERT_TRUE(mark.read(record, phase));
     EXPECT_EQ(record.value(u"numero"_s).toString(), u"VN10"_s);
 
+    // A plain marker another writer put over a mark cleared after its
+    // frames: held, and neither the clear nor the record of the twin taken
+    // for it; the mark's next write goes over it.
+    ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN14"_s}}, u"posting"_s, data::PendingMark::Durability::Kept));
+    mark.remove();
+    for (int twinFrame : {0, 1}) {
+        if (twinFrame == 1)
+            ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN14"_s}}, u"closing"_s));
+        MarkFiles::store(path, "abriu\r\n");
+        ASSERT_TRUE(QFile::exists(MarkFiles::twin(path)));
+        EXPECT_FALSE(mark.read(record, phase)) << twinFrame;
+        EXPECT_TRUE(mark.held()) << twinFrame;
+    }
+    ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN15"_s}}, u"closing"_s));
+    ASSERT_TRUE(mark.read(record, phase));
+    EXPECT_EQ(record.value(u"numero"_s).toString(), u"VN15"_s);
+
     MarkFiles::store(path, "VN-00000001/01\r\n");
     QFile::remove(MarkFiles::twin(path));
     EXPECT_FALSE(mark.read(record, phase));

@@ -7,7 +7,6 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
-#include "platform/os/files.h"
 #include "pos/common/counterdata.h"
 #include "pos/common/counterstate.h"
 #include "pos/common/cancelamentovenda.h"
@@ -453,11 +452,9 @@ QString openCouponMarkerPath(const shell::HubContext& hub) { return internal::op
 
 bool couponLeftOpen(const shell::HubContext& hub)
 {
-    // The fiscal front's marker, the word "abriu", is read first: written
-    // over a mark the restaurant cleared, it leaves that mark's second slot
-    // with the clear, which the mark alone would take for no coupon.
-    const QString marker = openCouponMarkerPath(hub);
-    return os::readFirstLine(marker).value_or(QString()).trimmed() == u"abriu"_s || data::PendingMark(marker).held();
+    // The fiscal front's plain marker, written over a mark the restaurant
+    // cleared, is held as well: the mark's twin is not taken over it.
+    return data::PendingMark(openCouponMarkerPath(hub)).held();
 }
 
 bool ExcluirDevolucao(shell::HubContext& hub, const QString& numero, const QString& empresa,
