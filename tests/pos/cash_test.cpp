@@ -684,6 +684,51 @@ TEST_F(CashMovement, AnOpeningRegisteredBesideAWaitingMovementAndNotWrittenIsAud
     mark.remove();
 }
 
+// A movement whose run ended while the printer was asked is dropped at the
+// next start, with a line of the audit log naming it as the line of one
+// registered and unwritten does: the supervisor finds its till, operator
+// and day there; a column its mark lacks is said to be missing.
+TEST_F(CashMovement, AMovementLeftAtThePrinterIsAuditedWithItsTillOperatorAndDay)
+{
+    const data::PendingMark mark(hub->folder().file(QStringLiteral("txt/caixapendente.txt")));
+    const QJsonObject whole{{QStringLiteral("NumeroCaixa"), QStringLiteral("01")},
+                            {QStringLiteral("DataEmissao"), today()},
+                            {QStringLiteral("Empresa"), QStringLiteral("LOJA")},
+                            {QStringLiteral("Valor"), -200},
+                            {QStringLiteral("Operador"), QStringLiteral("ANA")},
+                            {QStringLiteral("FormaPagamento"), QStringLiteral("( - ) DESPESA")},
+                            {QStringLiteral("Vendedor"), QStringLiteral("DINHEIRO")}};
+    QJsonObject lacking = whole;
+    for (const char* column : {"NumeroCaixa", "DataEmissao", "Vendedor"})
+        lacking.remove(QLatin1String(column));
+    const struct {
+        const char* name;
+        QJsonObject row;
+        QString line;
+    } cases[] = {
+        {"whole", whole,
+         QStringLiteral("Não gravado, a impressora não confirmou: ( - ) DESPESA Valor: -200.00 Forma: DINHEIRO Caixa: 01 "
+                        "Operador: ANA Data: ")
+             + today()},
+        {"lacking", lacking,
+         QStringLiteral("Não gravado, a impressora não confirmou: ( - ) DESPESA Valor: -200.00 Forma: (não consta na marca) "
+                        "Caixa: (não consta na marca) Operador: ANA Data: (não consta na marca)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from ") + h().auditLog().auditTableName());
+        ASSERT_TRUE(mark.write(QJsonObject{{QStringLiteral("caixa"), c.row}, {QStringLiteral("recpag"), QJsonArray{}}},
+                               QStringLiteral("printer")));
+        pos::retryTillMovement(h());
+        const QStringList audited = rows(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName()
+                                         + QStringLiteral(" where Operacao='Movimento de Caixa'"));
+        ASSERT_EQ(audited.size(), 1);
+        EXPECT_EQ(audited[0].section(u'\n', 1), c.line);  // after the log's line of version and workstation
+        EXPECT_FALSE(mark.held());
+        EXPECT_TRUE(cashRows().isEmpty());
+    }
+}
+
 // ------------------------------------------------------------ killed
 
 // The money panel each counter lays out the shared way, with its own rules:

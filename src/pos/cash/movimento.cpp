@@ -279,6 +279,23 @@ bool postMovement(shell::HubContext& hub, const QString& audit, const QJsonObjec
     });
 }
 
+// A movement of the mark as the audit log names it, for the supervisor to
+// find and enter: its cash-book kind, amount, form, till, operator and day.
+// A column the mark does not hold is said so, not made up.
+QString movementForAudit(const QJsonObject& record)
+{
+    const QJsonObject row = record.value(u"caixa"_s).toObject();
+    const auto column = [&row](const QString& name) {
+        const QJsonValue v = row.value(name);
+        if (v.isDouble() && name == u"Valor"_s)
+            return QString::number(v.toDouble(), 'f', 2);
+        return v.isUndefined() || v.isNull() ? u"(não consta na marca)"_s : v.toVariant().toString();
+    };
+    return column(u"FormaPagamento"_s) + u" Valor: "_s + column(u"Valor"_s) + u" Forma: "_s + column(u"Vendedor"_s)
+           + u" Caixa: "_s + column(u"NumeroCaixa"_s) + u" Operador: "_s + column(u"Operador"_s) + u" Data: "_s
+           + column(u"DataEmissao"_s);
+}
+
 // The movement after the printer: kept in the mark for the posting, then its
 // rows written. A movement whose rows the database did not take stands when
 // its mark went to the posting phase (the next start writes it); otherwise
@@ -320,13 +337,8 @@ AfterPrinter postAfterPrinter(shell::HubContext& hub, const data::PendingMark* m
         return a;
     }
     // Registered: the printer has it, so the cashier does not make it again.
-    const QJsonObject row = record.value(u"caixa"_s).toObject();
-    const QString what = row.value(u"FormaPagamento"_s).toString() + u" Valor: "_s
-                         + QString::number(row.value(u"Valor"_s).toDouble(), 'f', 2) + u" Forma: "_s
-                         + row.value(u"Vendedor"_s).toString() + u" Caixa: "_s + row.value(u"NumeroCaixa"_s).toString()
-                         + u" Operador: "_s + row.value(u"Operador"_s).toString() + u" Data: "_s
-                         + row.value(u"DataEmissao"_s).toString();
-    hub.auditLog().WriteAuditLog(u"Movimento de Caixa"_s, u"Registrado na impressora e não gravado no Caixa: "_s + what);
+    hub.auditLog().WriteAuditLog(u"Movimento de Caixa"_s,
+                                 u"Registrado na impressora e não gravado no Caixa: "_s + movementForAudit(record));
     const QString told = u", a "_s + movement + u" foi registrada na impressora fiscal, mas não foi gravada no Caixa"_s;
     if (!mark) {
         // An opening made beside a movement that waits in the mark: that
@@ -904,9 +916,7 @@ void retryCashMovement(shell::HubContext& hub)
         // Ended while the printer was registering it: whether the printer
         // did is not known here, so the supervisor is told through the log.
         hub.auditLog().WriteAuditLog(u"Movimento de Caixa"_s,
-                                     u"Não gravado, a impressora não confirmou: "_s + row.value(u"FormaPagamento"_s).toString()
-                                         + u" Valor: "_s + QString::number(row.value(u"Valor"_s).toDouble(), 'f', 2)
-                                         + u" Forma: "_s + row.value(u"Vendedor"_s).toString());
+                                     u"Não gravado, a impressora não confirmou: "_s + movementForAudit(record));
         mark.remove();
         return;
     }
