@@ -348,11 +348,14 @@ void TCnBalcao::enterItem(const QString& company)
     const auto stockShort = [&](double quantity) {
         if (!stockChecked)
             return false;
-        const double inSale = pos::quantityInSale(hub_, field("Codigo").asString()).value_or(0);
-        if (saldo >= inSale + quantity)
-            return false;
-        attention(pos::stockRefusal(quantity, saldo - inSale));
-        return true;
+        const std::optional<QString> refusal =
+            pos::stockShortage({.item = field("Codigo").asString() + u' ' + field("Descricao").asString(),
+                                .asked = quantity,
+                                .balance = saldo,
+                                .inSale = pos::quantityInSale(hub_, field("Codigo").asString())});
+        if (refusal)
+            attention(*refusal);
+        return refusal.has_value();
     };
     if (stockShort(QuantidadePendente))
         ui::quietAbort();
@@ -763,11 +766,14 @@ void TCnBalcao::LiberaAlteracao(const QString& field, const QString& text)
         if (found && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)
             && pos::isStockedKind(product.field(0).asString())
             && !pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)) {
-            const double others = pos::quantityInSale(hub_, code, it.fieldByName(u"Recno"_s).asInteger()).value_or(0);
-            const double balance = product.field(1).asFloat();
-            if (balance < others + typed) {
+            if (const std::optional<QString> refusal = pos::stockShortage(
+                    {.item = code + u' ' + it.fieldByName(u"Descricao"_s).asString(),
+                     .asked = typed,
+                     .balance = product.field(1).asFloat(),
+                     .inSale = pos::quantityInSale(hub_, code, it.fieldByName(u"Recno"_s).asInteger()),
+                     .changing = true})) {
                 it.cancel();
-                ui::ShowMessageBox(nick(pos::stockRefusal(typed, balance - others)), kAttention, u"OK"_s);
+                ui::ShowMessageBox(nick(*refusal), kAttention, u"OK"_s);
                 gridModel_->reload();
                 ui::quietAbort();
             }

@@ -9,6 +9,7 @@
 #include "counterwidgets.h"
 #include "statementlog.h"
 #include <QDialog>
+#include <functional>
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +81,17 @@ protected:
     {
         QTest::keyClicks(w<QLineEdit>(*b, "DEntrada"), text);
         QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_Return);
+    }
+    // A cashier whose sale holds one piece (P1 at 4,00, of a balance of 3).
+    TBalcao* cashierSellingAPiece()
+    {
+        product(QStringLiteral("P1"), QStringLiteral("PECA"), 4, 3);
+        TBalcao* b = cashier();
+        if (!b)
+            return nullptr;
+        type(b, QStringLiteral("P1"));
+        EXPECT_EQ(items(), QStringList{QStringLiteral("P1|1|4|N")});
+        return b;
     }
     static QStringList items()
     {
@@ -231,6 +243,47 @@ TEST_F(ItemEntry, StockCheckLeavesOutTheChangedRowAndCountsReturns)
     // The network option lets the cashier sell beyond the stock.
     h().ListaConfigRede << QStringLiteral("estoquenegativo");
     EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 50));
+}
+
+// A stock check that cannot read what the sale holds of the product tells
+// the cashier so, naming the product and what to do; the line is not added,
+// the quantity typed into the grid not taken.
+TEST_F(ItemEntry, AStockCheckThatCannotReadTheSaleSaysSoAndTakesNothing)
+{
+    TBalcao* b = cashierSellingAPiece();
+    ASSERT_NE(b, nullptr);
+    const struct {
+        const char* name;
+        const char* read;    // the check's statement that fails
+        const char* column;  // the column it finds missing
+        std::function<void()> typed;
+        const char* told;  // after the reason
+    } cases[] = {
+        // The coupon's sums at the entry, read again after another routine's write.
+        {"entry", "select Codigo,Tipo,TipoProduto", "TipoProduto",
+         [&] {
+             exec(QStringLiteral("update estoque set Saldo=3"));
+             type(b, QStringLiteral("P1"));
+         },
+         "O item não foi lançado; lance-o de novo !!!"},
+        // The rest of the sale at a quantity typed into the grid.
+        {"grid", "select sum(case when", "Imprimiu", [&] { editCell(b, 0, QStringLiteral("QTDE"), QStringLiteral("2")); },
+         "A quantidade não foi alterada; digite-a de novo !!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingRead failing(h().ZivaraLocal, QLatin1String(c.read), QStringLiteral("itbalcao"), QLatin1String(c.column));
+        ui::MessageBoxScript::clear();
+        c.typed();
+        EXPECT_GT(failing.reached, 0);
+        ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text,
+                  u8("ANA, não foi possível conferir o estoque do produto [P1 PECA]: os itens desta venda não puderam ser "
+                     "lidos. ")
+                      + u8(c.told));
+        EXPECT_EQ(rows(QStringLiteral("select qtde+0 from itbalcao")), QStringList{QStringLiteral("1")});
+        EXPECT_EQ(w<QLineEdit>(*b, "DEntrada")->text(), QStringLiteral("P1"));  // the code typed, to try again
+    }
 }
 
 TEST_F(ItemEntry, ScaleLabelsCarryTheirTotal)
@@ -623,11 +676,8 @@ TEST_F(ItemEntry, PositionOnTheCouponCountsOnlyWhatReachedThePrinter)
 
 TEST_F(ItemEntry, GridEditsOfUnprintedRows)
 {
-    product(QStringLiteral("P1"), QStringLiteral("PECA"), 4, 3);
-    TBalcao* b = cashier();
+    TBalcao* b = cashierSellingAPiece();
     ASSERT_NE(b, nullptr);
-    type(b, QStringLiteral("P1"));
-    ASSERT_EQ(items(), QStringList{QStringLiteral("P1|1|4|N")});
     editCell(b, 0, QStringLiteral("QTDE"), QStringLiteral("2"));
     EXPECT_EQ(items(), QStringList{QStringLiteral("P1|2|8|N")});
     // Beyond the balance the quantity stays.

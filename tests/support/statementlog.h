@@ -1,4 +1,5 @@
 #pragma once
+#include "fixtures.h"
 #include "platform/db/connection.h"
 #include <QStringList>
 
@@ -20,6 +21,41 @@ public:
     QStringList containing(const QString& text) const { return statements.filter(text, Qt::CaseInsensitive); }
 
     QStringList statements;
+};
+
+// While it lives, each statement of the program's `connection` that starts
+// with `starting` finds `table` without `column`, as a table of another
+// shape would: the read fails (again, whatever repair comes between). The
+// column comes back, of its type and default and empty, at its end.
+class FailingRead {
+public:
+    FailingRead(const db::Connection& connection, const QString& starting, const QString& table, const QString& column)
+        : table_(QStringLiteral("`%1`.%2").arg(connection.database, table)), column_(column),
+          type_(serverValue(QStringLiteral("select concat(column_type,if(is_nullable='NO',' not null',''),"
+                                           "if(column_default is null,'',concat(' default ',column_default))) "
+                                           "from information_schema.columns where table_schema='%1' and table_name='%2' "
+                                           "and column_name='%3'")
+                                .arg(connection.database, table, column)))
+    {
+        db::Connection::setStatementObserver([this, &connection, starting](const db::Connection& c, const QString& sql) {
+            if (&c != &connection || !sql.startsWith(starting, Qt::CaseInsensitive))
+                return;
+            ++reached;
+            serverExec(QStringLiteral("alter table %1 drop column if exists %2").arg(table_, column_));
+        });
+    }
+    ~FailingRead()
+    {
+        db::Connection::setStatementObserver({});
+        serverExec(QStringLiteral("alter table %1 add column if not exists %2 %3").arg(table_, column_, type_));
+    }
+    FailingRead(const FailingRead&) = delete;
+    FailingRead& operator=(const FailingRead&) = delete;
+
+    int reached = 0;  // the statements it made fail
+
+private:
+    QString table_, column_, type_;
 };
 
 } // namespace testing_support

@@ -2,6 +2,7 @@
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
 #include "rentalfixture.h"
+#include "statementlog.h"
 #include "pos/api/productentry.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
@@ -889,6 +890,29 @@ TEST_F(RentalSale, TheStockCheckLeavesOutCancelledLinesAndCountsReturnedOnes)
     type(c, u"12"_s);
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(lines(u"Codigo"_s).size(), 4);
+}
+
+// A stock check that cannot read what the sale holds of the product does not
+// take the product for none of it: the cashier is told so, the line is not
+// added, the quantity typed into the grid not taken.
+TEST_F(RentalSale, AStockCheckThatCannotReadTheSaleSaysSoAndTakesNothing)
+{
+    product(u"12"_s, 5, 1);
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"12"_s);
+    ASSERT_EQ(lines(), QStringList{u"12|1.000|5.00"_s}) << qPrintable(texts().join(u'|'));
+    testing_support::FailingRead failing(h().ZivaraLocal, u"select sum(case when"_s, u"itbalcao"_s, u"Imprimiu"_s);
+    ui::MessageBoxScript::clear();
+    type(c, u"12"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, não foi possível conferir o estoque do produto [12 ITEM 12]: os itens desta venda não "
+                                   u"puderam ser lidos. O item não foi lançado; lance-o de novo !!!"_s});
+    ui::MessageBoxScript::clear();
+    ui::runGuarded([&] { c->editCell(0, u"QTDE"_s, u"2"_s); });
+    EXPECT_EQ(texts(), QStringList{u"ANA, não foi possível conferir o estoque do produto [12 ITEM 12]: os itens desta venda não "
+                                   u"puderam ser lidos. A quantidade não foi alterada; digite-a de novo !!!"_s});
+    EXPECT_EQ(failing.reached, 2);
+    EXPECT_EQ(lines(u"Codigo,format(Qtde,3)"_s), QStringList{u"12|1.000"_s});
 }
 
 TEST_F(RentalSale, TheGridTakesATypedQuantityAndColoursRentalTitles)

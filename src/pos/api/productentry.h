@@ -44,4 +44,20 @@ std::optional<double> quantityInSale(shell::HubContext& hub, const QString& code
 // balance leaves `available` for the line.
 QString stockRefusal(double asked, double available, bool closing = true);
 
+// A counter's stock check: `asked` of the product `item` (its code and
+// description) whose balance is `balance`, the sale holding `inSale` of it
+// already (as quantityInSale answers; none when the sale's lines could not
+// be read). `changing`: the quantity typed into a line of the sale.
+struct StockAsk {
+    QString item;
+    double asked = 0;
+    double balance = 0;
+    std::optional<double> inSale;
+    bool changing = false;
+};
+// The refusal (to follow the cashier's nickname) of a line the balance does
+// not hold, or of one whose stock could not be checked, saying that it was
+// not taken and what to do; none when the line fits.
+std::optional<QString> stockShortage(const StockAsk& ask);
+
 } // namespace pos

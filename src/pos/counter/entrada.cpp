@@ -732,7 +732,7 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
     db::Query own;
     if (!readRow
         && (!hub_.sql().OpenQueryRetrying(own, hub_.ZivaraRede,
-                                          u"select tipoproduto,saldo from estoque where codigo="_s + db::quote(codigo)
+                                          u"select tipoproduto,saldo,descricao from estoque where codigo="_s + db::quote(codigo)
                                               + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
                                           false)
             || own.isEmpty()))
@@ -771,11 +771,12 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
         const auto [sold, returned] = sums.byCode.value(compared(codigo));
         inSale = sold - returned;
     }
-    if (!inSale)
-        throw db::Error(u"the sale's items (itbalcao) could not be read"_s.toStdString());
-    const double balance = q.fieldByName(u"saldo"_s).asFloat();
-    if (quantidade + *inSale > balance) {
-        ui::ShowMessageBox(nick(stockRefusal(quantidade, balance - *inSale)), u"Alerta Saldo"_s, u"OK"_s, 0, ui::clRed);
+    if (const std::optional<QString> refusal = stockShortage({.item = codigo + u' ' + q.fieldByName(u"descricao"_s).asString(),
+                                                              .asked = quantidade,
+                                                              .balance = q.fieldByName(u"saldo"_s).asFloat(),
+                                                              .inSale = inSale,
+                                                              .changing = recno != 0})) {
+        ui::ShowMessageBox(nick(*refusal), u"Alerta Saldo"_s, u"OK"_s, 0, ui::clRed);
         return false;
     }
     return true;

@@ -68,4 +68,16 @@ QString stockRefusal(double asked, double available, bool closing)
            + (closing ? u" ] !!!"_s : u" ]"_s);
 }
 
+std::optional<QString> stockShortage(const StockAsk& ask)
+{
+    if (!ask.inSale)
+        return u", não foi possível conferir o estoque do produto ["_s + ask.item.trimmed()
+               + u"]: os itens desta venda não puderam ser lidos. "_s
+               + (ask.changing ? u"A quantidade não foi alterada; digite-a de novo !!!"_s
+                               : u"O item não foi lançado; lance-o de novo !!!"_s);
+    if (ask.balance >= *ask.inSale + ask.asked)
+        return std::nullopt;
+    return stockRefusal(ask.asked, ask.balance - *ask.inSale);
+}
+
 } // namespace pos
