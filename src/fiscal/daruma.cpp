@@ -526,19 +526,20 @@ bool TDarumaImp::DeleteCupom()
 
 // ------------------------------------------------------------------ closing
 
-void TDarumaImp::closeCoupon(const CouponClose& close)
+void TDarumaImp::closeCoupon(const CouponClose& given)
 {
+    const CouponClose close = given.netted();
     const bool formGiven = std::any_of(close.forms.begin(), close.forms.end(), [](const QString& f) { return !f.isEmpty(); });
     if (formGiven || !close.ledgerRows || state_.TotalItensTroca > 0) {
-        FecharCupom(close.customer, close.seller, close.forms, close.saleNumber, close.discountValue, close.saleGrid,
-                    state_.FormaPagamentoTroca);
+        FecharCupom(close.customer, close.seller, close.forms, close.saleNumber, close.discountValue,
+                    close.surchargeValue, close.saleGrid, state_.FormaPagamentoTroca);
         return;
     }
     // A stored document is paid by its ledger rows: a close with no payment
     // is refused by the printer.
     const LedgerFormTotals paid = ledgerFormTotals(hub_, *close.ledgerRows);
-    FecharCupom(close.customer, close.seller, paid.forms, close.saleNumber, close.discountValue, close.saleGrid,
-                state_.FormaPagamentoTroca, &paid.amounts);
+    FecharCupom(close.customer, close.seller, paid.forms, close.saleNumber, close.discountValue, close.surchargeValue,
+                close.saleGrid, state_.FormaPagamentoTroca, &paid.amounts);
 }
 
 // Pays what the printer has not taken yet of the payment in this coupon's
@@ -573,7 +574,7 @@ void TDarumaImp::closeRefused(QWidget* grid)
 }
 
 void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, const QStringList& forms,
-                             const QString& saleNumber, double discount, QWidget* saleGrid,
+                             const QString& saleNumber, double discount, double surcharge, QWidget* saleGrid,
                              const QString& exchangeForm, const std::array<double, 4>* amounts)
 {
     const QString form1 = forms.value(0), form2 = forms.value(1), form3 = forms.value(2), form4 = forms.value(3);
@@ -630,7 +631,10 @@ void TDarumaImp::FecharCupom(const QString& customer, const QString& seller, con
     closing_.beginAttempt();
     if (!closing_.started()) {
         VerificarinterrupcaoImpressao();
-        state_.RetornoFiscal = lib_.Daruma_FI_IniciaFechamentoCupom("D", "$", cp(amount(discount)).constData());
+        // The subtotal's surcharge ("A") or discount ("D"), by value.
+        const bool surcharged = surcharge > 0;
+        state_.RetornoFiscal = lib_.Daruma_FI_IniciaFechamentoCupom(
+            surcharged ? "A" : "D", "$", cp(amount(surcharged ? surcharge : discount)).constData());
         if (!Retorno_Impressora())
             failF();
         closing_.markStarted();

@@ -29,8 +29,8 @@ public:
     bool CancelaItem(const QString& number);
     bool DeleteCupom();
     void FecharCupom(const QString& customer, const QString& seller, const QStringList& forms,
-                     const QString& saleNumber, double discount, QWidget* saleGrid, const QString& exchangeForm,
-                     const std::array<double, 4>* amounts = nullptr);
+                     const QString& saleNumber, double discount, double surcharge, QWidget* saleGrid,
+                     const QString& exchangeForm, const std::array<double, 4>* amounts = nullptr);
     int LeituraX();
     int ReducaoZ(const QString& date, const QString& time);
     int MemoriaFiscalData(const QString& first, const QString& last);

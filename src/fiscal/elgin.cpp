@@ -125,19 +125,20 @@ bool TElginImp::RegisterPayment(const QString& index, const QString& name, doubl
                                            nulTerminated(u"Pagamento no indice "_s + index, 81).constData()));
 }
 
-void TElginImp::closeCoupon(const CouponClose& c)
+void TElginImp::closeCoupon(const CouponClose& given)
 {
+    const CouponClose c = given.netted();
     const bool formGiven = std::any_of(c.forms.begin(), c.forms.end(), [](const QString& f) { return !f.isEmpty(); });
     if (formGiven || !c.ledgerRows) {
-        CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.saleGrid);
+        CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.surchargeValue, c.saleGrid);
         return;
     }
     const LedgerFormTotals paid = ledgerFormTotals(hub_, *c.ledgerRows);
-    CloseCoupon(c.customer, c.seller, paid.forms, c.discountValue, c.saleGrid, &paid.amounts);
+    CloseCoupon(c.customer, c.seller, paid.forms, c.discountValue, c.surchargeValue, c.saleGrid, &paid.amounts);
 }
 
 void TElginImp::CloseCoupon(const QString&, const QString&, const QStringList& forms, double discountValue,
-                            QWidget* focus, const std::array<double, 4>* amounts)
+                            double surchargeValue, QWidget* focus, const std::array<double, 4>* amounts)
 {
     auto& slot = state_.ValoresPagamento;
     if (amounts) {
@@ -156,8 +157,10 @@ void TElginImp::CloseCoupon(const QString&, const QString&, const QStringList& f
         slot[0] += state_.TotalItensTroca;
         f[0] = state_.FormaPagamentoTroca;
     }
-    if (discountValue > 0) {
-        if (!ApplyCouponDiscount(u"D"_s, discountValue))
+    // The coupon's surcharge ("A") or discount ("D").
+    if (discountValue > 0 || surchargeValue > 0) {
+        const bool surcharged = surchargeValue > 0;
+        if (!ApplyCouponDiscount(surcharged ? u"A"_s : u"D"_s, surcharged ? surchargeValue : discountValue))
             failureF(focus);
         ui::pause(500);
         CloseDiscountSurcharge();

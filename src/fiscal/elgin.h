@@ -26,7 +26,7 @@ public:
     // `amounts`: the four forms' amounts given by the caller, in place of the
     // counter's payment block.
     void CloseCoupon(const QString& customer, const QString& seller, const QStringList& forms, double discountValue,
-                     QWidget* focus, const std::array<double, 4>* amounts = nullptr);
+                     double surchargeValue, QWidget* focus, const std::array<double, 4>* amounts = nullptr);
     void FinishCoupon();
     bool CancelCoupon();
     QString ReadCouponNumber(QString& number);

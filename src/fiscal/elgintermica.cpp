@@ -166,7 +166,7 @@ bool TElginTermicaImp::CancelItem(const QString& number)
 }
 
 void TElginTermicaImp::CloseCoupon(const QString&, const QString& seller, const QStringList& forms,
-                                   const QString& saleNumber, double discountValue, QWidget*,
+                                   const QString& saleNumber, double discountValue, double surchargeValue, QWidget*,
                                    const QString& exchangeForm, const std::vector<LedgerPaid>* ledgerRows)
 {
     QStringList f = fourForms(forms);
@@ -186,7 +186,9 @@ void TElginTermicaImp::CloseCoupon(const QString&, const QString& seller, const 
         slot[0] = state_.TotalItensVenda;
         f[0] = exchangeForm.isEmpty() ? u"-2"_s : exchangeForm;
     }
-    if (discountValue > 0)
+    if (surchargeValue > 0)
+        CheckExtendedReturn(lib_.Elgin_AcrescimoDescontoSubtotalMFD("A", "$", libraryText(numberText(surchargeValue, 2)).constData()));
+    else if (discountValue > 0)
         CheckExtendedReturn(lib_.Elgin_AcrescimoDescontoSubtotalMFD("D", "$", libraryText(numberText(-discountValue, 2)).constData()));
 
     auto pay = [&](const QString& form, double amount) {

@@ -35,8 +35,8 @@ public:
                   double surchargePerUnit);
     bool CancelItem(const QString& number);
     void CloseCoupon(const QString& customer, const QString& seller, const QStringList& forms,
-                     const QString& saleNumber, double discountValue, QWidget* grid, const QString& exchangeForm,
-                     const std::vector<LedgerPaid>* ledgerRows = nullptr);
+                     const QString& saleNumber, double discountValue, double surchargeValue, QWidget* grid,
+                     const QString& exchangeForm, const std::vector<LedgerPaid>* ledgerRows = nullptr);
     bool CancelCoupon();
     void ReadCouponNumber();
     void ReadDate(QString& date);
@@ -88,9 +88,10 @@ public:
                         i.quantity, i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
     }
     bool cancelItem(const QString& number) override { return CancelItem(number); }
-    void closeCoupon(const CouponClose& c) override
+    void closeCoupon(const CouponClose& given) override
     {
-        CloseCoupon(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, c.saleGrid,
+        const CouponClose c = given.netted();
+        CloseCoupon(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, c.surchargeValue, c.saleGrid,
                     state_.FormaPagamentoTroca, c.ledgerRows);
     }
     bool cancelCoupon() override { return CancelCoupon(); }

@@ -148,7 +148,7 @@ bool TEpsonTermicaImp::CancelItem(const QString& number)
 }
 
 void TEpsonTermicaImp::CloseCoupon(const QString&, const QString& seller, const QStringList& forms,
-                                   const QString& saleNumber, double discountValue, QWidget*,
+                                   const QString& saleNumber, double discountValue, double surchargeValue, QWidget*,
                                    const QString& exchangeForm, const std::vector<LedgerPaid>* ledgerRows)
 {
     QStringList f = fourForms(forms);
@@ -167,9 +167,11 @@ void TEpsonTermicaImp::CloseCoupon(const QString&, const QString& seller, const 
         slot[0] = state_.TotalItensVenda;
         f[0] = exchangeForm.isEmpty() ? u"-2"_s : exchangeForm;
     }
-    if (discountValue > 0) {
-        state_.RetornoFiscal =
-            lib_.EPSON_Fiscal_Desconto_Acrescimo_Subtotal(digits(discountValue, 2).toLatin1().constData(), 2, 1, 0);
+    // The subtotal's discount (flag 1) or surcharge (flag 0), by value.
+    if (discountValue > 0 || surchargeValue > 0) {
+        const bool surcharge = surchargeValue > 0;
+        state_.RetornoFiscal = lib_.EPSON_Fiscal_Desconto_Acrescimo_Subtotal(
+            digits(surcharge ? surchargeValue : discountValue, 2).toLatin1().constData(), 2, surcharge ? 0 : 1, 0);
         CheckPrinterState();
     }
     auto pay = [&](const QString& form, double amount) {

@@ -26,8 +26,8 @@ public:
     bool ApplyItemDiscount(const QString& digits);
     bool CancelItem(const QString& number);
     void CloseCoupon(const QString& customer, const QString& seller, const QStringList& forms,
-                     const QString& saleNumber, double discountValue, QWidget* grid, const QString& exchangeForm,
-                     const std::vector<LedgerPaid>* ledgerRows = nullptr);
+                     const QString& saleNumber, double discountValue, double surchargeValue, QWidget* grid,
+                     const QString& exchangeForm, const std::vector<LedgerPaid>* ledgerRows = nullptr);
     bool CancelCoupon();
     void ReadCouponNumber();
     void ReadDate(QString& date);
@@ -75,10 +75,11 @@ public:
                         i.quantity, i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
     }
     bool cancelItem(const QString& number) override { return CancelItem(number); }
-    void closeCoupon(const CouponClose& c) override
+    void closeCoupon(const CouponClose& given) override
     {
-        CloseCoupon(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, c.saleGrid, c.exchangeForm,
-                    c.ledgerRows);
+        const CouponClose c = given.netted();
+        CloseCoupon(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, c.surchargeValue, c.saleGrid,
+                    c.exchangeForm, c.ledgerRows);
     }
     bool cancelCoupon() override { return CancelCoupon(); }
     void readCouponNumber() override { ReadCouponNumber(); }

@@ -1125,12 +1125,12 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
     case Branch::Daruma:
         // The Daruma close takes no discount here; the sale's number goes with it.
         if (daruma())
-            daruma()->FecharCupom(close.customer, close.seller, close.forms, numero, 0, nullptr,
+            daruma()->FecharCupom(close.customer, close.seller, close.forms, numero, 0, 0, nullptr,
                                   state().FormaPagamentoTroca);
         break;
     case Branch::ElginFit:
         if (elginFit())
-            elginFit()->CloseCoupon(close.customer, close.seller, close.forms, numero, close.discountValue, nullptr,
+            elginFit()->CloseCoupon(close.customer, close.seller, close.forms, numero, close.discountValue, 0, nullptr,
                                     state().FormaPagamentoTroca);
         break;
     case Branch::UranoFit:
@@ -1139,7 +1139,7 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
         break;
     case Branch::ElginIf500:
         if (elginIf())
-            elginIf()->CloseCoupon(close.customer, close.seller, close.forms, close.discountValue, nullptr);
+            elginIf()->CloseCoupon(close.customer, close.seller, close.forms, close.discountValue, 0, nullptr);
         break;
     case Branch::Mp20Fi:
         if (mp20())

@@ -268,7 +268,8 @@ QString TMp20Imp::closingMessage(const QString& customer, const QString& seller,
 }
 
 void TMp20Imp::Mp20CloseCoupon(const QString& customer, const QString& seller, QWidget* saleGrid, double discount,
-                               const QString& extra, const QStringList& givenForms, const std::vector<LedgerPaid>* ledgerRows)
+                               double surcharge, const QString& extra, const QStringList& givenForms,
+                               const std::vector<LedgerPaid>* ledgerRows)
 {
     // Past the fourth slot the block names a form (the ticket credit) only
     // while it pays.
@@ -284,7 +285,10 @@ void TMp20Imp::Mp20CloseCoupon(const QString& customer, const QString& seller, Q
     if (option(shell::cfg::ExisteGaveta) && transmit(u"|22|200|"_s) == 1)
         ui::ShowMessageBox(nickname(u", Erro de Comunicação Física com a Impressora !!!"_s), u"Atenção"_s, u"OK"_s, 0,
                            ui::clRed);
-    if (!couponCommand(u"|32|d|"_s + amountField(discount, 12) + u"|"_s))
+    // The closing starts with the subtotal's surcharge ("a") or discount
+    // ("d"), by value.
+    if (!couponCommand(surcharge > 0 ? u"|32|a|"_s + amountField(surcharge, 12) + u"|"_s
+                                     : u"|32|d|"_s + amountField(discount, 12) + u"|"_s))
         closingFailure(saleGrid);
 
     auto pay = [&](const QString& name, double amount) {
@@ -329,10 +333,11 @@ void TMp20Imp::Mp20CloseCoupon(const QString& customer, const QString& seller, Q
     plate.clear();
 }
 
-void TMp20Imp::closeCoupon(const CouponClose& close)
+void TMp20Imp::closeCoupon(const CouponClose& given)
 {
-    Mp20CloseCoupon(close.customer, close.seller, close.saleGrid, close.discountValue, QString(), close.forms,
-                    close.ledgerRows);
+    const CouponClose close = given.netted();
+    Mp20CloseCoupon(close.customer, close.seller, close.saleGrid, close.discountValue, close.surchargeValue, QString(),
+                    close.forms, close.ledgerRows);
 }
 
 // ------------------------------------------------------------------ readings

@@ -39,7 +39,8 @@ public:
     // ledger rows when none is given), the message. A failure shows its
     // message and aborts the caller quietly.
     void Mp20CloseCoupon(const QString& customer, const QString& seller, QWidget* saleGrid, double discount,
-                         const QString& extra, const QStringList& forms, const std::vector<LedgerPaid>* ledgerRows = nullptr);
+                         double surcharge, const QString& extra, const QStringList& forms,
+                         const std::vector<LedgerPaid>* ledgerRows = nullptr);
     bool Mp20PrintXReading();
     bool Mp20PrintZReduction();
     bool Mp20PrintFiscalMemoryByReduction(const QString& first, const QString& last, bool toFile);

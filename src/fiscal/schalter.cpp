@@ -133,7 +133,7 @@ void TSchalterImp::payLine(const QString& name, double amount, int width, QWidge
 }
 
 void TSchalterImp::FecharCupom(const QString&, const QString&, const QStringList& forms, double,
-                               double discountValue, QWidget* grid)
+                               double discountValue, double surchargeValue, QWidget* grid)
 {
     front_.PegaPagamentos();
     const auto& slot = state_.ValoresPagamento;
@@ -152,9 +152,12 @@ void TSchalterImp::FecharCupom(const QString&, const QString&, const QStringList
     }
     const int d = decimals();
     if (std::accumulate(slot.begin(), slot.end(), 0.0) > 0) {
-        if (discountValue > 0) {
-            RetornoSchalter = lib_.ecfCancAcresDescSubTotal(0, 0, "DESCONTO",
-                                                            amountDigits(discountValue).toLatin1().constData());
+        // The subtotal's discount (kind 0) or surcharge (kind 1).
+        if (discountValue > 0 || surchargeValue > 0) {
+            const bool surcharge = surchargeValue > 0;
+            RetornoSchalter = lib_.ecfCancAcresDescSubTotal(
+                0, surcharge ? 1 : 0, surcharge ? "ACRESCIMO" : "DESCONTO",
+                amountDigits(surcharge ? surchargeValue : discountValue).toLatin1().constData());
             if (RetornoSchalter != 0)
                 failureF(grid);
         }

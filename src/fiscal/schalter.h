@@ -25,7 +25,7 @@ public:
                      double unitPrice, double discountPerUnit, double surchargePerUnit);
     void CancelaItem(const QString& number, const QString& productCode, QWidget* grid);
     void FecharCupom(const QString& customer, const QString& seller, const QStringList& forms, double discountPercent,
-                     double discountValue, QWidget* grid);
+                     double discountValue, double surchargeValue, QWidget* grid);
     void SuprimentoCaixa(const QString& purpose, const QString& value, int kind);
     void SangriaCaixa(const QString& purpose, const QString& value, int kind);
 
@@ -52,9 +52,10 @@ public:
     // The open sale (ecfCancVenda), or the last coupon (ecfCancDoc) when
     // none is open; a refusal shows its code.
     bool cancelCoupon() override;
-    void closeCoupon(const CouponClose& c) override
+    void closeCoupon(const CouponClose& given) override
     {
-        FecharCupom(c.customer, c.seller, c.forms, c.discountPercent, c.discountValue, c.saleGrid);
+        const CouponClose c = given.netted();
+        FecharCupom(c.customer, c.seller, c.forms, c.discountPercent, c.discountValue, c.surchargeValue, c.saleGrid);
     }
     bool withdrawCash(const QString& value) override
     {

@@ -67,6 +67,24 @@ private:
 
 bool IsBematechLibraryModel(const QString& model) { return bematechLibraryModels().contains(model); }
 
+CouponClose CouponClose::netted() const
+{
+    CouponClose c = *this;
+    if (surchargeValue <= 0)
+        return c;
+    // In cents, so that the difference is the order's to the cent.
+    const qint64 net = qRound64(surchargeValue * 100) - qRound64(std::max(discountValue, 0.0) * 100);
+    if (net >= 0) {
+        c.surchargeValue = double(net) / 100;
+        c.discountValue = c.discountPercent = 0;
+    } else {
+        c.surchargeValue = 0;
+        c.discountValue = double(-net) / 100;
+        c.discountPercent = discountValue > 0 ? discountPercent * c.discountValue / discountValue : 0;
+    }
+    return c;
+}
+
 void FiscalState::loadConfiguration(const shell::HubContext& hub)
 {
     model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);

@@ -441,8 +441,9 @@ bool TSwedaTermicaImp::payChecked(const QString& form, double value)
     return true;
 }
 
-void TSwedaTermicaImp::FecharCupom(const CouponClose& close)
+void TSwedaTermicaImp::FecharCupom(const CouponClose& given)
 {
+    const CouponClose close = given.netted();
     QStringList forms = close.forms;
     while (forms.size() < 4)
         forms << QString();
@@ -465,7 +466,10 @@ void TSwedaTermicaImp::FecharCupom(const CouponClose& close)
     // what it took is not paid twice.
     closing_.beginAttempt();
     if (!closing_.started()) {
-        lib_.ECF_IniciaFechamentoCupomMFD("D", "$", "0", cp(amount(close.discountValue)).constData());
+        if (close.surchargeValue > 0)
+            lib_.ECF_IniciaFechamentoCupomMFD("A", "$", cp(amount(close.surchargeValue)).constData(), "0");
+        else
+            lib_.ECF_IniciaFechamentoCupomMFD("D", "$", "0", cp(amount(close.discountValue)).constData());
         if (!Retorno_Impressora())
             failureF(close.saleGrid);
         closing_.markStarted();

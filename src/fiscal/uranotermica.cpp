@@ -185,22 +185,25 @@ bool TUranoTermicaImp::CancelItem(int number)
     return ShowDriverError();
 }
 
-void TUranoTermicaImp::closeCoupon(const CouponClose& c)
+void TUranoTermicaImp::closeCoupon(const CouponClose& given)
 {
+    const CouponClose c = given.netted();
     const QString troca = shell::UseDefaultIfBlank(state_.FormaPagamentoTroca, u"DINHEIRO"_s);
     const QString exchange = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"descricao"_s, troca,
                                                          u"CodigoFormaPagamento"_s);
-    CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.saleGrid, exchange);
+    CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.surchargeValue, c.saleGrid, exchange);
 }
 
 void TUranoTermicaImp::CloseCoupon(const QString&, const QString&, const QStringList& codes, double discountValue,
-                                   QWidget*, const QString& exchangeCode)
+                                   double surchargeValue, QWidget*, const QString& exchangeCode)
 {
     const QStringList f = fourForms(codes);
     const auto& slot = state_.ValoresPagamento;
-    if (discountValue > 0)
+    // The subtotal's surcharge, or its discount as a negative surcharge.
+    if (surchargeValue > 0 || discountValue > 0)
         sendDirect(handle, u"AcresceSubtotal"_s,
-                   {p("Cancelar", u"f"_s, 0), p("ValorAcrescimo", amount(-discountValue, 2), 6)});
+                   {p("Cancelar", u"f"_s, 0),
+                    p("ValorAcrescimo", amount(surchargeValue > 0 ? surchargeValue : -discountValue, 2), 6)});
     if (state_.TotalItensTroca > 0)
         sendDirect(handle, u"PagaCupom"_s,
                    {p("CodMeioPagamento", exchangeCode, 4), p("Valor", amount(state_.TotalItensTroca, 2), 6)});

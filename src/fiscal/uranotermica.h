@@ -38,7 +38,7 @@ public:
                   double unitPrice, double discountPerUnit, double surchargePerUnit);
     bool CancelItem(int number);
     void CloseCoupon(const QString& customer, const QString& seller, const QStringList& codes, double discountValue,
-                     QWidget* grid, const QString& exchangeCode);
+                     double surchargeValue, QWidget* grid, const QString& exchangeCode);
     bool CancelCoupon();
     int EndDocument(const QString& operatorName, const QString& promotionalText);
     bool OpenLinkedVoucher(const QString& unused, const QString& code, const QString& value);

@@ -682,8 +682,9 @@ double TYancoImp::exchangeAmount(bool alwaysSaleTotal) const
     return state_.TotalItensTroca;
 }
 
-void TYancoImp::FecharCupom(const CouponClose& close)
+void TYancoImp::FecharCupom(const CouponClose& given)
 {
+    const CouponClose close = given.netted();
     QStringList forms = close.forms;
     while (forms.size() < 12)
         forms << QString();
@@ -714,8 +715,12 @@ void TYancoImp::FecharCupom(const CouponClose& close)
         if (!Retorno_Impressora())
             closeFailed(close.saleGrid);
         if (!closing_.started()) {
-            lib_.Bematech_FI_IniciaFechamentoCupomMFD("D", "$", "00,00",
-                                                      cp(shell::FormatNumberText(close.discountValue, 2)).constData());
+            if (close.surchargeValue > 0)
+                lib_.Bematech_FI_IniciaFechamentoCupomMFD(
+                    "A", "$", cp(shell::FormatNumberText(close.surchargeValue, 2)).constData(), "00,00");
+            else
+                lib_.Bematech_FI_IniciaFechamentoCupomMFD("D", "$", "00,00",
+                                                          cp(shell::FormatNumberText(close.discountValue, 2)).constData());
             if (!Retorno_Impressora())
                 closeFailed(close.saleGrid);
             closing_.markStarted();
@@ -760,6 +765,10 @@ void TYancoImp::FecharCupom(const CouponClose& close)
         const int decimals = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
         if (closing_.started()) {
             // The totalling stands from the earlier try.
+        } else if (close.surchargeValue > 0) {
+            if (RetornoYanco(lib_.Bematech_FI_IniciaFechamentoCupom(
+                    "A", "$", cp(shell::FormatNumberText(close.surchargeValue, decimals)).constData())))
+                closing_.markStarted();
         } else if (model() == u"Yanco 8000"_s) {
             if (close.discountPercent > 0 && RetornoYanco(lib_.Bematech_FI_IniciaFechamentoCupom(
                     "D", "%", cp(shell::FormatNumberText(close.discountPercent, decimals)).constData())))

@@ -365,9 +365,12 @@ QString TOficinaServico::ImprimirCupomOficina(const std::vector<fiscal::LedgerPa
     close.customer = os.textOf(u"CLIENTE"_s);
     close.seller = os.textOf(u"VENDEDOR"_s);
     close.discountValue = os.numberOf(u"DESCONTOTOTAL"_s);
+    // The header's surcharge, which no line carries, goes on the coupon's
+    // subtotal, so that the coupon stands at what the rows pay.
+    close.surchargeValue = os.numberOf(u"acrescimototal"_s);
     // The percentage is of the coupon's lines: the total without the
-    // header's surcharge, which no line carries.
-    const double bruto = os.numberOf(u"TOTAL"_s) + close.discountValue - os.numberOf(u"acrescimototal"_s);
+    // header's surcharge.
+    const double bruto = os.numberOf(u"TOTAL"_s) + close.discountValue - close.surchargeValue;
     close.discountPercent = bruto > 0 ? close.discountValue * 100 / bruto : 0;
     close.ledgerRows = &pagos;
     close.saleGrid = DbgVenda;

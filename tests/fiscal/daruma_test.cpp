@@ -100,7 +100,7 @@ protected:
     }
     void close(TDarumaImp& d, const QStringList& forms)
     {
-        d.FecharCupom(QStringLiteral("CONSUMIDOR"), QStringLiteral("JOAO"), forms, QStringLiteral("7"), 0, nullptr,
+        d.FecharCupom(QStringLiteral("CONSUMIDOR"), QStringLiteral("JOAO"), forms, QStringLiteral("7"), 0, 0, nullptr,
                       QStringLiteral("TROCA"));
     }
     void faults(const std::function<void(ecf::Faults&)>& change)

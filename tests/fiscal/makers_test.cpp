@@ -20,6 +20,7 @@
 #include "shell/hub/context.h"
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -100,6 +101,8 @@ protected:
 
 // ==================================================================== one sale on each model
 
+// The subtotal's discount, or its surcharge where the model's close takes
+// one, on the coupon's total; nothing paid over it comes back as change.
 TEST_F(Makers, OneSaleClosesTheSameCouponOnEveryModel)
 {
     struct Model {
@@ -107,31 +110,45 @@ TEST_F(Makers, OneSaleClosesTheSameCouponOnEveryModel)
         const char* reg;  // the first programmed rate in the library's terms
     } models[] = {{"Schalter 5SFI 1E", "1"}, {"Elgin ECF IF 500 1E", "01"}, {"Elgin FIT", "00"},
                   {"Epson TM-T81FII", "Ta"}, {"Urano 1EFC", "1"},          {"Urano FIT", "00"}};
-    for (const Model& m : models) {
-        SCOPED_TRACE(m.name);
-        ui::MessageBoxScript::clear();
-        FrontRoutines& front = login(QLatin1String(m.name));
-        FiscalDriver* d = front.session().driver();
-        ASSERT_NE(d, nullptr);
-        const int coo = ecf::simulator().state().coo;
-        ASSERT_TRUE(d->openCoupon({}, {}, {}));
-        ASSERT_TRUE(d->sellItem(item(1.5, 12.5, QLatin1String(m.reg))));
-        ASSERT_TRUE(d->sellItem(item(2, 3, QLatin1String(m.reg))));
-        front.state().TotalItensVenda = 24.75;
-        setPayments(db, {10, 13});
-        d->closeCoupon(closing({QStringLiteral("01"), QStringLiteral("02")}, 1.75));
+    struct Close {
+        double discount, surcharge, card;  // the card pays beside 10,00 in cash
+        qint64 total;
+        const char* adjustment;  // the coupon's line
+    } closes[] = {{1.75, 0, 13, 2300, "DESCONTO +-1,75"}, {0, 1.25, 16, 2600, "ACRESCIMO +1,25"}};
+    for (const Model& m : models)
+        for (const Close& c : closes) {
+            // The Urano 1EFC's library takes no surcharge on the subtotal.
+            if (c.surcharge > 0 && QLatin1String(m.name) == QLatin1String("Urano 1EFC"))
+                continue;
+            SCOPED_TRACE(std::string(m.name) + " " + c.adjustment);
+            ui::MessageBoxScript::clear();
+            FrontRoutines& front = login(QLatin1String(m.name));
+            FiscalDriver* d = front.session().driver();
+            ASSERT_NE(d, nullptr);
+            const int coo = ecf::simulator().state().coo;
+            ASSERT_TRUE(d->openCoupon({}, {}, {}));
+            ASSERT_TRUE(d->sellItem(item(1.5, 12.5, QLatin1String(m.reg))));
+            ASSERT_TRUE(d->sellItem(item(2, 3, QLatin1String(m.reg))));
+            front.state().TotalItensVenda = 24.75;
+            setPayments(db, {10, c.card});
+            CouponClose close = closing({QStringLiteral("01"), QStringLiteral("02")}, c.discount);
+            close.surchargeValue = c.surcharge;
+            d->closeCoupon(close);
 
-        const ecf::PrinterState& s = ecf::simulator().state();
-        EXPECT_TRUE(s.doc.kind.isEmpty());
-        EXPECT_EQ(s.coo, coo + 1);
-        EXPECT_EQ(s.lastCouponTotal, 2300);
-        QFile journal(ecf::simulator().journalPath());
-        ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
-        const QString paper = QString::fromUtf8(journal.readAll());
-        EXPECT_TRUE(paper.contains(QStringLiteral("TOTAL R$") + QString(35, u' ') + QStringLiteral("23,00")))
-            << paper.toStdString();
-        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'\n').toStdString();
-    }
+            const ecf::PrinterState& s = ecf::simulator().state();
+            EXPECT_TRUE(s.doc.kind.isEmpty());
+            EXPECT_EQ(s.coo, coo + 1);
+            EXPECT_EQ(s.lastCouponTotal, c.total);
+            QFile journal(ecf::simulator().journalPath());
+            ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+            const QString paper = QString::fromUtf8(journal.readAll());
+            const QString coupon = paper.mid(paper.lastIndexOf(QStringLiteral("CUPOM FISCAL")));
+            EXPECT_TRUE(coupon.contains(QStringLiteral("TOTAL R$") + QString(35, u' ') + ecf::Engine::money(c.total)))
+                << coupon.toStdString();
+            EXPECT_TRUE(coupon.contains(QRegularExpression(QLatin1String(c.adjustment)))) << coupon.toStdString();
+            EXPECT_FALSE(coupon.contains(QStringLiteral("TROCO"))) << coupon.toStdString();
+            EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'\n').toStdString();
+        }
 }
 
 TEST_F(Makers, APriceOfThreeDecimalsIsSoldAtItsOwnDecimalsWhereTheLibraryTakesThem)
@@ -244,7 +261,7 @@ TEST_F(Makers, SchalterReturnedGoodsPayTheirWholeValueWhenChangeIsGiven)
     state().TotalItensVenda = 50;
     state().TotalItensTroca = 80;
     state().ForneceTroco = true;
-    d.FecharCupom({}, {}, {}, 0, 0, nullptr);
+    d.FecharCupom({}, {}, {}, 0, 0, 0, nullptr);
     EXPECT_EQ(firstCall("ecfPagamento").mid(1, 2), (QStringList{QStringLiteral("00"), QStringLiteral("8000      ")}));
     EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
     EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 5000);
@@ -256,7 +273,7 @@ TEST_F(Makers, SchalterStopsTheSaleWhenTheCouponDoesNotEnd)
     ASSERT_TRUE(d.AbrirCupom());
     ASSERT_TRUE(d.ImprimaItem(QStringLiteral("7"), {}, QStringLiteral("ARROZ"), QStringLiteral("1"), {}, {}, 1, 10, 0, 0));
     setPayments(db, {5});
-    EXPECT_THROW(d.FecharCupom({}, {}, {QStringLiteral("01")}, 0, 0, nullptr), ui::QuietAbort);
+    EXPECT_THROW(d.FecharCupom({}, {}, {QStringLiteral("01")}, 0, 0, 0, nullptr), ui::QuietAbort);
     EXPECT_EQ(lastBox().text, QStringLiteral("Retorno Fechando Cupom: 6"));
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
 }
@@ -300,7 +317,7 @@ TEST_F(Makers, ElginIfAnswersWhatThePrinterDid)
     ASSERT_TRUE(d.OpenCoupon());
     ASSERT_TRUE(d.SellItem(QStringLiteral("1"), {}, QStringLiteral("ITEM"), QStringLiteral("01"), {}, {}, 1, 10, 0, 0));
     setPayments(db, {5});
-    EXPECT_THROW(d.CloseCoupon({}, {}, {QStringLiteral("01")}, 0, nullptr), ui::QuietAbort);
+    EXPECT_THROW(d.CloseCoupon({}, {}, {QStringLiteral("01")}, 0, 0, nullptr), ui::QuietAbort);
     EXPECT_EQ(lastBox().text, u("[6] , Total pago inferior ao total do cupom"));
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
 }
@@ -328,7 +345,7 @@ TEST_F(Makers, ElginFitUnderpaidCloseStaysOpen)
     ASSERT_TRUE(d.OpenCoupon({}, {}, {}));
     ASSERT_TRUE(d.SellItem(QStringLiteral("1"), {}, QStringLiteral("ITEM"), {}, QStringLiteral("00"), {}, {}, 1, 10, 0, 0));
     setPayments(db, {5});
-    EXPECT_THROW(d.CloseCoupon({}, QStringLiteral("JOAO"), {QStringLiteral("01")}, QStringLiteral("1"), 0, nullptr, {}),
+    EXPECT_THROW(d.CloseCoupon({}, QStringLiteral("JOAO"), {QStringLiteral("01")}, QStringLiteral("1"), 0, 0, nullptr, {}),
                  ui::QuietAbort);
     EXPECT_EQ(lastBox().text, u("Erro Nº 8017\nTotal pago inferior ao total do cupom."));
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
@@ -365,11 +382,11 @@ TEST_F(Makers, EpsonStopsTheSaleWhenTheCouponDoesNotEnd)
     ASSERT_TRUE(d.OpenCoupon({}, {}, {}));
     ASSERT_TRUE(d.SellItem(QStringLiteral("1"), {}, QStringLiteral("ITEM"), {}, {}, {}, {}, 1, 10, 0, 0));
     setPayments(db, {5});
-    EXPECT_THROW(d.CloseCoupon({}, {}, {QStringLiteral("01")}, QStringLiteral("1"), 0, nullptr, {}), ui::QuietAbort);
+    EXPECT_THROW(d.CloseCoupon({}, {}, {QStringLiteral("01")}, QStringLiteral("1"), 0, 0, nullptr, {}), ui::QuietAbort);
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     // A refused payment stops it as well.
     setPayments(db, {0, 5});
-    EXPECT_THROW(d.CloseCoupon({}, {}, {{}, QStringLiteral("09")}, QStringLiteral("1"), 0, nullptr, {}),
+    EXPECT_THROW(d.CloseCoupon({}, {}, {{}, QStringLiteral("09")}, QStringLiteral("1"), 0, 0, nullptr, {}),
                  ui::QuietAbort);
     EXPECT_EQ(argsOf(QStringLiteral("EPSON_Fiscal_Fechar_Cupom")).size(), 1u);
 }

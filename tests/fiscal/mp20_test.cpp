@@ -107,7 +107,7 @@ TEST_F(Mp20, ACouponClosesWithDiscountPaymentsAndMessage)
     const int coo = ecf::simulator().state().coo;
     sell(d, 70);
     setPayments(db, {70});
-    d.Mp20CloseCoupon(QStringLiteral("JOAO"), QStringLiteral("MARIA"), nullptr, 0, {},
+    d.Mp20CloseCoupon(QStringLiteral("JOAO"), QStringLiteral("MARIA"), nullptr, 0, 0, {},
                       {QStringLiteral("Dinheiro"), QStringLiteral("Cartao")});
     EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
     EXPECT_EQ(ecf::simulator().state().coo, coo + 1);
@@ -133,7 +133,7 @@ TEST_F(Mp20, ChangeOutOfCashPaysTheOtherFormFirst)
         sell(d, 70);
         setPayments(db, {c.cash, c.card});
         ui::runGuarded([&] {
-            d.Mp20CloseCoupon({}, QStringLiteral("MARIA"), nullptr, 0, {},
+            d.Mp20CloseCoupon({}, QStringLiteral("MARIA"), nullptr, 0, 0, {},
                               {QStringLiteral("Dinheiro"), QStringLiteral("Cartao")});
         });
         QStringList order;

@@ -40,6 +40,28 @@ QString journal()
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The last coupon on the printer's paper, from its title on.
+QString lastCoupon()
+{
+    const QString paper = journal();
+    const qsizetype at = paper.lastIndexOf(u"CUPOM FISCAL"_s);
+    return at < 0 ? QString() : paper.mid(at);
+}
+
+// The last coupon of the printer's memory: its total and what it was paid.
+std::pair<double, double> lastCouponTotalAndPaid()
+{
+    const std::vector<QJsonObject> docs = ecf::simulator().documents();
+    for (auto d = docs.rbegin(); d != docs.rend(); ++d)
+        if (d->value(u"kind"_s) == u"coupon"_s) {
+            double paid = 0;
+            for (const QJsonValue p : d->value(u"payments"_s).toArray())
+                paid += p.toObject().value(u"amount"_s).toDouble();
+            return {d->value(u"total"_s).toDouble(), paid};
+        }
+    return {-1, -1};
+}
+
 } // namespace
 
 // The fiscal front of the run is made at a printer's activation and lives
@@ -382,22 +404,80 @@ TEST_F(TelaPagamento, F5SeesThePaymentsOnTheCustomersAccountOrArchived)
     EXPECT_EQ(rows(u"select valorprevisto from recpag where documento='C.CLIENTE'"_s), QStringList{u"300"_s});
 }
 
-// The coupon's discount is the order's: its percentage of the sold lines,
-// whatever the header's surcharge.
-TEST_F(TelaPagamento, TheCouponsDiscountIsTheOrdersBesideASurcharge)
+// The coupon's total is the order's: the header's surcharge goes on the
+// coupon's subtotal, so the coupon is what the ledger rows pay, and no
+// change is printed that was never handed; on every model that pays by the
+// order's rows.
+TEST_F(TelaPagamento, TheCouponCarriesTheOrdersSurchargeAndGivesNoChange)
 {
+    const struct {
+        const char* model;
+        const char* form = "DN";  // the ledger row's form
+    } casos[] = {{"Yanco 8000"}, {"Bematech - MP2100 TH FI"}, {"Bematech - MP20-FI"}, {"Bematech - MP20-FI 2"},
+                 {"Mecaf"},      {"Daruma FS345"},            {"Sweda IF ST200"},     {"Elgin FIT", "A VISTA"}};
+    runLocal(u"insert into formapag (codigoformapagamento,descricao) values ('Dinheiro','A VISTA')"_s);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.model);
+        impressora(QString::fromLatin1(c.model));
+        abrir();
+        const QString n = novo(false);
+        ASSERT_TRUE(linha(u"S1"_s, u"1"_s));
+        tela->db().digitar(tela->db().Os, u"ACRESCIMOTOTAL"_s, u"10"_s);
+        tela->db().Os.post();
+        ASSERT_EQ(value(u"select total from os where numero='"_s + n + u"'"_s), u"110"_s);
+        dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',110,'"_s + QString::fromLatin1(c.form) + u"','')"_s});
+        ui::MessageBoxScript::clear();
+        QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+        EXPECT_EQ(boxTexts(), QStringList()) << printerCalls().join(u' ').toStdString();
+        const QString coupon = lastCoupon();
+        EXPECT_TRUE(coupon.contains(u"MAO DE OBRA"_s)) << coupon.toStdString();
+        EXPECT_TRUE(coupon.contains(QRegularExpression(u"ACRESCIMO +10,00"_s))) << coupon.toStdString();
+        EXPECT_TRUE(coupon.contains(QRegularExpression(u"TOTAL R\\$ +110,00"_s))) << coupon.toStdString();
+        EXPECT_FALSE(coupon.contains(u"TROCO"_s)) << coupon.toStdString();
+        // The payment rows and the coupon agree to the cent.
+        const auto [total, paid] = lastCouponTotalAndPaid();
+        const double rowsPaid = value(u"select sum(valorprevisto) from recpag where documento like '"_s + n + u"-%'"_s).toDouble();
+        EXPECT_EQ(qRound64(rowsPaid * 100), 11000);
+        EXPECT_EQ(qRound64(total * 100), qRound64(rowsPaid * 100));
+        EXPECT_EQ(qRound64(paid * 100), qRound64(rowsPaid * 100));
+        EXPECT_FALSE(value(u"select cupomfiscal from os where numero='"_s + n + u"'"_s).isEmpty());
+        shell::Screens::standInsShown().clear();
+    }
+}
+
+// Beside a discount (a percentage of the sold lines) the surcharge is
+// netted with it into the one adjustment the printer's close takes: the
+// coupon stands at the order's total either way.
+TEST_F(TelaPagamento, TheCouponsDiscountAndSurchargeAreNettedToTheOrdersTotal)
+{
+    const struct {
+        const char* desconto;
+        const char* acrescimo;
+        const char* total;
+        const char* ajuste;  // the coupon's line
+    } casos[] = {{"15", "30", "165", "ACRESCIMO +15,00"}, {"30", "15", "135", "DESCONTO +-15,00"}};
     impressora(u"Yanco 8000"_s);
-    const QString n = ordem();
-    tela->db().digitar(tela->db().Os, u"DESCONTOTOTAL"_s, u"15"_s);
-    tela->db().digitar(tela->db().Os, u"ACRESCIMOTOTAL"_s, u"30"_s);
-    tela->db().Os.post();
-    ASSERT_EQ(value(u"select total from os"_s), u"165"_s);
-    dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',165,'DN','')"_s});
-    ui::MessageBoxScript::clear();
-    QTest::keyClick(tela->OsNumero, Qt::Key_F5);
-    EXPECT_EQ(boxTexts(), QStringList());
-    const QString paper = journal();
-    EXPECT_TRUE(paper.contains(QRegularExpression(u"DESCONTO +-15,00"_s))) << paper.toStdString();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ajuste);
+        const QString n = ordem();
+        tela->db().digitar(tela->db().Os, u"DESCONTOTOTAL"_s, QString::fromLatin1(c.desconto));
+        tela->db().digitar(tela->db().Os, u"ACRESCIMOTOTAL"_s, QString::fromLatin1(c.acrescimo));
+        tela->db().Os.post();
+        const QString total = QString::fromLatin1(c.total);
+        ASSERT_EQ(value(u"select total from os where numero='"_s + n + u"'"_s), total);
+        dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',"_s + total + u",'DN','')"_s});
+        ui::MessageBoxScript::clear();
+        QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+        EXPECT_EQ(boxTexts(), QStringList());
+        const QString coupon = lastCoupon();
+        EXPECT_TRUE(coupon.contains(QRegularExpression(QString::fromLatin1(c.ajuste)))) << coupon.toStdString();
+        EXPECT_TRUE(coupon.contains(QRegularExpression(u"TOTAL R\\$ +"_s + total + u",00"_s))) << coupon.toStdString();
+        EXPECT_FALSE(coupon.contains(u"TROCO"_s)) << coupon.toStdString();
+        const auto [coupons, paid] = lastCouponTotalAndPaid();
+        EXPECT_EQ(qRound64(coupons * 100), total.toLongLong() * 100);
+        EXPECT_EQ(qRound64(paid * 100), total.toLongLong() * 100);
+        shell::Screens::standInsShown().clear();
+    }
 }
 
 // A line the printer refuses: the coupon is cancelled, nothing stamped, the

@@ -125,20 +125,30 @@ struct LedgerPaid {
 
 // The close of a coupon: up to twelve payment-form texts (printer codes or
 // descriptions; slot n of ValoresPagamento is paid under text n), the
-// discount, and the payments of the document's ledger rows when the caller
-// pays from them (the rows laid out for its post, or those it has).
+// discount and the surcharge on the subtotal, and the payments of the
+// document's ledger rows when the caller pays from them (the rows laid out
+// for its post, or those it has).
 struct CouponClose {
     QString customer;
     QString seller;
     QStringList forms;
     double discountPercent = 0;
     double discountValue = 0;
+    // A surcharge on the subtotal, by value (a workshop order's header
+    // surcharge, which no line carries); none on the counters' coupons.
+    double surchargeValue = 0;
     QWidget* saleGrid = nullptr;
     const std::vector<LedgerPaid>* ledgerRows = nullptr;
     QString saleNumber;   // the counter's sale number (printed on some models)
     // The payment-form text a coupon paid by none of the forms is paid
     // under (the models that take one from their caller).
     QString exchangeForm;
+
+    // The discount and the surcharge as a printer's close takes them, one
+    // or the other: the greater less the smaller (the discount's
+    // percentage scaled with its value). A close without a surcharge comes
+    // back as it stands.
+    CouponClose netted() const;
 };
 
 // What a model's driver can do beyond the coupon.

@@ -106,10 +106,13 @@ Outcome run(const QString& number, const QStringList& f)
         return ok ? engine().cancelItem(item) : bad();
     }
     if (number == QLatin1String("32")) {
+        // The closing starts with a discount ("d") or a surcharge ("a") by
+        // value.
         qint64 cents = 0;
-        if (f.value(0) != QLatin1String("d") || !implied(f.value(1), 2, 2, cents))
+        const QString kind = f.value(0);
+        if ((kind != QLatin1String("d") && kind != QLatin1String("a")) || !implied(f.value(1), 2, 2, cents))
             return bad();
-        return engine().startClosing(-cents);
+        return engine().startClosing(kind == QLatin1String("d") ? -cents : cents);
     }
     if (number == QLatin1String("33")) {
         qint64 cents = 0;
