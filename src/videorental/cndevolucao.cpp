@@ -307,8 +307,12 @@ bool TCnBalcao::cancelPrintedRentals()
             return false;
         }
         // Off the coupon, still in the sale.
-        hub_.sql().ExecLocalSql(u"update itbalcao set "_s + pos::linePrintIs(pos::LinePrint::Returned) + u" where Recno="_s
-                                + QString::number(recno));
+        RentalCounterFaces faces(*this);
+        if (!ui::runGuarded([&] {
+                pos::markLineAfterPrinter(hub_, faces, recno, pos::LinePrint::Returned,
+                                          u"a locação do item ["_s + item + u"] foi retirada"_s);
+            }))
+            return false;
     }
     return true;
 }
@@ -332,8 +336,10 @@ bool TCnBalcao::printReturnCharges()
     for (charges.first(); !charges.eof(); charges.next()) {
         if (!ImpressaoConcumitante(&charges))
             ui::quietAbort();
-        hub_.sql().ExecLocalSql(u"update itbalcao set Imprimiu="_s + db::quote(pos::lineCode(pos::LinePrint::Printed)) + u" where Recno="_s
-                                + QString::number(charges.fieldByName(u"Recno"_s).asInteger()));
+        RentalCounterFaces faces(*this);
+        pos::markLineAfterPrinter(hub_, faces, charges.fieldByName(u"Recno"_s).asInteger(), pos::LinePrint::Printed,
+                                  u"a devolução do título ["_s + charges.fieldByName(u"Codigo"_s).asString().trimmed()
+                                      + u"] foi cobrada"_s);
     }
     return CupomFiscalAberto;
 }

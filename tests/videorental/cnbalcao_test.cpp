@@ -3156,6 +3156,68 @@ TEST_F(RentalReturn, F4CancelsAPrintedLineByItsPrintedNumberAndDropsAReturnedOne
     cancelOpenCouponForNextTest(c);
 }
 
+// What the printer has just done to a line (an item cancelled by F4, a
+// return's charge printed, a rental paid at its return taken off the
+// coupon) that the workstation's table will not record is told, and the
+// open coupon goes whole with the sale: nothing is paid or posted against a
+// coupon its lines disagree with.
+TEST_F(RentalReturn, APrinterStepTheSaleCannotRecordCancelsTheOpenCoupon)
+{
+    enum class Step { LineCancelled, ChargePrinted, RentalTakenOff };
+    for (const Step step : {Step::LineCancelled, Step::ChargePrinted, Step::RentalTakenOff}) {
+        SCOPED_TRACE(int(step));
+        for (const char* t : {"venda", "vendadet", "osdet", "os", "recpag"})
+            exec(u"delete from "_s + QLatin1String(t));
+        printer();
+        exec(u"update cliente set LimiteCredito=10 where Fantasia='BALCAO'"_s);
+        exec(u"update estoque set Saldo=1 where Codigo in ('100','101')"_s);
+        exec(u"delete from estoque where Codigo='200'"_s);
+        product(u"200"_s, 10, 5);
+        rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
+        TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, step == Step::ChargePrinted ? 12 : 10), QTime(15, 0)));
+        ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        c->DireitoExcluirItem = true;
+        const auto refuse = [] {
+            local(u"create trigger itbalcao_recusa before update on itbalcao for each row "
+                  u"signal sqlstate '45000' set message_text='tabela recusada'"_s);
+        };
+        const auto dropTrigger = qScopeGuard([] { local(u"drop trigger if exists itbalcao_recusa"_s); });
+        ui::MessageBoxScript::clear();
+        QString done;
+        if (step == Step::LineCancelled) {
+            type(c, u"200"_s);
+            type(c, u"200"_s);
+            refuse();
+            ui::MessageBoxScript::clear();
+            ui::MessageBoxScript::queue(u"SIM"_s);
+            key(c->DEntrada, Qt::Key_F4);
+            done = u"o item [ITEM 200] foi cancelado no Cupom Fiscal"_s;
+        } else if (step == Step::ChargePrinted) {
+            key(c->DEntrada, Qt::Key_F7);
+            type(c, u"100"_s);
+            refuse();
+            ui::MessageBoxScript::clear();
+            pay(c, u"5,00"_s);
+            done = u"a devolução do título [100] foi cobrada no Cupom Fiscal"_s;
+        } else {
+            for (const char* code : {"101", "200"})
+                type(c, QString::fromLatin1(code));
+            c->CkPagamentoDevolucao->click();
+            refuse();
+            ui::MessageBoxScript::clear();
+            pay(c, u"10,00"_s);
+            done = u"a locação do item [001] foi retirada no Cupom Fiscal"_s;
+        }
+        const QString told = texts().join(u'|');
+        EXPECT_TRUE(told.contains(done) && told.contains(u"tabela recusada"_s)) << qPrintable(told);
+        EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled) << qPrintable(told);
+        EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s) << "only the earlier rental";
+        EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+        EXPECT_TRUE(lines().isEmpty());
+        closeCounter();
+    }
+}
+
 // A line cancelled on the coupon stays in the sale, but its serial goes back
 // into the stock of serials as a deleted line's does.
 TEST_F(RentalReturn, F4GivesBackTheSerialOfALineItCancelsOnTheCoupon)

@@ -20,6 +20,9 @@ enum class PrinterFamily;
 
 namespace pos {
 
+class CounterSale;
+enum class LinePrint : char16_t;
+
 class SaleLineRules {
 public:
     SaleLineRules(shell::HubContext& hub, db::Query& items) : hub_(hub), items_(items) {}
@@ -104,5 +107,15 @@ struct CouponLine {
 };
 // `lastItemNumber`: the printer's item number, for the models that report it.
 bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& couponOpen, QString* lastItemNumber = nullptr);
+
+// What the printer has just done to line `recno` of the sale in progress (a
+// charge printed, an item cancelled, a rental taken off the coupon) written
+// to its print state. A write the workstation's database refuses leaves a
+// sale that no longer tells what its coupon holds: the cashier is told what
+// the printer did (`done`, "o item [003] foi cancelado") and the database's
+// words, the counter cancels the open coupon whole with its sale
+// (CounterSale::cancelOpenCoupon), so that no sale is paid against a coupon
+// its lines disagree with, and the event ends quietly.
+void markLineAfterPrinter(shell::HubContext& hub, CounterSale& sale, qint64 recno, LinePrint state, const QString& done);
 
 } // namespace pos

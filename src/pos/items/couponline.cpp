@@ -5,7 +5,9 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/countercontext.h"
 #include "pos/api/linerules.h"
+#include "pos/api/salelines.h"
 #include "pos/pos_api.h"
 #include "shell/cfg.h"
 #include "shell/hub/clock.h"
@@ -177,6 +179,18 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
                                  + u" where numeroserie="_s + db::quote(serial));
     }
     return true;
+}
+
+void markLineAfterPrinter(shell::HubContext& hub, CounterSale& sale, qint64 recno, LinePrint state, const QString& done)
+{
+    if (hub.sql().ExecLocalSql(u"update itbalcao set "_s + linePrintIs(state) + u" where recno="_s + QString::number(recno)))
+        return;
+    ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", "_s + done
+                           + u" no Cupom Fiscal, mas não foi possível gravar isso na venda: "_s + hub.ZivaraLocal.lastErrorText()
+                           + u". O Cupom Fiscal aberto é cancelado por inteiro: lance a venda de novo !!!"_s,
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    sale.cancelOpenCoupon();
+    ui::quietAbort();
 }
 
 } // namespace pos

@@ -5,6 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/api/linerules.h"
 #include "pos/api/salelines.h"
 #include "pos/common/counterhelpers.h"
 #include "shell/cfg.h"
@@ -146,10 +147,16 @@ void deleteCurrentLine(const LineDeletionFaces& counter, const LineDeletionRules
     if (plan.action == Action::Delete) {
         it.remove();
     } else if (plan.action == Action::Mark) {
-        // Its stock, serial and credit go back as a deletion's.
+        // Marked first: a line the printer cancelled and the sale could not
+        // mark takes the coupon with it. Its stock, serial and credit then go
+        // back as a deletion's.
+        if (plan.positionWidth > 0)
+            markLineAfterPrinter(hub, counter.sale, recno, LinePrint::Cancelled,
+                                 u"o item ["_s + f("DESCRICAO").trimmed() + u"] foi cancelado"_s);
+        else
+            hub.sql().ExecLocalSql(u"update itbalcao set "_s + linePrintIs(LinePrint::Cancelled) + u" where recno="_s
+                                   + QString::number(recno));
         counter.lines.releaseCurrentItem();
-        hub.sql().ExecLocalSql(u"update itbalcao set "_s + linePrintIs(LinePrint::Cancelled) + u" where recno="_s
-                               + QString::number(recno));
         it.open();
     }
     counter.lines.refreshSaleGrid();
