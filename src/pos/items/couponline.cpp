@@ -14,6 +14,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
 #include "tef/tef_api.h"
 #include <QDir>
 #include <QFile>
@@ -185,9 +186,9 @@ void markLineAfterPrinter(shell::HubContext& hub, CounterSale& sale, qint64 recn
 {
     if (hub.sql().ExecLocalSql(u"update itbalcao set "_s + linePrintIs(state) + u" where recno="_s + QString::number(recno)))
         return;
-    ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", "_s + done
-                           + u" no Cupom Fiscal, mas não foi possível gravar isso na venda: "_s + hub.ZivaraLocal.lastErrorText()
-                           + u". O Cupom Fiscal aberto é cancelado por inteiro: lance a venda de novo !!!"_s,
+    ui::ShowMessageBox(shell::withNickname(done + u" no Cupom Fiscal, mas não foi possível gravar isso na venda: "_s
+                                           + hub.ZivaraLocal.lastErrorText()
+                                           + u". O Cupom Fiscal aberto é cancelado por inteiro: lance a venda de novo !!!"_s),
                        u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     sale.cancelOpenCoupon();
     ui::quietAbort();
