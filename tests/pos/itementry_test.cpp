@@ -286,6 +286,47 @@ TEST_F(ItemEntry, AStockCheckThatCannotReadTheSaleSaysSoAndTakesNothing)
     }
 }
 
+// A stock check that cannot read the product's own row refuses too, where
+// the stock is checked: a quantity typed into the grid or a scale label
+// (checked by their code alone) are not taken unchecked.
+TEST_F(ItemEntry, AStockCheckThatCannotReadTheProductSaysSoAndTakesNothing)
+{
+    exec(QStringLiteral("update configgrl set CodigoFilizola='2'"));
+    product(QStringLiteral("20012"), QStringLiteral("QUEIJO"), 31.8);
+    TBalcao* b = cashierSellingAPiece();
+    ASSERT_NE(b, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> typed;
+        const char* told;  // after the nickname
+    } cases[] = {
+        {"grid", [&] { editCell(b, 0, QStringLiteral("QTDE"), QStringLiteral("2")); },
+         "ANA, não foi possível conferir o estoque do produto [P1]: o cadastro do produto não pôde ser lido. A "
+         "quantidade não foi alterada; digite-a de novo !!!"},
+        {"label", [&] { type(b, QStringLiteral("2001200015900")); },
+         "ANA, não foi possível conferir o estoque do produto [20012]: o cadastro do produto não pôde ser lido. O item "
+         "não foi lançado; lance-o de novo !!!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FailingRead failing(h().ZivaraRede, QStringLiteral("select tipoproduto,saldo,descricao from estoque"),
+                            QStringLiteral("estoque"), QStringLiteral("descricao"));
+        ui::MessageBoxScript::clear();
+        c.typed();
+        EXPECT_GT(failing.reached, 0);
+        ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text, u8(c.told));
+        EXPECT_EQ(items(), QStringList{QStringLiteral("P1|1|4|N")});
+    }
+    // Where the stock is not checked, nothing was to be read.
+    h().ListaConfigRede << QStringLiteral("estoquenegativo");
+    FailingRead failing(h().ZivaraRede, QStringLiteral("select tipoproduto,saldo,descricao from estoque"),
+                        QStringLiteral("estoque"), QStringLiteral("descricao"));
+    ui::MessageBoxScript::clear();
+    editCell(b, 0, QStringLiteral("QTDE"), QStringLiteral("2"));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("P1|2|8|N")});
+}
+
 TEST_F(ItemEntry, ScaleLabelsCarryTheirTotal)
 {
     exec(QStringLiteral("update configgrl set CodigoFilizola='2'"));

@@ -45,13 +45,14 @@ std::optional<double> quantityInSale(shell::HubContext& hub, const QString& code
 QString stockRefusal(double asked, double available, bool closing = true);
 
 // A counter's stock check: `asked` of the product `item` (its code and
-// description) whose balance is `balance`, the sale holding `inSale` of it
-// already (as quantityInSale answers; none when the sale's lines could not
-// be read). `changing`: the quantity typed into a line of the sale.
+// description) whose balance is `balance` (none when the product's own row
+// could not be read), the sale holding `inSale` of it already (as
+// quantityInSale answers; none when the sale's lines could not be read).
+// `changing`: the quantity typed into a line of the sale.
 struct StockAsk {
     QString item;
     double asked = 0;
-    double balance = 0;
+    std::optional<double> balance;
     std::optional<double> inSale;
     bool changing = false;
 };

@@ -729,14 +729,19 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
     const bool readRow = product && product->isOpen() && !product->isEmpty()
                          && product->fieldByName(u"CODIGO"_s).asString() == codigo
                          && product->fieldByName(u"EMPRESA"_s).asString() == company;
+    // A product the register does not hold has no stock to check; one whose
+    // row could not be read is refused where the stock is checked.
     db::Query own;
-    if (!readRow
-        && (!hub_.sql().OpenQueryRetrying(own, hub_.ZivaraRede,
-                                          u"select tipoproduto,saldo,descricao from estoque where codigo="_s + db::quote(codigo)
-                                              + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
-                                          false)
-            || own.isEmpty()))
-        return true;
+    bool productRead = true;
+    if (!readRow) {
+        productRead = hub_.sql().OpenQueryRetrying(own, hub_.ZivaraRede,
+                                                   u"select tipoproduto,saldo,descricao from estoque where codigo="_s
+                                                       + db::quote(codigo) + u" and empresa="_s + db::quote(company)
+                                                       + u" limit 1"_s,
+                                                   false);
+        if (productRead && own.isEmpty())
+            return true;
+    }
     const db::Query& q = readRow ? *product : own;
     // A return row being changed is never short of stock.
     if (caixaDb_) {
@@ -753,29 +758,29 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
             return true;
         }
     }
-    const QString type = q.fieldByName(u"tipoproduto"_s).asString();
-    if (type != u"Produto"_s && type != u"Matéria Prima"_s)
-        return true;
     const QString mode = TipoAtendimento->text();
     const bool checked = (mode == u"Balcão"_s && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativoOrcamento))
                          || (mode == u"Caixa"_s && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo));
-    if (!checked)
+    if (!checked || (productRead && !isStockedKind(q.fieldByName(u"tipoproduto"_s).asString())))
         return true;
     // What the sale already holds of the product: sold less returned, as
     // the counter keeps it (a row left out: one read of the workstation's
     // items without it).
     std::optional<double> inSale;
-    if (recno != 0) {
-        inSale = quantityInSale(hub_, codigo, recno);
-    } else if (const CouponSums& sums = couponSums(); sums.known) {
-        const auto [sold, returned] = sums.byCode.value(compared(codigo));
-        inSale = sold - returned;
+    if (productRead) {
+        if (recno != 0) {
+            inSale = quantityInSale(hub_, codigo, recno);
+        } else if (const CouponSums& sums = couponSums(); sums.known) {
+            const auto [sold, returned] = sums.byCode.value(compared(codigo));
+            inSale = sold - returned;
+        }
     }
-    if (const std::optional<QString> refusal = stockShortage({.item = codigo + u' ' + q.fieldByName(u"descricao"_s).asString(),
-                                                              .asked = quantidade,
-                                                              .balance = q.fieldByName(u"saldo"_s).asFloat(),
-                                                              .inSale = inSale,
-                                                              .changing = recno != 0})) {
+    if (const std::optional<QString> refusal =
+            stockShortage({.item = productRead ? codigo + u' ' + q.fieldByName(u"descricao"_s).asString() : codigo,
+                           .asked = quantidade,
+                           .balance = productRead ? std::optional<double>(q.fieldByName(u"saldo"_s).asFloat()) : std::nullopt,
+                           .inSale = inSale,
+                           .changing = recno != 0})) {
         ui::ShowMessageBox(nick(*refusal), u"Alerta Saldo"_s, u"OK"_s, 0, ui::clRed);
         return false;
     }

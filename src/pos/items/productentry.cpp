@@ -70,14 +70,15 @@ QString stockRefusal(double asked, double available, bool closing)
 
 std::optional<QString> stockShortage(const StockAsk& ask)
 {
-    if (!ask.inSale)
-        return u", não foi possível conferir o estoque do produto ["_s + ask.item.trimmed()
-               + u"]: os itens desta venda não puderam ser lidos. "_s
+    if (!ask.balance || !ask.inSale)
+        return u", não foi possível conferir o estoque do produto ["_s + ask.item.trimmed() + u"]: "_s
+               + (!ask.balance ? u"o cadastro do produto não pôde ser lido. "_s
+                               : u"os itens desta venda não puderam ser lidos. "_s)
                + (ask.changing ? u"A quantidade não foi alterada; digite-a de novo !!!"_s
                                : u"O item não foi lançado; lance-o de novo !!!"_s);
-    if (ask.balance >= *ask.inSale + ask.asked)
+    if (*ask.balance >= *ask.inSale + ask.asked)
         return std::nullopt;
-    return stockRefusal(ask.asked, ask.balance - *ask.inSale);
+    return stockRefusal(ask.asked, *ask.balance - *ask.inSale);
 }
 
 } // namespace pos
