@@ -15,6 +15,7 @@
 #include "platform/print/systemprinters.h"
 #include "sale_fixture.h"
 #include "spawnself.h"
+#include "statementlog.h"
 #include "realhub.h"
 #include "shell/hub/auditlog.h"
 #include <QComboBox>
@@ -201,6 +202,25 @@ TEST_F(CashMovement, AWithdrawalIsCheckedAgainstWhatTheTillHoldsOfItsForm)
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     withdraw(b, QStringLiteral("1000"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
     EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("Valor=-1000")), QStringLiteral("1"));
+}
+
+// A till whose sums cannot be read takes no withdrawal, and the cashier is
+// told why, not that the till holds nothing.
+TEST_F(CashMovement, AWithdrawalFromATillThatCannotBeReadSaysSoAndTakesNothing)
+{
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    cash(QStringLiteral("DINHEIRO"), 300);
+    testing_support::FailingRead failing(h().ZivaraRede, QStringLiteral("select vendedor, formapagamento, sum(valor)"),
+                                         QStringLiteral("caixa"), QStringLiteral("Vendedor"));
+    ui::MessageBoxScript::clear();
+    withdraw(b, QStringLiteral("200"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
+    EXPECT_GT(failing.reached, 0);
+    EXPECT_EQ(texts(), QStringList{u8("ANA, os valores do Caixa [01 ANA] não puderam ser lidos: a Retirada não foi "
+                                      "feita. Tecle Enter no campo Valor para tentar de novo !!!")});
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("Valor<0")), QStringLiteral("0"));
+    EXPECT_TRUE(w<QFrame>(b, "PnRetirada")->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), edit(w<QFrame>(b, "PnRetirada"), "ValorRetirada"));
 }
 
 TEST_F(CashMovement, AWithdrawalToTheSafeRegistersOnThePrinterAndMovesTheLedger)

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <map>
+#include <optional>
 
 class QWidget;
 namespace shell {
@@ -91,9 +92,10 @@ bool openingBalanceDue(shell::HubContext& hub, const OpeningDay& day);
 // day starts with nothing in cash, its row written with 0,00).
 bool askOpeningBalance(const OpeningDay& day);
 
-// What one till of one operator holds on a day, summed per payment form.
-std::map<QString, double> tillContentOf(shell::HubContext& hub, const QDate& day, const QString& operador,
-                                        const QString& numeroCaixa);
+// What one till of one operator holds on a day, summed per payment form;
+// none when the cash book could not be read.
+std::optional<std::map<QString, double>> tillContentOf(shell::HubContext& hub, const QDate& day,
+                                                       const QString& operador, const QString& numeroCaixa);
 
 // A movement the printer registered and a kill kept from its rows: written
 // now (the counter's start).

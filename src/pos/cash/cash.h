@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 
 namespace shell {
 class HubContext;
@@ -30,9 +31,10 @@ inline QString money(double v) { return QLocale(QLocale::Portuguese, QLocale::Br
 // opening balance.
 QString tillFormOf(const QString& formaPagamento, const QString& vendedor);
 
-// What one till of one operator holds on a day, summed per form.
-std::map<QString, double> tillContent(shell::HubContext& hub, const QDate& day, const QString& operador,
-                                      const QString& numeroCaixa);
+// What one till of one operator holds on a day, summed per form; none when
+// the cash book could not be read.
+std::optional<std::map<QString, double>> tillContent(shell::HubContext& hub, const QDate& day, const QString& operador,
+                                                     const QString& numeroCaixa);
 
 // The withdrawal and entry panels' fields and keys (once, when the counter
 // is built).

@@ -393,8 +393,8 @@ QString tillFormOf(const QString& formaPagamento, const QString& vendedor)
     return formaPagamento;
 }
 
-std::map<QString, double> tillContent(shell::HubContext& hub, const QDate& day, const QString& operador,
-                                      const QString& numeroCaixa)
+std::optional<std::map<QString, double>> tillContent(shell::HubContext& hub, const QDate& day, const QString& operador,
+                                                     const QString& numeroCaixa)
 {
     QString sql = u"select vendedor, formapagamento, sum(valor) from caixa where DataEmissao="_s
                   + db::quote(day.toString(u"yyyy-MM-dd"_s)) + u" and operador="_s + db::quote(operador)
@@ -405,7 +405,7 @@ std::map<QString, double> tillContent(shell::HubContext& hub, const QDate& day, 
     std::map<QString, double> sums;
     db::Query q;
     if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
-        return sums;
+        return std::nullopt;
     for (q.first(); !q.eof(); q.next())
         sums[tillFormOf(q.field(1).asString(), q.field(0).asString())] += q.field(2).asFloat();
     for (auto& [form, sum] : sums)
@@ -565,16 +565,27 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
         return {.focus = TillFocus::Entry, .value = value};
     }
 
-    const double held = tillContent(hub, till.day, till.operador, till.till)[form];
     if (amount == 0) {
         hidePanel(panel);
         return {.focus = TillFocus::Entry, .value = value};
     }
-    if (!till.skipBalanceCheck && shell::TruncateToDecimals(held) < shell::TruncateToDecimals(amount))
-        return refuse(hub,
-                      u", O valor Solicitado é maior que o contido no "_s + u"Caixa ["_s + till.till + u" "_s
-                          + till.operatorLabel + u"] que é de ["_s + shell::FormatNumberText(held, places) + u"]"_s,
-                      TillFocus::Value, value);
+    if (!till.skipBalanceCheck) {
+        const QString named = u"Caixa ["_s + till.till + u" "_s + till.operatorLabel + u"]"_s;
+        const std::optional<std::map<QString, double>> content = tillContent(hub, till.day, till.operador, till.till);
+        if (!content)
+            return refuse(hub,
+                          u", os valores do "_s + named
+                              + u" não puderam ser lidos: a Retirada não foi feita. Tecle Enter no campo Valor para "
+                                u"tentar de novo !!!"_s,
+                          TillFocus::Value, value);
+        const auto held = content->find(form);
+        const double amountHeld = held != content->end() ? held->second : 0;
+        if (shell::TruncateToDecimals(amountHeld) < shell::TruncateToDecimals(amount))
+            return refuse(hub,
+                          u", O valor Solicitado é maior que o contido no "_s + named + u" que é de ["_s
+                              + shell::FormatNumberText(amountHeld, places) + u"]"_s,
+                          TillFocus::Value, value);
+    }
 
     const fiscal::PrinterTraits& traits = fiscal::printerTraits(model(hub));
     const bool asked = m.ask || withdrawalNotConfigured(traits);
@@ -763,8 +774,8 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
     return {.focus = TillFocus::Entry, .written = written, .done = true, .value = value};
 }
 
-std::map<QString, double> tillContentOf(shell::HubContext& hub, const QDate& day, const QString& operador,
-                                        const QString& numeroCaixa)
+std::optional<std::map<QString, double>> tillContentOf(shell::HubContext& hub, const QDate& day,
+                                                       const QString& operador, const QString& numeroCaixa)
 {
     return internal::tillContent(hub, day, operador, numeroCaixa);
 }
