@@ -327,6 +327,37 @@ TEST_F(ItemEntry, AStockCheckThatCannotReadTheProductSaysSoAndTakesNothing)
     EXPECT_EQ(items(), QStringList{QStringLiteral("P1|2|8|N")});
 }
 
+// A price or an amount typed into the grid is weighed against the product's
+// register: one that cannot be read takes none, and a product no longer
+// registered keeps the line's price (a sale by amount once set it to 0,00).
+TEST_F(ItemEntry, APriceTypedIntoTheGridNeedsTheProductsRegister)
+{
+    product(QStringLiteral("P1"), QStringLiteral("PECA"), 4, 3);
+    h().ListaDireitos << QStringLiteral("balcaoalterarpreco");
+    TBalcao* b = open(QStringLiteral("BALCAO"));
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("P1"));
+    ASSERT_EQ(items(), QStringList{QStringLiteral("P1|1|4|N")});
+    for (const char* column : {"PRECOVENDA", "TOTAL"}) {
+        SCOPED_TRACE(column);
+        FailingRead failing(h().ZivaraRede, QStringLiteral("select precovenda,precominimo from estoque"), QStringLiteral("estoque"),
+                            QStringLiteral("precominimo"));
+        ui::MessageBoxScript::clear();
+        editCell(b, 0, QLatin1String(column), QStringLiteral("8"));
+        EXPECT_GT(failing.reached, 0);
+        EXPECT_EQ(texts(), QStringList{u8(column == std::string("TOTAL")
+                                              ? "ANA, não foi possível ler o cadastro do produto [P1] para conferir o valor: o valor não "
+                                                "foi alterado; digite-o de novo !!!"
+                                              : "ANA, não foi possível ler o cadastro do produto [P1] para conferir o preço: o preço não "
+                                                "foi alterado; digite-o de novo !!!")});
+        EXPECT_EQ(items(), QStringList{QStringLiteral("P1|1|4|N")});
+    }
+    exec(QStringLiteral("delete from estoque where codigo='P1'"));
+    ui::MessageBoxScript::clear();
+    editCell(b, 0, QStringLiteral("TOTAL"), QStringLiteral("8"));
+    EXPECT_EQ(rows(QStringLiteral("select qtde+0, precovenda+0, total+0 from itbalcao")), QStringList{QStringLiteral("2|4|8")});
+}
+
 TEST_F(ItemEntry, ScaleLabelsCarryTheirTotal)
 {
     exec(QStringLiteral("update configgrl set CodigoFilizola='2'"));

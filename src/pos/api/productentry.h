@@ -61,4 +61,9 @@ struct StockAsk {
 // not taken and what to do; none when the line fits.
 std::optional<QString> stockShortage(const StockAsk& ask);
 
+// The refusal (to follow the cashier's nickname) of a value typed into a
+// line (`what`: "o preço", "o valor", "o desconto") that is weighed against
+// its product's register, which could not be read.
+QString registerUnreadRefusal(const QString& item, const QString& what);
+
 } // namespace pos

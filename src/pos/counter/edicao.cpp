@@ -8,6 +8,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/linediscount.h"
 #include "pos/api/linerules.h"
+#include "pos/api/productentry.h"
 #include "pos/api/typedkeys.h"
 #include "pos/api/salelines.h"
 #include "pos/counter/balcao.h"
@@ -60,14 +61,19 @@ void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
     const QString company = f("Empresa").asString().trimmed().isEmpty() ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)
                                                                            : f("Empresa").asString();
     db::Query product;
-    hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
-                                 u"select * from estoque where codigo="_s + db::quote(f("Codigo").asString())
-                                     + u" and empresa="_s + db::quote(company) + u" limit 1"_s,
-                                 false);
-    const bool found = product.isOpen() && !product.isEmpty();
-    const double registered = found ? product.fieldByName(u"PRECOVENDA"_s).asFloat() : 0;
-    const double minimum = found && product.hasField(u"precominimo"_s) ? product.fieldByName(u"precominimo"_s).asFloat()
-                                                                        : 0;
+    const bool read = hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
+                                                   u"select precovenda,precominimo from estoque where codigo="_s
+                                                       + db::quote(f("Codigo").asString()) + u" and empresa="_s
+                                                       + db::quote(company) + u" limit 1"_s,
+                                                   false);
+    // A price or an amount is weighed against the register: one that could
+    // not be read takes none. A product no longer registered keeps the
+    // line's own price.
+    if (!read && (field == u"TOTAL"_s || field == u"PRECOVENDA"_s))
+        refuse(registerUnreadRefusal(f("Codigo").asString(), field == u"TOTAL"_s ? u"o valor"_s : u"o preço"_s));
+    const bool found = read && !product.isEmpty();
+    const double registered = found ? product.fieldByName(u"PRECOVENDA"_s).asFloat() : f("PRECOVENDA").asFloat();
+    const double minimum = found ? product.fieldByName(u"precominimo"_s).asFloat() : 0;
     auto lineTotal = [&] {
         return shell::RoundByPrecision(2, f("QTDE").asFloat()
                                               * (f("PRECOVENDA").asFloat() - f("VLDESCONTO").asFloat()

@@ -68,6 +68,12 @@ QString stockRefusal(double asked, double available, bool closing)
            + (closing ? u" ] !!!"_s : u" ]"_s);
 }
 
+QString registerUnreadRefusal(const QString& item, const QString& what)
+{
+    return u", não foi possível ler o cadastro do produto ["_s + item.trimmed() + u"] para conferir "_s + what + u": "_s + what
+           + u" não foi alterado; digite-o de novo !!!"_s;
+}
+
 std::optional<QString> stockShortage(const StockAsk& ask)
 {
     if (!ask.balance || !ask.inSale)
