@@ -96,6 +96,9 @@ public:
     // The sale cleared (lines, payment block, totals, header) and the kind
     // of day settled for the next sale.
     void LimparDados();
+    // The lines a failed clear left on the workstation's table (none: true)
+    // deleted now and the grid shown again; false while they stay (told).
+    bool leftLinesCleared();
     // The totals recounted from the lines.
     void SomaTotal();
 

@@ -64,6 +64,12 @@ const QString kAttention = u"Atenção"_s;
 const QString kItemLines = u"select * from itbalcao where "_s
                             + pos::lineKindIn({pos::LineKind::Cashier, pos::LineKind::Rental, pos::LineKind::Returned});
 
+// The lines the counter's grid shows in its mode.
+QString linesOfMode(const QString& mode)
+{
+    return mode == u"BALCAO"_s ? u"select * from itbalcao where "_s + pos::lineKindIs(pos::LineKind::Counter) : kItemLines;
+}
+
 bool hasDigit(const QString& text)
 {
     for (QChar c : text)
@@ -268,6 +274,10 @@ void TCnBalcao::enterItem(const QString& company)
     auto attention = [this](const QString& text) { ui::ShowMessageBox(nick(text), kAttention, u"OK"_s, 0, ui::clYellow); };
     auto field = [&est](const char* name) { return est.fieldByName(QString::fromLatin1(name)); };
 
+    // Lines a failed clear left are the last sale's: they go before anything
+    // is entered, and stay out of the sale while they stay (told).
+    if (!leftLinesCleared())
+        return;
     // 6.1 Titles coming back are the return's.
     if (PnProduto->text() == u"Devolução"_s) {
         VerificaDevolucao();
@@ -912,7 +922,7 @@ void TCnBalcao::LimparDados()
     TCnDb* d = cnDb_.get();
     if (d) {
         d->ItBalcao.close();
-        hub_.sql().ExecLocalSql(u"delete from itbalcao"_s);
+        pos::clearSaleLines(hub_);
     }
     PnEscolherLocacao->hide();
     // The logo beside the sale, by the screen's width.
@@ -936,10 +946,7 @@ void TCnBalcao::LimparDados()
     NomeVendedor->setText(settings_.VendedorPadrao);
     CkPagamentoDevolucao->hide();
     if (d && !mode_.isEmpty()) {
-        hub_.sql().OpenQueryRetrying(d->ItBalcao, hub_.ZivaraLocal,
-                                     mode_ == u"BALCAO"_s ? u"select * from itbalcao where "_s + pos::lineKindIs(pos::LineKind::Counter)
-                                                           : kItemLines,
-                                     false);
+        hub_.sql().OpenQueryRetrying(d->ItBalcao, hub_.ZivaraLocal, linesOfMode(mode_), false);
         gridModel_->reload();
     }
     // The kind of day of the next sale.
@@ -958,6 +965,18 @@ void TCnBalcao::LimparDados()
     if (holiday(today.addDays(1)))
         PnFeriado->setText(u"Véspera Feríado"_s);
     DbgVenda->setUpdatesEnabled(true);
+}
+
+bool TCnBalcao::leftLinesCleared()
+{
+    if (!pos::linesLeftByClear())
+        return true;
+    cnDb_->ItBalcao.close();
+    const bool cleared = pos::clearSaleLines(hub_);
+    hub_.sql().OpenQueryRetrying(cnDb_->ItBalcao, hub_.ZivaraLocal, linesOfMode(mode_), false);
+    gridModel_->reload();
+    SomaTotal();
+    return cleared;
 }
 
 // ------------------------------------------------------------ the fiscal coupon

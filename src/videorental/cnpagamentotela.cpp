@@ -378,6 +378,14 @@ void TCnBalcao::ExecutarPagamentoClick()
     // first, with its own number and coupon.
     if (finishPendingRental(false))
         return;
+    // Lines a failed clear left on the counter are no sale: they go first,
+    // and this press sells nothing.
+    if (pos::linesLeftByClear()) {
+        LimparDados();
+        SomePanel();
+        DEntrada->setFocus();
+        return;
+    }
     if (cnDb_->ItBalcao.state() == db::DatasetState::Edit || cnDb_->ItBalcao.state() == db::DatasetState::Insert)
         cnDb_->ItBalcao.post();
     SomaTotal();

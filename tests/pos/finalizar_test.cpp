@@ -356,6 +356,43 @@ TEST_F(PostingSale, AFailedRowRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNum
     }
 }
 
+// The lines of a posted sale that the workstation's table will not give up
+// are told and never sold again: the next F2 clears them and posts nothing.
+TEST_F(PostingSale, LinesAClearCannotDeleteAreToldAndTheNextF2SellsThemNoMore)
+{
+    const auto local = [](const QString& sql) {
+        ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
+    };
+    const auto dropTrigger = qScopeGuard([&] { local(QStringLiteral("drop trigger if exists fica")); });
+    TBalcao* b = sale();
+    ASSERT_NE(b, nullptr);
+    local(QStringLiteral("create trigger fica before delete on itbalcao for each row "
+                         "signal sqlstate '45000' set message_text='tabela recusada'"));
+    const QStringList told{QStringLiteral("ANA, não foi possível apagar da estação os itens da venda anterior: eles continuam "
+                                          "na tela, mas não serão vendidos de novo. Verifique o banco de dados local da "
+                                          "estação e tecle F2, que os apaga antes da próxima venda !!!")};
+    ui::MessageBoxScript::clear();
+    f5(b);
+    f2(b);
+    EXPECT_EQ(texts(), told);
+    EXPECT_EQ(itemCount(), QStringLiteral("2"));
+    // Pressed again while the table still refuses: told again.
+    ui::MessageBoxScript::clear();
+    f5(b);
+    f2(b);
+    EXPECT_EQ(texts(), told);
+    local(QStringLiteral("drop trigger fica"));
+    ui::MessageBoxScript::clear();
+    f5(b);
+    f2(b);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(itemCount(), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("select Numero from venda")), QStringList{kFirstSale});
+    EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("2"));
+    EXPECT_EQ(balances(), QStringLiteral("99 99"));
+    delete b;
+}
+
 TEST_F(PostingSale, ReturnedLinesTravelInTheMarkSoARetryAfterTheCounterWasClearedStillGivesTheirStockBack)
 {
     TBalcao* b = start();

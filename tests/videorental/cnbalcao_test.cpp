@@ -1324,6 +1324,78 @@ TEST_F(RentalPayment, TheFirstRentalIsPaidInCashPostedOnceAndClearsTheCounter)
     EXPECT_EQ(receipt.value(paid + 2), u"DINHEIRO............:  R$      5,00"_s);
 }
 
+// Sales one after another in one run each keep their own coupon's number:
+// the next coupon's number is the printer's, never the one before it.
+TEST_F(RentalPayment, EachSaleOfARunIsStoredWithItsOwnCoupon)
+{
+    TCnBalcao* c = salesOnThePrinter();
+    ASSERT_NE(c, nullptr);
+    QStringList expected;
+    const QStringList codes{u"100"_s, u"200"_s, u"200"_s};
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(i);
+        type(c, codes[i]);
+        const int coo = ecf::simulator().state().doc.coo;
+        ASSERT_GT(coo, 0) << qPrintable(texts().join(u'|'));
+        ui::MessageBoxScript::clear();
+        pay(c, codes[i] == u"100"_s ? u"5,00"_s : u"3,00"_s);
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+        EXPECT_EQ(ecf::simulator().state().lastCouponCoo, coo);
+        expected << u"OS-0000000%1/01|%2"_s.arg(i + 1).arg(QString::number(coo).rightJustified(6, u'0'));
+    }
+    EXPECT_EQ(rows(u"select Numero,CupomFiscal from os order by Numero"_s), expected);
+}
+
+// The lines of a posted sale that the workstation's table will not give up
+// are told and never sold again: F2 clears them and posts nothing, and an
+// item typed first clears them before it goes in.
+TEST_F(RentalPayment, LinesAClearCannotDeleteAreToldAndNeverSoldAgain)
+{
+    TCnBalcao* c = salesOnThePrinter();
+    ASSERT_NE(c, nullptr);
+    const QString told = u"ANA, não foi possível apagar da estação os itens da venda anterior: eles continuam na tela, mas "
+                         u"não serão vendidos de novo. Verifique o banco de dados local da estação e tecle F2, que os apaga "
+                         u"antes da próxima venda !!!"_s;
+    const auto refuse = [] {
+        local(u"create trigger itbalcao_fica before delete on itbalcao for each row "
+              u"signal sqlstate '45000' set message_text='tabela recusada'"_s);
+    };
+    const auto dropTrigger = qScopeGuard([] { local(u"drop trigger if exists itbalcao_fica"_s); });
+    for (const bool byEntry : {false, true}) {
+        SCOPED_TRACE(byEntry ? "entry" : "F2");
+        type(c, byEntry ? u"200"_s : u"100"_s);
+        refuse();
+        ui::MessageBoxScript::clear();
+        pay(c, byEntry ? u"3,00"_s : u"5,00"_s);
+        EXPECT_EQ(texts(), QStringList{told});
+        ASSERT_EQ(lines().size(), 1);
+        const QString posted = rows(u"select group_concat(Numero order by Numero) from os"_s).join(u'|');
+        // Pressed again while the table still refuses: told again, nothing posted.
+        ui::MessageBoxScript::clear();
+        pay(c, byEntry ? u"3,00"_s : u"5,00"_s);
+        EXPECT_EQ(texts(), QStringList{told});
+        EXPECT_EQ(rows(u"select group_concat(Numero order by Numero) from os"_s).join(u'|'), posted);
+        local(u"drop trigger if exists itbalcao_fica"_s);
+        ui::MessageBoxScript::clear();
+        if (byEntry) {
+            // The next sale's first item: the last sale's line goes, this one stays.
+            type(c, u"200"_s);
+            EXPECT_EQ(lines(), QStringList{u"200|1.000|3.00"_s});
+            pay(c, u"3,00"_s);
+            EXPECT_TRUE(lines().isEmpty());
+        } else {
+            pay(c, u"5,00"_s);
+            EXPECT_TRUE(lines().isEmpty());
+            EXPECT_EQ(rows(u"select group_concat(Numero order by Numero) from os"_s).join(u'|'), posted);
+        }
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    }
+    // Each sale once, on its own coupon.
+    EXPECT_EQ(rows(u"select Numero,Total from os order by Numero"_s),
+              (QStringList{u"OS-00000001/01|5"_s, u"OS-00000002/01|3"_s, u"OS-00000003/01|3"_s}));
+    EXPECT_EQ(value(u"select count(distinct CupomFiscal) from os where CupomFiscal<>''"_s), u"3"_s);
+}
+
 // F5 prepares cash for the goods and the rentals the credit does not pay,
 // the other slots with this workstation's forms or none, and shows the
 // customer's debt; F2 at once sends that cash alone.

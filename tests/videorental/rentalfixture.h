@@ -313,6 +313,17 @@ protected:
             type(c, u"100"_s);
         return c;
     }
+    // The counter opened on the printer, its receipts on the roll, with
+    // title 100 and product 200 (3,00) in stock: sales one after another.
+    TCnBalcao* salesOnThePrinter()
+    {
+        printer();
+        rollPrinter();
+        product(u"200"_s, 3, 10);
+        TCnBalcao* c = openSale();
+        EXPECT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        return c;
+    }
     // Amounts typed slot by slot as a cashier types them, F2 on the last.
     static void typeSlots(TCnBalcao* c, const QStringList& amounts)
     {

@@ -68,6 +68,16 @@ QString lineNotCancelled();
 // of the product's kind) that the running total looks at.
 inline const QString RentalTitle = QStringLiteral("L");
 
+// ---------------------------------------------------------- clearing the sale
+
+// The sale in progress emptied for the next one, as every counter clears it:
+// the number the last coupon took forgotten (the next coupon's is asked of
+// the printer) and the workstation's lines deleted. False when lines stay:
+// the cashier is told, and until a clear takes them `linesLeftByClear` says
+// so, so that the pay key clears them first and never sells them again.
+bool clearSaleLines(shell::HubContext& hub);
+bool linesLeftByClear();
+
 // ---------------------------------------------------------- the running total
 
 // A line as the running total reads it. A column the row leaves empty (NULL)

@@ -46,8 +46,6 @@ void TBalcao::LimparDados()
     // The hub's clock runs again (the coupon of the last sale stopped it).
     if (QTimer* clock = hub_.clock().Relogio)
         clock->start();
-    if (fiscal::FiscalSession* session = fiscal::currentSession())
-        session->state.NumeroCupom.clear();
     PnSaldo->hide();
     PnSaldo->setText(u"Saldo = 0,00"_s);
     for (const InstalledFeature& f : features_)
@@ -71,8 +69,8 @@ void TBalcao::LimparDados()
         d.CfBalcao.post();
     }
 
-    // 5. The items.
-    hub_.sql().ClearWorkTable(u"ItBalcao"_s, u"loc"_s);
+    // 5. The items, and the number of the last coupon.
+    clearSaleLines(hub_);
 
     // 6.
     SaleRunningTotal = 0;

@@ -1,9 +1,14 @@
-// The codes of the sale's lines and the running total over them.
+// The codes of the sale's lines, their clearing and the running total over
+// them.
 #include "pos/api/salelines.h"
+#include "fiscal/api/session.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/text.h"
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +29,35 @@ QString lineKindIn(std::initializer_list<LineKind> kinds)
 QString linePrintIs(LinePrint p) { return u"Imprimiu="_s + db::quote(lineCode(p)); }
 QString linePrintIsNot(LinePrint p) { return u"Imprimiu<>"_s + db::quote(lineCode(p)); }
 QString lineNotCancelled() { return u"coalesce(Imprimiu,'')<>"_s + db::quote(lineCode(LinePrint::Cancelled)); }
+
+namespace {
+
+// Lines a clear of this run could not delete: no sale in progress.
+bool& leftByClear()
+{
+    static bool left = false;
+    return left;
+}
+
+} // namespace
+
+bool clearSaleLines(shell::HubContext& hub)
+{
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
+        session->state.NumeroCupom.clear();
+    hub.sql().ClearWorkTable(u"itbalcao"_s, u"loc"_s);
+    // A table that cannot be read may hold them still.
+    db::Query left(&hub.ZivaraLocal);
+    leftByClear() = !left.open(u"select Recno from itbalcao limit 1"_s) || !left.isEmpty();
+    if (leftByClear())
+        ui::ShowMessageBox(shell::withNickname(u"não foi possível apagar da estação os itens da venda anterior: eles "_s
+                                               u"continuam na tela, mas não serão vendidos de novo. Verifique o banco de "_s
+                                               u"dados local da estação e tecle F2, que os apaga antes da próxima venda !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return !leftByClear();
+}
+
+bool linesLeftByClear() { return leftByClear(); }
 
 void addToRunningTotal(RunningTotal& t, const TotalLine& l, const RunningTotalRules& rules)
 {

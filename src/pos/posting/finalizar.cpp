@@ -33,6 +33,7 @@
 #include "pos/posting/lancamento.h"
 #include "pos/payment/pagamento.h"
 #include "pos/api/paymentrules.h"
+#include "pos/api/salelines.h"
 #include "pos/api/cardpayment.h"
 #include "tef/tef_api.h"
 #include "shell/hub/context.h"
@@ -368,6 +369,14 @@ void ExecutarPagamentoClick(CounterContext& b)
     if (finishPendingSale(b)) {
         if (forecourt)
             forecourt->showNozzleSale(forecourt->currentNozzle());
+        return;
+    }
+    // Lines a failed clear left on the counter are no sale: they go first,
+    // and this press sells nothing.
+    if (linesLeftByClear()) {
+        b.clearSale();
+        SaidaFormaClick(b);
+        b.focusEntry();
         return;
     }
     // The forecourt pays the sale its nozzle holds: none, nothing to pay.
