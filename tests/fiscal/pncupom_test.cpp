@@ -539,6 +539,54 @@ TEST_F(Panel, F3CancelsACardSaleButNotOneAWithdrawalFollowed)
     }
 }
 
+// The workstation's last sale on an earlier coupon than the printer's last:
+// a later sale of its till stored on that later coupon (the last sale's own
+// row never written) makes F3 cancel nothing and remove no sale, while
+// another till's sale numbered as the vouchers after the last sale's coupon
+// is no obstacle.
+TEST_F(Panel, F3NeverRemovesAnEarlierSaleForALaterSalesCoupon)
+{
+    for (const bool sameTill : {true, false}) {
+        SCOPED_TRACE(sameTill ? "same till" : "another till");
+        for (const char* table : {"venda", "vendadet", "caixa"})
+            serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
+        PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+        const auto coo = [](int n) { return QString::number(n).rightJustified(6, u'0'); };
+        cardSale();
+        const int last = ecf::simulator().state().lastCouponCoo;
+        if (sameTill)
+            closedCoupon();
+        const QString other = sameTill ? QStringLiteral("VN-00000002/01") : QStringLiteral("VN-00000009/02");
+        const QString otherCoupon = coo(sameTill ? ecf::simulator().state().lastCouponCoo : last + 1);
+        ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.venda (empresa,numero,cupomfiscal,placa) values "
+                                              "('01','VN-00000001/01','%2',''),('01','%3','%4','')")
+                                   .arg(db, coo(last), other, otherCoupon)));
+        h().setSetting(QStringLiteral("LastBuy"), QStringLiteral("VN-00000001/01"));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(p, Qt::Key_F3);
+        const QStringList sales = serverRows(QStringLiteral("select numero x from %1.venda order by numero").arg(db));
+        if (sameTill) {
+            EXPECT_FALSE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO")));
+            EXPECT_EQ(sales, (QStringList{QStringLiteral("VN-00000001/01"), other}));
+            EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), QStringLiteral("VN-00000001/01"));
+            EXPECT_EQ(shownTexts().value(shownTexts().size() - 1),
+                      u("Ana, o último Cupom Fiscal da impressora não é o da Venda [VN-00000001/01], a última registrada "
+                        "nesta estação: a Venda [VN-00000002/01], do Cupom Fiscal [") + otherCoupon
+                          + u("], foi gravada depois dela. Nada foi cancelado nem excluído. A última venda da estação está "
+                              "desatualizada: verifique o banco de dados local da estação antes de cancelar um cupom !!!"))
+                << shownTexts().join(u'|').toStdString();
+            EXPECT_FALSE(auditRows().contains(u("Fiscal|Sucesso no Cancelamento de Cupom Fiscal")));
+        } else {
+            EXPECT_TRUE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO: ") + coo(last)))
+                << shownTexts().join(u'|').toStdString();
+            EXPECT_EQ(sales, QStringList{other});
+        }
+        delete TGrRotinaFiscal::instance();
+    }
+}
+
 TEST_F(Panel, AFailingSaleRemovalKeepsTheSaleWholeAndSaysSo)
 {
     PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));

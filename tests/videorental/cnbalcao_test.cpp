@@ -1396,6 +1396,57 @@ TEST_F(RentalPayment, LinesAClearCannotDeleteAreToldAndNeverSoldAgain)
     EXPECT_EQ(value(u"select count(distinct CupomFiscal) from os where CupomFiscal<>''"_s), u"3"_s);
 }
 
+// A sale the workstation's row would not record as its last: the counter
+// opened again names the sale before it, and F3 cancels nothing, for the
+// printer's last coupon is the later sale's; F3 before the restart cancels
+// that later sale.
+TEST_F(RentalPayment, F3NeverRemovesAnEarlierSaleForTheLastCoupon)
+{
+    h().ListaDireitos << u"cinelarcaixaexcluir"_s;
+    const auto dropTrigger = qScopeGuard([] { local(u"drop trigger if exists ultima_fica"_s); });
+    for (const bool restarted : {true, false}) {
+        SCOPED_TRACE(restarted ? "restarted" : "same run");
+        for (const char* t : {"os", "osdet", "recpag", "contador"})
+            exec(u"delete from "_s + QLatin1String(t));
+        exec(u"delete from estoque where Codigo='200'"_s);
+        exec(u"update estoque set Saldo=1 where Codigo='100'"_s);
+        TCnBalcao* c = salesOnThePrinter();
+        ASSERT_NE(c, nullptr);
+        type(c, u"100"_s);
+        pay(c, u"5,00"_s);
+        local(u"create trigger ultima_fica before update on configcn for each row begin if new.UltimaVenda<>old.UltimaVenda "
+              u"then signal sqlstate '45000' set message_text='linha recusada'; end if; end"_s);
+        type(c, u"200"_s);
+        pay(c, u"3,00"_s);
+        local(u"drop trigger ultima_fica"_s);
+        const QString first = u"OS-00000001/01"_s, second = u"OS-00000002/01"_s;
+        ASSERT_EQ(rows(u"select Numero from os order by Numero"_s), (QStringList{first, second}));
+        if (restarted) {
+            closeCounter();
+            c = openSale();
+            ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+            ASSERT_EQ(c->LastBuy->text().trimmed(), first);
+        }
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(u"SIM"_s);
+        ui::runGuarded([&] { c->CancelaFiscalClick(); });
+        if (restarted) {
+            EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+            EXPECT_EQ(rows(u"select Numero from os order by Numero"_s), (QStringList{first, second}));
+            EXPECT_EQ(texts().value(1),
+                      u"ANA, o último Cupom Fiscal da impressora não é o da Venda [OS-00000001/01], a última registrada nesta "
+                      u"estação: a Venda [OS-00000002/01], do Cupom Fiscal [000002], foi gravada depois dela. Nada foi "
+                      u"cancelado nem excluído. A última venda da estação está desatualizada: verifique o banco de dados "
+                      u"local da estação antes de cancelar um cupom !!!"_s)
+                << qPrintable(texts().join(u'|'));
+        } else {
+            EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled) << qPrintable(texts().join(u'|'));
+            EXPECT_EQ(rows(u"select Numero from os order by Numero"_s), QStringList{first});
+        }
+        closeCounter();
+    }
+}
+
 // F5 prepares cash for the goods and the rentals the credit does not pay,
 // the other slots with this workstation's forms or none, and shows the
 // customer's debt; F2 at once sends that cash alone.

@@ -823,6 +823,15 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale, bool* can
 {
     if (cancelledOnPrinter)
         *cancelledOnPrinter = false;
+    // The coupon cancelled is the printer's last: a counter's sale on an
+    // earlier coupon is never removed for it. The printer is asked before
+    // its port is opened for the cancellation.
+    const bool counterSale =
+        removeSale && (counterModule() || (counterPort() && module() != QLatin1String(kModuloRestaurante)));
+    if (counterSale && !lastCouponMayBeSale(number)) {
+        SaidaCupomClick();
+        return false;
+    }
     if (!fiscal::AbrePortaFiscal(hub_, u"Cancela Cupom"_s)) {
         alert(u"Erro ao Inicializar Porta da Impressora."_s);
         QApplication::restoreOverrideCursor();
@@ -849,7 +858,7 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale, bool* can
         shell::cfg::setText(hub_.settings, shell::cfg::LastBuy, QString());
         if (counterModule() && counterPort())
             counterPort()->LimparDados();
-    } else if (counterModule() || (counterPort() && module() != QLatin1String(kModuloRestaurante))) {
+    } else if (counterSale) {
         // The shop and fuel counters, and any other counter open with its port
         // (the rental's): the sale goes with its trail.
         cancelCounterSale(number);
@@ -879,6 +888,64 @@ void PnCupom::cancellationFailed(const QString& number)
     hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cupom Cancelado e Venda ("_s + number + u") não excluída"_s);
     alert(nick(u", o cupom fiscal foi cancelado, mas a venda "_s + number + u" não foi excluída."_s));
     ui::quietAbort();
+}
+
+bool PnCupom::lastCouponMayBeSale(const QString& number)
+{
+    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
+    const QString table = number.startsWith(data::kind::ServiceOrder, Qt::CaseInsensitive) ? u"os"_s : u"venda"_s;
+    const auto unreadable = [&](const QString& error) {
+        hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal não conferido, Venda ("_s + number
+                                                       + u") mantida: "_s + error);
+        alert(nick(u", não foi possível conferir no banco de dados se o último Cupom Fiscal da impressora é o da Venda ["_s
+                   + number + u"]: nada foi cancelado. Verifique a conexão com o servidor e tecle F3 de novo !!!"_s));
+        return false;
+    };
+    db::Query sale(&hub_.ZivaraRede);
+    if (!sale.open(u"select CupomFiscal from "_s + table + u" where Empresa="_s + db::quote(company) + u" and Numero="_s
+                   + db::quote(number) + u" limit 1"_s))
+        return unreadable(sale.lastErrorText());
+    const qlonglong coupon = sale.isEmpty() ? 0 : sale.field(0).asString().trimmed().toLongLong();
+    FiscalSession* session = fiscal::currentSession();
+    FiscalDriver* d = driver();
+    if (coupon <= 0 || !session || !d)
+        return true;
+    // The printer's number of its last document: the sale's coupon, or a
+    // later one when documents followed it (its card vouchers, or the
+    // coupon of a later sale).
+    session->state.NumeroCupom.clear();
+    ui::runGuarded([&] { d->readCouponNumber(); });
+    const qlonglong last = session->state.NumeroCupom.trimmed().toLongLong();
+    if (last <= coupon)
+        return true;
+    // The numbers of this till end as the sale's does.
+    const qsizetype slash = number.lastIndexOf(u'/');
+    const QString till = slash < 0 ? QString() : number.mid(slash);
+    const QString later = u" where Empresa="_s + db::quote(company) + u" and Numero<>"_s + db::quote(number)
+                          + (till.isEmpty() ? QString() : u" and Numero like "_s + db::quote(u"%"_s + db::likeText(till)))
+                          + u" and cast(CupomFiscal as unsigned) between "_s + QString::number(coupon + 1) + u" and "_s
+                          + QString::number(last) + u" order by cast(CupomFiscal as unsigned) desc limit 1"_s;
+    for (const QString& t : {u"venda"_s, u"os"_s}) {
+        db::Query q(&hub_.ZivaraRede);
+        if (!q.open(u"select Numero,CupomFiscal from "_s + t + later)) {
+            // A table that does not exist holds no sale.
+            if (!hub_.sql().TableExists(hub_.ZivaraRede, u"select * from "_s + t + u" limit 0"_s))
+                continue;
+            return unreadable(q.lastErrorText());
+        }
+        if (q.isEmpty())
+            continue;
+        const QString other = q.field(0).asString().trimmed(), otherCoupon = q.field(1).asString().trimmed();
+        hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal recusado: o Cupom Fiscal ["_s + otherCoupon
+                                                       + u"] da Venda ("_s + other + u"), posterior ao da Venda ("_s + number
+                                                       + u"), é o último da impressora; nada foi cancelado"_s);
+        alert(nick(u", o último Cupom Fiscal da impressora não é o da Venda ["_s + number + u"], a última registrada nesta "_s
+                   u"estação: a Venda ["_s + other + u"], do Cupom Fiscal ["_s + otherCoupon + u"], foi gravada depois dela. "_s
+                   u"Nada foi cancelado nem excluído. A última venda da estação está desatualizada: verifique o banco de "_s
+                   u"dados local da estação antes de cancelar um cupom !!!"_s));
+        return false;
+    }
+    return true;
 }
 
 bool PnCupom::removeSaleOfCancelledCoupon(const QString& number)

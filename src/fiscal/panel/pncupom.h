@@ -86,6 +86,12 @@ private:
     FiscalDriver* driver() const;
     bool counterModule() const;
     bool pafMode() const;
+    // Whether the printer's last coupon may be the counter's sale `number`:
+    // false (told and recorded) when another sale of the company and till
+    // was stored on a later coupon the printer issued, or the rows cannot
+    // be read to tell. A sale without a coupon number, or a printer whose
+    // number says nothing later, is taken as the printer's last.
+    bool lastCouponMayBeSale(const QString& number);
     // The database part of the last coupon's cancellation at the counter.
     // A sale no longer there is taken as removed when `goneIsDone`.
     void cancelCounterSale(const QString& number, bool goneIsDone = false);
