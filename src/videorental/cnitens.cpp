@@ -764,22 +764,24 @@ void TCnBalcao::LiberaAlteracao(const QString& field, const QString& text)
     const QString code = it.fieldByName(u"Codigo"_s).asString();
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     db::Query product;
-    const bool found = hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
-                                                    u"select TipoProduto,Saldo,PrecoVenda from estoque where Codigo="_s
-                                                        + db::quote(code) + u" and Empresa="_s + db::quote(company)
-                                                        + u" limit 1"_s,
-                                                    false)
-                       && !product.isEmpty();
+    const bool read = hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
+                                                   u"select TipoProduto,Saldo,PrecoVenda from estoque where Codigo="_s
+                                                       + db::quote(code) + u" and Empresa="_s + db::quote(company)
+                                                       + u" limit 1"_s,
+                                                   false);
+    const bool found = read && !product.isEmpty();
+    const QString item = code + u' ' + it.fieldByName(u"Descricao"_s).asString();
     if (field == u"QTDE"_s) {
         // The line's own product: what the rest of the sale holds of it with
-        // the typed quantity against its balance.
-        if (found && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)
-            && pos::isStockedKind(product.field(0).asString())
+        // the typed quantity against its balance; a product whose register
+        // could not be read is not taken unchecked.
+        if ((!read || (found && pos::isStockedKind(product.field(0).asString())))
+            && !shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo)
             && !pos::isLine(it.fieldByName(u"Tipo"_s).asString(), pos::LineKind::Returned)) {
             if (const std::optional<QString> refusal = pos::stockShortage(
-                    {.item = code + u' ' + it.fieldByName(u"Descricao"_s).asString(),
+                    {.item = item,
                      .asked = typed,
-                     .balance = product.field(1).asFloat(),
+                     .balance = read ? std::optional<double>(product.field(1).asFloat()) : std::nullopt,
                      .inSale = pos::quantityInSale(hub_, code, it.fieldByName(u"Recno"_s).asInteger()),
                      .changing = true})) {
                 it.cancel();
@@ -790,6 +792,13 @@ void TCnBalcao::LiberaAlteracao(const QString& field, const QString& text)
         }
         it.fieldByName(u"Qtde"_s).setAsFloat(typed);
         return;
+    }
+    if (!read && !DireitoDescontoLivre) {
+        it.cancel();
+        ui::ShowMessageBox(nick(pos::registerUnreadRefusal(item, field == u"TOTAL"_s ? u"o valor"_s : u"o preço"_s)), kAttention,
+                           u"OK"_s);
+        gridModel_->reload();
+        ui::quietAbort();
     }
     const double maximum = settings_.DescontoMaximo;
     if (found && !DireitoDescontoLivre

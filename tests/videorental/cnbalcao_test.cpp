@@ -894,25 +894,50 @@ TEST_F(RentalSale, TheStockCheckLeavesOutCancelledLinesAndCountsReturnedOnes)
 
 // A stock check that cannot read what the sale holds of the product does not
 // take the product for none of it: the cashier is told so, the line is not
-// added, the quantity typed into the grid not taken.
-TEST_F(RentalSale, AStockCheckThatCannotReadTheSaleSaysSoAndTakesNothing)
+// added, the quantity typed into the grid not taken. Nor is a quantity or a
+// price typed into the grid whose product's register cannot be read.
+TEST_F(RentalSale, AStockCheckThatCannotReadTheSaleOrTheProductSaysSoAndTakesNothing)
 {
     product(u"12"_s, 5, 1);
     TCnBalcao* c = openSale();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     type(c, u"12"_s);
     ASSERT_EQ(lines(), QStringList{u"12|1.000|5.00"_s}) << qPrintable(texts().join(u'|'));
-    testing_support::FailingRead failing(h().ZivaraLocal, u"select sum(case when"_s, u"itbalcao"_s, u"Imprimiu"_s);
-    ui::MessageBoxScript::clear();
-    type(c, u"12"_s);
-    EXPECT_EQ(texts(), QStringList{u"ANA, não foi possível conferir o estoque do produto [12 ITEM 12]: os itens desta venda não "
-                                   u"puderam ser lidos. O item não foi lançado; lance-o de novo !!!"_s});
-    ui::MessageBoxScript::clear();
-    ui::runGuarded([&] { c->editCell(0, u"QTDE"_s, u"2"_s); });
-    EXPECT_EQ(texts(), QStringList{u"ANA, não foi possível conferir o estoque do produto [12 ITEM 12]: os itens desta venda não "
-                                   u"puderam ser lidos. A quantidade não foi alterada; digite-a de novo !!!"_s});
-    EXPECT_EQ(failing.reached, 2);
-    EXPECT_EQ(lines(u"Codigo,format(Qtde,3)"_s), QStringList{u"12|1.000"_s});
+    {
+        testing_support::FailingRead failing(h().ZivaraLocal, u"select sum(case when"_s, u"itbalcao"_s, u"Imprimiu"_s);
+        ui::MessageBoxScript::clear();
+        type(c, u"12"_s);
+        EXPECT_EQ(texts(), QStringList{u"ANA, não foi possível conferir o estoque do produto [12 ITEM 12]: os itens desta venda não "
+                                       u"puderam ser lidos. O item não foi lançado; lance-o de novo !!!"_s});
+        ui::MessageBoxScript::clear();
+        ui::runGuarded([&] { c->editCell(0, u"QTDE"_s, u"2"_s); });
+        EXPECT_EQ(texts(), QStringList{u"ANA, não foi possível conferir o estoque do produto [12 ITEM 12]: os itens desta venda não "
+                                       u"puderam ser lidos. A quantidade não foi alterada; digite-a de novo !!!"_s});
+        EXPECT_EQ(failing.reached, 2);
+        EXPECT_EQ(lines(u"Codigo,format(Qtde,3)"_s), QStringList{u"12|1.000"_s});
+    }
+    c->DbgVenda->setProperty("alteraPreco", true);
+    const struct {
+        const char *column, *typed;
+        QString told;
+    } cases[] = {
+        {"QTDE", "2",
+         u"ANA, não foi possível conferir o estoque do produto [12 ITEM 12]: o cadastro do produto não pôde ser lido. A "
+         "quantidade não foi alterada; digite-a de novo !!!"_s},
+        {"PRECOVENDA", "1",
+         u"ANA, não foi possível ler o cadastro do produto [12 ITEM 12] para conferir o preço: o preço não foi alterado; "
+         "digite-o de novo !!!"_s},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.column);
+        testing_support::FailingRead failing(h().ZivaraRede, u"select TipoProduto,Saldo,PrecoVenda from estoque"_s, u"estoque"_s,
+                                             u"TipoProduto"_s);
+        ui::MessageBoxScript::clear();
+        ui::runGuarded([&] { c->editCell(0, QLatin1String(k.column), QLatin1String(k.typed)); });
+        EXPECT_GT(failing.reached, 0);
+        EXPECT_EQ(texts(), QStringList{k.told});
+        EXPECT_EQ(lines(), QStringList{u"12|1.000|5.00"_s});
+    }
 }
 
 TEST_F(RentalSale, TheGridTakesATypedQuantityAndColoursRentalTitles)
