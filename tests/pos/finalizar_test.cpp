@@ -358,7 +358,7 @@ TEST_F(PostingSale, AFailedRowRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNum
 
 // The lines of a posted sale that the workstation's table will not give up
 // are told and never sold again: the next F2 clears them and posts nothing.
-TEST_F(PostingSale, LinesAClearCannotDeleteAreToldAndTheNextF2SellsThemNoMore)
+TEST_F(PostingSale, LinesAClearCannotDeleteAreToldAndNeitherF2NorTheNextItemSellsThemAgain)
 {
     const auto local = [](const QString& sql) {
         ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
@@ -376,20 +376,30 @@ TEST_F(PostingSale, LinesAClearCannotDeleteAreToldAndTheNextF2SellsThemNoMore)
     f2(b);
     EXPECT_EQ(texts(), told);
     EXPECT_EQ(itemCount(), QStringLiteral("2"));
-    // Pressed again while the table still refuses: told again.
+    // Pressed again while the table still refuses: told again; nor is the
+    // next item entered beside them.
     ui::MessageBoxScript::clear();
     f5(b);
     f2(b);
     EXPECT_EQ(texts(), told);
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("1"));
+    EXPECT_EQ(texts(), told);
+    EXPECT_EQ(itemCount(), QStringLiteral("2"));
     local(QStringLiteral("drop trigger fica"));
+    // The next item clears them first, and is the new sale's one line.
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("1"));
+    EXPECT_FALSE(texts().contains(told.front())) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(itemCount(), QStringLiteral("1"));
+    // Sold, it is that line alone: the first sale's were never sold again.
     ui::MessageBoxScript::clear();
     f5(b);
     f2(b);
-    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
     EXPECT_EQ(itemCount(), QStringLiteral("0"));
-    EXPECT_EQ(rows(QStringLiteral("select Numero from venda")), QStringList{kFirstSale});
-    EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("2"));
-    EXPECT_EQ(balances(), QStringLiteral("99 99"));
+    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("2"));
+    EXPECT_EQ(count(QStringLiteral("vendadet")), QStringLiteral("3"));
+    EXPECT_EQ(balances(), QStringLiteral("98 99"));
     delete b;
 }
 

@@ -466,6 +466,14 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         key = 0;
         return true;
     }
+    // Lines a failed clear left are the last sale's: they go before an item
+    // is entered, and none is entered while they stay (told).
+    if (linesLeftByClear()) {
+        LimparDados();
+        reloadSale();
+        if (linesLeftByClear())
+            return false;
+    }
     if (!printerReady())
         return false;
     // A closed till takes no new sale.
