@@ -1007,6 +1007,13 @@ void TFastFood::resetStrip()
 
 void TFastFood::BtFastLancarClick()
 {
+    // Lines a failed clear left are the last sale's: they go before an item
+    // is launched, and none is launched while they stay (told).
+    if (!onTables() && pos::linesLeftByClear()) {
+        FastLimparDados();
+        if (pos::linesLeftByClear())
+            return;
+    }
     const double total = shell::ParseFloatText(LbFastPrecoTotal->text());
     if (onTables()) {
         if (PnFastProdutoDescricao->text().isEmpty() || chosenCode_.isEmpty())
@@ -1173,7 +1180,7 @@ void TFastFood::FastLimparDados()
         MontaMesaFast(true);
         return;
     }
-    hub_.sql().ClearWorkTable(u"itbalcao"_s, u"LOCAL"_s);
+    pos::clearSaleLines(hub_);
     TotalFastFood = 0;
     hub_.sql().OpenQueryRetrying(db_.ItBalcao, hub_.ZivaraLocal, u"select * from itbalcao"_s, false);
     itensModel_->reload();

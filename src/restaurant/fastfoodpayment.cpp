@@ -358,6 +358,12 @@ void TFastFood::BtFastExecutarPagamentoClick()
         return;
     if (paymentLeft(hub_) && finishPendingPayment())
         return;
+    // Lines a failed clear left are no sale: they go first, and this press
+    // sells nothing.
+    if (!onTables() && pos::linesLeftByClear()) {
+        FastLimparDados();
+        return;
+    }
     const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
     const bool tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();
     const bool counter = !onTables();

@@ -127,6 +127,17 @@ protected:
         settle();
     }
     static QString rows(const QString& sql) { return testing_support::queryRows(hub().ZivaraRede, sql).join(u" | "_s); }
+    // The counter's sale of two BATATA FRITA (50,00), its payment panel open.
+    static TFastFood* payingTwoFries(BoxAnswers& boxes)
+    {
+        TFastFood* s = openFast(boxes);
+        activate(s);
+        group(s, "LANCHES");
+        launch(s, "BATATA FRITA", 2);
+        touch(s->BtFastPagar);
+        EXPECT_TRUE(s->PnFastPagar->isVisible());
+        return s;
+    }
     // The fiscal printer's front on the simulated Bematech, the card forms
     // programmed on it.
     static void bematechFront(std::initializer_list<const char*> forms)

@@ -270,11 +270,7 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
 TEST_F(FastFoodTest, ADiscountReachingTheTotalIsRefusedAsItIsLeft)
 {
     BoxAnswers boxes;
-    TFastFood* s = openFast(boxes);
-    activate(s);
-    group(s, "LANCHES");
-    launch(s, "BATATA FRITA", 2);
-    touch(s->BtFastPagar);
+    TFastFood* s = payingTwoFries(boxes);
     ASSERT_TRUE(s->PnFastPagar->isVisible());
     ASSERT_EQ(s->Valor[0]->text(), u"50,00"_s);
     const struct {
@@ -296,6 +292,38 @@ TEST_F(FastFoodTest, ADiscountReachingTheTotalIsRefusedAsItIsLeft)
         EXPECT_EQ(boxes.texts, *c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList());
         EXPECT_EQ(s->Valor[0]->text(), QString::fromLatin1(c.cash));
     }
+}
+
+// The lines of a paid sale that the workstation's table will not give up
+// are told, and are sold again neither by F2 nor beside the next item.
+TEST_F(FastFoodTest, LinesAClearCannotDeleteAreNeverSoldAgain)
+{
+    const auto drop = qScopeGuard([] { local(u"drop trigger if exists fica"_s); });
+    BoxAnswers boxes;
+    TFastFood* s = payingTwoFries(boxes);
+    ASSERT_TRUE(s->PnFastPagar->isVisible());
+    local(u"create trigger fica before delete on itbalcao for each row signal sqlstate '45000' set message_text='tabela recusada'"_s);
+    const QString told = u"JOAO, não foi possível apagar da estação os itens da venda anterior: eles continuam na tela, mas não "
+                         "serão vendidos de novo. Verifique o banco de dados local da estação e tecle F2, que os apaga antes da "
+                         "próxima venda !!!"_s;
+    boxes.texts.clear();
+    QTest::keyClick(s->Valor[0], Qt::Key_F2);
+    settle();
+    EXPECT_TRUE(boxes.texts.contains(told)) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"1"_s);
+    const auto lines = [] { return testing_support::queryRows(hub().ZivaraLocal, u"select count(*) from itbalcao"_s).value(0); };
+    EXPECT_EQ(lines(), u"1"_s);
+    boxes.texts.clear();
+    launch(s, "BATATA FRITA");
+    EXPECT_EQ(boxes.texts, QStringList{told});
+    EXPECT_EQ(lines(), u"1"_s);
+    local(u"drop trigger fica"_s);
+    boxes.texts.clear();
+    launch(s, "BATATA FRITA");
+    EXPECT_FALSE(boxes.texts.contains(told)) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select concat(codigo,'|',round(qtde,2)) from itbalcao"_s),
+              QStringList{u"102|1.00"_s});
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"1"_s);
 }
 
 // A second run of this binary sells two BATATA FRITA at the counter, paid
