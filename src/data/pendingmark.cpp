@@ -273,7 +273,10 @@ MarkSlot loadMarkSlot(const MarkFile& f, bool first)
     const auto framed = [&bytes](const char* magic) {
         return std::memcmp(bytes.constData(), magic, size_t(std::min<qsizetype>(4, bytes.size()))) == 0;
     };
-    slot.foreign = first && !bytes.isEmpty() && !framed(kMarkMagic) && !framed(kMarkMagicBytewise);
+    // An empty first slot beside a twin is another writer's too: the mark
+    // makes its first slot only once the twin is gone. A torn record of the
+    // earlier plain form (it begins as JSON) is a torn slot of the mark's.
+    slot.foreign = first && !bytes.startsWith('{') && (bytes.isEmpty() || (!framed(kMarkMagic) && !framed(kMarkMagicBytewise)));
     return slot;
 }
 
@@ -369,7 +372,9 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
             frames[i] = openMarkSlot(files[i], paths[i], true, i == 0);
     }
     known.path.clear();
-    if (cleared && !frames[0].exists)
+    // Nothing of the mark is there to clear (another writer's file at the
+    // path is left as it stands).
+    if (cleared && (!frames[0].exists || frames[0].foreign))
         return true;
     // Nothing is written beside a slot that could not be opened: it may
     // hold the newest frame.
@@ -380,9 +385,10 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
         if (s.valid)
             sequence = std::max(sequence, s.sequence + 1);
     // A twin without its first slot is no mark (the first was deleted by
-    // hand): it goes before a new first slot is made, so that a first slot
-    // the disk did not keep whole never brings the twin's frame back.
-    if (!frames[0].exists && frames[1].exists) {
+    // hand), nor is one beside another writer's file at the path: it goes
+    // before a new first slot is written, so that a first slot the disk did
+    // not keep whole never brings the twin's frame back.
+    if ((!frames[0].exists || frames[0].foreign) && frames[1].exists) {
         files[1].close();
         if (::unlink(QFile::encodeName(paths[1]).constData()) != 0 && errno != ENOENT)
             return false;

@@ -684,7 +684,14 @@ double TYancoImp::exchangeAmount(bool alwaysSaleTotal) const
 
 void TYancoImp::FecharCupom(const CouponClose& given)
 {
-    const CouponClose close = given.netted();
+    // The Yanco 8000 takes its subtotal's discount by percentage alone: a
+    // surcharge netted with it would close a cent off the rows that pay
+    // the coupon, and is left off, the discount standing as given.
+    CouponClose close = given;
+    if (model() == u"Yanco 8000"_s)
+        close.surchargeValue = 0;
+    else
+        close = given.netted();
     QStringList forms = close.forms;
     while (forms.size() < 12)
         forms << QString();

@@ -523,9 +523,35 @@ TEST(PendingMarkSlots, AnEarlierFormAHandDeletionAndAnUnreadableFile)
         EXPECT_FALSE(mark.read(record, phase)) << twinFrame;
         EXPECT_TRUE(mark.held()) << twinFrame;
     }
+    // An empty file there (another writer stopped between making and
+    // filling it) is held the same; clearing the mark leaves it.
+    MarkFiles::store(path, {});
+    EXPECT_FALSE(mark.read(record, phase));
+    EXPECT_TRUE(mark.held());
+    mark.remove();
+    EXPECT_TRUE(mark.held());
+    // The mark's next write goes over it, the twin's earlier frames gone
+    // first: a write the disk then keeps torn never brings them back.
+    MarkFiles::store(path, "abriu\r\n");
     ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN15"_s}}, u"closing"_s));
     ASSERT_TRUE(mark.read(record, phase));
     EXPECT_EQ(record.value(u"numero"_s).toString(), u"VN15"_s);
+    {
+        QByteArray torn = MarkFiles(path).slot[0];
+        torn[40] = char(torn[40] ^ 0x55);
+        MarkFiles::store(path, torn);
+        EXPECT_FALSE(mark.read(record, phase) && record.value(u"numero"_s).toString() == u"VN14"_s);
+    }
+    // A record of the earlier plain form torn in place is the mark's own
+    // slot torn: the twin's frame is read.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN16"_s}}, u"closing"_s));
+    ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN17"_s}}, u"closing"_s));
+    MarkFiles::store(path, R"({"numero":"VN)");
+    ASSERT_TRUE(mark.read(record, phase));
+    EXPECT_TRUE(record.value(u"numero"_s).toString().startsWith(u"VN1"_s));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN15"_s}}, u"closing"_s));
 
     MarkFiles::store(path, "VN-00000001/01\r\n");
     QFile::remove(MarkFiles::twin(path));
