@@ -981,7 +981,7 @@ bool TCnBalcao::leftLinesCleared()
     if (!pos::linesLeftByClear())
         return true;
     cnDb_->ItBalcao.close();
-    const bool cleared = pos::clearSaleLines(hub_);
+    const bool cleared = pos::dropLinesLeftByClear(hub_);
     hub_.sql().OpenQueryRetrying(cnDb_->ItBalcao, hub_.ZivaraLocal, linesOfMode(mode_), false);
     gridModel_->reload();
     SomaTotal();

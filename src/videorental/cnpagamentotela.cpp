@@ -378,10 +378,10 @@ void TCnBalcao::ExecutarPagamentoClick()
     // first, with its own number and coupon.
     if (finishPendingRental(false))
         return;
-    // Lines a failed clear left on the counter are no sale: they go first,
-    // and this press sells nothing.
-    if (pos::linesLeftByClear()) {
-        LimparDados();
+    // Lines a failed clear left on the counter are no sale: they go first
+    // (a sale in progress beside them stays, and is paid), and while they
+    // stay this press sells nothing.
+    if (pos::linesLeftByClear() && (!leftLinesCleared() || cnDb_->ItBalcao.isEmpty())) {
         SomePanel();
         DEntrada->setFocus();
         return;

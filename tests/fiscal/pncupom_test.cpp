@@ -563,10 +563,16 @@ TEST_F(Panel, F3NeverRemovesAnEarlierSaleForALaterSalesCoupon)
                                               "('01','VN-00000001/01','%2',''),('01','%3','%4','')")
                                    .arg(db, coo(last), other, otherCoupon)));
         h().setSetting(QStringLiteral("LastBuy"), QStringLiteral("VN-00000001/01"));
+        // The number the next sale's coupon will be read under stays as it
+        // was: F3's check reads the printer's without keeping it.
+        fiscal::FiscalSession* session = fiscal::currentSession();
+        ASSERT_NE(session, nullptr);
+        session->state.NumeroCupom.clear();
         ui::MessageBoxScript::clear();
         ui::MessageBoxScript::queue(QStringLiteral("SIM"));
         key(p, Qt::Key_F3);
         const QStringList sales = serverRows(QStringLiteral("select numero x from %1.venda order by numero").arg(db));
+        EXPECT_TRUE(session->state.NumeroCupom.isEmpty()) << session->state.NumeroCupom.toStdString();
         if (sameTill) {
             EXPECT_FALSE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO")));
             EXPECT_EQ(sales, (QStringList{QStringLiteral("VN-00000001/01"), other}));

@@ -387,12 +387,11 @@ TEST_F(PostingSale, LinesAClearCannotDeleteAreToldAndNeitherF2NorTheNextItemSell
     EXPECT_EQ(texts(), told);
     EXPECT_EQ(itemCount(), QStringLiteral("2"));
     local(QStringLiteral("drop trigger fica"));
-    // The next item clears them first, and is the new sale's one line.
-    ui::MessageBoxScript::clear();
-    type(b, QStringLiteral("1"));
-    EXPECT_FALSE(texts().contains(told.front())) << qPrintable(texts().join(u'|'));
-    EXPECT_EQ(itemCount(), QStringLiteral("1"));
-    // Sold, it is that line alone: the first sale's were never sold again.
+    // A line entered beside them without the entry line (a capture, a
+    // budget's coupon) is the sale in progress: F2 drops the last sale's
+    // lines and sells that line alone.
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 1);
+    EXPECT_EQ(itemCount(), QStringLiteral("3"));
     ui::MessageBoxScript::clear();
     f5(b);
     f2(b);

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <utility>
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
@@ -913,9 +914,11 @@ bool PnCupom::lastCouponMayBeSale(const QString& number)
     // The printer's number of its last document: the sale's coupon, or a
     // later one when documents followed it (its card vouchers, or the
     // coupon of a later sale).
-    session->state.NumeroCupom.clear();
+    // The session's coupon number is the sale's to come: it is given back
+    // as it was, whatever F3 then does.
+    const QString held = std::exchange(session->state.NumeroCupom, QString());
     ui::runGuarded([&] { d->readCouponNumber(); });
-    const qlonglong last = session->state.NumeroCupom.trimmed().toLongLong();
+    const qlonglong last = std::exchange(session->state.NumeroCupom, held).trimmed().toLongLong();
     if (last <= coupon)
         return true;
     // The numbers of this till end as the sale's does.

@@ -73,10 +73,14 @@ inline const QString RentalTitle = QStringLiteral("L");
 // The sale in progress emptied for the next one, as every counter clears it:
 // the number the last coupon took forgotten (the next coupon's is asked of
 // the printer) and the workstation's lines deleted. False when lines stay:
-// the cashier is told, and until a clear takes them `linesLeftByClear` says
-// so, so that the pay key clears them first and never sells them again.
+// the cashier is told, and until they are gone `linesLeftByClear` says so.
 bool clearSaleLines(shell::HubContext& hub);
 bool linesLeftByClear();
+// Those lines deleted again, they alone (lines entered since, by a capture
+// or a budget's coupon, are the sale in progress): true when none stays,
+// else false and the cashier told again. The pay key and the item entry ask
+// it first, so that the last sale's lines are never sold again.
+bool dropLinesLeftByClear(shell::HubContext& hub);
 
 // ---------------------------------------------------------- the running total
 

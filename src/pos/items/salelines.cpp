@@ -32,11 +32,40 @@ QString lineNotCancelled() { return u"coalesce(Imprimiu,'')<>"_s + db::quote(lin
 
 namespace {
 
-// Lines a clear of this run could not delete: no sale in progress.
-bool& leftByClear()
+// The lines (their recnos) a clear of this run could not delete: the last
+// sale's. Every line when the table could not be read back.
+struct LeftByClear {
+    bool all = false;
+    QStringList recnos;
+    bool any() const { return all || !recnos.isEmpty(); }
+};
+LeftByClear& leftByClear()
 {
-    static bool left = false;
+    static LeftByClear left;
     return left;
+}
+
+// The lines left read back (`where`: those of the last clear, or all).
+bool readLeft(shell::HubContext& hub, const QString& where)
+{
+    LeftByClear& left = leftByClear();
+    db::Query q(&hub.ZivaraLocal);
+    left = {};
+    if (!q.open(u"select Recno from itbalcao"_s + where)) {
+        left.all = true;
+        return false;
+    }
+    for (q.first(); !q.eof(); q.next())
+        left.recnos << QString::number(q.field(0).asInteger());
+    return !left.any();
+}
+
+void tellLeft()
+{
+    ui::ShowMessageBox(shell::withNickname(u"não foi possível apagar da estação os itens da venda anterior: eles "_s
+                                           u"continuam na tela, mas não serão vendidos de novo. Verifique o banco de "_s
+                                           u"dados local da estação e tecle F2, que os apaga antes da próxima venda !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
 }
 
 } // namespace
@@ -46,18 +75,29 @@ bool clearSaleLines(shell::HubContext& hub)
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroCupom.clear();
     hub.sql().ClearWorkTable(u"itbalcao"_s, u"loc"_s);
-    // A table that cannot be read may hold them still.
-    db::Query left(&hub.ZivaraLocal);
-    leftByClear() = !left.open(u"select Recno from itbalcao limit 1"_s) || !left.isEmpty();
-    if (leftByClear())
-        ui::ShowMessageBox(shell::withNickname(u"não foi possível apagar da estação os itens da venda anterior: eles "_s
-                                               u"continuam na tela, mas não serão vendidos de novo. Verifique o banco de "_s
-                                               u"dados local da estação e tecle F2, que os apaga antes da próxima venda !!!"_s),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-    return !leftByClear();
+    if (readLeft(hub, QString()))
+        return true;
+    tellLeft();
+    return false;
 }
 
-bool linesLeftByClear() { return leftByClear(); }
+bool linesLeftByClear() { return leftByClear().any(); }
+
+bool dropLinesLeftByClear(shell::HubContext& hub)
+{
+    const LeftByClear left = leftByClear();
+    if (!left.any())
+        return true;
+    const QString where = left.all ? QString() : u" where Recno in ("_s + left.recnos.join(u',') + u')';
+    if (left.all)
+        hub.sql().ClearWorkTable(u"itbalcao"_s, u"loc"_s);
+    else
+        hub.sql().ExecLocalSqlQuietly(u"delete from itbalcao"_s + where);
+    if (readLeft(hub, where))
+        return true;
+    tellLeft();
+    return false;
+}
 
 void addToRunningTotal(RunningTotal& t, const TotalLine& l, const RunningTotalRules& rules)
 {

@@ -371,13 +371,17 @@ void ExecutarPagamentoClick(CounterContext& b)
             forecourt->showNozzleSale(forecourt->currentNozzle());
         return;
     }
-    // Lines a failed clear left on the counter are no sale: they go first,
-    // and this press sells nothing.
+    // Lines a failed clear left on the counter are no sale: they go first
+    // (a sale in progress beside them stays, and is paid), and while they
+    // stay this press sells nothing.
     if (linesLeftByClear()) {
-        b.clearSale();
-        SaidaFormaClick(b);
-        b.focusEntry();
-        return;
+        const bool dropped = dropLinesLeftByClear(hub);
+        b.reloadSale();
+        if (!dropped || b.saleItems().isEmpty()) {
+            SaidaFormaClick(b);
+            b.focusEntry();
+            return;
+        }
     }
     // The forecourt pays the sale its nozzle holds: none, nothing to pay.
     if (fuel && b.shownSaleNumber().trimmed().isEmpty()) {
