@@ -263,9 +263,18 @@ void TPagamentoVenda::build()
     DbgPagar->setSelectionMode(QAbstractItemView::SingleSelection);
     DbgPagar->verticalHeader()->setDefaultSectionSize(20);
     DbgPagar->setMinimumHeight(170);
+    // Each column at least as wide as its title and, for the dates, a whole
+    // date: the grid scrolls sideways rather than cut them.
     const int widths[] = {180, 80, 80, 80, 80, 130, 40, 120, 170, 150, 150};
-    for (int i = 0; i < 11; ++i)
-        DbgPagar->setColumnWidth(i, widths[i]);
+    const QFontMetrics titleFont = DbgPagar->horizontalHeader()->fontMetrics();
+    const int dateWidth = DbgPagar->fontMetrics().horizontalAdvance(u"00/00/0000"_s) + 28;
+    for (int i = 0; i < 11; ++i) {
+        const QString title = DsPagarTmp->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString();
+        int width = std::max(widths[i], titleFont.horizontalAdvance(title) + 16);
+        if (i == 1 || i == 3)
+            width = std::max(width, dateWidth);
+        DbgPagar->setColumnWidth(i, width);
+    }
     box->addWidget(DbgPagar, 1);
 
     auto* gridButtons = new QHBoxLayout;

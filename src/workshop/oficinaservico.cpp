@@ -335,7 +335,7 @@ void TOficinaServico::buildItems(QWidget* area)
     pagamentos_ = new ui::QueryGridModel(this);
     pagamentos_->bind(db_->RecPag, {{.field = u"DOCUMENTO"_s, .title = u"Documento"_s},
                                     {.field = u"DATAVENCIMENTO"_s, .title = u"Vencimento"_s},
-                                    {.field = u"VALORPREVISTO"_s, .title = u"Valor"_s, .alignment = Qt::AlignRight},
+                                    {.field = u"VALORPREVISTO"_s, .title = u"Valor"_s, .alignment = Qt::AlignRight, .text = dinheiro},
                                     {.field = u"DATAPAGAMENTO"_s, .title = u"Pagamento"_s}});
     DbgRecPag = ui::gridView(area, u"DbgRecPag"_s, pagamentos_);
     DbgRecPag->setFocusPolicy(Qt::NoFocus);

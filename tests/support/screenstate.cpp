@@ -15,8 +15,13 @@
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace testing_support {
+
+namespace {
+const pid_t picturesProcess = ::getpid();
+}
 
 ScreenState::ScreenState()
     : modalBefore_(shell::Screens::modalStandIns()), initialCommandBefore_(shell::ComandoInicial)
@@ -65,6 +70,11 @@ void ScreenState::reset()
 
 void keepDisplay(const QString& fileName, QWidget* top)
 {
+    // A test's forked child (a run killed on purpose) keeps no picture: the
+    // raster engine's threads are not in the child, and painting would wait
+    // on them for ever.
+    if (::getpid() != picturesProcess)
+        return;
     const QRect display = QGuiApplication::primaryScreen()->geometry();
     QImage picture(display.size(), QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
