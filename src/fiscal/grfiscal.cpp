@@ -301,6 +301,20 @@ TSchalterImp* FrontRoutines::schalter() { return dynamic_cast<TSchalterImp*>(ses
 TUranoImp* FrontRoutines::urano1Efc() { return dynamic_cast<TUranoImp*>(session_->driver()); }
 TUranoTermicaImp* FrontRoutines::uranoFit() { return dynamic_cast<TUranoTermicaImp*>(session_->driver()); }
 
+FiscalDriver* FrontRoutines::counterCouponDriver(Branch branch)
+{
+    switch (branch) {
+    case Branch::Epson:
+        return epson();
+    case Branch::Schalter:
+        return schalter();
+    case Branch::Urano1Efc:
+        return urano1Efc();
+    default:
+        return nullptr;
+    }
+}
+
 void FrontRoutines::message(const QString& text, const QString& caption, const QString& kind, int colour) const
 {
     ui::ShowMessageBox(text, caption, kind, 0, ui::TColor(colour));
@@ -950,6 +964,33 @@ bool FrontRoutines::AliquotaImpressora(const QString& codigo)
     return found;
 }
 
+namespace {
+
+// A stored line as the counter hands its item to the driver: the amounts as
+// numbers and as the row's texts, the product's tax situation for its
+// register.
+SaleItem storedSaleItem(db::Query& line)
+{
+    auto f = [&line](const char* name) { return line.fieldByName(QString::fromLatin1(name)); };
+    SaleItem item;
+    item.code = f("Codigo").asString();
+    item.manufacturerCode = f("CodigoFornecedor").asString();
+    item.unit = f("Unidade").asString();
+    item.surchargePerUnit = f("VlAcrescimo").asFloat();
+    item.discountPerUnit = f("VlDesconto").asFloat();
+    item.unitPrice = f("PrecoVenda").asFloat();
+    item.quantity = f("Qtde").asFloat();
+    item.surchargeText = f("VlAcrescimo").asString();
+    item.discountText = f("VlDesconto").asString();
+    item.unitPriceText = f("PrecoVenda").asString();
+    item.quantityText = f("Qtde").asString();
+    item.taxCode = f("SitTrib").asString();
+    item.description = f("Descricao").asString();
+    return item;
+}
+
+} // namespace
+
 void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& origem)
 {
     // The marker of the open coupon, through a temporary file.
@@ -979,6 +1020,19 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& 
         opened = elginIf()->OpenCoupon();
     else if (branch == Branch::Mp20Fi && mp20())
         opened = mp20()->Mp20OpenCoupon();
+    else if (FiscalDriver* counter = counterCouponDriver(branch)) {
+        // Opened as the counter opens its coupon on the model: the Epson's
+        // port first. An opening the driver refuses with its own message
+        // leaves no coupon open, and no marker.
+        try {
+            opened = (!printerTraits(model()).items.portBeforeOpening || AbrePortaFiscal(u"Abrir Cupom"_s))
+                     && counter->openCoupon(QString(), QString(), QString());
+        } catch (const ui::QuietAbort&) {
+            status.hide();
+            QFile::remove(marker);
+            throw;
+        }
+    }
     status.hide();
     if (!opened) {
         message(nickname(u", não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel e com a tampa "
@@ -1046,6 +1100,8 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& 
                     lines.fieldByName(u"Descricao"_s).asString(), QString(), lines.fieldByName(u"SitTrib"_s).asString(),
                     lines.fieldByName(u"Qtde"_s).asFloat(), lines.fieldByName(u"PrecoVenda"_s).asFloat(),
                     lines.fieldByName(u"VlDesconto"_s).asFloat(), lines.fieldByName(u"VlAcrescimo"_s).asFloat());
+            else if (FiscalDriver* counter = counterCouponDriver(branch))
+                sold = counter->sellItem(storedSaleItem(lines));
             if (!sold) {
                 // The coupon stays open on the printer, and so does its
                 // marker: the caller must not close a partial coupon.
@@ -1071,6 +1127,8 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& 
                 elginIf()->CancelItem(item.toInt());
             else if (branchFor(Op::CancelItem, model()) == Branch::Mp20Fi && mp20())
                 mp20()->Mp20CancelItem(item);
+            else if (FiscalDriver* counter = counterCouponDriver(branchFor(Op::CancelItem, model())))
+                counter->cancelItem(item);
         }
     }
 }
@@ -1113,7 +1171,8 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
         close.discountValue = shell::ParseFloatText(sale.fieldByName(u"DescontoTotal"_s).asString());
         close.discountPercent = close.discountValue;
     }
-    switch (branchFor(Op::Close, model())) {
+    const Branch branch = branchFor(Op::Close, model());
+    switch (branch) {
     case Branch::Yanco:
     case Branch::Bema2:
         bematech().FecharCupom(close);
@@ -1144,6 +1203,12 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
     case Branch::Mp20Fi:
         if (mp20())
             mp20()->closeCoupon(close);
+        break;
+    case Branch::Epson:
+    case Branch::Schalter:
+    case Branch::Urano1Efc:
+        if (FiscalDriver* counter = counterCouponDriver(branch))
+            counter->closeCoupon(close);
         break;
     default:
         break;

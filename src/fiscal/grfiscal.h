@@ -92,6 +92,10 @@ private:
     TSchalterImp* schalter();
     TUranoImp* urano1Efc();
     TUranoTermicaImp* uranoFit();
+    // The driver of a model whose stored-sale coupon is opened, sold and
+    // closed through the counter's own calls (the Epson, the Schalter and
+    // the Urano 1EFC); null for the other branches or another driver.
+    FiscalDriver* counterCouponDriver(Branch branch);
     bool uranoFitCheck();
     bool urano1EfcCheck();
     bool schalterCheck();

@@ -1,4 +1,6 @@
 #include "fiscal/schalter.h"
+#include "fiscal/elgintermica.h"
+#include <algorithm>
 #include <QDir>
 #include <numeric>
 #include "platform/ui/messagebox.h"
@@ -132,10 +134,24 @@ void TSchalterImp::payLine(const QString& name, double amount, int width, QWidge
         failureF(grid);
 }
 
-void TSchalterImp::FecharCupom(const QString&, const QString&, const QStringList& forms, double,
-                               double discountValue, double surchargeValue, QWidget* grid)
+void TSchalterImp::closeCoupon(const CouponClose& given)
 {
-    front_.PegaPagamentos();
+    const CouponClose c = given.netted();
+    const bool formGiven = std::any_of(c.forms.begin(), c.forms.end(), [](const QString& f) { return !f.isEmpty(); });
+    if (formGiven || !c.ledgerRows) {
+        FecharCupom(c.customer, c.seller, c.forms, c.discountPercent, c.discountValue, c.surchargeValue, c.saleGrid);
+        return;
+    }
+    const std::vector<LedgerPayment> paid = ledgerPayments(hub_, *c.ledgerRows);
+    FecharCupom(c.customer, c.seller, c.forms, c.discountPercent, c.discountValue, c.surchargeValue, c.saleGrid, &paid);
+}
+
+void TSchalterImp::FecharCupom(const QString&, const QString&, const QStringList& forms, double,
+                               double discountValue, double surchargeValue, QWidget* grid,
+                               const std::vector<LedgerPayment>* ledger)
+{
+    if (!ledger)
+        front_.PegaPagamentos();
     const auto& slot = state_.ValoresPagamento;
     // Past the fourth slot the block names a form (the ticket credit) only
     // while it pays.
@@ -151,7 +167,10 @@ void TSchalterImp::FecharCupom(const QString&, const QString&, const QStringList
                                                    u"DINHEIRO"_s, u"descricao"_s);
     }
     const int d = decimals();
-    if (std::accumulate(slot.begin(), slot.end(), 0.0) > 0) {
+    const double paid = ledger ? std::accumulate(ledger->begin(), ledger->end(), 0.0,
+                                                 [](double sum, const LedgerPayment& p) { return sum + p.amount; })
+                               : std::accumulate(slot.begin(), slot.end(), 0.0);
+    if (paid > 0) {
         // The subtotal's discount (kind 0) or surcharge (kind 1).
         if (discountValue > 0 || surchargeValue > 0) {
             const bool surcharge = surchargeValue > 0;
@@ -161,13 +180,20 @@ void TSchalterImp::FecharCupom(const QString&, const QString&, const QStringList
             if (RetornoSchalter != 0)
                 failureF(grid);
         }
-        if (state_.TotalItensTroca > 0)
-            payLine(exchange, state_.TotalItensTroca, d, grid);
-        if (slot[0] > 0)
-            payLine(f[0], slot[0], d, grid);
-        for (int n = 1; n < f.size(); ++n)
-            if (slot[size_t(n)] > 0)
-                payLine(f[n], slot[size_t(n)], 2, grid);
+        if (ledger) {
+            // Each row under its form's code, as the slots are paid: the
+            // first at the decimals' width, the others at two.
+            for (size_t n = 0; n < ledger->size(); ++n)
+                payLine((*ledger)[n].code, (*ledger)[n].amount, n == 0 ? d : 2, grid);
+        } else {
+            if (state_.TotalItensTroca > 0)
+                payLine(exchange, state_.TotalItensTroca, d, grid);
+            if (slot[0] > 0)
+                payLine(f[0], slot[0], d, grid);
+            for (int n = 1; n < f.size(); ++n)
+                if (slot[size_t(n)] > 0)
+                    payLine(f[n], slot[size_t(n)], 2, grid);
+        }
     } else {
         // The goods returned pay the coupon: all of their value when change
         // is given, so that the difference comes back as change.

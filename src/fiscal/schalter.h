@@ -4,8 +4,11 @@
 // and clock read-outs of the identity check.
 #include "fiscal/basicdriver.h"
 #include "platform/devices/ecf/dll32phi.h"
+#include <vector>
 
 namespace fiscal::internal {
+
+struct LedgerPayment;
 
 class TSchalterImp : public BasicDriver {
 public:
@@ -24,8 +27,11 @@ public:
                      const QString& forcedRegister, const QString& taxCode, const QString& unit, double quantity,
                      double unitPrice, double discountPerUnit, double surchargePerUnit);
     void CancelaItem(const QString& number, const QString& productCode, QWidget* grid);
+    // Paid by the counter's payment block under the forms given, or by the
+    // payments given (a stored document's ledger rows).
     void FecharCupom(const QString& customer, const QString& seller, const QStringList& forms, double discountPercent,
-                     double discountValue, double surchargeValue, QWidget* grid);
+                     double discountValue, double surchargeValue, QWidget* grid,
+                     const std::vector<LedgerPayment>* ledger = nullptr);
     void SuprimentoCaixa(const QString& purpose, const QString& value, int kind);
     void SangriaCaixa(const QString& purpose, const QString& value, int kind);
 
@@ -52,11 +58,9 @@ public:
     // The open sale (ecfCancVenda), or the last coupon (ecfCancDoc) when
     // none is open; a refusal shows its code.
     bool cancelCoupon() override;
-    void closeCoupon(const CouponClose& given) override
-    {
-        const CouponClose c = given.netted();
-        FecharCupom(c.customer, c.seller, c.forms, c.discountPercent, c.discountValue, c.surchargeValue, c.saleGrid);
-    }
+    // A close with no form given of a stored document is paid by its ledger
+    // rows.
+    void closeCoupon(const CouponClose& given) override;
     bool withdrawCash(const QString& value) override
     {
         SangriaCaixa({}, value, 1);

@@ -1,4 +1,6 @@
 #include "fiscal/urano.h"
+#include "fiscal/elgintermica.h"
+#include <algorithm>
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
@@ -234,8 +236,20 @@ bool TUranoImp::cancelaCupomAberto()
     return true;
 }
 
+void TUranoImp::closeCoupon(const CouponClose& c)
+{
+    const bool formGiven = std::any_of(c.forms.begin(), c.forms.end(), [](const QString& f) { return !f.isEmpty(); });
+    if (formGiven || !c.ledgerRows) {
+        FecharCupomUrano(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, state_.FormaPagamentoTroca);
+        return;
+    }
+    const std::vector<LedgerPayment> paid = ledgerPayments(hub_, *c.ledgerRows);
+    FecharCupomUrano(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, state_.FormaPagamentoTroca, &paid);
+}
+
 void TUranoImp::FecharCupomUrano(const QString&, const QString& seller, const QStringList& forms,
-                                 const QString& saleNumber, double discountValue, const QString& exchangeForm)
+                                 const QString& saleNumber, double discountValue, const QString& exchangeForm,
+                                 const std::vector<LedgerPayment>* ledger)
 {
     const QStringList f = fourForms(forms);
     const auto& slot = state_.ValoresPagamento;
@@ -245,14 +259,20 @@ void TUranoImp::FecharCupomUrano(const QString&, const QString& seller, const QS
         if (code != 33)
             show(code, red);
     };
-    if (!exchangeForm.isEmpty() && (slot[0] + slot[1] + slot[2] + slot[3] <= 0 || state_.TotalItensTroca > 0))
+    if (!ledger && !exchangeForm.isEmpty() && (slot[0] + slot[1] + slot[2] + slot[3] <= 0 || state_.TotalItensTroca > 0))
         stored(lib_.Pagamento(libraryText(paymentCode(exchangeForm)).constData(), "         ",
                               libraryText(amountField(state_.TotalItensTroca, d, 10)).constData(), "0"),
                false);
     if (discountValue > 0)
         stored(lib_.DescontoSubtotal("0", "DESCONTO", libraryText(amountField(discountValue, 2, 10)).constData()), false);
     static const int blanks[] = {9, 7, 6, 6};
-    for (int n = 0; n < 4; ++n)
+    // Each row under its form's code, as the slots are paid.
+    for (size_t n = 0; ledger && n < ledger->size(); ++n)
+        stored(lib_.Pagamento(libraryText(paymentCode((*ledger)[n].code)).constData(),
+                              QByteArray(blanks[std::min<size_t>(n, 3)], ' ').constData(),
+                              libraryText(amountField((*ledger)[n].amount, d, 10)).constData(), "0"),
+               n >= 3);
+    for (int n = 0; !ledger && n < 4; ++n)
         if (slot[size_t(n)] > 0)
             stored(lib_.Pagamento(libraryText(paymentCode(f[n])).constData(), QByteArray(blanks[n], ' ').constData(),
                                   libraryText(amountField(slot[size_t(n)], d, 10)).constData(), "0"),

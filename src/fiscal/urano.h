@@ -4,8 +4,11 @@
 // serial and clock read-outs, and the messages of the library's codes.
 #include "fiscal/basicdriver.h"
 #include "platform/devices/ecf/dll1efc3.h"
+#include <vector>
 
 namespace fiscal::internal {
+
+struct LedgerPayment;
 
 class TUranoImp : public BasicDriver {
 public:
@@ -13,8 +16,11 @@ public:
               const ecf::Dll1Efc3& library = ecf::dll1efc3());
 
     void AbreCupom();
+    // Paid by the counter's payment block under the forms given, or by the
+    // payments given (a stored document's ledger rows).
     void FecharCupomUrano(const QString& customer, const QString& seller, const QStringList& forms,
-                          const QString& saleNumber, double discountValue, const QString& exchangeForm);
+                          const QString& saleNumber, double discountValue, const QString& exchangeForm,
+                          const std::vector<LedgerPayment>* ledger = nullptr);
     void Suprimento(const QString& description, const QString& form, const QString& value);
     void Sangria(const QString& description, const QString& form, const QString& value);
     bool CancelaItemUrano(const QString& number);
@@ -48,10 +54,9 @@ public:
                            i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
     }
     bool cancelItem(const QString& number) override { return CancelaItemUrano(number); }
-    void closeCoupon(const CouponClose& c) override
-    {
-        FecharCupomUrano(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, state_.FormaPagamentoTroca);
-    }
+    // A close with no form given of a stored document is paid by its ledger
+    // rows.
+    void closeCoupon(const CouponClose& c) override;
     bool cancelCoupon() override { return cancelaCupomAberto(); }
     bool withdrawCash(const QString& value) override
     {

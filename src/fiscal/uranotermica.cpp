@@ -1,4 +1,6 @@
 #include "fiscal/uranotermica.h"
+#include "fiscal/elgintermica.h"
+#include <algorithm>
 #include "platform/devices/ecf/extcodes.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
@@ -191,26 +193,36 @@ void TUranoTermicaImp::closeCoupon(const CouponClose& given)
     const QString troca = shell::UseDefaultIfBlank(state_.FormaPagamentoTroca, u"DINHEIRO"_s);
     const QString exchange = hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"descricao"_s, troca,
                                                          u"CodigoFormaPagamento"_s);
-    CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.surchargeValue, c.saleGrid, exchange);
+    CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.surchargeValue, c.saleGrid, exchange, c.ledgerRows);
 }
 
 void TUranoTermicaImp::CloseCoupon(const QString&, const QString&, const QStringList& codes, double discountValue,
-                                   double surchargeValue, QWidget*, const QString& exchangeCode)
+                                   double surchargeValue, QWidget*, const QString& exchangeCode,
+                                   const std::vector<LedgerPaid>* ledgerRows)
 {
     const QStringList f = fourForms(codes);
     const auto& slot = state_.ValoresPagamento;
+    // A stored document's coupon, closed with no code, is paid by its
+    // ledger rows.
+    const bool fromLedger = ledgerRows && std::all_of(f.begin(), f.end(), [](const QString& c) { return c.isEmpty(); });
     // The subtotal's surcharge, or its discount as a negative surcharge.
     if (surchargeValue > 0 || discountValue > 0)
         sendDirect(handle, u"AcresceSubtotal"_s,
                    {p("Cancelar", u"f"_s, 0),
                     p("ValorAcrescimo", amount(surchargeValue > 0 ? surchargeValue : -discountValue, 2), 6)});
-    if (state_.TotalItensTroca > 0)
-        sendDirect(handle, u"PagaCupom"_s,
-                   {p("CodMeioPagamento", exchangeCode, 4), p("Valor", amount(state_.TotalItensTroca, 2), 6)});
-    for (int n = 0; n < 4; ++n)
-        if (slot[size_t(n)] > 0)
+    if (fromLedger) {
+        for (const LedgerPayment& paid : ledgerPayments(hub_, *ledgerRows))
             sendDirect(handle, u"PagaCupom"_s,
-                       {p("CodMeioPagamento", f[n], 4), p("Valor", amount(slot[size_t(n)], 2), 6)});
+                       {p("CodMeioPagamento", paid.code, 4), p("Valor", amount(paid.amount, 2), 6)});
+    } else {
+        if (state_.TotalItensTroca > 0)
+            sendDirect(handle, u"PagaCupom"_s,
+                       {p("CodMeioPagamento", exchangeCode, 4), p("Valor", amount(state_.TotalItensTroca, 2), 6)});
+        for (int n = 0; n < 4; ++n)
+            if (slot[size_t(n)] > 0)
+                sendDirect(handle, u"PagaCupom"_s,
+                           {p("CodMeioPagamento", f[n], 4), p("Valor", amount(slot[size_t(n)], 2), 6)});
+    }
     const QString closing = line48(state_.Fiscal01) + line48(state_.Fiscal02) + line48(state_.Fiscal03) +
                             line48(state_.MensagemCupom4) + promotionLine() +
                             pad48(u"Rezoru ro Zoved - Versao 4.50"_s);

@@ -37,8 +37,11 @@ public:
                   const QString& forcedRegister, const QString& taxCode, const QString& unit, double quantity,
                   double unitPrice, double discountPerUnit, double surchargePerUnit);
     bool CancelItem(int number);
+    // Paid by the slots under the codes given, or, when no code is given, by
+    // the stored document's ledger rows.
     void CloseCoupon(const QString& customer, const QString& seller, const QStringList& codes, double discountValue,
-                     double surchargeValue, QWidget* grid, const QString& exchangeCode);
+                     double surchargeValue, QWidget* grid, const QString& exchangeCode,
+                     const std::vector<LedgerPaid>* ledgerRows = nullptr);
     bool CancelCoupon();
     int EndDocument(const QString& operatorName, const QString& promotionalText);
     bool OpenLinkedVoucher(const QString& unused, const QString& code, const QString& value);

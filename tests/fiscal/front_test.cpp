@@ -498,8 +498,12 @@ TEST_F(Front, AStoredSaleIsPrintedWithItsCancelledLinesAndClosed)
     ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
     int sales = 0;
     h().setSetting(QStringLiteral("PortaEcf"), QStringLiteral("COM1"));
+    // The Urano 1EFC's library takes the item's code in 13 digits.
+    const auto code = [](const char* model, const char* c) {
+        return QString::fromLatin1(c).rightJustified(QLatin1String(model) == QLatin1String("Urano 1EFC") ? 13 : 0, u'0');
+    };
     for (const char* model : {"Bematech - MP2100 TH FI", "Daruma FS600", "Sweda IF ST200", "Elgin FIT", "Urano FIT",
-                              "Elgin ECF IF 500 1E", "Mecaf"}) {
+                              "Elgin ECF IF 500 1E", "Mecaf", "Epson TM-T81FII", "Schalter 5SFI 1E", "Urano 1EFC"}) {
         SCOPED_TRACE(model);
         delete TGrRotinaFiscal::instance();
         ui::MessageBoxScript::clear();
@@ -509,9 +513,9 @@ TEST_F(Front, AStoredSaleIsPrintedWithItsCancelledLinesAndClosed)
                   QStringList{QStringLiteral("abriu")});
         const auto& items = ecf::simulator().state().doc.items;
         ASSERT_EQ(items.size(), 2u);
-        EXPECT_EQ(items[0].code, QStringLiteral("A1"));
+        EXPECT_EQ(items[0].code, code(model, "A1"));
         EXPECT_TRUE(items[0].cancelled);
-        EXPECT_EQ(items[1].code, QStringLiteral("B2"));
+        EXPECT_EQ(items[1].code, code(model, "B2"));
         EXPECT_FALSE(items[1].cancelled);
 
         os::writeLines(h().inProgramFolder(QStringLiteral("cupom.txt")), {QStringLiteral("abriu")});
@@ -522,9 +526,9 @@ TEST_F(Front, AStoredSaleIsPrintedWithItsCancelledLinesAndClosed)
         QFile journal(ecf::simulator().journalPath());
         ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
         const QString paper = QString::fromUtf8(journal.readAll());
-        EXPECT_TRUE(paper.contains(QStringLiteral("001 A1 ARROZ")));
+        EXPECT_TRUE(paper.contains(QStringLiteral("001 ") + code(model, "A1") + QStringLiteral(" ARROZ")));
         EXPECT_TRUE(paper.contains(QStringLiteral("ITEM 001 CANCELADO")));
-        EXPECT_TRUE(paper.contains(QStringLiteral("002 B2 FEIJAO")));
+        EXPECT_TRUE(paper.contains(QStringLiteral("002 ") + code(model, "B2") + QStringLiteral(" FEIJAO")));
         EXPECT_FALSE(paper.contains(QStringLiteral("REPIQUE")));
         EXPECT_FALSE(paper.contains(QStringLiteral("OUTRA")));
         EXPECT_FALSE(QFile::exists(h().inProgramFolder(QStringLiteral("cupom.txt"))));
@@ -549,17 +553,81 @@ TEST_F(Front, TheItemNumberCountsTheLinesSoldInTheirOrder)
     EXPECT_EQ(fiscal::GetItemPosition(h(), 99, 4, number), QStringLiteral("0002"));
 }
 
+// A stored document's coupon (a workshop order's) closed as its payment
+// closes it: no form given, paid by the document's ledger rows, whatever the
+// counter's payment block holds.
+TEST_F(Front, AStoredDocumentsCouponIsPaidByItsLedgerRowsOnEveryModel)
+{
+    const QString number = QStringLiteral("OS-000011/26");
+    saleLine(number, QStringLiteral("A1"), QStringLiteral("ARROZ"), QStringLiteral("C"), 1, 10);
+    saleLine(number, QStringLiteral("B2"), QStringLiteral("FEIJAO"), QStringLiteral("C"), 2, 5);
+    serverExec(QStringLiteral("delete from %1.formapag").arg(db));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.formapag (CodigoFormaPagamento,Descricao,Administracao) values "
+                                          "('01','Dinheiro',0),('02','Cartao',0)")
+                               .arg(db)));
+    // The counter's block of its last sale, which is not this coupon's.
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.cfbalcao (Pagamento1) values (99)").arg(db)));
+    const std::vector<LedgerPaid> rows{{QStringLiteral("Dinheiro"), 10}, {QStringLiteral("Cartao"), 7.5}};
+    ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
+    h().setSetting(QStringLiteral("PortaEcf"), QStringLiteral("COM1"));
+    for (const char* model : {"Bematech - MP2100 TH FI", "Bematech - MP20-FI 2", "Bematech - MP20-FI", "Daruma FS600", "Sweda IF ST200",
+                              "Elgin FIT", "Urano FIT", "Elgin ECF IF 500 1E", "Epson TM-T81FII", "Schalter 5SFI 1E",
+                              "Urano 1EFC"}) {
+        SCOPED_TRACE(model);
+        delete TGrRotinaFiscal::instance();
+        ui::MessageBoxScript::clear();
+        FrontRoutines& front = login(QLatin1String(model));
+        front.PegaPagamentos();
+        ASSERT_TRUE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), number); }))
+            << shownTexts().join(u'|').toStdString();
+        CouponClose close;
+        close.seller = QStringLiteral("JOAO");
+        close.discountValue = 2.5;
+        close.discountPercent = 12.5;
+        close.ledgerRows = &rows;
+        close.saleNumber = number;
+        FiscalDriver* driver = front.session().driver();
+        ASSERT_NE(driver, nullptr);
+        EXPECT_TRUE(ui::runGuarded([&] { driver->closeCoupon(close); })) << shownTexts().join(u'|').toStdString();
+        const ecf::PrinterState& printer = ecf::simulator().state();
+        EXPECT_TRUE(printer.doc.kind.isEmpty());
+        EXPECT_EQ(printer.lastCouponTotal, 1750);
+        std::vector<std::pair<QString, qint64>> paid;
+        for (const ecf::Payment& p : printer.lastCouponPayments)
+            paid.emplace_back(p.form, p.amount);
+        EXPECT_EQ(paid, (std::vector<std::pair<QString, qint64>>{{QStringLiteral("Dinheiro"), 1000},
+                                                                 {QStringLiteral("Cartao"), 750}}));
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
+    }
+}
+
 TEST_F(Front, ACouponThatDoesNotOpenLeavesNoMarker)
 {
-    // The models whose coupons the counter prints itself.
-    for (const char* model : {"Bematech - MP20-FI 2 R", "Epson TM-T81FII", "Schalter 5SFI 1E", "Urano 1EFC"}) {
-        SCOPED_TRACE(model);
-        login(QLatin1String(model));
+    const QString refused = u("Ana, não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel e com a "
+                              "tampa fechada, e o seu modelo em Configuração Global, página Impressora Fiscal; depois tente de novo.");
+    struct Case {
+        const char* model;
+        bool off;             // the printer does not answer
+        const char* message;  // the last one shown; null: the front's refusal
+    } cases[] = {
+        // The restaurant's routines print its coupons.
+        {"Bematech - MP20-FI 2 R", false, nullptr},
+        {"Epson TM-T81FII", true, nullptr},
+        {"Schalter 5SFI 1E", true, nullptr},
+        // Its driver tells the refusal itself and stops the caller.
+        {"Urano 1EFC", true, "Impressora fora de linha, desligada ou desconectada."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        login(QLatin1String(c.model));
+        faults([&](ecf::Faults& f) { f.off = c.off; });
         EXPECT_FALSE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), QStringLiteral("VN-1/26")); }));
-        EXPECT_EQ(lastBox().text, u("Ana, não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel e com a "
-                                    "tampa fechada, e o seu modelo em Configuração Global, página Impressora Fiscal; depois tente de novo."));
-        EXPECT_EQ(lastBox().caption, QStringLiteral("Alerta"));
-        EXPECT_EQ(lastBox().kind, QStringLiteral("ERRO"));
+        faults([](ecf::Faults& f) { f.off = false; });
+        EXPECT_EQ(lastBox().text, c.message ? u(c.message) : refused);
+        if (!c.message) {
+            EXPECT_EQ(lastBox().caption, QStringLiteral("Alerta"));
+            EXPECT_EQ(lastBox().kind, QStringLiteral("ERRO"));
+        }
         EXPECT_FALSE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/cupom.txt"))));
         EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
     }
