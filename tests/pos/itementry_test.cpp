@@ -221,28 +221,107 @@ TEST_F(ItemEntry, StockCheckLeavesOutTheChangedRowAndCountsReturns)
     product(QStringLiteral("P1"), QStringLiteral("PECA"), 5, 3);
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
+    const QString loja = QStringLiteral("LOJA");
     item(QStringLiteral("C"), QStringLiteral("P1"), QStringLiteral("PECA"), 10);
     exec(QStringLiteral("update itbalcao set qtde=2"));
     const int recno = value(QStringLiteral("select recno from itbalcao")).toInt();
-    EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), recno, 3));
-    EXPECT_FALSE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 2));
+    EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), recno, 3, loja));
+    EXPECT_FALSE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 2, loja));
     // A return of the same product gives its quantity back.
     item(QStringLiteral("D"), QStringLiteral("P1"), QStringLiteral("PECA"), 5, QStringLiteral("T"));
     ui::MessageBoxScript::clear();
-    EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 2));
+    EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 2, loja));
     // A row read by the caller counts only when it is this product of the
-    // default company: another company's balance is never taken.
+    // company checked: another company's balance is never taken.
     exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,Ativo) "
                         "values ('P1','OUTRA','PECA','UN',10,500,'Produto','S')"));
     for (const char* company : {"OUTRA", "LOJA"}) {
         db::Query read(&h().ZivaraRede);
         ASSERT_TRUE(read.open(QStringLiteral("select * from estoque where codigo='P1' and empresa='%1'").arg(QLatin1String(company))));
         ui::MessageBoxScript::clear();
-        EXPECT_FALSE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 50, &read)) << company;
+        EXPECT_FALSE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 50, loja, &read)) << company;
     }
     // The network option lets the cashier sell beyond the stock.
     h().ListaConfigRede << QStringLiteral("estoquenegativo");
-    EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 50));
+    EXPECT_TRUE(b->SaldoDisponivel(QStringLiteral("P1"), 0, 50, loja));
+}
+
+// An item taken from another company's stock (the product list's capture)
+// is checked against that company's balance, the one its line is written
+// for and sold from; without a capture, against the default company's. A
+// quantity typed into the grid is checked in the line's own company.
+TEST_F(ItemEntry, TheStockIsCheckedInTheCompanyTheLineIsWrittenFor)
+{
+    // The product `code` held by LOJA (the default company) and FILIAL at
+    // these balances; one below zero, not held.
+    const auto stocked = [](const QString& code, double loja, double filial) {
+        for (const auto& [company, balance] : {std::pair{"LOJA", loja}, {"FILIAL", filial}})
+            if (balance >= 0)
+                exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,"
+                                    "Ativo,Tributaria,CodigoFornecedor) values (%1,%2,'PECA','UN',4,%3,'Produto','S','00','')")
+                         .arg(db::quote(code), db::quote(QLatin1String(company)), QString::number(balance)));
+    };
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    auto* entry = w<QLineEdit>(*b, "DEntrada");
+    // The product list hands its choice over as the entry's Enter, with the
+    // company chosen captured.
+    const auto captured = [&](const QString& code, const QString& company) {
+        h().setSetting(QStringLiteral("EmpresaCaptura"), company);
+        entry->setText(code);
+        QTest::keyClick(entry, Qt::Key_Return);
+    };
+    const struct {
+        const char* code;
+        const char* capture;  // the company captured, none when empty
+        double loja, filial;
+        bool entered;  // two asked for
+    } cases[] = {
+        // Held by the captured company alone.
+        {"A", "FILIAL", -1, 1, false},
+        // Short in the captured company, plenty in the default one.
+        {"B", "FILIAL", 100, 1, false},
+        // Enough in the captured company, short in the default one.
+        {"C", "FILIAL", 1, 5, true},
+        // No capture: the default company's balance.
+        {"D", "", 5, 1, true},
+        {"E", "", 1, 5, false},
+    };
+    QStringList sold;
+    for (const auto& c : cases) {
+        const QString code = QLatin1String(c.code);
+        SCOPED_TRACE(c.code);
+        stocked(code, c.loja, c.filial);
+        entry->clear();
+        type(b, QStringLiteral("*2"));
+        ui::MessageBoxScript::clear();
+        captured(code, QLatin1String(c.capture));
+        if (c.entered) {
+            EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+            sold << code + QStringLiteral("|2|8|N");
+        } else {
+            ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr) << qPrintable(texts().join(u'\n'));
+            EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text, u8("ANA, Solicitado [ 2 ] Disponível [ 1 ] !!!"));
+        }
+        EXPECT_EQ(items(), sold);
+    }
+
+    // A line of the captured company, its quantity changed in the grid:
+    // 4 of FILIAL's 5 fit, 6 do not.
+    stocked(QStringLiteral("G"), 1, 5);
+    entry->clear();
+    captured(QStringLiteral("G"), QStringLiteral("FILIAL"));
+    ASSERT_EQ(items().size(), 3);
+    const int row = 2;
+    EXPECT_EQ(items()[row], QStringLiteral("G|2|8|N"));  // the multiplier refused above waited
+    ui::MessageBoxScript::clear();
+    editCell(b, row, QStringLiteral("QTDE"), QStringLiteral("4"));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(items()[row], QStringLiteral("G|4|16|N"));
+    editCell(b, row, QStringLiteral("QTDE"), QStringLiteral("6"));
+    ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text, u8("ANA, Solicitado [ 6 ] Disponível [ 5 ] !!!"));
+    EXPECT_EQ(items()[row], QStringLiteral("G|4|16|N"));
 }
 
 // A stock check that cannot read what the sale holds of the product tells
@@ -754,6 +833,7 @@ TEST_F(ItemEntry, GridEditsOfUnprintedRows)
     EXPECT_EQ(items(), QStringList{QStringLiteral("P1|2|8|N")});
     // Beyond the balance the quantity stays.
     ui::MessageBoxScript::clear();
+    qWarning("DEBUGROWS %s", qPrintable(rows(QStringLiteral("select recno, codigo, qtde, tipo, imprimiu from itbalcao")).join(u';')));
     editCell(b, 0, QStringLiteral("QTDE"), QStringLiteral("4"));
     EXPECT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr);
     EXPECT_EQ(items(), QStringList{QStringLiteral("P1|2|8|N")});

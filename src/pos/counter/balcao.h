@@ -93,11 +93,13 @@ public:
     bool DEntradaKeyDown(QObject* sender, int key, Qt::KeyboardModifiers modifiers);
     // Whether `quantidade` more of the product fits its stock balance after
     // what the sale already holds; `recno` names a row left out (0 none).
+    // `company` is the company the line is written for (the item entry's
+    // `empresaItem`, a changed row's own): its register holds the balance.
     // `product`, when given, is the product's row the caller has just read
     // (`select *` of estoque): its type and balance are taken from it when
-    // it is the product of the default company, instead of reading them
-    // again.
-    bool SaldoDisponivel(const QString& codigo, int recno, double quantidade, const db::Query* product = nullptr);
+    // it is the product of that company, instead of reading them again.
+    bool SaldoDisponivel(const QString& codigo, int recno, double quantidade, const QString& company,
+                         const db::Query* product = nullptr);
     // Prints the current item on the fiscal coupon; the first item of a sale
     // opens the coupon. A refusal shows its message, takes the row out and
     // aborts quietly; false when there is no driver to print with.

@@ -84,7 +84,9 @@ void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
     if (field == u"QTDE"_s) {
         // 4.
         bool accepted = false;
-        ui::runGuarded([&] { accepted = SaldoDisponivel(f("Codigo").asString(), int(f("Recno").asInteger()), typed); });
+        ui::runGuarded([&] {
+            accepted = SaldoDisponivel(f("Codigo").asString(), int(f("Recno").asInteger()), typed, company);
+        });
         DbgVenda->setEnabled(true);
         if (accepted)
             f("QTDE").setAsFloat(typed);
@@ -263,7 +265,7 @@ void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
         DbCodigo->setFocus();
         return;
     }
-    if (!SaldoDisponivel(field_("CODIGO").asString(), 0, counterModule().QuantidadeProximoItem)) {
+    if (!SaldoDisponivel(field_("CODIGO").asString(), 0, counterModule().QuantidadeProximoItem, company)) {
         DbCodigo->setFocus();
         return;
     }

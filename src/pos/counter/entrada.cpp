@@ -562,7 +562,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         return true;
     const bool labelPrefix =
         (!filizola.isEmpty() && entry.startsWith(filizola)) || (!toledo.isEmpty() && entry.startsWith(toledo));
-    if (!labelPrefix && !SaldoDisponivel(field("CODIGO").asString(), 0, m.QuantidadeProximoItem, &est)) {
+    if (!labelPrefix && !SaldoDisponivel(field("CODIGO").asString(), 0, m.QuantidadeProximoItem, empresaItem, &est)) {
         DEntrada->setFocus();
         return false;
     }
@@ -669,11 +669,13 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
         return m.QuantidadeProximoItem;
     };
     if (!filizola.isEmpty())
-        lineRules.labelStock = [&](double quantity) { return SaldoDisponivel(field("CODIGO").asString(), 0, quantity); };
+        lineRules.labelStock = [&](double quantity) {
+            return SaldoDisponivel(field("CODIGO").asString(), 0, quantity, empresaItem);
+        };
     // Checked again at the weight: the stock was checked for the quantity
     // typed, and the scale reads into it.
     lineRules.weighedStock = [&, checked = m.QuantidadeProximoItem](double quantity) {
-        return quantity <= checked || SaldoDisponivel(field("CODIGO").asString(), 0, quantity, &est);
+        return quantity <= checked || SaldoDisponivel(field("CODIGO").asString(), 0, quantity, empresaItem, &est);
     };
     const LineWrite written = writeProductLine(it, est, line, lineRules);
     m.QuantidadeProximoItem = line.quantity;
@@ -727,9 +729,9 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     return true;
 }
 
-bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidade, const db::Query* product)
+bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidade, const QString& company,
+                              const db::Query* product)
 {
-    const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     // The row the item entry has just read holds the same type and balance
     // a second read would find (no write of this workstation comes between;
     // another till's sale may land after either read alike), so it is used
