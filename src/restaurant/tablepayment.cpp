@@ -709,7 +709,7 @@ bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& recor
     if (!splitKept || data::PendingMark(paymentSplitMarkPath(hub)).write(*splitKept, u"payment"_s))
         data::PendingMark(paymentMarkPath(hub)).remove();
     if (!oneServer || result.alreadyPosted)
-        hub.sql().ExecLocalSql(u"update configgrl set ultimavenda="_s + db::quote(record.numero));
+        pos::recordLastSale(hub, record.numero);
     shell::cfg::setText(hub.settings, shell::cfg::LastBuy, record.numero);
     return true;
 }

@@ -141,7 +141,7 @@ bool TCnBalcao::postRental(const data::DocumentRecord& record, const QJsonObject
         return false;
     }
     // Committed: the workstation's last sale.
-    hub_.sql().ExecLocalSql(u"update configcn set UltimaVenda="_s + db::quote(record.numero));
+    pos::recordLastSale(hub_, record.numero, u"configcn"_s);
     settings_.UltimaVenda = record.numero;
     LastBuy->setText(record.numero);
     afterRentalCommit(record, kept);

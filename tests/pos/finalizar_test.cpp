@@ -402,6 +402,51 @@ TEST_F(PostingSale, LinesAClearCannotDeleteAreToldAndNeitherF2NorTheNextItemSell
     delete b;
 }
 
+// A posted sale that the workstation's table will not keep as its last sale
+// (what F3 cancels the coupon of once the counter is opened again) stays
+// posted and paid; the cashier is told once, and the audit log keeps it.
+TEST_F(PostingSale, ALastSaleTheWorkstationCannotKeepIsToldOnceAndTheSaleStays)
+{
+    const auto local = [](const QString& sql) {
+        ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
+    };
+    const auto dropTrigger = qScopeGuard([&] { local(QStringLiteral("drop trigger if exists ultima")); });
+    const auto lastSale = [] {
+        db::Query q(&h().ZivaraLocal);
+        return q.open(QStringLiteral("select ultimavenda from configgrl")) ? q.field(0).asString().trimmed() : u"?"_s;
+    };
+    TBalcao* b = sale();
+    ASSERT_NE(b, nullptr);
+    const QString before = lastSale();
+    local(QStringLiteral("create trigger ultima before update on configgrl for each row begin "
+                         "if not (new.ultimavenda <=> old.ultimavenda) then "
+                         "signal sqlstate '45000' set message_text='tabela recusada'; end if; end"));
+    ui::MessageBoxScript::clear();
+    f5(b);
+    f2(b);
+    EXPECT_EQ(texts(), QStringList{u8("ANA, a Venda [VN-00000001/01] foi gravada, mas não foi possível gravá-la como a última "
+                                      "venda no banco de dados local da estação (tabela configgrl): quando o Caixa for "
+                                      "aberto de novo, o F3 não cancelará o Cupom Fiscal desta Venda. Se for preciso "
+                                      "cancelá-lo, tecle F3 antes de fechar o Caixa, e verifique o banco de dados local da "
+                                      "estação !!!")});
+    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
+    EXPECT_EQ(itemCount(), QStringLiteral("0"));
+    EXPECT_EQ(lastSale(), before);
+    EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), kFirstSale);  // F3 of this open counter still cancels it
+    EXPECT_EQ(count(h().auditLog().auditTableName(),
+                    QStringLiteral("Operacao=%1 and Detalhe like '%[VN-00000001/01]%configgrl%F3%'").arg(db::quote(u8("Última Venda")))),
+              QStringLiteral("1"));
+    // The table mended, the next sale is kept as the last one, untold.
+    local(QStringLiteral("drop trigger ultima"));
+    type(b, QStringLiteral("1"));
+    ui::MessageBoxScript::clear();
+    f5(b);
+    f2(b);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(lastSale(), QStringLiteral("VN-00000002/01"));
+    delete b;
+}
+
 TEST_F(PostingSale, ReturnedLinesTravelInTheMarkSoARetryAfterTheCounterWasClearedStillGivesTheirStockBack)
 {
     TBalcao* b = start();

@@ -1421,6 +1421,29 @@ TEST_F(RentalPayment, LinesAClearCannotDeleteAreToldAndNeverSoldAgain)
     EXPECT_EQ(value(u"select count(distinct CupomFiscal) from os where CupomFiscal<>''"_s), u"3"_s);
 }
 
+// A posted sale that the rental's table will not keep as its last one (what
+// F3 cancels the coupon of once the counter is opened again) stays posted,
+// and the cashier is told once.
+TEST_F(RentalPayment, ALastSaleTheWorkstationCannotKeepIsToldOnce)
+{
+    TCnBalcao* c = salesOnThePrinter();
+    ASSERT_NE(c, nullptr);
+    const auto dropTrigger = qScopeGuard([] { local(u"drop trigger if exists ultima"_s); });
+    type(c, u"200"_s);
+    local(u"create trigger ultima before update on configcn for each row begin "
+          u"if not (new.UltimaVenda <=> old.UltimaVenda) then "
+          u"signal sqlstate '45000' set message_text='tabela recusada'; end if; end"_s);
+    ui::MessageBoxScript::clear();
+    pay(c, u"3,00"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, a Venda [OS-00000001/01] foi gravada, mas não foi possível gravá-la como a última venda "
+                                   u"no banco de dados local da estação (tabela configcn): quando o Caixa for aberto de novo, o "
+                                   u"F3 não cancelará o Cupom Fiscal desta Venda. Se for preciso cancelá-lo, tecle F3 antes de "
+                                   u"fechar o Caixa, e verifique o banco de dados local da estação !!!"_s});
+    EXPECT_EQ(rows(u"select Numero from os"_s), QStringList{u"OS-00000001/01"_s});
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(c->LastBuy->text(), u"OS-00000001/01"_s);
+}
+
 // A sale the workstation's row would not record as its last: the counter
 // opened again names the sale before it, and F3 cancels nothing, for the
 // printer's last coupon is the later sale's; F3 before the restart cancels

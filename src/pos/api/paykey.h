@@ -67,6 +67,14 @@ struct PayKeyEnd {
 // Runs the end; a refusal ends the event quietly.
 void finishPayKey(const PayKeyEnd& end);
 
+// The posted sale `numero` written as the workstation's last sale in its
+// local database (`table`'s UltimaVenda: the workstation's configuration,
+// or the rental's own), which the counter reads again when it opens and F3
+// then cancels the coupon of. A refused write does not undo the sale,
+// posted and paid: the cashier is told what it means and where to look,
+// and the audit log keeps it. False then.
+bool recordLastSale(shell::HubContext& hub, const QString& numero, const QString& table = QStringLiteral("configgrl"));
+
 // A counter's coupon close: the close itself (the printer's label of each
 // slot in its forms, the discount, customer, seller, the sale's grid and
 // number), with what the trade adds to this close alone.

@@ -86,7 +86,7 @@ void afterCommit(CounterContext& b, const SalePosting& s, FinishingRun* run)
     // The workstation's last sale is a sale: a paid service order is not one
     // (the reprint looks for it among the sales).
     if (s.tabelaDocumento != u"os"_s)
-        hub.sql().ExecLocalSqlQuietly(u"update configgrl set ultimavenda="_s + db::quote(s.numero));
+        recordLastSale(hub, s.numero);
     hub.sql().ExecLocalSqlQuietly(u"update cfbalcao set desconto=0"_s);
     for (const QString& serial : s.series)
         hub.sql().ExecTmpSqlQuietly(u"delete from serialtmp where CodigoFornecedor="_s + db::quote(serial));
