@@ -1009,9 +1009,9 @@ void TFastFood::BtFastLancarClick()
 {
     // Lines a failed clear left are the last sale's: they go before an item
     // is launched, and none is launched while they stay (told).
-    if (!onTables() && pos::linesLeftByClear()) {
+    if (!onTables() && pos::linesLeftByClear(hub_)) {
         FastLimparDados();
-        if (pos::linesLeftByClear())
+        if (pos::linesLeftByClear(hub_))
             return;
     }
     const double total = shell::ParseFloatText(LbFastPrecoTotal->text());

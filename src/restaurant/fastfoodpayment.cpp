@@ -360,7 +360,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
         return;
     // Lines a failed clear left are no sale: they go first, and this press
     // sells nothing.
-    if (!onTables() && pos::linesLeftByClear()) {
+    if (!onTables() && pos::linesLeftByClear(hub_)) {
         FastLimparDados();
         return;
     }

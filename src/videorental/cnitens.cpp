@@ -978,7 +978,7 @@ void TCnBalcao::LimparDados()
 
 bool TCnBalcao::leftLinesCleared()
 {
-    if (!pos::linesLeftByClear())
+    if (!pos::linesLeftByClear(hub_))
         return true;
     cnDb_->ItBalcao.close();
     const bool cleared = pos::dropLinesLeftByClear(hub_);

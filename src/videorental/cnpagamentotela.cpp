@@ -381,7 +381,7 @@ void TCnBalcao::ExecutarPagamentoClick()
     // Lines a failed clear left on the counter are no sale: they go first
     // (a sale in progress beside them stays, and is paid), and while they
     // stay this press sells nothing.
-    if (pos::linesLeftByClear() && (!leftLinesCleared() || cnDb_->ItBalcao.isEmpty())) {
+    if (pos::linesLeftByClear(hub_) && (!leftLinesCleared() || cnDb_->ItBalcao.isEmpty())) {
         SomePanel();
         DEntrada->setFocus();
         return;

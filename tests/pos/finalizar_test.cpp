@@ -4,6 +4,7 @@
 #include "spawnself.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
+#include "pos/api/salelines.h"
 #include "pos/posting/finalizar.h"
 #include "pos/posting/lancamento.h"
 #include "pos/payment/pagamento.h"
@@ -447,6 +448,41 @@ TEST_F(PostingSale, ALastSaleTheWorkstationCannotKeepIsToldOnceAndTheSaleStays)
     delete b;
 }
 
+// A row of the lines left that holds another line by now (the table
+// emptied by other means, the row's number taken again by a capture) is no
+// longer theirs: F2 sells that line, and the mark, naming rows that are
+// gone, is cleared.
+TEST_F(PostingSale, ARowOfTheLinesLeftTakenByAnotherLineIsSoldNotDropped)
+{
+    const auto local = [](const QString& sql) {
+        ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
+    };
+    const auto dropTrigger = qScopeGuard([&] { local(QStringLiteral("drop trigger if exists fica")); });
+    TBalcao* b = sale();
+    ASSERT_NE(b, nullptr);
+    local(QStringLiteral("create trigger fica before delete on itbalcao for each row "
+                         "signal sqlstate '45000' set message_text='tabela recusada'"));
+    f5(b);
+    f2(b);
+    ASSERT_EQ(itemCount(), QStringLiteral("2"));
+    const QStringList left = rows(QStringLiteral("select Recno from itbalcao order by Recno"));
+    local(QStringLiteral("drop trigger fica"));
+    local(QStringLiteral("delete from itbalcao"));
+    local(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,"
+                         "VlDesconto,VlAcrescimo,Altura) values (%1,'2','FEIJAO','UN',1,5.5,5.5,'C','N',0,0,0)")
+              .arg(left.value(0)));
+    b->reloadSale();
+    ui::MessageBoxScript::clear();
+    f5(b);
+    f2(b);
+    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("2"));
+    EXPECT_EQ(rows(QStringLiteral("select Codigo from vendadet order by Numero desc limit 1")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(balances(), QStringLiteral("99 98"));
+    EXPECT_EQ(itemCount(), QStringLiteral("0"));
+    EXPECT_FALSE(data::PendingMark(pos::leftLinesMarkPath(h())).held());
+    delete b;
+}
+
 TEST_F(PostingSale, ReturnedLinesTravelInTheMarkSoARetryAfterTheCounterWasClearedStillGivesTheirStockBack)
 {
     TBalcao* b = start();
@@ -807,6 +843,54 @@ TEST_P(PostingKilledAt, AKillAtAnyStepLeavesTheSaleWholeOnceWithItsCouponOrAbsen
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, PostingKilledAt, ::testing::Range(0, kKillShares));
+
+// A run that ends while the lines of its posted sale stay on the
+// workstation (its table would not give them up) leaves them marked: the
+// next run, going on with the sale in progress, sells them neither at F2
+// nor beside its first item.
+TEST_F(PostingKilled, LinesLeftByAClearAreNotSoldAgainByTheNextRun)
+{
+    const auto local = [](const QString& sql) {
+        ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
+    };
+    const auto dropTrigger = qScopeGuard([&] { local(QStringLiteral("drop trigger if exists fica")); });
+    for (const bool byEntry : {false, true}) {
+        SCOPED_TRACE(byEntry ? "the first item" : "F2");
+        for (const char* t : {"venda", "vendadet", "caixa", "caixapaf", "contador", "estoque"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("delete from itbalcao"));
+        product(QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
+        product(QStringLiteral("2"), QStringLiteral("FEIJAO"), 5.5);
+        local(QStringLiteral("create trigger fica before delete on itbalcao for each row "
+                             "signal sqlstate '45000' set message_text='tabela recusada'"));
+        const auto p = child(QStringLiteral("sale"));
+        ASSERT_TRUE(p->waitForFinished(120000));
+        ASSERT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
+        ASSERT_EQ(itemCount(), QStringLiteral("2"));
+        local(QStringLiteral("drop trigger fica"));
+
+        h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+        TBalcao* b = start();
+        ASSERT_NE(b, nullptr);
+        b->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(b));
+        ui::MessageBoxScript::clear();
+        if (byEntry) {
+            type(b, QStringLiteral("1"));
+            EXPECT_EQ(items(), QStringList{QStringLiteral("1|1|10|N")});
+        }
+        f5(b);
+        f2(b);
+        EXPECT_EQ(count(QStringLiteral("venda")), byEntry ? QStringLiteral("2") : QStringLiteral("1"));
+        EXPECT_EQ(count(QStringLiteral("vendadet")), byEntry ? QStringLiteral("3") : QStringLiteral("2"));
+        EXPECT_EQ(balances(), byEntry ? QStringLiteral("98 99") : QStringLiteral("99 99"));
+        EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")),
+                  byEntry ? QStringLiteral("2") : QStringLiteral("1"));
+        EXPECT_EQ(itemCount(), QStringLiteral("0"));
+        EXPECT_FALSE(data::PendingMark(pos::leftLinesMarkPath(h())).held());
+        delete b;
+    }
+}
 
 TEST_F(PostingKilled, FourTillsSellingOneProductAtOnceDrawUniqueNumbersAndMoveTheStockOnce)
 {

@@ -3,6 +3,7 @@
 // pictures, the counter sale, the tables, the payment posted once with its
 // coupon, and leaving.
 #include "fastfood_fixture.h"
+#include "pos/api/salelines.h"
 
 namespace {
 
@@ -324,6 +325,69 @@ TEST_F(FastFoodTest, LinesAClearCannotDeleteAreNeverSoldAgain)
     EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select concat(codigo,'|',round(qtde,2)) from itbalcao"_s),
               QStringList{u"102|1.00"_s});
     EXPECT_EQ(value(u"select count(*) from venda"_s), u"1"_s);
+}
+
+// A second run of this binary sells two BATATA FRITA at the counter, paid
+// 50,00 in cash, while the workstation's table will not give its lines up,
+// and is killed once F2 has posted the sale.
+TEST_F(FastFoodTest, DISABLED_LinesLeftChild)
+{
+    const QString out = qEnvironmentVariable("ZIVARA_FASTLEFT_CHILD");
+    if (out.isEmpty())
+        GTEST_SKIP() << "run by FastFoodTest.LinesLeftByAKilledRunAreNotSoldAgainByTheNextOne";
+    ASSERT_TRUE(testing_support::tellParent(out, hub().ZivaraRede, QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath()));
+    BoxAnswers boxes;
+    TFastFood* s = payingTwoFries(boxes);
+    local(u"create trigger fica before delete on itbalcao for each row signal sqlstate '45000' set message_text='tabela recusada'"_s);
+    testing_support::pressKilledAt(qgetenv("ZIVARA_FASTLEFT_KILL_AT"), [&] {
+        QTest::keyClick(s->Valor[0], Qt::Key_F2);
+        settle();
+    });
+}
+
+// The lines a killed run's clear could not delete are found marked by the
+// next run, opened on its rows and marks: F2 clears them and sells nothing,
+// and the first item launched goes alone on the next sale.
+TEST_F(FastFoodTest, LinesLeftByAKilledRunAreNotSoldAgainByTheNextOne)
+{
+    const struct {
+        const char* step;  // none: the child is killed after F2
+        bool byLaunch;
+    } cases[] = {{"none.f2", false}, {"none.launch", true}};
+    const std::vector<QStringList> children =
+        testing_support::killedChildrenOf(u"FastFoodTest.DISABLED_LinesLeftChild"_s, u"ZIVARA_FASTLEFT"_s, cases);
+    const QString ownRoot = ecf::simulator().root();
+    const auto lines = [] { return testing_support::queryRows(hub().ZivaraLocal, u"select concat(codigo,'|',round(qtde,2)) from itbalcao"_s); };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].byLaunch ? "launch" : "F2");
+        TearDown();
+        SetUp();
+        const QString mark = pos::leftLinesMarkPath(hub());
+        const auto child = testing_support::takeOver(children[i], hub().ZivaraRede, {"venda", "vendadet", "estoque", "caixa", "recpag"},
+                                                     QFileInfo(hub().inProgramFolder(u"ecfsim"_s)).absolutePath(), {mark});
+        ASSERT_TRUE(child) << "the child did not end by the kill";
+        const auto back = qScopeGuard([&] { testing_support::giveBack(*child, hub().ZivaraRede, ownRoot); });
+        local(u"delete from itbalcao"_s);
+        local(u"insert into itbalcao select * from `"_s + child->base + u"`.itbalcao"_s);
+        ASSERT_EQ(rows(u"select count(*) from venda"_s), u"1"_s);
+        ASSERT_EQ(lines(), QStringList{u"102|2.00"_s});
+        BoxAnswers boxes;
+        TFastFood* s = openFast(boxes);
+        activate(s);
+        if (cases[i].byLaunch) {
+            group(s, "LANCHES");
+            launch(s, "BATATA FRITA");
+            EXPECT_EQ(lines(), QStringList{u"102|1.00"_s});
+        }
+        touch(s->BtFastPagar);
+        ASSERT_TRUE(s->PnFastPagar->isVisible());
+        QTest::keyClick(s->Valor[0], Qt::Key_F2);
+        settle();
+        EXPECT_TRUE(lines().isEmpty());
+        EXPECT_EQ(rows(u"select count(*) from venda"_s), cases[i].byLaunch ? u"2"_s : u"1"_s);
+        EXPECT_EQ(rows(u"select round(saldo) from estoque where codigo='102'"_s), cases[i].byLaunch ? u"17"_s : u"18"_s);
+        EXPECT_FALSE(data::PendingMark(mark).held());
+    }
 }
 
 // A second run of this binary sells two BATATA FRITA at the counter, paid

@@ -73,14 +73,20 @@ inline const QString RentalTitle = QStringLiteral("L");
 // The sale in progress emptied for the next one, as every counter clears it:
 // the number the last coupon took forgotten (the next coupon's is asked of
 // the printer) and the workstation's lines deleted. False when lines stay:
-// the cashier is told, and until they are gone `linesLeftByClear` says so.
+// the cashier is told, and until they are gone `linesLeftByClear` says so,
+// in this run and in the next ones (their mark is kept in the program
+// folder, at `leftLinesMarkPath`).
 bool clearSaleLines(shell::HubContext& hub);
-bool linesLeftByClear();
+bool linesLeftByClear(const shell::HubContext& hub);
 // Those lines deleted again, they alone (lines entered since, by a capture
-// or a budget's coupon, are the sale in progress): true when none stays,
-// else false and the cashier told again. The pay key and the item entry ask
-// it first, so that the last sale's lines are never sold again.
+// or a budget's coupon, are the sale in progress; a row of theirs that holds
+// another line by now is no longer theirs): true when none stays, else
+// false and the cashier told again. The pay key and the item entry ask it
+// first, so that the last sale's lines are never sold again.
 bool dropLinesLeftByClear(shell::HubContext& hub);
+// The file of their mark, beside the counters' other marks (txt/ of the
+// program folder).
+QString leftLinesMarkPath(const shell::HubContext& hub);
 
 // ---------------------------------------------------------- the running total
 

@@ -468,7 +468,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
     }
     // Lines a failed clear left are the last sale's: they go before an item
     // is entered, and none is entered while they stay (told).
-    if (linesLeftByClear()) {
+    if (linesLeftByClear(hub_)) {
         const bool dropped = dropLinesLeftByClear(hub_);
         reloadSale();
         if (!dropped)

@@ -2,6 +2,7 @@
 // them.
 #include "pos/api/salelines.h"
 #include "fiscal/api/session.h"
+#include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
@@ -9,7 +10,10 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/text.h"
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -32,32 +36,117 @@ QString lineNotCancelled() { return u"coalesce(Imprimiu,'')<>"_s + db::quote(lin
 
 namespace {
 
-// The lines (their recnos) a clear of this run could not delete: the last
-// sale's. Every line when the table could not be read back.
+// A line a clear could not delete: its row, and what the line holds (its
+// product, description, kind, quantity and total), so that a row of the same
+// number that is another line (the first ones gone meanwhile) is never
+// taken for it.
+struct LeftLine {
+    qint64 recno = 0;
+    QString line;
+    bool operator==(const LeftLine&) const = default;
+};
+
+// The lines a clear could not delete: the last sale's. Every line when the
+// table could not be read back.
 struct LeftByClear {
     bool all = false;
-    QStringList recnos;
-    bool any() const { return all || !recnos.isEmpty(); }
+    std::vector<LeftLine> lines;
+    bool any() const { return all || !lines.empty(); }
 };
-LeftByClear& leftByClear()
+
+// They are kept in their mark in the program folder: a run that ended
+// while they stayed leaves it, and the next one keeps them apart as this one
+// did. Lines whose mark could not be written are kept by the run alone, and
+// their mark written again at their next change.
+struct Unwritten {
+    QString path;
+    LeftByClear left;
+};
+std::optional<Unwritten>& unwritten()
 {
-    static LeftByClear left;
+    static std::optional<Unwritten> kept;
+    return kept;
+}
+
+const QString kLeftPhase = u"itens"_s;
+
+LeftByClear leftByClear(const shell::HubContext& hub)
+{
+    const QString path = leftLinesMarkPath(hub);
+    if (const std::optional<Unwritten>& kept = unwritten(); kept && kept->path == path)
+        return kept->left;
+    const data::PendingMark mark(path);
+    QJsonObject record;
+    QString phase;
+    if (!mark.read(record, phase))
+        // A mark there that cannot be read still says lines stay; which, it
+        // no longer tells.
+        return {.all = mark.held(), .lines = {}};
+    LeftByClear left{.all = record[u"todas"_s].toBool(), .lines = {}};
+    for (const QJsonValue v : record[u"linhas"_s].toArray()) {
+        const QJsonObject o = v.toObject();
+        left.lines.push_back({.recno = o[u"recno"_s].toInteger(), .line = o[u"linha"_s].toString()});
+    }
     return left;
 }
 
-// The lines left read back (`where`: those of the last clear, or all).
-bool readLeft(shell::HubContext& hub, const QString& where)
+// The lines left kept in their mark; none clears it.
+void keepLeft(const shell::HubContext& hub, const LeftByClear& before, const LeftByClear& left)
 {
-    LeftByClear& left = leftByClear();
-    db::Query q(&hub.ZivaraLocal);
-    left = {};
-    if (!q.open(u"select Recno from itbalcao"_s + where)) {
-        left.all = true;
-        return false;
+    const QString path = leftLinesMarkPath(hub);
+    const data::PendingMark mark(path);
+    bool written = true;
+    if (!left.any()) {
+        if (before.any()) {
+            mark.remove();
+            written = !mark.held();
+        }
+    } else {
+        QJsonArray lines;
+        for (const LeftLine& l : left.lines)
+            lines.append(QJsonObject{{u"recno"_s, l.recno}, {u"linha"_s, l.line}});
+        written = mark.write(QJsonObject{{u"todas"_s, left.all}, {u"linhas"_s, lines}}, kLeftPhase);
     }
+    std::optional<Unwritten>& kept = unwritten();
+    if (!written)
+        kept = Unwritten{path, left};
+    else if (kept && kept->path == path)
+        kept.reset();
+}
+
+// The table's lines (`where`: all, or some by their rows); none when the
+// table cannot be read.
+std::optional<std::vector<LeftLine>> readLines(shell::HubContext& hub, const QString& where)
+{
+    db::Query q(&hub.ZivaraLocal);
+    if (!q.open(u"select Recno,Codigo,Descricao,Tipo,Qtde,Total from itbalcao"_s + where))
+        return std::nullopt;
+    std::vector<LeftLine> lines;
     for (q.first(); !q.eof(); q.next())
-        left.recnos << QString::number(q.field(0).asInteger());
-    return !left.any();
+        lines.push_back({.recno = q.field(0).asInteger(),
+                         .line = QStringList{q.field(1).asString(), q.field(2).asString(), q.field(3).asString(),
+                                             QString::number(q.field(4).asFloat(), 'f', 4),
+                                             QString::number(q.field(5).asFloat(), 'f', 4)}
+                                     .join(u'|')});
+    return lines;
+}
+
+QString rowsIn(const std::vector<LeftLine>& lines)
+{
+    QStringList recnos;
+    for (const LeftLine& l : lines)
+        recnos << QString::number(l.recno);
+    return u" where Recno in ("_s + recnos.join(u',') + u')';
+}
+
+// Of `found`, the lines that are among `left`.
+std::vector<LeftLine> among(const std::vector<LeftLine>& found, const std::vector<LeftLine>& left)
+{
+    std::vector<LeftLine> same;
+    for (const LeftLine& l : found)
+        if (std::find(left.begin(), left.end(), l) != left.end())
+            same.push_back(l);
+    return same;
 }
 
 void tellLeft()
@@ -70,30 +159,47 @@ void tellLeft()
 
 } // namespace
 
+QString leftLinesMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/itensrestantes.txt"_s); }
+
 bool clearSaleLines(shell::HubContext& hub)
 {
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroCupom.clear();
     hub.sql().ClearWorkTable(u"itbalcao"_s, u"loc"_s);
-    if (readLeft(hub, QString()))
+    const LeftByClear before = leftByClear(hub);
+    const std::optional<std::vector<LeftLine>> left = readLines(hub, QString());
+    keepLeft(hub, before, left ? LeftByClear{.all = false, .lines = *left} : LeftByClear{.all = true, .lines = {}});
+    if (left && left->empty())
         return true;
     tellLeft();
     return false;
 }
 
-bool linesLeftByClear() { return leftByClear().any(); }
+bool linesLeftByClear(const shell::HubContext& hub) { return leftByClear(hub).any(); }
 
 bool dropLinesLeftByClear(shell::HubContext& hub)
 {
-    const LeftByClear left = leftByClear();
+    const LeftByClear before = leftByClear(hub);
+    LeftByClear left = before;
     if (!left.any())
         return true;
-    const QString where = left.all ? QString() : u" where Recno in ("_s + left.recnos.join(u',') + u')';
-    if (left.all)
+    if (left.all) {
         hub.sql().ClearWorkTable(u"itbalcao"_s, u"loc"_s);
-    else
-        hub.sql().ExecLocalSqlQuietly(u"delete from itbalcao"_s + where);
-    if (readLeft(hub, where))
+        const std::optional<std::vector<LeftLine>> found = readLines(hub, QString());
+        if (found)
+            left = {.all = false, .lines = *found};
+    } else if (const std::optional<std::vector<LeftLine>> found = readLines(hub, rowsIn(left.lines))) {
+        // Only the rows that still hold the lines left go: a row gone, or
+        // holding another line by now, is no longer theirs.
+        left.lines = among(*found, left.lines);
+        if (!left.lines.empty()) {
+            hub.sql().ExecLocalSqlQuietly(u"delete from itbalcao"_s + rowsIn(left.lines));
+            if (const std::optional<std::vector<LeftLine>> after = readLines(hub, rowsIn(left.lines)))
+                left.lines = among(*after, left.lines);
+        }
+    }
+    keepLeft(hub, before, left);
+    if (!left.any())
         return true;
     tellLeft();
     return false;

@@ -374,7 +374,7 @@ void ExecutarPagamentoClick(CounterContext& b)
     // Lines a failed clear left on the counter are no sale: they go first
     // (a sale in progress beside them stays, and is paid), and while they
     // stay this press sells nothing.
-    if (linesLeftByClear()) {
+    if (linesLeftByClear(hub)) {
         const bool dropped = dropLinesLeftByClear(hub);
         b.reloadSale();
         if (!dropped || b.saleItems().isEmpty()) {
