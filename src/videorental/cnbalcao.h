@@ -131,7 +131,9 @@ public:
     void CancelaFiscalClick();
     bool lastCouponCancellable();
     void CancelaUltimoCupom();
-    void CancelaCupomAbertoClick();
+    // True when the open coupon went (or none was open); false when it was
+    // refused, or a paid sale was posted in its stead.
+    bool CancelaCupomAbertoClick();
     // F2 of the payment panel: the sale paid, its coupon closed and the sale
     // posted once. A sale left by a stop between the close and the commit is
     // finished first (`atStart`: at the opening); true when there was one.

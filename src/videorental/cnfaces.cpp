@@ -98,7 +98,7 @@ db::Query& RentalCounterFaces::saleHeader() { return c_.cnDb_->CfBalcao; }
 bool RentalCounterFaces::couponOpen() const { return c_.CupomFiscalAberto; }
 QString RentalCounterFaces::customerName() const { return c_.NomeCliente->text(); }
 QString RentalCounterFaces::sellerName() const { return c_.NomeVendedor->text(); }
-void RentalCounterFaces::cancelOpenCoupon() { c_.CancelaCupomAbertoClick(); }
+bool RentalCounterFaces::cancelOpenCoupon() { return c_.CancelaCupomAbertoClick(); }
 void RentalCounterFaces::setSellerName(const QString& name) { c_.NomeVendedor->setText(name); }
 void RentalCounterFaces::setCustomerName(const QString& name) { c_.NomeCliente->setText(name); }
 void RentalCounterFaces::clearSale() { c_.LimparDados(); }

@@ -47,7 +47,7 @@ public:
     QString customerName() const override;
     QString sellerName() const override;
     db::Query& saleSerials() override { return serials_; }
-    void cancelOpenCoupon() override;
+    bool cancelOpenCoupon() override;
     void cancelStoppedCoupon() override { cancelOpenCoupon(); }
     void setSellerName(const QString& name) override;
     void setCustomerName(const QString& name) override;

@@ -1068,12 +1068,12 @@ void TCnBalcao::CancelaUltimoCupom()
     SomePanel();
 }
 
-void TCnBalcao::CancelaCupomAbertoClick()
+bool TCnBalcao::CancelaCupomAbertoClick()
 {
     PnCupom->hide();
     // A paid sale waiting for its posting is posted, not cancelled.
     if (finishPendingRental(false))
-        return;
+        return false;
     // A coupon the printer would not cancel keeps the sale that is on it (the
     // printer's refusal is told where it was asked); one being paid is not
     // cancelled.
@@ -1085,10 +1085,11 @@ void TCnBalcao::CancelaCupomAbertoClick()
                                     u"com F5 !!!"_s),
                                u"Atenção"_s, u"OK"_s);
         DEntrada->setFocus();
-        return;
+        return false;
     }
     LimparDados();
     SomePanel();
+    return true;
 }
 
 // ------------------------------------------------------------ seller, customer, product

@@ -388,6 +388,18 @@ void TCnBalcao::ExecutarPagamentoClick()
     }
     if (cnDb_->ItBalcao.state() == db::DatasetState::Edit || cnDb_->ItBalcao.state() == db::DatasetState::Insert)
         cnDb_->ItBalcao.post();
+    // What the printer did to a line that the table would not record is
+    // written first: the coupon never closes against lines that disagree.
+    if (pos::linePrintsHeld()) {
+        const bool written = pos::writeHeldLinePrints(hub_);
+        cnDb_->ItBalcao.open();
+        gridModel_->reload();
+        if (!written) {
+            SomaTotal();
+            DEntrada->setFocus();
+            return;
+        }
+    }
     SomaTotal();
     pos::PaymentPlan paying;
     const PaymentComposition plan = composePayment(&paying);

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace pos_testing;
 using namespace testing_support;
@@ -91,6 +92,75 @@ TEST_F(ItemDeletion, PrintedItemIsCancelledOnThePrinterAtItsPositionAndKept)
     key(b, Qt::Key_F4);
     EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")),
               (QStringList{QStringLiteral("003"), QStringLiteral("004")}));
+}
+
+// An item the printer cancelled whose mark the workstation's table refuses,
+// and the supervisor refuses the open coupon's cancellation: the cashier is
+// told the coupon stays open, neither F4 nor F2 goes on while the mark stays
+// unwritten, and the next F4 writes it first.
+TEST_F(ItemDeletion, ACancelledItemTheTableRefusesStaysHeldWhenTheCouponCancellationIsRefused)
+{
+    const auto local = [](const QString& sql) {
+        ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + QStringLiteral(": ") + h().ZivaraLocal.lastErrorText());
+    };
+    const auto dropTrigger = qScopeGuard([&] { local(QStringLiteral("drop trigger if exists itbalcao_recusa")); });
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaCancelaCupomAberto"));
+    TBalcao* b = fiveOnDaruma();
+    ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'\n'));
+    local(QStringLiteral("create trigger itbalcao_recusa before update on itbalcao for each row "
+                         "signal sqlstate '45000' set message_text='tabela recusada'"));
+    select(b, QStringLiteral("00103"));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    answerRelease(QStringLiteral("CHEFE"), QString());
+    key(b, Qt::Key_F4);
+    QString told = texts().join(u'|');
+    EXPECT_TRUE(told.contains(u8("o item [C-ARRUELA] foi cancelado no Cupom Fiscal, mas não foi possível gravar isso na venda"))
+                && told.contains(QStringLiteral("tabela recusada")))
+        << qPrintable(told);
+    // (Fatal: without it the keys below would ask a release nobody answers.)
+    ASSERT_TRUE(told.contains(u8("não foi cancelado e continua aberto"))) << qPrintable(told);
+    EXPECT_FALSE(told.contains(QStringLiteral("lance a venda de novo"))) << qPrintable(told);
+    EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")), QStringList{QStringLiteral("003")});
+
+    // While the table still refuses: F4 cancels nothing more on the coupon,
+    // F2 closes nothing, each told what to do.
+    for (const bool pay : {false, true}) {
+        SCOPED_TRACE(pay);
+        ui::MessageBoxScript::clear();
+        if (pay) {
+            w<QPushButton>(b, "ComoPagar")->click();
+            QApplication::processEvents();
+            key(b, Qt::Key_F2, w<QLineEdit>(b, "Valor1"));
+        } else {
+            select(b, QStringLiteral("00104"));
+            ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+            key(b, Qt::Key_F4);
+        }
+        told = texts().join(u'|');
+        EXPECT_TRUE(told.contains(u8("o item [C-ARRUELA] foi cancelado no Cupom Fiscal, e a venda ainda não conseguiu gravar isso"))
+                    && told.contains(QStringLiteral("F2 de novo")))
+            << qPrintable(told);
+        EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")).size(), 1);
+        EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("6"));
+    }
+
+    // The table takes it again: the next F4 writes the held mark first and
+    // cancels the item it stands on.
+    local(QStringLiteral("drop trigger itbalcao_recusa"));
+    ui::MessageBoxScript::clear();
+    select(b, QStringLiteral("00104"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(b, Qt::Key_F4);
+    EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")),
+              (QStringList{QStringLiteral("003"), QStringLiteral("004")}))
+        << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(value(QStringLiteral("select group_concat(imprimiu order by recno separator '') from itbalcao")),
+              QStringLiteral("T**EE*"));
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("32,00"));  // 60 - 12 - 13 sold, 3 returned
 }
 
 TEST_F(ItemDeletion, WithoutTheRightASupervisorReleasesAndARefusalChangesNothing)

@@ -3331,62 +3331,107 @@ TEST_F(RentalReturn, F4CancelsAPrintedLineByItsPrintedNumberAndDropsAReturnedOne
 // return's charge printed, a rental paid at its return taken off the
 // coupon) that the workstation's table will not record is told, and the
 // open coupon goes whole with the sale: nothing is paid or posted against a
-// coupon its lines disagree with.
+// coupon its lines disagree with. Where the printer refuses that
+// cancellation the cashier is told the coupon stays open; F2 then closes
+// nothing while the line's state stays unwritten, and once the table takes
+// it the coupon closes at the sale's total, nothing printed or taken off
+// twice.
 TEST_F(RentalReturn, APrinterStepTheSaleCannotRecordCancelsTheOpenCoupon)
 {
     enum class Step { LineCancelled, ChargePrinted, RentalTakenOff };
-    for (const Step step : {Step::LineCancelled, Step::ChargePrinted, Step::RentalTakenOff}) {
-        SCOPED_TRACE(int(step));
-        for (const char* t : {"venda", "vendadet", "osdet", "os", "recpag"})
-            exec(u"delete from "_s + QLatin1String(t));
-        printer();
-        exec(u"update cliente set LimiteCredito=10 where Fantasia='BALCAO'"_s);
-        exec(u"update estoque set Saldo=1 where Codigo in ('100','101')"_s);
-        exec(u"delete from estoque where Codigo='200'"_s);
-        product(u"200"_s, 10, 5);
-        rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
-        TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, step == Step::ChargePrinted ? 12 : 10), QTime(15, 0)));
-        ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
-        c->DireitoExcluirItem = true;
-        const auto refuse = [] {
-            local(u"create trigger itbalcao_recusa before update on itbalcao for each row "
-                  u"signal sqlstate '45000' set message_text='tabela recusada'"_s);
-        };
-        const auto dropTrigger = qScopeGuard([] { local(u"drop trigger if exists itbalcao_recusa"_s); });
-        ui::MessageBoxScript::clear();
-        QString done;
-        if (step == Step::LineCancelled) {
-            type(c, u"200"_s);
-            type(c, u"200"_s);
-            refuse();
+    for (const bool cancellationRefused : {false, true})
+        for (const Step step : {Step::LineCancelled, Step::ChargePrinted, Step::RentalTakenOff}) {
+            SCOPED_TRACE(int(step) + (cancellationRefused ? 10 : 0));
+            for (const char* t : {"venda", "vendadet", "osdet", "os", "recpag"})
+                exec(u"delete from "_s + QLatin1String(t));
+            printer();
+            exec(u"update cliente set LimiteCredito=10 where Fantasia='BALCAO'"_s);
+            exec(u"update estoque set Saldo=1 where Codigo in ('100','101')"_s);
+            exec(u"delete from estoque where Codigo='200'"_s);
+            product(u"200"_s, 10, 5);
+            rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
+            TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, step == Step::ChargePrinted ? 12 : 10), QTime(15, 0)));
+            ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+            c->DireitoExcluirItem = true;
+            const auto refuse = [cancellationRefused] {
+                local(u"create trigger itbalcao_recusa before update on itbalcao for each row "
+                      u"signal sqlstate '45000' set message_text='tabela recusada'"_s);
+                ecf::Faults f;
+                if (cancellationRefused)
+                    f.fails.push_back({u"Bematech_FI_CancelaCupom"_s, 1, 0, 0});
+                ecf::simulator().setFaults(f);
+            };
+            const auto dropTrigger = qScopeGuard([] {
+                local(u"drop trigger if exists itbalcao_recusa"_s);
+                ecf::simulator().setFaults({});
+            });
             ui::MessageBoxScript::clear();
-            ui::MessageBoxScript::queue(u"SIM"_s);
-            key(c->DEntrada, Qt::Key_F4);
-            done = u"o item [ITEM 200] foi cancelado no Cupom Fiscal"_s;
-        } else if (step == Step::ChargePrinted) {
-            key(c->DEntrada, Qt::Key_F7);
-            type(c, u"100"_s);
-            refuse();
+            QString done;
+            // What the sale comes to once the printer's step stands.
+            const QString paid = step == Step::ChargePrinted ? u"5,00"_s : u"10,00"_s;
+            if (step == Step::LineCancelled) {
+                type(c, u"200"_s);
+                type(c, u"200"_s);
+                refuse();
+                ui::MessageBoxScript::clear();
+                ui::MessageBoxScript::queue(u"SIM"_s);
+                key(c->DEntrada, Qt::Key_F4);
+                done = u"o item [ITEM 200] foi cancelado no Cupom Fiscal"_s;
+            } else if (step == Step::ChargePrinted) {
+                key(c->DEntrada, Qt::Key_F7);
+                type(c, u"100"_s);
+                refuse();
+                ui::MessageBoxScript::clear();
+                pay(c, paid);
+                done = u"a devolução do título [100] foi cobrada no Cupom Fiscal"_s;
+            } else {
+                for (const char* code : {"101", "200"})
+                    type(c, QString::fromLatin1(code));
+                c->CkPagamentoDevolucao->click();
+                refuse();
+                ui::MessageBoxScript::clear();
+                pay(c, paid);
+                done = u"a locação do item [001] foi retirada no Cupom Fiscal"_s;
+            }
+            QString told = texts().join(u'|');
+            EXPECT_TRUE(told.contains(done) && told.contains(u"tabela recusada"_s)) << qPrintable(told);
+            EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s) << "only the earlier rental";
+            EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+            if (!cancellationRefused) {
+                EXPECT_TRUE(told.contains(u"foi cancelado por inteiro: lance a venda de novo"_s)) << qPrintable(told);
+                EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled) << qPrintable(told);
+                EXPECT_TRUE(lines().isEmpty());
+                closeCounter();
+                continue;
+            }
+            EXPECT_TRUE(told.contains(u"não foi cancelado e continua aberto: "_s + done.chopped(16) + u" nele"_s)) << qPrintable(told);
+            EXPECT_FALSE(told.contains(u"lance a venda de novo"_s)) << qPrintable(told);
+            EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s) << qPrintable(told);
+
+            // F2 while the table still refuses: told again, nothing printed,
+            // closed or posted.
+            const size_t printedItems = ecf::simulator().state().doc.items.size();
             ui::MessageBoxScript::clear();
-            pay(c, u"5,00"_s);
-            done = u"a devolução do título [100] foi cobrada no Cupom Fiscal"_s;
-        } else {
-            for (const char* code : {"101", "200"})
-                type(c, QString::fromLatin1(code));
-            c->CkPagamentoDevolucao->click();
-            refuse();
+            pay(c, paid);
+            told = texts().join(u'|');
+            EXPECT_TRUE(told.contains(done + u", e a venda ainda não conseguiu gravar isso: tabela recusada"_s))
+                << qPrintable(told);
+            EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
+            EXPECT_EQ(ecf::simulator().state().doc.items.size(), printedItems);
+            EXPECT_EQ(value(u"select count(*) from os"_s) + value(u"select count(*) from venda"_s), u"10"_s);
+
+            // The table takes it: the state written first, the coupon closes
+            // at what the sale comes to.
+            local(u"drop trigger itbalcao_recusa"_s);
             ui::MessageBoxScript::clear();
-            pay(c, u"10,00"_s);
-            done = u"a locação do item [001] foi retirada no Cupom Fiscal"_s;
+            pay(c, paid);
+            EXPECT_NE(ecf::simulator().state().doc.kind, u"coupon"_s) << qPrintable(texts().join(u'|'));
+            EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+            EXPECT_EQ(ecf::simulator().state().lastCouponTotal, step == Step::ChargePrinted ? 500 : 1000)
+                << qPrintable(texts().join(u'|'));
+            EXPECT_TRUE(lines().isEmpty()) << qPrintable(texts().join(u'|'));
+            closeCounter();
         }
-        const QString told = texts().join(u'|');
-        EXPECT_TRUE(told.contains(done) && told.contains(u"tabela recusada"_s)) << qPrintable(told);
-        EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled) << qPrintable(told);
-        EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s) << "only the earlier rental";
-        EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
-        EXPECT_TRUE(lines().isEmpty());
-        closeCounter();
-    }
 }
 
 // A line cancelled on the coupon stays in the sale, but its serial goes back

@@ -43,8 +43,11 @@ public:
     virtual QString sellerName() const = 0;
     // The scratch list of the serials read for the sale (`serialtmp`).
     virtual db::Query& saleSerials() = 0;
-    // Cancels the coupon open on the printer and clears the sale.
-    virtual void cancelOpenCoupon() = 0;
+    // Cancels the coupon open on the printer and clears the sale: true when
+    // the coupon went. A refusal (the supervisor's, the printer's) is told
+    // where it was asked and keeps the sale; it answers false, or ends the
+    // event quietly (the shop counter's routine).
+    virtual bool cancelOpenCoupon() = 0;
     // Cancels the coupon a payment stopped in the middle left open on the
     // printer (the supervisor releases it) and clears the sale.
     virtual void cancelStoppedCoupon() = 0;

@@ -113,9 +113,12 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
 // to its print state. A write the workstation's database refuses leaves a
 // sale that no longer tells what its coupon holds: the cashier is told what
 // the printer did (`done`, "o item [003] foi cancelado") and the database's
-// words, the counter cancels the open coupon whole with its sale
+// words, and the counter cancels the open coupon whole with its sale
 // (CounterSale::cancelOpenCoupon), so that no sale is paid against a coupon
-// its lines disagree with, and the event ends quietly.
+// its lines disagree with. The cashier is then told the cancellation's
+// answer; a refused one leaves the coupon open and the line held with its
+// state (holdLinePrint) until the pay key or F4 writes it. The event ends
+// quietly.
 void markLineAfterPrinter(shell::HubContext& hub, CounterSale& sale, qint64 recno, LinePrint state, const QString& done);
 
 } // namespace pos

@@ -88,6 +88,21 @@ bool dropLinesLeftByClear(shell::HubContext& hub);
 // program folder).
 QString leftLinesMarkPath(const shell::HubContext& hub);
 
+// ------------------------------------- what the printer did that the sale did not record
+
+// A line's print state that the fiscal printer changed (an item cancelled,
+// a charge printed, a rental taken off the coupon) and the workstation's
+// table would not record, while the coupon stays open: held for the sale in
+// progress, with what the printer did ("o item [003] foi cancelado"), until
+// the state is written or the sale cleared (clearSaleLines forgets them).
+void holdLinePrint(qint64 recno, LinePrint state, const QString& done);
+bool linePrintsHeld();
+// The held states written again: true when none stays, else false and the
+// cashier told what the coupon holds and what to do. The pay key and F4 ask
+// it first, so that a coupon is never closed, nor a line cancelled again,
+// against lines that disagree with it.
+bool writeHeldLinePrints(shell::HubContext& hub);
+
 // ---------------------------------------------------------- the running total
 
 // A line as the running total reads it. A column the row leaves empty (NULL)

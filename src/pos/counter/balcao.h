@@ -198,7 +198,11 @@ public:
     void saleRowChanged() override { AntesScroll(); }
     void releaseCurrentItem() override { ItBalcaoBeforeDelete(); }
     QString couponPosition(int recno, int width) override { return PosicaoReferente(recno, width); }
-    void cancelOpenCoupon() override { CancelaCupomAbertoClick(); }
+    bool cancelOpenCoupon() override
+    {
+        CancelaCupomAbertoClick();
+        return true;
+    }
     void cancelStoppedCoupon() override { CancelaCupomAbertoClick(true); }
     QString productLine() const override;
     void showProductLine(const QString& text) override;

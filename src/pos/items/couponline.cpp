@@ -186,11 +186,26 @@ void markLineAfterPrinter(shell::HubContext& hub, CounterSale& sale, qint64 recn
 {
     if (hub.sql().ExecLocalSql(u"update itbalcao set "_s + linePrintIs(state) + u" where recno="_s + QString::number(recno)))
         return;
-    ui::ShowMessageBox(shell::withNickname(done + u" no Cupom Fiscal, mas não foi possível gravar isso na venda: "_s
-                                           + hub.ZivaraLocal.lastErrorText()
-                                           + u". O Cupom Fiscal aberto é cancelado por inteiro: lance a venda de novo !!!"_s),
+    const QString why = hub.ZivaraLocal.lastErrorText();
+    ui::ShowMessageBox(shell::withNickname(done + u" no Cupom Fiscal, mas não foi possível gravar isso na venda: "_s + why
+                                           + u". O Cupom Fiscal aberto vai ser cancelado por inteiro !!!"_s),
                        u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-    sale.cancelOpenCoupon();
+    bool cancelled = false;
+    ui::runGuarded([&] { cancelled = sale.cancelOpenCoupon(); });
+    if (cancelled) {
+        ui::ShowMessageBox(shell::withNickname(u"o Cupom Fiscal aberto foi cancelado por inteiro: lance a venda de novo !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    // Refused (the refusal was told where it was asked): the coupon stays
+    // open with what the printer did, and the line is held with it until its
+    // state is written.
+    holdLinePrint(recno, state, done);
+    ui::ShowMessageBox(shell::withNickname(u"o Cupom Fiscal aberto não foi cancelado e continua aberto: "_s + done
+                                           + u" nele, mas a venda ainda não gravou isso e não é fechada nem alterada assim. "_s
+                                             u"Verifique o banco de dados local da estação e tecle F2, que grava isso antes de "_s
+                                             u"fechar a venda, ou tecle F12 e cancele o Cupom aberto nas Funções Fiscais !!!"_s),
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     ui::quietAbort();
 }
 

@@ -74,6 +74,20 @@ void deleteCurrentLine(const LineDeletionFaces& counter, const LineDeletionRules
         else
             it.cancel();
     }
+    // A line the printer changed and the table would not record is written
+    // first: until it is, no line is cancelled on the coupon by the table's
+    // word. The rows read again, the current one stays.
+    if (linePrintsHeld()) {
+        const QString current = it.isOpen() && !it.isEmpty() ? it.fieldByName(u"Recno"_s).asString() : QString();
+        const bool written = writeHeldLinePrints(hub);
+        counter.sale.reloadSale();
+        if (!written) {
+            left();
+            return;
+        }
+        if (!current.isEmpty())
+            it.locate(u"Recno"_s, {current});
+    }
     if (!it.isOpen() || it.isEmpty()) {
         ui::ShowMessageBox(internal::nick(hub, u", Não Existem Itens Lançados para Excluir !!!"_s), u"Operação Incorreta"_s,
                            u"OK"_s, 0, rules.messageColour);

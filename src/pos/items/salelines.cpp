@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -157,12 +158,56 @@ void tellLeft()
                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
 }
 
+// The print states the printer changed and the table would not take, by
+// the line's recno.
+struct HeldPrint {
+    LinePrint state;
+    QString done;
+};
+std::map<qint64, HeldPrint>& heldPrints()
+{
+    static std::map<qint64, HeldPrint> held;
+    return held;
+}
+
 } // namespace
 
 QString leftLinesMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/itensrestantes.txt"_s); }
 
+void holdLinePrint(qint64 recno, LinePrint state, const QString& done) { heldPrints()[recno] = {state, done}; }
+
+bool linePrintsHeld() { return !heldPrints().empty(); }
+
+bool writeHeldLinePrints(shell::HubContext& hub)
+{
+    std::map<qint64, HeldPrint>& held = heldPrints();
+    QStringList done;
+    QString why;
+    for (auto at = held.begin(); at != held.end();) {
+        if (hub.sql().ExecLocalSql(u"update itbalcao set "_s + linePrintIs(at->second.state) + u" where recno="_s
+                                   + QString::number(at->first))) {
+            at = held.erase(at);
+            continue;
+        }
+        why = hub.ZivaraLocal.lastErrorText();
+        done << at->second.done;
+        ++at;
+    }
+    if (held.empty())
+        return true;
+    ui::ShowMessageBox(shell::withNickname(done.join(u", "_s) + u" no Cupom Fiscal, e a venda ainda não conseguiu gravar isso: "_s
+                                           + why
+                                           + u". O Cupom Fiscal continua aberto e a venda não é fechada nem alterada assim: "_s
+                                             u"verifique o banco de dados local da estação e tecle F2 de novo, ou tecle F12 e "_s
+                                             u"cancele o Cupom aberto nas Funções Fiscais !!!"_s),
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    return false;
+}
+
 bool clearSaleLines(shell::HubContext& hub)
 {
+    // The lines go, and what the printer did to them with them.
+    heldPrints().clear();
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroCupom.clear();
     hub.sql().ClearWorkTable(u"itbalcao"_s, u"loc"_s);

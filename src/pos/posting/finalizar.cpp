@@ -383,6 +383,16 @@ void ExecutarPagamentoClick(CounterContext& b)
             return;
         }
     }
+    // What the printer did to a line that the table would not record is
+    // written first: the coupon never closes against lines that disagree.
+    if (linePrintsHeld()) {
+        const bool written = writeHeldLinePrints(hub);
+        b.reloadSale();
+        if (!written) {
+            b.focusEntry();
+            return;
+        }
+    }
     // The forecourt pays the sale its nozzle holds: none, nothing to pay.
     if (fuel && b.shownSaleNumber().trimmed().isEmpty()) {
         ui::ShowMessageBox(nick(b, u", Defina o Bico !!!"_s), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
