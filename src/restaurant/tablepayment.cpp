@@ -696,7 +696,17 @@ bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& recor
     if (oneServer)
         posted.changes.push_back({u"`"_s + local.database + u"`.configgrl"_s, {}, {}, {{u"ultimavenda"_s, record.numero}}});
     data::PostResult result;
-    if (!data::post(dm, data::documentKind(data::MovementKind::Venda), posted, nullptr, options, &result)) {
+    bool ok = data::post(dm, data::documentKind(data::MovementKind::Venda), posted, nullptr, options, &result);
+    // The payment does not hang on the workstation's last sale: where the
+    // post with it is refused, it is posted alone (its guards kept, so that
+    // a first try the server did commit is found, not written twice), and
+    // the last sale is then written, or told, on its own.
+    bool lastSalePosted = oneServer;
+    if (!ok && oneServer) {
+        ok = data::post(dm, data::documentKind(data::MovementKind::Venda), record, nullptr, options, &result);
+        lastSalePosted = false;
+    }
+    if (!ok) {
         ui::ShowMessageBox(shell::withNickname(u"não foi possível gravar o Pagamento da Venda ["_s + record.numero + u"]: "_s
                                                + dm.lastWriteError
                                                + u". O Cupom Fiscal está fechado; pressione F2 para gravar o Pagamento novamente."_s),
@@ -708,7 +718,7 @@ bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& recor
     // stays, whose retry finds the payment posted and shows the split).
     if (!splitKept || data::PendingMark(paymentSplitMarkPath(hub)).write(*splitKept, u"payment"_s))
         data::PendingMark(paymentMarkPath(hub)).remove();
-    if (!oneServer || result.alreadyPosted)
+    if (!lastSalePosted || result.alreadyPosted)
         pos::recordLastSale(hub, record.numero);
     shell::cfg::setText(hub.settings, shell::cfg::LastBuy, record.numero);
     return true;

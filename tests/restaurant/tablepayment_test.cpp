@@ -317,6 +317,33 @@ TEST_F(TablePaymentTest, CashWithChangePrintsTheCouponAndPostsOnce)
     EXPECT_FALSE(s->PnForma->isVisible());
 }
 
+// A workstation whose local table will not keep the last sale does not hold
+// the table's payment up: the coupon is closed and paid, so the payment is
+// posted, once, and the cashier is told of the last sale alone.
+TEST_F(TablePaymentTest, ALastSaleTheWorkstationRefusesDoesNotStopThePayment)
+{
+    tableSale();
+    const auto local = [](const QString& sql) { ASSERT_TRUE(hub().ZivaraLocal.execute(sql).ok) << qPrintable(hub().ZivaraLocal.lastErrorText()); };
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    BoxAnswers boxes;
+    payPanel(s, u"100,00"_s, u"DINHEIRO"_s);
+    local(u"create trigger ultima before update on configgrl for each row begin if not (new.ultimavenda <=> old.ultimavenda) "
+          "then signal sqlstate '45000' set message_text='tabela recusada'; end if; end"_s);
+    const auto dropTrigger = qScopeGuard([&] { local(u"drop trigger if exists ultima"_s); });
+    f2(s);
+    f2(s);
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains(u"[VN-00000001/01] foi gravada"_s)) << boxes.texts[0].toStdString();
+    EXPECT_EQ(value(u"select concat(count(*),'|',round(sum(valorreal),2)) from recpag"_s), u"1|92.40"_s);
+    EXPECT_EQ(value(u"select concat(count(*),'|',round(sum(valor),2)) from caixa where documento like 'VN-%'"_s), u"1|92.40"_s);
+    EXPECT_EQ(hub().sql().LookupFieldValue(u"configgrl"_s, hub().ZivaraLocal, u"numerocaixa"_s, u"01"_s, u"ultimavenda"_s).trimmed(),
+              QString()) << "the table refused it";
+    EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"L|"_s);
+    EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held()) << "the payment is done";
+    EXPECT_EQ(testing_support::standingCoupons().size(), 1);
+}
+
 // A line's surcharge is an amount for the whole line: the coupon sells its
 // units at the price plus their share of it, and the coupon's total, the
 // change and the cash book are the sale's.
