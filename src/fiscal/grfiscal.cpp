@@ -991,8 +991,20 @@ SaleItem storedSaleItem(db::Query& line)
 
 } // namespace
 
+QString FrontRoutines::storedLinesSql(const QString& numero, const CupomOrigem& origem) const
+{
+    return u"select * from "_s + (db::isPlainTableName(origem.tabela) ? origem.tabela : u"vendadet"_s)
+           + u" where Numero="_s + db::quote(numero) + u" and Empresa="_s
+           + db::quote(origem.empresa.isEmpty() ? company() : origem.empresa)
+           + (origem.condicao.isEmpty() ? QString() : u" and ("_s + origem.condicao + u')') + u" order by recno"_s;
+}
+
 void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& origem)
 {
+    // A stored sale's coupon sells its lines alone: the goods returned at a
+    // counter's sale of this workstation are none of its payments.
+    state().TotalItensTroca = 0;
+
     // The marker of the open coupon, through a temporary file.
     const QString temporary = programFile(hub_, u"cupom.txt"_s);
     const QString marker = programFile(hub_, u"txt/cupom.txt"_s);
@@ -1043,13 +1055,7 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& 
     }
 
     db::Query lines;
-    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                 u"select * from "_s + (db::isPlainTableName(origem.tabela) ? origem.tabela : u"vendadet"_s)
-                                     + u" where Numero="_s + db::quote(numero) + u" and Empresa="_s
-                                     + db::quote(origem.empresa.isEmpty() ? company() : origem.empresa)
-                                     + (origem.condicao.isEmpty() ? QString() : u" and ("_s + origem.condicao + u')')
-                                     + u" order by recno"_s,
-                                 true);
+    hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede, storedLinesSql(numero, origem), true);
     for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
         if (lines.fieldByName(u"Codigo"_s).asString() != u"REPIQUE"_s) {
             status.show(u"Imprimindo Item "_s + lines.fieldByName(u"Descricao"_s).asString());
@@ -1169,7 +1175,20 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
         close.customer = sale.fieldByName(u"Cliente"_s).asString();
         close.seller = sale.fieldByName(u"Vendedor"_s).asString();
         close.discountValue = shell::ParseFloatText(sale.fieldByName(u"DescontoTotal"_s).asString());
-        close.discountPercent = close.discountValue;
+        // The percentage the discount is of the coupon: the lines sold, net
+        // of their own discounts, less the cancelled ones.
+        db::Query lines;
+        hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede, storedLinesSql(numero, {}), true);
+        qint64 cents = 0;
+        for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+            if (lines.fieldByName(u"Codigo"_s).asString() == u"REPIQUE"_s || lines.fieldByName(u"Tipo"_s).asString() == u"R"_s)
+                continue;
+            const double quantity = lines.fieldByName(u"Qtde"_s).asFloat();
+            cents += qRound64(quantity * (lines.fieldByName(u"PrecoVenda"_s).asFloat()
+                                          + lines.fieldByName(u"VlAcrescimo"_s).asFloat()) * 100)
+                     - qRound64(quantity * lines.fieldByName(u"VlDesconto"_s).asFloat() * 100);
+        }
+        close.discountPercent = cents > 0 ? close.discountValue * 10000 / double(cents) : 0;
     }
     const Branch branch = branchFor(Op::Close, model());
     switch (branch) {

@@ -113,6 +113,9 @@ private:
     QString nickname(const QString& text) const;
     void storeIdentification(const QString& serial);
     QString company() const;
+    // The selection of a stored sale's lines from their origin, in the order
+    // they are sold.
+    QString storedLinesSql(const QString& numero, const CupomOrigem& origem) const;
     bool bematechCheck();
     // The clock step: the printer's time of day against the workstation's;
     // M3 in its first wording, or the second (variant B).

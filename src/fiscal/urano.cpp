@@ -187,7 +187,7 @@ void TUranoImp::AbreCupom()
 
 bool TUranoImp::ImprimaItem(const QString& code, const QString& manufacturerCode, const QString& description,
                             const QString& forcedRegister, const QString& taxCode, const QString& unit,
-                            double quantity, double unitPrice, double discountPerUnit, double)
+                            double quantity, double unitPrice, double discountPerUnit, double surchargePerUnit)
 {
     const QString item = !manufacturerCode.isEmpty() && state_.UseCodigoFabricante
                              ? manufacturerCode.left(13).rightJustified(13, u'0')
@@ -198,7 +198,10 @@ bool TUranoImp::ImprimaItem(const QString& code, const QString& manufacturerCode
     if (reg.trimmed().isEmpty())
         reg = u"8"_s;
     const QString q = shell::FormatGeneral(quantity).rightJustified(7, u'0');
-    const QString price = QString::number(shell::KeepDigits(shell::FormatNumberText(unitPrice, 2)).toLongLong());
+    // The line's surcharge goes in its price, as the rows charge it: the
+    // library has no surcharge of its own on an item.
+    const QString price =
+        QString::number(shell::KeepDigits(shell::FormatNumberText(unitPrice + surchargePerUnit, 2)).toLongLong());
     state_.RetornoEcf = lib_.VendaItem(libraryText(item).constData(), libraryText(description.left(62).leftJustified(62)).constData(),
                                        libraryText(q).constData(), libraryText(price).constData(), libraryText(reg).constData(),
                                        libraryText(unit).constData(), "1");

@@ -74,13 +74,21 @@ protected:
         h().setSetting(QStringLiteral("VersaoEspecial"), QString());
     }
     void saleLine(const QString& number, const QString& code, const QString& description, const QString& type,
-                  double quantity, double price, int recno = 0)
+                  double quantity, double price, int recno = 0, double surcharge = 0)
     {
         ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.vendadet (recno,Numero,Empresa,Codigo,CodigoFornecedor,"
                                               "Descricao,SitTrib,Qtde,PrecoVenda,VlDesconto,VlAcrescimo,Tipo) values "
-                                              "(%2,'%3','LOJA','%4','','%5','18',%6,%7,0,0,'%8')")
+                                              "(%2,'%3','LOJA','%4','','%5','18',%6,%7,0,%8,'%9')")
                                    .arg(db, recno ? QString::number(recno) : QStringLiteral("null"), number, code,
-                                        description, QString::number(quantity), QString::number(price), type)));
+                                        description, QString::number(quantity), QString::number(price),
+                                        QString::number(surcharge), type)));
+    }
+    static std::vector<std::pair<QString, qint64>> lastPayments()
+    {
+        std::vector<std::pair<QString, qint64>> paid;
+        for (const ecf::Payment& p : ecf::simulator().state().lastCouponPayments)
+            paid.emplace_back(p.form, p.amount);
+        return paid;
     }
 };
 
@@ -570,14 +578,20 @@ TEST_F(Front, AStoredDocumentsCouponIsPaidByItsLedgerRowsOnEveryModel)
     const std::vector<LedgerPaid> rows{{QStringLiteral("Dinheiro"), 10}, {QStringLiteral("Cartao"), 7.5}};
     ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
     h().setSetting(QStringLiteral("PortaEcf"), QStringLiteral("COM1"));
+    // The goods returned at the counter's last sale of this workstation, as
+    // its totals left them in the session: none, or 4,00 of a sale of 30,00.
+    for (double returned : {0.0, 4.0})
     for (const char* model : {"Bematech - MP2100 TH FI", "Bematech - MP20-FI 2", "Bematech - MP20-FI", "Daruma FS600", "Sweda IF ST200",
                               "Elgin FIT", "Urano FIT", "Elgin ECF IF 500 1E", "Epson TM-T81FII", "Schalter 5SFI 1E",
                               "Urano 1EFC"}) {
         SCOPED_TRACE(model);
+        SCOPED_TRACE(returned);
         delete TGrRotinaFiscal::instance();
         ui::MessageBoxScript::clear();
         FrontRoutines& front = login(QLatin1String(model));
         front.PegaPagamentos();
+        front.state().TotalItensVenda = returned > 0 ? 30 : 0;
+        front.state().TotalItensTroca = returned;
         ASSERT_TRUE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), number); }))
             << shownTexts().join(u'|').toStdString();
         CouponClose close;
@@ -598,6 +612,93 @@ TEST_F(Front, AStoredDocumentsCouponIsPaidByItsLedgerRowsOnEveryModel)
         EXPECT_EQ(paid, (std::vector<std::pair<QString, qint64>>{{QStringLiteral("Dinheiro"), 1000},
                                                                  {QStringLiteral("Cartao"), 750}}));
         EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
+    }
+}
+
+// A line's surcharge is sold in its price: the coupon stands at what the
+// rows charge, and the rows that pay it leave no change.
+TEST_F(Front, AStoredLinesSurchargeIsSoldInItsPriceOnEveryModel)
+{
+    const QString number = QStringLiteral("OS-000012/26");
+    saleLine(number, QStringLiteral("A1"), QStringLiteral("ARROZ"), QStringLiteral("C"), 1, 10);
+    saleLine(number, QStringLiteral("B2"), QStringLiteral("FEIJAO"), QStringLiteral("C"), 2, 5, 0, 0.5);
+    serverExec(QStringLiteral("delete from %1.formapag").arg(db));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.formapag (CodigoFormaPagamento,Descricao,Administracao) values "
+                                          "('01','Dinheiro',0),('02','Cartao',0)")
+                               .arg(db)));
+    const std::vector<LedgerPaid> rows{{QStringLiteral("Dinheiro"), 15}, {QStringLiteral("Cartao"), 6}};
+    ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
+    h().setSetting(QStringLiteral("PortaEcf"), QStringLiteral("COM1"));
+    for (const char* model : {"Bematech - MP2100 TH FI", "Bematech - MP20-FI 2", "Daruma FS600", "Sweda IF ST200",
+                              "Elgin FIT", "Urano FIT", "Epson TM-T81FII", "Schalter 5SFI 1E", "Urano 1EFC"}) {
+        SCOPED_TRACE(model);
+        delete TGrRotinaFiscal::instance();
+        ui::MessageBoxScript::clear();
+        FrontRoutines& front = login(QLatin1String(model));
+        ASSERT_TRUE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), number); }))
+            << shownTexts().join(u'|').toStdString();
+        const auto& items = ecf::simulator().state().doc.items;
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[1].total, 1100);
+        // Closed as a workshop order's payment closes it.
+        CouponClose close;
+        close.ledgerRows = &rows;
+        close.saleNumber = number;
+        FiscalDriver* driver = front.session().driver();
+        ASSERT_NE(driver, nullptr);
+        EXPECT_TRUE(ui::runGuarded([&] { driver->closeCoupon(close); })) << shownTexts().join(u'|').toStdString();
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+        EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 2100);
+        EXPECT_EQ(lastPayments(), (std::vector<std::pair<QString, qint64>>{{QStringLiteral("Dinheiro"), 1500},
+                                                                          {QStringLiteral("Cartao"), 600}}));
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
+    }
+}
+
+// The stored sale's discount closes its coupon at its value, on the Yanco
+// 8000 too, which takes it as the percentage it is of the lines sold.
+TEST_F(Front, AStoredSalesDiscountClosesItsCouponAtItsValue)
+{
+    struct Case {
+        const char* model;
+        double price;        // of the one line sold
+        bool cancelledLine;  // a line of 20,00 sold and cancelled besides
+        qint64 total;        // the coupon's, in cents
+    } cases[] = {
+        {"Yanco 8000", 100, false, 9500},
+        {"Yanco 8000", 50, false, 4500},
+        {"Yanco 8000", 50, true, 4500},
+        {"Bematech - MP2100 TH FI", 50, true, 4500},
+    };
+    h().setSetting(QStringLiteral("PortaEcf"), QStringLiteral("COM1"));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        SCOPED_TRACE(c.price);
+        const QString number = QStringLiteral("VN-%1/26").arg(100 + ++n);
+        ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.venda (Numero,Empresa,Cliente,Vendedor,DescontoTotal) "
+                                              "values ('%2','LOJA','','VENDEDOR',5)")
+                                   .arg(db, number)));
+        if (c.cancelledLine)
+            saleLine(number, QStringLiteral("B2"), QStringLiteral("FEIJAO"), QStringLiteral("R"), 1, 20);
+        saleLine(number, QStringLiteral("A1"), QStringLiteral("ARROZ"), QStringLiteral("C"), 1, c.price);
+        serverExec(QStringLiteral("delete from %1.cfbalcao").arg(db));
+        ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.cfbalcao (Pagamento1) values (%2)")
+                                   .arg(db, QString::number(double(c.total) / 100))));
+        delete TGrRotinaFiscal::instance();
+        ui::MessageBoxScript::clear();
+        login(QLatin1String(c.model));
+        ASSERT_TRUE(ui::runGuarded([&] { fiscal::ImprimeCupomVenda(h(), number); }))
+            << shownTexts().join(u'|').toStdString();
+        EXPECT_TRUE(ui::runGuarded([&] {
+            fiscal::TotalizaCupom(h(), number, QStringLiteral("Dinheiro"), QString(), QString(), QString());
+        })) << shownTexts().join(u'|').toStdString();
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+        EXPECT_EQ(ecf::simulator().state().lastCouponTotal, c.total);
+        qint64 paid = 0;
+        for (const auto& p : lastPayments())
+            paid += p.second;
+        EXPECT_EQ(paid, c.total);
     }
 }
 
