@@ -322,6 +322,38 @@ TEST_F(ItemEntry, TheStockIsCheckedInTheCompanyTheLineIsWrittenFor)
     ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text, u8("ANA, Solicitado [ 6 ] Disponível [ 5 ] !!!"));
     EXPECT_EQ(items()[row], QStringLiteral("G|4|16|N"));
+
+    // A company captured in the list that hands its product to the item
+    // panel (F2 there), or that hands over no product, is not the next
+    // line's: the next code the reader sends (the code whole, no key typed
+    // before its Enter) is the default company's.
+    const QString fromList[] = {QStringLiteral("G"), QString()};
+    const auto unregister = qScopeGuard([] { shell::Screens::unregisterOpener(QStringLiteral("TListaProdutosCaixa")); });
+    for (const QString& handed : fromList) {
+        SCOPED_TRACE(handed.isEmpty() ? "nothing handed over" : "item panel");
+        shell::Screens::registerOpener(QStringLiteral("TListaProdutosCaixa"), [handed](const shell::ScreenRequest& r) {
+            r.hub.setSetting(QStringLiteral("EmpresaCaptura"), QStringLiteral("FILIAL"));
+            r.hub.setSetting(QStringLiteral("Produto"), handed);
+        });
+        const QString code = handed.isEmpty() ? QStringLiteral("I") : QStringLiteral("H");
+        stocked(code, 5, -1);  // held by LOJA alone
+        entry->clear();
+        if (handed.isEmpty()) {
+            QTest::keyClick(entry, Qt::Key_F2);
+        } else {
+            QTest::keyClick(entry, Qt::Key_F10);
+            ASSERT_TRUE(w<QFrame>(*b, "PnDesconto")->isVisible());
+            QTest::keyClick(w<QLineEdit>(*b, "DbCodigo"), Qt::Key_F2);
+            QTest::keyClick(w<QLineEdit>(*b, "DbCodigo"), Qt::Key_Escape);
+            ASSERT_FALSE(w<QFrame>(*b, "PnDesconto")->isVisible());
+        }
+        ui::MessageBoxScript::clear();
+        ui::runGuarded([&] { b->enterCode(code); });
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(rows(QStringLiteral("select concat(Codigo,'|',coalesce(EmpresaBaixa,'')) from itbalcao order by recno desc "
+                                      "limit 1")),
+                  QStringList{code + QStringLiteral("|")});
+    }
 }
 
 // A stock check that cannot read what the sale holds of the product tells

@@ -337,6 +337,13 @@ void TBalcao::EstokClick()
     request.modeless = true;
     shell::Screens::open(request);
     const QString code = shell::cfg::text(hub_.settings, shell::cfg::Produto);
+    // Only the entry line sells from the company captured in the list: the
+    // item panel reads the default company's stock, and a list left without
+    // a product sends nothing. Left set, the capture would move the next
+    // code the entry line takes whole (the reader's, a pre-sale's, a kit's)
+    // in that other company.
+    if (PnDesconto->isVisible() || code.isEmpty())
+        shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, QString());
     if (PnDesconto->isVisible()) {
         if (!code.isEmpty())
             DbCodigo->setText(code);
