@@ -141,7 +141,7 @@ bool TCnBalcao::postRental(const data::DocumentRecord& record, const QJsonObject
         return false;
     }
     // Committed: the workstation's last sale.
-    pos::recordLastSale(hub_, record.numero, u"configcn"_s);
+    pos::recordLastSale(hub_, record.numero, u"configcn"_s, returned ? u"Devolução"_s : u"Venda"_s);
     settings_.UltimaVenda = record.numero;
     LastBuy->setText(record.numero);
     afterRentalCommit(record, kept);

@@ -1428,17 +1428,8 @@ TEST_F(RentalPayment, ALastSaleTheWorkstationCannotKeepIsToldOnce)
 {
     TCnBalcao* c = salesOnThePrinter();
     ASSERT_NE(c, nullptr);
-    const auto dropTrigger = qScopeGuard([] { local(u"drop trigger if exists ultima"_s); });
     type(c, u"200"_s);
-    local(u"create trigger ultima before update on configcn for each row begin "
-          u"if not (new.UltimaVenda <=> old.UltimaVenda) then "
-          u"signal sqlstate '45000' set message_text='tabela recusada'; end if; end"_s);
-    ui::MessageBoxScript::clear();
-    pay(c, u"3,00"_s);
-    EXPECT_EQ(texts(), QStringList{u"ANA, a Venda [OS-00000001/01] foi gravada, mas não foi possível gravá-la como a última venda "
-                                   u"no banco de dados local da estação (tabela configcn): quando o Caixa for aberto de novo, o "
-                                   u"F3 não cancelará o Cupom Fiscal desta Venda. Se for preciso cancelá-lo, tecle F3 antes de "
-                                   u"fechar o Caixa, e verifique o banco de dados local da estação !!!"_s});
+    EXPECT_EQ(paidWithTheLastSaleRefused(c, u"3,00"_s), QStringList{lastSaleNotKept(u"Venda"_s, u"OS-00000001/01"_s)});
     EXPECT_EQ(rows(u"select Numero from os"_s), QStringList{u"OS-00000001/01"_s});
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_EQ(c->LastBuy->text(), u"OS-00000001/01"_s);
@@ -2837,6 +2828,19 @@ TEST_F(RentalReturn, ALateTitleIsChargedPostedAsTheReturnAndComesBackOnce)
     ui::MessageBoxScript::clear();
     type(c, u"100"_s);
     EXPECT_EQ(texts(), QStringList{u"ANA, não foi encontrada locação para o código [100] !!!"_s});
+}
+
+// A posted return the rental's table will not keep as its last sale is told
+// as the return it is.
+TEST_F(RentalReturn, AReturnTheWorkstationCannotKeepAsItsLastIsToldAsTheReturn)
+{
+    rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    key(c->DEntrada, Qt::Key_F7);
+    type(c, u"100"_s);
+    EXPECT_EQ(paidWithTheLastSaleRefused(c, u"5,00"_s), QStringList{lastSaleNotKept(u"Devolução"_s, u"DV-00000001/01"_s)});
+    EXPECT_EQ(rows(u"select Numero from venda"_s), QStringList{u"DV-00000001/01"_s});
 }
 
 // A return that charges something is sold on the coupon, title by title at

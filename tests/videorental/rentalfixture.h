@@ -379,6 +379,28 @@ protected:
             c->Forma2->setCurrentText(u"CARTAO"_s);
         typeSlots(c, {cash, card});
     }
+    // Paid in cash while the rental's table refuses to keep any other last
+    // sale: what the cashier is told.
+    static QStringList paidWithTheLastSaleRefused(TCnBalcao* c, const QString& cash)
+    {
+        local(u"create trigger ultima before update on configcn for each row begin "
+              u"if not (new.UltimaVenda <=> old.UltimaVenda) then "
+              u"signal sqlstate '45000' set message_text='tabela recusada'; end if; end"_s);
+        const auto dropTrigger = qScopeGuard([] { local(u"drop trigger if exists ultima"_s); });
+        ui::MessageBoxScript::clear();
+        pay(c, cash);
+        return texts();
+    }
+    // Told of the posted `document` (its kind's name) `numero` the table
+    // would not keep as its last sale.
+    static QString lastSaleNotKept(const QString& document, const QString& numero)
+    {
+        return u"ANA, a "_s + document + u" ["_s + numero
+               + u"] foi gravada, mas não foi possível gravá-la como a última venda no banco de dados local da estação "
+                 u"(tabela configcn): quando o Caixa for aberto de novo, o F3 não cancelará o Cupom Fiscal desta "_s
+               + document + u". Se for preciso cancelá-lo, tecle F3 antes de fechar o Caixa, e verifique o banco de dados "
+                            u"local da estação !!!"_s;
+    }
 };
 
 } // namespace

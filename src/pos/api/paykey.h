@@ -72,8 +72,10 @@ void finishPayKey(const PayKeyEnd& end);
 // or the rental's own), which the counter reads again when it opens and F3
 // then cancels the coupon of. A refused write does not undo the sale,
 // posted and paid: the cashier is told what it means and where to look,
-// and the audit log keeps it. False then.
-bool recordLastSale(shell::HubContext& hub, const QString& numero, const QString& table = QStringLiteral("configgrl"));
+// naming the document by `document` (feminine: "Venda", "Devolução"), and
+// the audit log keeps it. False then.
+bool recordLastSale(shell::HubContext& hub, const QString& numero, const QString& table = QStringLiteral("configgrl"),
+                    const QString& document = QStringLiteral("Venda"));
 
 // A counter's coupon close: the close itself (the printer's label of each
 // slot in its forms, the discount, customer, seller, the sale's grid and

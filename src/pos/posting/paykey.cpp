@@ -50,20 +50,20 @@ void finishPayKey(const PayKeyEnd& end)
         end.afterCommit();
 }
 
-bool recordLastSale(shell::HubContext& hub, const QString& numero, const QString& table)
+bool recordLastSale(shell::HubContext& hub, const QString& numero, const QString& table, const QString& document)
 {
     if (hub.sql().ExecLocalSql(u"update "_s + table + u" set UltimaVenda="_s + db::quote(numero)))
         return true;
     // The counter keeps the sale as its last while it stays open; opened
     // again, it reads the earlier one, whose coupon is not the printer's
     // last, and F3 refuses.
-    hub.auditLog().WriteAuditLog(u"Última Venda"_s, u"Venda ["_s + numero + u"] lançada, mas não gravada como a última venda "_s
+    hub.auditLog().WriteAuditLog(u"Última Venda"_s, document + u" ["_s + numero + u"] lançada, mas não gravada como a última venda "_s
                                                         u"no banco de dados local da estação ("_s + table
                                                         + u"): aberto de novo, o Caixa não cancela o seu Cupom Fiscal com F3"_s);
-    ui::ShowMessageBox(shell::withNickname(u"a Venda ["_s + numero + u"] foi gravada, mas não foi possível gravá-la como a "_s
+    ui::ShowMessageBox(shell::withNickname(u"a "_s + document + u" ["_s + numero + u"] foi gravada, mas não foi possível gravá-la como a "_s
                                            u"última venda no banco de dados local da estação (tabela "_s + table
-                                           + u"): quando o Caixa for aberto de novo, o F3 não cancelará o Cupom Fiscal "_s
-                                             u"desta Venda. Se for preciso cancelá-lo, tecle F3 antes de fechar o Caixa, e "_s
+                                           + u"): quando o Caixa for aberto de novo, o F3 não cancelará o Cupom Fiscal desta "_s
+                                           + document + u". Se for preciso cancelá-lo, tecle F3 antes de fechar o Caixa, e "_s
                                              u"verifique o banco de dados local da estação !!!"_s),
                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     return false;
