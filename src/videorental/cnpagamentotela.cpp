@@ -390,7 +390,7 @@ void TCnBalcao::ExecutarPagamentoClick()
         cnDb_->ItBalcao.post();
     // What the printer did to a line that the table would not record is
     // written first: the coupon never closes against lines that disagree.
-    if (pos::linePrintsHeld()) {
+    if (pos::linePrintsHeld(hub_)) {
         const bool written = pos::writeHeldLinePrints(hub_);
         cnDb_->ItBalcao.open();
         gridModel_->reload();

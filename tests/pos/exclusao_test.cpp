@@ -4,6 +4,7 @@
 #include "pos/items/exclusaoitem.h"
 #include "counterwidgets.h"
 #include "shell/hub/auditlog.h"
+#include "pos/api/salelines.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,6 +105,17 @@ TEST_F(ItemDeletion, ACancelledItemTheTableRefusesStaysHeldWhenTheCouponCancella
         ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + QStringLiteral(": ") + h().ZivaraLocal.lastErrorText());
     };
     const auto dropTrigger = qScopeGuard([&] { local(QStringLiteral("drop trigger if exists itbalcao_recusa")); });
+    // The program ends as a kill ends it: the sale's rows stay for the next
+    // run, which goes on with them.
+    const auto killed = [&](TBalcao* counter) {
+        local(QStringLiteral("drop table if exists itbalcao_morto"));
+        local(QStringLiteral("create table itbalcao_morto as select * from itbalcao"));
+        delete counter;
+        local(QStringLiteral("delete from itbalcao"));
+        local(QStringLiteral("insert into itbalcao select * from itbalcao_morto"));
+        local(QStringLiteral("drop table itbalcao_morto"));
+        h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
+    };
     releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaCancelaCupomAberto"));
     TBalcao* b = fiveOnDaruma();
     ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'\n'));
@@ -124,20 +136,37 @@ TEST_F(ItemDeletion, ACancelledItemTheTableRefusesStaysHeldWhenTheCouponCancella
     EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")), QStringList{QStringLiteral("003")});
+    // The total is the coupon's: the cancelled item is out of it.
+    EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("45,00"));
+    const size_t printed = ecf::simulator().state().doc.items.size();
 
-    // While the table still refuses: F4 cancels nothing more on the coupon,
-    // F2 closes nothing, each told what to do.
-    for (const bool pay : {false, true}) {
-        SCOPED_TRACE(pay);
+    // While the table still refuses: no item is entered or printed, F4
+    // cancels nothing more on the coupon, F2 closes nothing, each told what
+    // to do; so too in the next run, the program ended meanwhile and its
+    // opening refused the open coupon's cancellation.
+    enum class Act { Entry, Delete, Pay, NextRunEntry, NextRunPay };
+    for (const Act act : {Act::Entry, Act::Delete, Act::Pay, Act::NextRunEntry, Act::NextRunPay}) {
+        SCOPED_TRACE(int(act));
+        if (act == Act::NextRunEntry) {
+            EXPECT_TRUE(data::PendingMark(pos::heldLinePrintsMarkPath(h())).held());
+            killed(b);
+            answerRelease(QStringLiteral("CHEFE"), QString());
+            b = start();
+            ASSERT_NE(b, nullptr);
+            EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+            EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("45,00"));
+        }
         ui::MessageBoxScript::clear();
-        if (pay) {
+        if (act == Act::Pay || act == Act::NextRunPay) {
             w<QPushButton>(b, "ComoPagar")->click();
             QApplication::processEvents();
             key(b, Qt::Key_F2, w<QLineEdit>(b, "Valor1"));
-        } else {
+        } else if (act == Act::Delete) {
             select(b, QStringLiteral("00104"));
             ui::MessageBoxScript::queue(QStringLiteral("SIM"));
             key(b, Qt::Key_F4);
+        } else {
+            type(b, QStringLiteral("00105"));
         }
         told = texts().join(u'|');
         EXPECT_TRUE(told.contains(u8("o item [C-ARRUELA] foi cancelado no Cupom Fiscal, e a venda ainda não conseguiu gravar isso"))
@@ -145,6 +174,7 @@ TEST_F(ItemDeletion, ACancelledItemTheTableRefusesStaysHeldWhenTheCouponCancella
             << qPrintable(told);
         EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")).size(), 1);
         EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+        EXPECT_EQ(ecf::simulator().state().doc.items.size(), printed);
         EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("6"));
     }
 
@@ -161,6 +191,33 @@ TEST_F(ItemDeletion, ACancelledItemTheTableRefusesStaysHeldWhenTheCouponCancella
     EXPECT_EQ(value(QStringLiteral("select group_concat(imprimiu order by recno separator '') from itbalcao")),
               QStringLiteral("T**EE*"));
     EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("32,00"));  // 60 - 12 - 13 sold, 3 returned
+    EXPECT_FALSE(data::PendingMark(pos::heldLinePrintsMarkPath(h())).held());
+
+    // Held again, and the program ends: the next opening cancels the open
+    // coupon, and what was held on it goes with it.
+    local(QStringLiteral("create trigger itbalcao_recusa before update on itbalcao for each row "
+                         "signal sqlstate '45000' set message_text='tabela recusada'"));
+    select(b, QStringLiteral("00105"));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    answerRelease(QStringLiteral("CHEFE"), QString());
+    key(b, Qt::Key_F4);
+    ASSERT_TRUE(texts().join(u'|').contains(u8("não foi cancelado e continua aberto"))) << qPrintable(texts().join(u'\n'));
+    ASSERT_TRUE(pos::linePrintsHeld(h()));
+    local(QStringLiteral("drop trigger itbalcao_recusa"));
+    killed(b);
+    answerRelease(QStringLiteral("CHEFE"), QStringLiteral("4321"));
+    b = start();
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_FALSE(pos::linePrintsHeld(h()));
+    EXPECT_FALSE(data::PendingMark(pos::heldLinePrintsMarkPath(h())).held());
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("00101"));
+    EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+    EXPECT_EQ(ecf::simulator().state().doc.items.size(), 1u) << qPrintable(texts().join(u'\n'));
+    EXPECT_FALSE(texts().join(u'|').contains(QStringLiteral("ainda não conseguiu gravar"))) << qPrintable(texts().join(u'\n'));
+    delete b;
 }
 
 TEST_F(ItemDeletion, WithoutTheRightASupervisorReleasesAndARefusalChangesNothing)

@@ -3343,9 +3343,13 @@ TEST_F(RentalReturn, F4CancelsAPrintedLineByItsPrintedNumberAndDropsAReturnedOne
 TEST_F(RentalReturn, APrinterStepTheSaleCannotRecordCancelsTheOpenCoupon)
 {
     enum class Step { LineCancelled, ChargePrinted, RentalTakenOff };
-    for (const bool cancellationRefused : {false, true})
+    // The third run: the cancellation refused, and the program ends.
+    for (const int run : {0, 1, 2})
         for (const Step step : {Step::LineCancelled, Step::ChargePrinted, Step::RentalTakenOff}) {
-            SCOPED_TRACE(int(step) + (cancellationRefused ? 10 : 0));
+            const bool cancellationRefused = run > 0, programEnds = run == 2;
+            if (programEnds && step != Step::LineCancelled)
+                continue;
+            SCOPED_TRACE(int(step) + run * 10);
             for (const char* t : {"venda", "vendadet", "osdet", "os", "recpag"})
                 exec(u"delete from "_s + QLatin1String(t));
             printer();
@@ -3411,10 +3415,46 @@ TEST_F(RentalReturn, APrinterStepTheSaleCannotRecordCancelsTheOpenCoupon)
             EXPECT_TRUE(told.contains(u"não foi cancelado e continua aberto: "_s + done.chopped(16) + u" nele"_s)) << qPrintable(told);
             EXPECT_FALSE(told.contains(u"lance a venda de novo"_s)) << qPrintable(told);
             EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s) << qPrintable(told);
+            // The total is the coupon's: the cancelled line is out of it.
+            if (step == Step::LineCancelled)
+                EXPECT_EQ(c->TotalDisplay->text(), u"10,00"_s);
+            const size_t printedItems = ecf::simulator().state().doc.items.size();
+
+            // The program ends: the next opening cancels the open coupon and
+            // clears the sale, and what was held on it goes with them.
+            if (programEnds) {
+                EXPECT_TRUE(data::PendingMark(pos::heldLinePrintsMarkPath(h())).held());
+                closeCounter();
+                local(u"drop trigger itbalcao_recusa"_s);
+                c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+                ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+                EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
+                EXPECT_FALSE(data::PendingMark(pos::heldLinePrintsMarkPath(h())).held());
+                ui::MessageBoxScript::clear();
+                type(c, u"200"_s);
+                EXPECT_EQ(lines(u"Codigo,Imprimiu"_s), QStringList{u"200|*"_s}) << qPrintable(texts().join(u'|'));
+                EXPECT_EQ(ecf::simulator().state().doc.kind, u"coupon"_s);
+                EXPECT_EQ(ecf::simulator().state().doc.items.size(), 1u);
+                cancelOpenCouponForNextTest(c);
+                closeCounter();
+                continue;
+            }
+
+            // No item is entered or printed after it while the table still
+            // refuses (the return takes no item).
+            if (step != Step::ChargePrinted) {
+                const QStringList before = lines(u"Codigo,Imprimiu"_s);
+                ui::MessageBoxScript::clear();
+                type(c, u"200"_s);
+                told = texts().join(u'|');
+                EXPECT_TRUE(told.contains(done + u", e a venda ainda não conseguiu gravar isso: tabela recusada"_s))
+                    << qPrintable(told);
+                EXPECT_EQ(ecf::simulator().state().doc.items.size(), printedItems);
+                EXPECT_EQ(lines(u"Codigo,Imprimiu"_s), before);
+            }
 
             // F2 while the table still refuses: told again, nothing printed,
             // closed or posted.
-            const size_t printedItems = ecf::simulator().state().doc.items.size();
             ui::MessageBoxScript::clear();
             pay(c, paid);
             told = texts().join(u'|');
@@ -3428,10 +3468,20 @@ TEST_F(RentalReturn, APrinterStepTheSaleCannotRecordCancelsTheOpenCoupon)
             // at what the sale comes to.
             local(u"drop trigger itbalcao_recusa"_s);
             ui::MessageBoxScript::clear();
-            pay(c, paid);
+            // An item entered then is printed once the held state is written,
+            // after the line cancelled.
+            if (step == Step::LineCancelled) {
+                type(c, u"200"_s);
+                EXPECT_EQ(lines(u"Codigo,Imprimiu"_s), (QStringList{u"200|*"_s, u"200|E"_s, u"200|*"_s}))
+                    << qPrintable(texts().join(u'|'));
+                EXPECT_EQ(ecf::simulator().state().doc.items.size(), printedItems + 1);
+                EXPECT_EQ(c->TotalDisplay->text(), u"20,00"_s);
+            }
+            const QString owed = step == Step::LineCancelled ? u"20,00"_s : paid;
+            pay(c, owed);
             EXPECT_NE(ecf::simulator().state().doc.kind, u"coupon"_s) << qPrintable(texts().join(u'|'));
             EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
-            EXPECT_EQ(ecf::simulator().state().lastCouponTotal, step == Step::ChargePrinted ? 500 : 1000)
+            EXPECT_EQ(ecf::simulator().state().lastCouponTotal, step == Step::ChargePrinted ? 500 : step == Step::LineCancelled ? 2000 : 1000)
                 << qPrintable(texts().join(u'|'));
             EXPECT_TRUE(lines().isEmpty()) << qPrintable(texts().join(u'|'));
             closeCounter();

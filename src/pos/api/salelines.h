@@ -95,13 +95,23 @@ QString leftLinesMarkPath(const shell::HubContext& hub);
 // table would not record, while the coupon stays open: held for the sale in
 // progress, with what the printer did ("o item [003] foi cancelado"), until
 // the state is written or the sale cleared (clearSaleLines forgets them).
-void holdLinePrint(qint64 recno, LinePrint state, const QString& done);
-bool linePrintsHeld();
+// They are kept in their mark in the program folder (at
+// `heldLinePrintsMarkPath`), so that a run that ends while they stay leaves
+// them to the next one.
+void holdLinePrint(const shell::HubContext& hub, qint64 recno, LinePrint state, const QString& done);
+bool linePrintsHeld(const shell::HubContext& hub);
 // The held states written again: true when none stays, else false and the
-// cashier told what the coupon holds and what to do. The pay key and F4 ask
-// it first, so that a coupon is never closed, nor a line cancelled again,
-// against lines that disagree with it.
+// cashier told what the coupon holds and what to do. The pay key, F4 and
+// the printing of a new line ask it first, so that a coupon is never
+// closed, nor a line cancelled again or printed after others, against lines
+// that disagree with it.
 bool writeHeldLinePrints(shell::HubContext& hub);
+// Forgotten with the coupon they were on, once it is cancelled.
+void forgetHeldLinePrints(const shell::HubContext& hub);
+QString heldLinePrintsMarkPath(const shell::HubContext& hub);
+// The column `Imprimiu` of `itbalcao` as the printer holds it: a held
+// line's state in place of the table's ("Imprimiu" when none is held).
+QString linePrintAsPrinted(const shell::HubContext& hub);
 
 // ---------------------------------------------------------- the running total
 
@@ -143,8 +153,9 @@ void addToRunningTotal(RunningTotal& total, const TotalLine& line, const Running
 // The line of the current row of `q` whose columns from `first` on are
 // Tipo, TipoProduto, Imprimiu, Total, Qtde and VlDesconto.
 TotalLine totalLineAt(const db::Query& q, int first);
-// The same over the workstation's `itbalcao`, in the table's order; none
-// when the table cannot be read.
+// The same over the workstation's `itbalcao`, in the table's order, each
+// line as the printer holds it (linePrintAsPrinted); none when the table
+// cannot be read.
 std::optional<RunningTotal> runningTotal(shell::HubContext& hub, const RunningTotalRules& rules);
 
 } // namespace pos

@@ -539,11 +539,14 @@ void TBalcao::FormShow()
     // never cancelled here: the mark's retry asks the printer whether a
     // closing coupon closed, posts it when it did and cancels it when not.
     // The forecourt opens a coupon only in the payment of a nozzle's sale: a
-    // coupon it left open is that sale's, stopped before its close.
+    // coupon it left open is that sale's, stopped before its close. What the
+    // printer did on it that the sale had not recorded goes with it.
     if (hasFiscalPrinter() && couponLeftOpen(hub_) && !data::PendingMark(postingPendingMarkPath(hub_)).held()) {
         const bool fuel = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
-        if (ui::runGuarded([this, fuel] { CancelaCupomAbertoClick(fuel); }))
+        if (ui::runGuarded([this, fuel] { CancelaCupomAbertoClick(fuel); })) {
             QFile::remove(openCouponMarkerPath(hub_));
+            forgetHeldLinePrints(hub_);
+        }
     }
     // A coupon closed or closing whose sale is not written yet: settled now.
     ui::runGuarded([this] { finishPendingSale(*this, true); });

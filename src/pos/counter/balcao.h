@@ -421,6 +421,8 @@ private:
     struct CouponSums {
         bool known = false;
         quint64 writes = 0;  // db::Connection::writesSent() when they were right
+        // The lines' print state as they were summed (linePrintAsPrinted).
+        QString printedAs = QStringLiteral("Imprimiu");
         RunningTotal total;
         QHash<QString, std::pair<double, double>> byCode;  // compared code -> sold, returned
     };

@@ -297,12 +297,17 @@ void countLine(Sums& sums, const QString& code, const TotalLine& line)
 const TBalcao::CouponSums& TBalcao::couponSums()
 {
     CouponSums& s = couponSums_;
-    if (s.known && s.writes == db::writesSent())
+    // A line the printer changed and the table would not record is summed as
+    // the printer holds it.
+    const QString printedAs = linePrintAsPrinted(hub_);
+    if (s.known && s.writes == db::writesSent() && s.printedAs == printedAs)
         return s;
     s = CouponSums();
+    s.printedAs = printedAs;
     db::Query q;
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                      u"select Codigo,Tipo,TipoProduto,Imprimiu,Total,Qtde,VlDesconto from itbalcao"_s, false))
+                                      u"select Codigo,Tipo,TipoProduto,"_s + printedAs + u",Total,Qtde,VlDesconto from itbalcao"_s,
+                                      false))
         return s;
     for (q.first(); !q.eof(); q.next())
         countLine(s, q.field(0).asString(), totalLineAt(q, 1));

@@ -76,6 +76,11 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
             QFile::remove(marker);
         ui::quietAbort();
     };
+    // What the printer did to a line that the table would not record is
+    // written first: until it is, no item goes on the coupon after it, at
+    // a position the table does not know.
+    if (linePrintsHeld(hub) && !writeHeldLinePrints(hub))
+        refuse({}, true);
 
     if (!couponOpen) {
         QString document, name = line.customerName, address = u"  "_s;
@@ -200,7 +205,9 @@ void markLineAfterPrinter(shell::HubContext& hub, CounterSale& sale, qint64 recn
     // Refused (the refusal was told where it was asked): the coupon stays
     // open with what the printer did, and the line is held with it until its
     // state is written.
-    holdLinePrint(recno, state, done);
+    holdLinePrint(hub, recno, state, done);
+    // The total shown as the coupon holds it.
+    ui::runGuarded([&] { sale.reloadSale(); });
     ui::ShowMessageBox(shell::withNickname(u"o Cupom Fiscal aberto não foi cancelado e continua aberto: "_s + done
                                            + u" nele, mas a venda ainda não gravou isso e não é fechada nem alterada assim. "_s
                                              u"Verifique o banco de dados local da estação e tecle F2, que grava isso antes de "_s

@@ -77,7 +77,7 @@ void deleteCurrentLine(const LineDeletionFaces& counter, const LineDeletionRules
     // A line the printer changed and the table would not record is written
     // first: until it is, no line is cancelled on the coupon by the table's
     // word. The rows read again, the current one stays.
-    if (linePrintsHeld()) {
+    if (linePrintsHeld(hub)) {
         const QString current = it.isOpen() && !it.isEmpty() ? it.fieldByName(u"Recno"_s).asString() : QString();
         const bool written = writeHeldLinePrints(hub);
         counter.sale.reloadSale();

@@ -58,15 +58,30 @@ struct LeftByClear {
 // They are kept in their mark in the program folder: a run that ended
 // while they stayed leaves it, and the next one keeps them apart as this one
 // did. Lines whose mark could not be written are kept by the run alone, and
-// their mark written again at their next change.
-struct Unwritten {
-    QString path;
-    LeftByClear left;
-};
-std::optional<Unwritten>& unwritten()
+// their mark written again at their next change. So are the held prints
+// below, in a mark of their own.
+template <class Kept>
+std::optional<std::pair<QString, Kept>>& unwritten()
 {
-    static std::optional<Unwritten> kept;
+    static std::optional<std::pair<QString, Kept>> kept;  // the mark's path, what it should hold
     return kept;
+}
+template <class Kept>
+const Kept* keptUnwritten(const QString& path)
+{
+    const auto& kept = unwritten<Kept>();
+    return kept && kept->first == path ? &kept->second : nullptr;
+}
+// After a write of the mark at `path`: what it should hold kept by the run
+// when it was not written, else forgotten.
+template <class Kept>
+void afterMarkWrite(const QString& path, bool written, const Kept& value)
+{
+    auto& kept = unwritten<Kept>();
+    if (!written)
+        kept = std::pair{path, value};
+    else if (kept && kept->first == path)
+        kept.reset();
 }
 
 const QString kLeftPhase = u"itens"_s;
@@ -74,8 +89,8 @@ const QString kLeftPhase = u"itens"_s;
 LeftByClear leftByClear(const shell::HubContext& hub)
 {
     const QString path = leftLinesMarkPath(hub);
-    if (const std::optional<Unwritten>& kept = unwritten(); kept && kept->path == path)
-        return kept->left;
+    if (const LeftByClear* kept = keptUnwritten<LeftByClear>(path))
+        return *kept;
     const data::PendingMark mark(path);
     QJsonObject record;
     QString phase;
@@ -108,11 +123,7 @@ void keepLeft(const shell::HubContext& hub, const LeftByClear& before, const Lef
             lines.append(QJsonObject{{u"recno"_s, l.recno}, {u"linha"_s, l.line}});
         written = mark.write(QJsonObject{{u"todas"_s, left.all}, {u"linhas"_s, lines}}, kLeftPhase);
     }
-    std::optional<Unwritten>& kept = unwritten();
-    if (!written)
-        kept = Unwritten{path, left};
-    else if (kept && kept->path == path)
-        kept.reset();
+    afterMarkWrite(path, written, left);
 }
 
 // The table's lines (`where`: all, or some by their rows); none when the
@@ -159,28 +170,87 @@ void tellLeft()
 }
 
 // The print states the printer changed and the table would not take, by
-// the line's recno.
+// the line's recno, kept in their mark beside the lines left.
 struct HeldPrint {
     LinePrint state;
     QString done;
 };
-std::map<qint64, HeldPrint>& heldPrints()
+using HeldPrints = std::map<qint64, HeldPrint>;
+
+const QString kHeldPhase = u"impressoes"_s;
+
+HeldPrints heldPrints(const shell::HubContext& hub)
 {
-    static std::map<qint64, HeldPrint> held;
+    const QString path = heldLinePrintsMarkPath(hub);
+    if (const HeldPrints* kept = keptUnwritten<HeldPrints>(path))
+        return *kept;
+    QJsonObject record;
+    QString phase;
+    HeldPrints held;
+    if (!data::PendingMark(path).read(record, phase))
+        return held;
+    for (const QJsonValue v : record[u"linhas"_s].toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString state = o[u"estado"_s].toString();
+        if (state.size() == 1)
+            held[o[u"recno"_s].toInteger()] = {static_cast<LinePrint>(state.at(0).unicode()), o[u"feito"_s].toString()};
+    }
     return held;
+}
+
+// The held states kept in their mark; none clears it.
+void keepHeld(const shell::HubContext& hub, const HeldPrints& held)
+{
+    const QString path = heldLinePrintsMarkPath(hub);
+    const data::PendingMark mark(path);
+    bool written = true;
+    if (held.empty()) {
+        if (mark.held()) {
+            mark.remove();
+            written = !mark.held();
+        }
+    } else {
+        QJsonArray lines;
+        for (const auto& [recno, h] : held)
+            lines.append(QJsonObject{{u"recno"_s, recno}, {u"estado"_s, lineCode(h.state)}, {u"feito"_s, h.done}});
+        written = mark.write(QJsonObject{{u"linhas"_s, lines}}, kHeldPhase);
+    }
+    afterMarkWrite(path, written, held);
 }
 
 } // namespace
 
 QString leftLinesMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/itensrestantes.txt"_s); }
 
-void holdLinePrint(qint64 recno, LinePrint state, const QString& done) { heldPrints()[recno] = {state, done}; }
+QString heldLinePrintsMarkPath(const shell::HubContext& hub) { return hub.inProgramFolder(u"txt/itensretidos.txt"_s); }
 
-bool linePrintsHeld() { return !heldPrints().empty(); }
+void holdLinePrint(const shell::HubContext& hub, qint64 recno, LinePrint state, const QString& done)
+{
+    HeldPrints held = heldPrints(hub);
+    held[recno] = {state, done};
+    keepHeld(hub, held);
+}
+
+bool linePrintsHeld(const shell::HubContext& hub) { return !heldPrints(hub).empty(); }
+
+void forgetHeldLinePrints(const shell::HubContext& hub) { keepHeld(hub, {}); }
+
+QString linePrintAsPrinted(const shell::HubContext& hub)
+{
+    const HeldPrints held = heldPrints(hub);
+    if (held.empty())
+        return u"Imprimiu"_s;
+    QString cases;
+    for (const auto& [recno, h] : held)
+        cases += u" when "_s + QString::number(recno) + u" then "_s + db::quote(lineCode(h.state));
+    return u"case Recno"_s + cases + u" else Imprimiu end"_s;
+}
 
 bool writeHeldLinePrints(shell::HubContext& hub)
 {
-    std::map<qint64, HeldPrint>& held = heldPrints();
+    HeldPrints held = heldPrints(hub);
+    if (held.empty())
+        return true;
     QStringList done;
     QString why;
     for (auto at = held.begin(); at != held.end();) {
@@ -193,6 +263,7 @@ bool writeHeldLinePrints(shell::HubContext& hub)
         done << at->second.done;
         ++at;
     }
+    keepHeld(hub, held);
     if (held.empty())
         return true;
     ui::ShowMessageBox(shell::withNickname(done.join(u", "_s) + u" no Cupom Fiscal, e a venda ainda não conseguiu gravar isso: "_s
@@ -207,7 +278,7 @@ bool writeHeldLinePrints(shell::HubContext& hub)
 bool clearSaleLines(shell::HubContext& hub)
 {
     // The lines go, and what the printer did to them with them.
-    heldPrints().clear();
+    forgetHeldLinePrints(hub);
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroCupom.clear();
     hub.sql().ClearWorkTable(u"itbalcao"_s, u"loc"_s);
@@ -298,7 +369,8 @@ std::optional<RunningTotal> runningTotal(shell::HubContext& hub, const RunningTo
     std::vector<TotalLine> lines;
     db::Query q;
     if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
-                                     u"select Tipo,TipoProduto,Imprimiu,Total,Qtde,VlDesconto from itbalcao"_s, false))
+                                     u"select Tipo,TipoProduto,"_s + linePrintAsPrinted(hub) + u",Total,Qtde,VlDesconto from itbalcao"_s,
+                                     false))
         return std::nullopt;
     for (q.first(); !q.eof(); q.next())
         lines.push_back(totalLineAt(q, 0));

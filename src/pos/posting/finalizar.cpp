@@ -385,7 +385,7 @@ void ExecutarPagamentoClick(CounterContext& b)
     }
     // What the printer did to a line that the table would not record is
     // written first: the coupon never closes against lines that disagree.
-    if (linePrintsHeld()) {
+    if (linePrintsHeld(hub)) {
         const bool written = writeHeldLinePrints(hub);
         b.reloadSale();
         if (!written) {
