@@ -75,7 +75,7 @@ bool TElginImp::OpenCoupon()
 
 bool TElginImp::SellItem(const QString& code, const QString& manufacturerCode, const QString& description,
                          const QString& forcedRegister, const QString& taxCode, const QString& unit, double quantity,
-                         double unitPrice, double discountPerUnit, double)
+                         double unitPrice, double discountPerUnit, double surchargePerUnit)
 {
     const QString desc = description.left(200).trimmed();
     const QString item = itemCode(code, manufacturerCode).left(20).trimmed();
@@ -83,6 +83,8 @@ bool TElginImp::SellItem(const QString& code, const QString& manufacturerCode, c
     if (const qsizetype comma = measure.indexOf(QLatin1Char(',')); comma >= 0)
         measure[comma] = QLatin1Char('.');
     const QString discount = discountPerUnit > 0 ? pointed(discountPerUnit * quantity) : QString();
+    // The line's surcharge goes in its price, as the rows charge it.
+    const double price = unitPrice + surchargePerUnit;
     QString reg = !forcedRegister.trimmed().isEmpty() ? forcedRegister : taxRegister(taxCode);
     if (reg.isEmpty())
         reg = u"MI00"_s;
@@ -92,7 +94,7 @@ bool TElginImp::SellItem(const QString& code, const QString& manufacturerCode, c
         reg = u"M"_s + reg;
     return check(lib_.AFRAC_VenderItem(nulTerminated(item, 21).constData(), nulTerminated(desc, 201).constData(),
                                        nulTerminated(pointed(quantity, priceDecimals(quantity, 2)), 17).constData(),
-                                       nulTerminated(pointed(unitPrice, priceDecimals(unitPrice, 2)), 17).constData(),
+                                       nulTerminated(pointed(price, priceDecimals(price, 2)), 17).constData(),
                                        "1", "1", nulTerminated(discount, 17).constData(), nulTerminated(u"0"_s, 17).constData(),
                                        nulTerminated(reg, 6).constData(), nulTerminated(measure.left(3), 4).constData(), "0"));
 }

@@ -1098,8 +1098,8 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& 
                     lines.fieldByName(u"Codigo"_s).asString(), lines.fieldByName(u"CodigoFornecedor"_s).asString(),
                     lines.fieldByName(u"Descricao"_s).asString(), QString(), lines.fieldByName(u"SitTrib"_s).asString(),
                     lines.fieldByName(u"Unidade"_s).asString(), lines.fieldByName(u"Qtde"_s).asFloat(),
-                    lines.fieldByName(u"PrecoVenda"_s).asFloat(), lines.fieldByName(u"Desconto"_s).asFloat(),
-                    lines.fieldByName(u"Acrescimo"_s).asFloat());
+                    lines.fieldByName(u"PrecoVenda"_s).asFloat(), lines.fieldByName(u"VlDesconto"_s).asFloat(),
+                    lines.fieldByName(u"VlAcrescimo"_s).asFloat());
             else if (branch == Branch::Mp20Fi && mp20())
                 sold = mp20()->Mp20SellItem(
                     lines.fieldByName(u"Codigo"_s).asString(), lines.fieldByName(u"CodigoFornecedor"_s).asString(),
@@ -1201,10 +1201,12 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
             sweda()->FecharCupom(close);
         break;
     case Branch::Daruma:
-        // The Daruma close takes no discount here; the sale's number goes with it.
-        if (daruma())
-            daruma()->FecharCupom(close.customer, close.seller, close.forms, numero, 0, 0, nullptr,
-                                  state().FormaPagamentoTroca);
+        // Closed as the counter closes it, with the sale's discount; the
+        // sale's number goes with it.
+        if (daruma()) {
+            close.saleNumber = numero;
+            daruma()->closeCoupon(close);
+        }
         break;
     case Branch::ElginFit:
         if (elginFit())

@@ -67,7 +67,7 @@ PrinterTraits traits(F family, V voucher, unsigned set)
         i.keepsRowOnOpening = true;
         break;
     case F::ElginIf500:
-        i.portAroundItem = i.surchargeColumn = true;
+        i.portAroundItem = true;
         break;
     case F::Yanco:
     case F::Bema2:

@@ -175,13 +175,15 @@ bool TMp20Imp::Mp20SellItem(const QString& code, const QString& manufacturerCode
                                  ? shell::FormatFixedDigits(shell::FormatNumberText(discountPerUnit * quantity, decimals()), 6, 2)
                                  : u"00000000"_s;
     const QString text = fitTo(shell::RemoveAccents(description), 29);
+    // The line's surcharge goes in its price, whichever code the item is
+    // sold by: the command has no surcharge of its own on an item.
     QString codeField, price;
     if (!manufacturerCode.isEmpty() && state_.UseCodigoFabricante) {
         codeField = manufacturerCode.left(13).rightJustified(13, QLatin1Char('0'));
         price = shell::FormatNumberText(unitPrice + surchargePerUnit, decimals());
     } else {
         codeField = code.rightJustified(13, QLatin1Char('0'));
-        price = shell::FormatNumberText(unitPrice, 2);
+        price = shell::FormatNumberText(unitPrice + surchargePerUnit, 2);
     }
     price = shell::FormatFixedDigits(price, 6, 2);
     return couponCommand(u"|09|"_s + codeField + u"|"_s + text + u"|"_s + reg + u"|"_s + quantityField(quantity) +

@@ -615,22 +615,28 @@ TEST_F(Front, AStoredDocumentsCouponIsPaidByItsLedgerRowsOnEveryModel)
     }
 }
 
-// A line's surcharge is sold in its price: the coupon stands at what the
-// rows charge, and the rows that pay it leave no change.
+// A line's surcharge is sold in its price, and its discount taken off by
+// value, not by the percentage the row keeps beside it: the coupon stands at
+// what the rows charge, and the rows that pay it leave no change.
 TEST_F(Front, AStoredLinesSurchargeIsSoldInItsPriceOnEveryModel)
 {
     const QString number = QStringLiteral("OS-000012/26");
     saleLine(number, QStringLiteral("A1"), QStringLiteral("ARROZ"), QStringLiteral("C"), 1, 10);
     saleLine(number, QStringLiteral("B2"), QStringLiteral("FEIJAO"), QStringLiteral("C"), 2, 5, 0, 0.5);
+    // 1,00 off the ARROZ, and the percentages of both amounts.
+    ASSERT_TRUE(serverExec(QStringLiteral("update %1.vendadet set VlDesconto=if(Codigo='A1',1,0), Desconto=if(Codigo='A1',10,0), "
+                                          "Acrescimo=VlAcrescimo*100/PrecoVenda where Numero='%2'")
+                               .arg(db, number)));
     serverExec(QStringLiteral("delete from %1.formapag").arg(db));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.formapag (CodigoFormaPagamento,Descricao,Administracao) values "
                                           "('01','Dinheiro',0),('02','Cartao',0)")
                                .arg(db)));
-    const std::vector<LedgerPaid> rows{{QStringLiteral("Dinheiro"), 15}, {QStringLiteral("Cartao"), 6}};
+    const std::vector<LedgerPaid> rows{{QStringLiteral("Dinheiro"), 14}, {QStringLiteral("Cartao"), 6}};
     ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
     h().setSetting(QStringLiteral("PortaEcf"), QStringLiteral("COM1"));
-    for (const char* model : {"Bematech - MP2100 TH FI", "Bematech - MP20-FI 2", "Daruma FS600", "Sweda IF ST200",
-                              "Elgin FIT", "Urano FIT", "Epson TM-T81FII", "Schalter 5SFI 1E", "Urano 1EFC"}) {
+    for (const char* model : {"Bematech - MP2100 TH FI", "Bematech - MP20-FI 2", "Bematech - MP20-FI", "Daruma FS600",
+                              "Sweda IF ST200", "Elgin FIT", "Urano FIT", "Elgin ECF IF 500 1E", "Mecaf", "Epson TM-T81FII",
+                              "Schalter 5SFI 1E", "Urano 1EFC"}) {
         SCOPED_TRACE(model);
         delete TGrRotinaFiscal::instance();
         ui::MessageBoxScript::clear();
@@ -648,15 +654,16 @@ TEST_F(Front, AStoredLinesSurchargeIsSoldInItsPriceOnEveryModel)
         ASSERT_NE(driver, nullptr);
         EXPECT_TRUE(ui::runGuarded([&] { driver->closeCoupon(close); })) << shownTexts().join(u'|').toStdString();
         EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
-        EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 2100);
-        EXPECT_EQ(lastPayments(), (std::vector<std::pair<QString, qint64>>{{QStringLiteral("Dinheiro"), 1500},
+        EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 2000);
+        EXPECT_EQ(lastPayments(), (std::vector<std::pair<QString, qint64>>{{QStringLiteral("Dinheiro"), 1400},
                                                                           {QStringLiteral("Cartao"), 600}}));
         EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
     }
 }
 
 // The stored sale's discount closes its coupon at its value, on the Yanco
-// 8000 too, which takes it as the percentage it is of the lines sold.
+// 8000 too, which takes it as the percentage it is of the lines sold, and on
+// the Daruma.
 TEST_F(Front, AStoredSalesDiscountClosesItsCouponAtItsValue)
 {
     struct Case {
@@ -669,7 +676,9 @@ TEST_F(Front, AStoredSalesDiscountClosesItsCouponAtItsValue)
         {"Yanco 8000", 50, false, 4500},
         {"Yanco 8000", 50, true, 4500},
         {"Bematech - MP2100 TH FI", 50, true, 4500},
+        {"Daruma FS600", 50, true, 4500},
     };
+    ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
     h().setSetting(QStringLiteral("PortaEcf"), QStringLiteral("COM1"));
     int n = 0;
     for (const Case& c : cases) {

@@ -346,26 +346,35 @@ TEST_F(TablePaymentTest, ALastSaleTheWorkstationRefusesDoesNotStopThePayment)
 
 // A line's surcharge is an amount for the whole line: the coupon sells its
 // units at the price plus their share of it, and the coupon's total, the
-// change and the cash book are the sale's.
+// change and the cash book are the sale's, on the MP20-FI too, whose item
+// goes by the product's own code.
 TEST_F(TablePaymentTest, ALinesSurchargeIsCountedOnceOnTheCoupon)
 {
-    tableSale();
-    // The first CHOPP line, 2 at 8,00, with 1,60 on the whole line.
-    net(u"update vendadet set vlacrescimo=1.6, acrescimo=10, total=17.6 where codigo='777' and qtde=2"_s);
-    net(u"update venda set total=94"_s);
-    TRestaurante* s = open();
-    printer("Bematech - MP2100 TH FI");
-    BoxAnswers boxes;
-    payPanel(s, u"100,00"_s, u"DINHEIRO"_s);
-    EXPECT_EQ(s->ValorTotal->text(), u"94,00"_s);
-    f2(s);
-    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 6,00"_s);
-    f2(s);
-    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
-    EXPECT_EQ(testing_support::standingCoupons().size(), 1);
-    EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 9400) << journal().toStdString();
-    EXPECT_TRUE(journal().contains(u"17,60"_s)) << journal().toStdString();
-    EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s), u"VN-00000001/01-F01|94.00"_s);
+    for (const char* model : {"Bematech - MP2100 TH FI", "Bematech - MP20-FI"}) {
+        SCOPED_TRACE(model);
+        if (QLatin1String(model) != QLatin1String("Bematech - MP2100 TH FI")) {
+            TearDown();
+            SetUp();
+        }
+        tableSale();
+        // The first CHOPP line, 2 at 8,00, with 1,60 on the whole line.
+        net(u"update vendadet set vlacrescimo=1.6, acrescimo=10, total=17.6 where codigo='777' and qtde=2"_s);
+        net(u"update venda set total=94"_s);
+        TRestaurante* s = open();
+        printer(model);
+        BoxAnswers boxes;
+        payPanel(s, u"100,00"_s, u"DINHEIRO"_s);
+        EXPECT_EQ(s->ValorTotal->text(), u"94,00"_s);
+        f2(s);
+        EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 6,00"_s);
+        f2(s);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_EQ(testing_support::standingCoupons().size(), 1);
+        EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 9400) << journal().toStdString();
+        EXPECT_TRUE(journal().contains(u"17,60"_s)) << journal().toStdString();
+        EXPECT_EQ(value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'VN-%'"_s),
+                  u"VN-00000001/01-F01|94.00"_s);
+    }
 }
 
 // A new folder has no payment block row: the screen makes it, and the

@@ -59,7 +59,6 @@ struct ItemRules {
     bool fantasiaAsName = false;       // the trade name stands for the name
     bool portAroundItem = false;       // the port opened and closed around each item
     bool portBeforeOpening = false;    // the port opened before the coupon's opening
-    bool surchargeColumn = false;      // the surcharge of the Acrescimo column
     bool closesOpenDocuments = false;  // a voucher or report left open is closed first
     bool openingChecked = true;        // false: the driver stops the sale itself
     bool keepsClock = false;           // the clock timer keeps running

@@ -132,7 +132,7 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
     item.code = f("Codigo").asString();
     item.manufacturerCode = f("CodigoFornecedor").asString();
     item.unit = line.blankUnitOnYanco && traits.family == fiscal::PrinterFamily::Yanco ? QString() : f("Unidade").asString();
-    const db::Field surcharge = m->surchargeColumn ? f("Acrescimo") : f("VlAcrescimo");
+    const db::Field surcharge = f("VlAcrescimo");
     item.surchargePerUnit = surcharge.asFloat();
     item.discountPerUnit = f("VlDesconto").asFloat();
     item.unitPrice = line.pricedInCents ? shell::CutMoneyDecimals(2, f("PrecoVenda").asFloat()) : f("PrecoVenda").asFloat();
