@@ -7,6 +7,7 @@
 #include "pos/posting/finalizar.h"
 #include "pos/posting/notaexpedicao.h"
 #include "pos/payment/pagamento.h"
+#include "pos/api/paykey.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -279,6 +280,54 @@ TEST_F(PrinterDocuments, EpsonPaysACouponWithoutFormsUnderTheExchangeFormsCode)
         EXPECT_EQ(paid[0].value(1), QStringLiteral("1550"));
         EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
         state.TotalItensVenda = state.TotalItensTroca = 0;
+        delete b;
+    }
+}
+
+// A counter sale with goods returned in exchange, cleared once it is done:
+// the next coupon of the workstation that closes without the counter's
+// totals (a table's payment, the fast food, the rental) is paid by its own
+// forms alone, with no returned goods of that earlier sale.
+TEST_F(PrinterDocuments, ACouponAfterAnExchangeSaleIsPaidByItsOwnFormsAlone)
+{
+    const struct {
+        const char* model;
+        const char* reg;  // the printer's register of the tax
+    } cases[] = {{"Daruma FS345", "TA"}, {"Yanco 8000", "01"}, {"Elgin ECF IF 500 1E", "01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.model);
+        TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QLatin1String(c.reg));
+        ASSERT_NE(b, nullptr);
+        item(QStringLiteral("C"), QStringLiteral("00010"), QStringLiteral("ARROZ"), 10);
+        item(QStringLiteral("D"), QStringLiteral("00020"), QStringLiteral("FEIJAO"), 4, QStringLiteral("T"));
+        b->SomaTotal();
+        fiscal::FiscalSession* session = fiscal::currentSession();
+        ASSERT_NE(session, nullptr);
+        ASSERT_EQ(session->state.TotalItensTroca, 4);
+        b->LimparDados();
+
+        // The table's coupon: 20,00 paid in cash.
+        fiscal::FiscalDriver* driver = session->driver();
+        ASSERT_NE(driver, nullptr);
+        const fiscal::SaleItem sold{.code = QStringLiteral("777"), .unit = QStringLiteral("UN"), .unitPrice = 10, .quantity = 2,
+                                    .taxCode = QStringLiteral("00"), .forcedRegister = QLatin1String(c.reg),
+                                    .description = QStringLiteral("CHOPP")};
+        bool ok = false;
+        ASSERT_TRUE(ui::runGuarded([&] { ok = driver->openCoupon(QString(), QString(), QString()) && driver->sellItem(sold); }));
+        ASSERT_TRUE(ok) << qPrintable(texts().join(u'\n'));
+        exec(QStringLiteral("update cfbalcao set pagamento1=20, pagamento2=0, pagamento3=0, pagamento4=0, desconto=0"));
+        pos::PlanCoupon coupon;
+        coupon.close.forms << QStringLiteral("Dinheiro");
+        coupon.close.saleNumber = QStringLiteral("VN-00000009/01");
+        coupon.printer = {.anyModel = true, .driver = driver};
+        bool closed = false;
+        ASSERT_TRUE(ui::runGuarded([&] { closed = pos::closePlanCoupon(h(), coupon); }));
+        EXPECT_TRUE(closed) << qPrintable(texts().join(u'\n'));
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+        std::vector<std::pair<QString, qint64>> paid;
+        for (const ecf::Payment& p : ecf::simulator().state().lastCouponPayments)
+            paid.emplace_back(p.form, p.amount);
+        EXPECT_EQ(paid, (std::vector<std::pair<QString, qint64>>{{QStringLiteral("Dinheiro"), 2000}}));
         delete b;
     }
 }

@@ -71,8 +71,9 @@ inline const QString RentalTitle = QStringLiteral("L");
 // ---------------------------------------------------------- clearing the sale
 
 // The sale in progress emptied for the next one, as every counter clears it:
-// the number the last coupon took forgotten (the next coupon's is asked of
-// the printer) and the workstation's lines deleted. False when lines stay:
+// the number the last coupon took and the sale's totals the session holds
+// forgotten (the next coupon's number is asked of the printer) and the
+// workstation's lines deleted. False when lines stay:
 // the cashier is told, and until they are gone `linesLeftByClear` says so,
 // in this run and in the next ones (their mark is kept in the program
 // folder, at `leftLinesMarkPath`).
