@@ -294,8 +294,11 @@ TEST_F(PrinterDocuments, ACouponAfterAnExchangeSaleIsPaidByItsOwnFormsAlone)
         const char* model;
         const char* reg;  // the printer's register of the tax
     } cases[] = {{"Daruma FS345", "TA"}, {"Yanco 8000", "01"}, {"Elgin ECF IF 500 1E", "01"}};
+    // The exchange sale cleared, or left unfinished as the counter closes.
+    for (const bool closing : {false, true})
     for (const auto& c : cases) {
         SCOPED_TRACE(c.model);
+        SCOPED_TRACE(closing ? "counter closed" : "sale cleared");
         TBalcao* b = cashierPrintingOn(QLatin1String(c.model), QLatin1String(c.reg));
         ASSERT_NE(b, nullptr);
         item(QStringLiteral("C"), QStringLiteral("00010"), QStringLiteral("ARROZ"), 10);
@@ -304,7 +307,12 @@ TEST_F(PrinterDocuments, ACouponAfterAnExchangeSaleIsPaidByItsOwnFormsAlone)
         fiscal::FiscalSession* session = fiscal::currentSession();
         ASSERT_NE(session, nullptr);
         ASSERT_EQ(session->state.TotalItensTroca, 4);
-        b->LimparDados();
+        if (closing) {
+            delete b;
+            b = nullptr;
+        } else {
+            b->LimparDados();
+        }
 
         // The table's coupon: 20,00 paid in cash.
         fiscal::FiscalDriver* driver = session->driver();

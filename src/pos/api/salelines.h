@@ -78,6 +78,10 @@ inline const QString RentalTitle = QStringLiteral("L");
 // in this run and in the next ones (their mark is kept in the program
 // folder, at `leftLinesMarkPath`).
 bool clearSaleLines(shell::HubContext& hub);
+// The sale's totals the counter gave the fiscal session forgotten: the next
+// coupon of the workstation is paid by its own forms alone (clearSaleLines
+// does it; so does a counter that closes with its lines).
+void forgetSessionSale();
 bool linesLeftByClear(const shell::HubContext& hub);
 // Those lines deleted again, they alone (lines entered since, by a capture
 // or a budget's coupon, are the sale in progress; a row of theirs that holds

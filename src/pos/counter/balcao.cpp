@@ -623,9 +623,11 @@ TBalcao::~TBalcao()
     // 7. The TEF leftovers, unless a card still waits on its manager's answer.
     tef::RemoveDialLeftovers(hub_);
 
-    // 9. 10. Every row of the sale in progress goes.
-    if (caixaDb_)
+    // 9. 10. Every row of the sale in progress goes, and its totals with it.
+    if (caixaDb_) {
         hub_.sql().ClearWorkTable(u"ItBalcao"_s, u"loc"_s);
+        forgetSessionSale();
+    }
     CloseArquivos();
     caixaDb_.reset();
     if (theCounter == this)

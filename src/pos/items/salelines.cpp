@@ -275,18 +275,25 @@ bool writeHeldLinePrints(shell::HubContext& hub)
     return false;
 }
 
+void forgetSessionSale()
+{
+    if (fiscal::FiscalSession* session = fiscal::currentSession()) {
+        session->state.TotalItensVenda = 0;
+        session->state.TotalItensTroca = 0;
+    }
+}
+
 bool clearSaleLines(shell::HubContext& hub)
 {
     // The lines go, and what the printer did to them with them.
     forgetHeldLinePrints(hub);
     // So do the sale's totals the counter gave the session: the next coupon
     // of the workstation, one its own counter does not recount (a table's
-    // payment, the fast food, the rental), is paid by its own forms alone.
-    if (fiscal::FiscalSession* session = fiscal::currentSession()) {
+    // payment, the fast food, the rental), is paid by its own forms alone;
+    // the number the last coupon took goes too.
+    forgetSessionSale();
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroCupom.clear();
-        session->state.TotalItensVenda = 0;
-        session->state.TotalItensTroca = 0;
-    }
     hub.sql().ClearWorkTable(u"itbalcao"_s, u"loc"_s);
     const LeftByClear before = leftByClear(hub);
     const std::optional<std::vector<LeftLine>> left = readLines(hub, QString());
