@@ -114,9 +114,11 @@ QString TMp20Imp::quantityField(double quantity)
     return shell::FormatFixedDigits(text, 4, 3);
 }
 
+// The printer's amounts are in cents, whatever the shop's decimals: a third
+// decimal would be read as ten times the amount.
 QString TMp20Imp::amountField(double amount, int integerDigits) const
 {
-    return shell::FormatFixedDigits(shell::FormatNumberText(amount, decimals()), integerDigits, decimals());
+    return shell::FormatFixedDigits(shell::FormatNumberText(amount, 2), integerDigits, 2);
 }
 
 // ------------------------------------------------------------------ coupon
@@ -171,21 +173,16 @@ bool TMp20Imp::Mp20SellItem(const QString& code, const QString& manufacturerCode
         reg = taxRegister(taxCode).trimmed();
     if (reg.isEmpty())
         reg = u"II"_s;
-    const QString discount = discountPerUnit != 0
-                                 ? shell::FormatFixedDigits(shell::FormatNumberText(discountPerUnit * quantity, decimals()), 6, 2)
-                                 : u"00000000"_s;
+    // The price and the discount in cents (six and two digits), whichever
+    // code the item is sold by.
+    const QString discount = discountPerUnit != 0 ? amountField(discountPerUnit * quantity, 6) : u"00000000"_s;
     const QString text = fitTo(shell::RemoveAccents(description), 29);
-    // The line's surcharge goes in its price, whichever code the item is
-    // sold by: the command has no surcharge of its own on an item.
-    QString codeField, price;
-    if (!manufacturerCode.isEmpty() && state_.UseCodigoFabricante) {
-        codeField = manufacturerCode.left(13).rightJustified(13, QLatin1Char('0'));
-        price = shell::FormatNumberText(unitPrice + surchargePerUnit, decimals());
-    } else {
-        codeField = code.rightJustified(13, QLatin1Char('0'));
-        price = shell::FormatNumberText(unitPrice + surchargePerUnit, 2);
-    }
-    price = shell::FormatFixedDigits(price, 6, 2);
+    // The line's surcharge goes in its price: the command has no surcharge
+    // of its own on an item.
+    const QString codeField = !manufacturerCode.isEmpty() && state_.UseCodigoFabricante
+                                  ? manufacturerCode.left(13).rightJustified(13, QLatin1Char('0'))
+                                  : code.rightJustified(13, QLatin1Char('0'));
+    const QString price = amountField(unitPrice + surchargePerUnit, 6);
     return couponCommand(u"|09|"_s + codeField + u"|"_s + text + u"|"_s + reg + u"|"_s + quantityField(quantity) +
                          u"|"_s + price + u"|"_s + discount + u"|"_s);
 }

@@ -39,6 +39,7 @@ protected:
         h().setSetting(QStringLiteral("ExisteGaveta"), QStringLiteral("F"));
         h().setSetting(QStringLiteral("ImprimeNumVenCupom"), QStringLiteral("F"));
         h().setSetting(QStringLiteral("NomeModulo"), QStringLiteral("ZIVARA"));
+        h().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
     }
     void TearDown() override
     {
@@ -99,6 +100,37 @@ TEST_F(Mp20, FieldsAreWrittenAsThePrinterReadsThem)
     // The long code goes whole, the description without accents in 29, the
     // discount of the half unit.
     EXPECT_EQ(sold, QStringLiteral("|09|12345678901234567890|FEIJAO                       |01|0000500|00001000|00000050|"));
+}
+
+TEST_F(Mp20, AtThreeDecimalsTheCouponIsChargedAndPaidInCents)
+{
+    // The printer's amount fields hold cents whatever the shop's decimals:
+    // fuel at 5,899 a litre is charged 5,90, by the product's own code or by
+    // the maker's, and the closing's discount and payments go in cents too.
+    h().setSetting(QStringLiteral("Decimais"), QStringLiteral("3"));
+    struct {
+        const char* manufacturerCode;
+        bool useManufacturerCode;
+    } cases[] = {{"", false}, {"7891234567890", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.manufacturerCode);
+        TMp20Imp& d = driver();
+        state().UseCodigoFabricante = c.useManufacturerCode;
+        ASSERT_TRUE(d.Mp20OpenCoupon());
+        ASSERT_TRUE(d.Mp20SellItem(QStringLiteral("123"), QLatin1String(c.manufacturerCode), QStringLiteral("GASOLINA"), {},
+                                   QStringLiteral("T18"), 2, 5.899, 0.5, 0));
+        const ecf::Item item = ecf::simulator().state().doc.items.back();
+        EXPECT_EQ(item.unitPrice, 5900);
+        EXPECT_EQ(item.total, 1180);
+        EXPECT_EQ(item.discount, 100);
+        state().TotalItensVenda = 10.8;
+        setPayments(db, {10.75});
+        d.Mp20CloseCoupon({}, QStringLiteral("MARIA"), nullptr, 0.05, 0, {}, {QStringLiteral("Dinheiro")});
+        EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+        EXPECT_TRUE(commands().contains(QStringLiteral("|32|d|00000000000005|")));
+        EXPECT_EQ(payments().value(payments().size() - 1), QStringLiteral("|33|Dinheiro              |00000000001075|"));
+        delete TGrRotinaFiscal::instance();
+    }
 }
 
 TEST_F(Mp20, ACouponClosesWithDiscountPaymentsAndMessage)
