@@ -383,6 +383,10 @@ private:
     double comissaoPercent_ = 0, comissaoValor_ = 0;
     double periodPrices_[3] = {0, 0, 0};
     qint64 pendingSerialRow_ = 0;
+    // Set when the coupon's line was printed while lines the printer changed
+    // were held: their states are written first, under the rows in memory,
+    // which are read again once the row is posted.
+    bool rowsWrittenUnder_ = false;
     QString observacao_;
     void closeScreen();
     // The sale's coupon close: its labels, the note or budget it names and

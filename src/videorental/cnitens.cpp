@@ -701,6 +701,7 @@ void TCnBalcao::ItBalcaoBeforePost()
     // A line already on the coupon is not sold a second time.
     const QString printed = f("Imprimiu").asString();
     if (hasFiscalPrinter() && pos::waitsForPrinter(printed)) {
+        rowsWrittenUnder_ = rowsWrittenUnder_ || pos::linePrintsHeld(hub_);
         if (!ImpressaoConcumitante()) {
             it.cancel();
             ui::quietAbort();
@@ -717,9 +718,16 @@ void TCnBalcao::ItBalcaoAfterPost()
         pendingSerialRow_ = 0;
     }
     const int row = it.recNo();
-    gridModel_->reload();
-    if (row > 0)
-        it.moveTo(row);
+    if (std::exchange(rowsWrittenUnder_, false)) {
+        const QString posted = it.fieldByName(u"Recno"_s).asString();
+        it.open();
+        gridModel_->reload();
+        it.locate(u"Recno"_s, {posted});
+    } else {
+        gridModel_->reload();
+        if (row > 0)
+            it.moveTo(row);
+    }
     // The running total is counted afresh from the lines.
     SomaTotal();
 }

@@ -5,12 +5,15 @@
 #include "counterwidgets.h"
 #include "shell/hub/auditlog.h"
 #include "pos/api/salelines.h"
+#include "platform/ui/querygridmodel.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTableView>
+#include <tuple>
 
 using namespace pos_testing;
 using namespace testing_support;
@@ -217,6 +220,71 @@ TEST_F(ItemDeletion, ACancelledItemTheTableRefusesStaysHeldWhenTheCouponCancella
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     EXPECT_EQ(ecf::simulator().state().doc.items.size(), 1u) << qPrintable(texts().join(u'\n'));
     EXPECT_FALSE(texts().join(u'|').contains(QStringLiteral("ainda não conseguiu gravar"))) << qPrintable(texts().join(u'\n'));
+    delete b;
+}
+
+// A cancelled item held as above, and written by the next item's entry,
+// whether the printer then sells that item or refuses it: an F4 on the held
+// line cancels nothing more on the coupon, and once the item is entered the
+// grid shows the line cancelled.
+TEST_F(ItemDeletion, AHeldCancellationTheItemEntryWritesIsNeverCancelledAgain)
+{
+    const auto local = [](const QString& sql) {
+        ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + QStringLiteral(": ") + h().ZivaraLocal.lastErrorText());
+    };
+    const auto dropTrigger = qScopeGuard([&] { local(QStringLiteral("drop trigger if exists itbalcao_recusa")); });
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaCancelaCupomAberto"));
+    TBalcao* b = fiveOnDaruma();
+    ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'\n'));
+    // The item entered (00101 first, 00102 refused by the printer) and the
+    // coupon's items after it.
+    for (const auto& [code, sold, prints, total] :
+         {std::tuple{"00101", true, "T**E***", "55,00"}, std::tuple{"00102", false, "T**EE**", "42,00"}}) {
+        SCOPED_TRACE(code);
+        local(QStringLiteral("create trigger itbalcao_recusa before update on itbalcao for each row "
+                             "signal sqlstate '45000' set message_text='tabela recusada'"));
+        // Each time a line not cancelled yet: the third item, then the fourth.
+        const QString held = sold ? QStringLiteral("00103") : QStringLiteral("00104");
+        select(b, held);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        answerRelease(QStringLiteral("CHEFE"), QString());
+        key(b, Qt::Key_F4);
+        ASSERT_TRUE(pos::linePrintsHeld(h())) << qPrintable(texts().join(u'\n'));
+        local(QStringLiteral("drop trigger itbalcao_recusa"));
+        const QStringList cancelled = callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico"));
+        const size_t onCoupon = ecf::simulator().state().doc.items.size();
+
+        if (!sold) {
+            ecf::Faults f;
+            f.fails.push_back({QStringLiteral("Daruma_FI_VendeItem"), 1, -1, 0});
+            ecf::simulator().setFaults(f);
+        }
+        ui::MessageBoxScript::clear();
+        type(b, QLatin1String(code));
+        ecf::simulator().setFaults({});
+        EXPECT_EQ(ecf::simulator().state().doc.items.size(), onCoupon + (sold ? 1 : 0)) << qPrintable(texts().join(u'\n'));
+        EXPECT_FALSE(pos::linePrintsHeld(h()));
+        EXPECT_EQ(value(QStringLiteral("select imprimiu from itbalcao where codigo=") + db::quote(held)), QStringLiteral("E"));
+        if (sold) {
+            const auto* m = static_cast<const ui::QueryGridModel*>(w<QTableView>(b, "DbgVenda")->model());
+            const int codeColumn = m->columnOf(QStringLiteral("Codigo")), printColumn = m->columnOf(QStringLiteral("Imprimiu"));
+            QStringList shown;
+            for (int r = 0; r < m->rowCount(); ++r)
+                shown << m->text(r, codeColumn) + u'|' + m->text(r, printColumn);
+            EXPECT_TRUE(shown.contains(held + QStringLiteral("|E"))) << qPrintable(shown.join(u' '));
+        }
+
+        select(b, held);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(b, Qt::Key_F4);
+        EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")), cancelled) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+        EXPECT_EQ(value(QStringLiteral("select group_concat(imprimiu order by recno separator '') from itbalcao")),
+                  QLatin1String(prints));
+        EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QLatin1String(total));
+    }
     delete b;
 }
 

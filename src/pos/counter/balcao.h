@@ -276,6 +276,10 @@ private:
     bool showingNewRow_ = false;
     // Whether the post under way enters a new row (set before the post).
     bool postingNewRow_ = false;
+    // Set when the coupon's line was printed while lines the printer changed
+    // were held: their states are written first, under the rows in memory,
+    // which are read again once the row is posted.
+    bool rowsWrittenUnder_ = false;
 
     // Counter values of the sale.
     double SaleRunningTotal = 0;

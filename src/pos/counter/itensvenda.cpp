@@ -212,6 +212,7 @@ void TBalcao::ItBalcaoBeforePost()
         if (waitsForPrinter(printed) && TipoAtendimento->text() != u"Balcão"_s) {
             if (f("Total").asFloat() == 0)
                 refuse(zeroTotal, u"Alerta"_s);
+            rowsWrittenUnder_ = rowsWrittenUnder_ || linePrintsHeld(hub_);
             if (!ImpressaoConcumitante()) {
                 it.cancel();
                 ui::ShowMessageBox(nick(u", não foi possível Imprimir Item, erro de comunicação com a Impressora  !!!"_s),
@@ -276,6 +277,11 @@ void TBalcao::ItBalcaoAfterPost()
     QtdeDisplay->setText(u"1"_s);
     if (PnSaldo->isVisible())
         caixaDb_->MostraLimite(-total);
+    if (std::exchange(rowsWrittenUnder_, false)) {
+        const QString posted = f("Recno").asString();
+        reloadSale();
+        it.locate(u"Recno"_s, {posted});
+    }
     const int row = it.recNo();
     {
         const bool wasNew = showingNewRow_;

@@ -3,6 +3,7 @@
 #include "pos/api/linedeletion.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/linerules.h"
@@ -93,6 +94,22 @@ void deleteCurrentLine(const LineDeletionFaces& counter, const LineDeletionRules
                            u"OK"_s, 0, rules.messageColour);
         left();
         return;
+    }
+    // The line as the table holds it: a state written under the rows read
+    // (the item entry writes the held ones first) is the coupon's, and the
+    // rows are read again before the printer is asked anything.
+    {
+        const QString current = it.fieldByName(u"Recno"_s).asString();
+        db::Query row;
+        if (hub.sql().OpenQueryRetrying(row, hub.ZivaraLocal, u"select Imprimiu from itbalcao where recno="_s + db::quote(current),
+                                        false)
+            && !row.isEmpty() && row.field(0).asString() != it.fieldByName(u"Imprimiu"_s).asString()) {
+            counter.sale.reloadSale();
+            if (!it.locate(u"Recno"_s, {current})) {
+                left();
+                return;
+            }
+        }
     }
     auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)).asString(); };
     const QString mode = counter.setup.modeTitle();
