@@ -195,6 +195,14 @@ TEST_F(ItemDeletion, ACancelledItemTheTableRefusesStaysHeldWhenTheCouponCancella
               QStringLiteral("T**EE*"));
     EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("32,00"));  // 60 - 12 - 13 sold, 3 returned
     EXPECT_FALSE(data::PendingMark(pos::heldLinePrintsMarkPath(h())).held());
+    // The opening of this run refused to cancel the coupon left open: an
+    // item cannot open another, the cashier is told what to do, and the
+    // open coupon's marker stays for the next opening to cancel it.
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("00101"));
+    EXPECT_TRUE(texts().join(u'|').contains(u8("cancele o Cupom aberto nas Funções Fiscais"))) << qPrintable(texts().join(u'\n'));
+    EXPECT_TRUE(pos::couponLeftOpen(h()));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("6"));
 
     // Held again, and the program ends: the next opening cancels the open
     // coupon, and what was held on it goes with it.

@@ -53,6 +53,10 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
     if (m && (!driver || !line.items))
         return false;
     const QString marker = openCouponMarkerPath(hub);
+    // A coupon an earlier run left open on the printer (its cancellation at
+    // the opening refused) keeps its marker whatever this opening does: the
+    // next opening still cancels it.
+    const bool leftOpen = !couponOpen && couponLeftOpen(hub);
     if (!couponOpen) {
         QDir().mkpath(QFileInfo(marker).absolutePath());
         os::writeLines(marker, {u"abriu"_s});
@@ -72,7 +76,7 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
             line.dropLine(keepRow);
         // The marker stays while a coupon is open on the printer: the next
         // opening cancels that coupon.
-        if (!open)
+        if (!open && !leftOpen)
             QFile::remove(marker);
         ui::quietAbort();
     };
@@ -121,7 +125,11 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
             refuse({}, false, m->keepsRowOnOpening);
         }
         if (!opened && m->openingChecked)
-            refuse(u", não foi possível Abrir Cupom !!!"_s, false, m->keepsRowOnOpening);
+            refuse(leftOpen ? u", não foi possível Abrir Cupom: o Cupom Fiscal que ficou aberto na impressora, cujo "_s
+                              u"cancelamento foi recusado na abertura do Caixa, continua aberto. Tecle F12 e cancele o "_s
+                              u"Cupom aberto nas Funções Fiscais, depois lance o item de novo !!!"_s
+                            : u", não foi possível Abrir Cupom !!!"_s,
+                   false, m->keepsRowOnOpening);
         if (!m->keepsClock)
             if (QTimer* clock = hub.clock().Relogio)
                 clock->stop();
