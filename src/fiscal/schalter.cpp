@@ -82,7 +82,11 @@ bool TSchalterImp::ImprimaItem(const QString& code, const QString& manufacturerC
     // for a tenfold price.
     const QString price =
         QString::number(shell::KeepDigits(shell::FormatNumberText(unitPrice + surchargePerUnit, 2)).toLongLong());
-    const QString discount = shell::KeepDigits(shell::FormatGeneral(discountPerUnit * 100));
+    // The item's discount is the line's, in cents, as the other models take
+    // it: the unit's discount times the quantity, a fraction of a cent not
+    // read as a further digit.
+    const QString discount = QString::number(
+        shell::KeepDigits(shell::FormatNumberText(discountPerUnit * quantity, 2)).toLongLong());
     const QByteArray c = libraryText(item), d = libraryText(description);
     if (quantity < 1000)
         RetornoSchalter = lib_.ecfVenda_Item(c.constData(), d.constData(), whole.toLatin1().constData(),

@@ -621,17 +621,18 @@ TEST_F(Front, AStoredDocumentsCouponIsPaidByItsLedgerRowsOnEveryModel)
 TEST_F(Front, AStoredLinesSurchargeIsSoldInItsPriceOnEveryModel)
 {
     const QString number = QStringLiteral("OS-000012/26");
-    saleLine(number, QStringLiteral("A1"), QStringLiteral("ARROZ"), QStringLiteral("C"), 1, 10);
+    saleLine(number, QStringLiteral("A1"), QStringLiteral("ARROZ"), QStringLiteral("C"), 2, 10);
     saleLine(number, QStringLiteral("B2"), QStringLiteral("FEIJAO"), QStringLiteral("C"), 2, 5, 0, 0.5);
-    // 1,00 off the ARROZ, and the percentages of both amounts.
-    ASSERT_TRUE(serverExec(QStringLiteral("update %1.vendadet set VlDesconto=if(Codigo='A1',1,0), Desconto=if(Codigo='A1',10,0), "
+    // 0,50 a unit off the two ARROZ (the line's 1,00), and the percentages
+    // of both amounts.
+    ASSERT_TRUE(serverExec(QStringLiteral("update %1.vendadet set VlDesconto=if(Codigo='A1',0.5,0), Desconto=if(Codigo='A1',5,0), "
                                           "Acrescimo=VlAcrescimo*100/PrecoVenda where Numero='%2'")
                                .arg(db, number)));
     serverExec(QStringLiteral("delete from %1.formapag").arg(db));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.formapag (CodigoFormaPagamento,Descricao,Administracao) values "
                                           "('01','Dinheiro',0),('02','Cartao',0)")
                                .arg(db)));
-    const std::vector<LedgerPaid> rows{{QStringLiteral("Dinheiro"), 14}, {QStringLiteral("Cartao"), 6}};
+    const std::vector<LedgerPaid> rows{{QStringLiteral("Dinheiro"), 24}, {QStringLiteral("Cartao"), 6}};
     ASSERT_TRUE(ecf::writeSigningKey(h().inProgramFolder(QStringLiteral("daruma.key"))));
     h().setSetting(QStringLiteral("PortaEcf"), QStringLiteral("COM1"));
     for (const char* model : {"Bematech - MP2100 TH FI", "Bematech - MP20-FI 2", "Bematech - MP20-FI", "Daruma FS600",
@@ -654,8 +655,8 @@ TEST_F(Front, AStoredLinesSurchargeIsSoldInItsPriceOnEveryModel)
         ASSERT_NE(driver, nullptr);
         EXPECT_TRUE(ui::runGuarded([&] { driver->closeCoupon(close); })) << shownTexts().join(u'|').toStdString();
         EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
-        EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 2000);
-        EXPECT_EQ(lastPayments(), (std::vector<std::pair<QString, qint64>>{{QStringLiteral("Dinheiro"), 1400},
+        EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 3000);
+        EXPECT_EQ(lastPayments(), (std::vector<std::pair<QString, qint64>>{{QStringLiteral("Dinheiro"), 2400},
                                                                           {QStringLiteral("Cartao"), 600}}));
         EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'|').toStdString();
     }

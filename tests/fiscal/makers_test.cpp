@@ -245,11 +245,12 @@ TEST_F(Makers, SchalterEncodings)
     EXPECT_EQ(firstCall("ecfVenda_Item"), (QStringList{QStringLiteral("7"), QStringLiteral("ARROZ"),
                                                        QStringLiteral("0001"), QStringLiteral("500"),
                                                        QStringLiteral("1280"), QStringLiteral("5")}));
-    EXPECT_EQ(firstCall("ecfDescItem"), (QStringList{QStringLiteral("0"), QStringLiteral("Desconto"), QStringLiteral("50")}));
+    // The item's discount is the line's: 0,50 a unit on 1,5 units.
+    EXPECT_EQ(firstCall("ecfDescItem"), (QStringList{QStringLiteral("0"), QStringLiteral("Desconto"), QStringLiteral("75")}));
     EXPECT_EQ(firstCall("ecfVendaItem3d").mid(2, 5), (QStringList{QStringLiteral("1500,00"), QStringLiteral("10"),
                                                                   QStringLiteral("0"), QStringLiteral("KG"),
                                                                   QStringLiteral("2")}));
-    EXPECT_EQ(ecf::simulator().state().doc.items.at(0).discount, 50);
+    EXPECT_EQ(ecf::simulator().state().doc.items.at(0).discount, 75);
 }
 
 TEST_F(Makers, SchalterReturnedGoodsPayTheirWholeValueWhenChangeIsGiven)
