@@ -139,6 +139,10 @@ TEST_F(ItemDeletion, ACancelledItemTheTableRefusesStaysHeldWhenTheCouponCancella
     EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
     EXPECT_EQ(callsOf(QStringLiteral("Daruma_FI_CancelaItemGenerico")), QStringList{QStringLiteral("003")});
+    // The item is out of the sale as a deletion takes it out, held or not.
+    EXPECT_EQ(value(QStringLiteral("select count(*) from %1 where Operacao=%2 and Detalhe like '%C-ARRUELA%'")
+                        .arg(h().auditLog().auditTableName(), db::quote(u8("Excluir Ítem")))),
+              QStringLiteral("1"));
     // The total is the coupon's: the cancelled item is out of it.
     EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("45,00"));
     const size_t printed = ecf::simulator().state().doc.items.size();

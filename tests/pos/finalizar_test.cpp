@@ -44,6 +44,25 @@ protected:
         product(QStringLiteral("2"), QStringLiteral("FEIJAO"), 5.5);
     }
 
+    // A sale posted while the workstation's table refuses to delete its
+    // lines: both stay, left by the clear, and the table takes deletes again.
+    TBalcao* saleLeftByAFailedClear()
+    {
+        TBalcao* b = sale();
+        if (!b)
+            return nullptr;
+        const auto local = [](const QString& sql) {
+            EXPECT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
+        };
+        local(QStringLiteral("create trigger fica before delete on itbalcao for each row "
+                             "signal sqlstate '45000' set message_text='tabela recusada'"));
+        f5(b);
+        f2(b);
+        local(QStringLiteral("drop trigger fica"));
+        EXPECT_EQ(itemCount(), QStringLiteral("2"));
+        return b;
+    }
+
     // A cashier with the items typed in by their codes.
     TBalcao* sale(const QStringList& codes = {QStringLiteral("1"), QStringLiteral("2")})
     {
@@ -427,8 +446,8 @@ TEST_F(PostingSale, ALastSaleTheWorkstationCannotKeepIsToldOnceAndTheSaleStays)
     f2(b);
     EXPECT_EQ(texts(), QStringList{u8("ANA, a Venda [VN-00000001/01] foi gravada, mas não foi possível gravá-la como a última "
                                       "venda no banco de dados local da estação (tabela configgrl): quando o Caixa for "
-                                      "aberto de novo, o F3 não cancelará o Cupom Fiscal desta Venda. Se for preciso "
-                                      "cancelá-lo, tecle F3 antes de fechar o Caixa, e verifique o banco de dados local da "
+                                      "aberto de novo, o F3 das Funções Fiscais (F12) não cancelará o Cupom Fiscal desta "
+                                      "Venda. Se for preciso cancelá-lo, tecle F12 e F3 antes de fechar o Caixa, e verifique o banco de dados local da "
                                       "estação !!!")});
     EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
     EXPECT_EQ(itemCount(), QStringLiteral("0"));
@@ -457,16 +476,9 @@ TEST_F(PostingSale, ARowOfTheLinesLeftTakenByAnotherLineIsSoldNotDropped)
     const auto local = [](const QString& sql) {
         ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
     };
-    const auto dropTrigger = qScopeGuard([&] { local(QStringLiteral("drop trigger if exists fica")); });
-    TBalcao* b = sale();
+    TBalcao* b = saleLeftByAFailedClear();
     ASSERT_NE(b, nullptr);
-    local(QStringLiteral("create trigger fica before delete on itbalcao for each row "
-                         "signal sqlstate '45000' set message_text='tabela recusada'"));
-    f5(b);
-    f2(b);
-    ASSERT_EQ(itemCount(), QStringLiteral("2"));
     const QStringList left = rows(QStringLiteral("select Recno from itbalcao order by Recno"));
-    local(QStringLiteral("drop trigger fica"));
     local(QStringLiteral("delete from itbalcao"));
     local(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,"
                          "VlDesconto,VlAcrescimo,Altura) values (%1,'2','FEIJAO','UN',1,5.5,5.5,'C','N',0,0,0)")
@@ -480,6 +492,27 @@ TEST_F(PostingSale, ARowOfTheLinesLeftTakenByAnotherLineIsSoldNotDropped)
     EXPECT_EQ(balances(), QStringLiteral("99 98"));
     EXPECT_EQ(itemCount(), QStringLiteral("0"));
     EXPECT_FALSE(data::PendingMark(pos::leftLinesMarkPath(h())).held());
+    delete b;
+}
+
+// A line left by a failed clear and changed on the grid since (its quantity
+// and total) is still the last sale's: F2 drops it and sells nothing again.
+TEST_F(PostingSale, ALineLeftByAClearAndChangedSinceIsNotSoldAgain)
+{
+    const auto local = [](const QString& sql) {
+        ASSERT_TRUE(h().ZivaraLocal.execute(sql).ok) << qPrintable(sql + u": "_s + h().ZivaraLocal.lastErrorText());
+    };
+    TBalcao* b = saleLeftByAFailedClear();
+    ASSERT_NE(b, nullptr);
+    const QString stock = balances();
+    local(QStringLiteral("update itbalcao set Qtde=Qtde+1, Total=Total*2 order by Recno limit 1"));
+    b->reloadSale();
+    ui::MessageBoxScript::clear();
+    f5(b);
+    f2(b);
+    EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("1"));
+    EXPECT_EQ(balances(), stock);
+    EXPECT_EQ(itemCount(), QStringLiteral("0"));
     delete b;
 }
 

@@ -397,8 +397,8 @@ protected:
     {
         return u"ANA, a "_s + document + u" ["_s + numero
                + u"] foi gravada, mas não foi possível gravá-la como a última venda no banco de dados local da estação "
-                 u"(tabela configcn): quando o Caixa for aberto de novo, o F3 não cancelará o Cupom Fiscal desta "_s
-               + document + u". Se for preciso cancelá-lo, tecle F3 antes de fechar o Caixa, e verifique o banco de dados "
+                 u"(tabela configcn): quando o Caixa for aberto de novo, o F3 das Funções Fiscais (F12) não cancelará o Cupom Fiscal desta "_s
+               + document + u". Se for preciso cancelá-lo, tecle F12 e F3 antes de fechar o Caixa, e verifique o banco de dados "
                             u"local da estação !!!"_s;
     }
 };

@@ -126,8 +126,9 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
         }
         if (!opened && m->openingChecked)
             refuse(leftOpen ? u", não foi possível Abrir Cupom: o Cupom Fiscal que ficou aberto na impressora, cujo "_s
-                              u"cancelamento foi recusado na abertura do Caixa, continua aberto. Tecle F12 e cancele o "_s
-                              u"Cupom aberto nas Funções Fiscais, depois lance o item de novo !!!"_s
+                              u"cancelamento foi recusado na abertura do Caixa, pode continuar aberto. Tecle F12 e cancele o "_s
+                              u"Cupom aberto nas Funções Fiscais, depois lance o item de novo; se não houver cupom aberto, "_s
+                              u"confira se a impressora está ligada e com papel !!!"_s
                             : u", não foi possível Abrir Cupom !!!"_s,
                    false, m->keepsRowOnOpening);
         if (!m->keepsClock)

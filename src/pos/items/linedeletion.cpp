@@ -178,16 +178,19 @@ void deleteCurrentLine(const LineDeletionFaces& counter, const LineDeletionRules
     if (plan.action == Action::Delete) {
         it.remove();
     } else if (plan.action == Action::Mark) {
-        // Marked first: a line the printer cancelled and the sale could not
-        // mark takes the coupon with it. Its stock, serial and credit then go
-        // back as a deletion's.
-        if (plan.positionWidth > 0)
+        // The printer cancelled the item: its serial and credit go back as a
+        // deletion's, first, so that they do whether or not the sale can mark
+        // the line (a line it cannot mark takes the open coupon with it, or
+        // is held until its mark is written).
+        if (plan.positionWidth > 0) {
+            counter.lines.releaseCurrentItem();
             markLineAfterPrinter(hub, counter.sale, recno, LinePrint::Cancelled,
                                  u"o item ["_s + f("DESCRICAO").trimmed() + u"] foi cancelado"_s);
-        else
+        } else {
             hub.sql().ExecLocalSql(u"update itbalcao set "_s + linePrintIs(LinePrint::Cancelled) + u" where recno="_s
                                    + QString::number(recno));
-        counter.lines.releaseCurrentItem();
+            counter.lines.releaseCurrentItem();
+        }
         it.open();
     }
     counter.lines.refreshSaleGrid();

@@ -131,15 +131,13 @@ void keepLeft(const shell::HubContext& hub, const LeftByClear& before, const Lef
 std::optional<std::vector<LeftLine>> readLines(shell::HubContext& hub, const QString& where)
 {
     db::Query q(&hub.ZivaraLocal);
-    if (!q.open(u"select Recno,Codigo,Descricao,Tipo,Qtde,Total from itbalcao"_s + where))
+    // A line is its row and its product: a left line whose quantity or price
+    // was changed on the grid since is still the last sale's.
+    if (!q.open(u"select Recno,Codigo from itbalcao"_s + where))
         return std::nullopt;
     std::vector<LeftLine> lines;
     for (q.first(); !q.eof(); q.next())
-        lines.push_back({.recno = q.field(0).asInteger(),
-                         .line = QStringList{q.field(1).asString(), q.field(2).asString(), q.field(3).asString(),
-                                             QString::number(q.field(4).asFloat(), 'f', 4),
-                                             QString::number(q.field(5).asFloat(), 'f', 4)}
-                                     .join(u'|')});
+        lines.push_back({.recno = q.field(0).asInteger(), .line = q.field(1).asString()});
     return lines;
 }
 
