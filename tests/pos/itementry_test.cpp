@@ -354,6 +354,21 @@ TEST_F(ItemEntry, TheStockIsCheckedInTheCompanyTheLineIsWrittenFor)
                                       "limit 1")),
                   QStringList{code + QStringLiteral("|")});
     }
+
+    // What the sale holds of a product is counted in the company whose
+    // stock it moves: 2 of LOJA's on the coupon leave FILIAL's 3 whole, so
+    // 3 of FILIAL fit, and a fourth of FILIAL's does not.
+    stocked(QStringLiteral("J"), 5, 3);
+    for (const auto& [capture, quantity, entered] : {std::tuple{"", "*2", true}, {"FILIAL", "*3", true}, {"FILIAL", "*1", false}}) {
+        SCOPED_TRACE(quantity);
+        entry->clear();
+        type(b, QLatin1String(quantity));
+        ui::MessageBoxScript::clear();
+        captured(QStringLiteral("J"), QLatin1String(capture));
+        EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo")) == nullptr, entered) << qPrintable(texts().join(u'\n'));
+    }
+    EXPECT_EQ(rows(QStringLiteral("select concat(round(Qtde),'|',coalesce(EmpresaBaixa,'')) from itbalcao where Codigo='J' order by recno")),
+              (QStringList{QStringLiteral("2|"), QStringLiteral("3|FILIAL")}));
 }
 
 // A stock check that cannot read what the sale holds of the product tells

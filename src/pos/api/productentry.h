@@ -37,8 +37,11 @@ LineCommission lineCommission(double sellerPercent, double productPercent, doubl
 
 // What the sale in progress (`itbalcao`) holds of a product: its lines
 // neither cancelled nor returned, less those returned; the line `besides`
-// (its recno; 0: none) left out. None when the lines cannot be read.
-std::optional<double> quantityInSale(shell::HubContext& hub, const QString& code, qint64 besides = 0);
+// (its recno; 0: none) left out; with `company`, only the lines that move
+// that company's stock (a line of no company moves the default company's).
+// None when the lines cannot be read.
+std::optional<double> quantityInSale(shell::HubContext& hub, const QString& code, qint64 besides = 0,
+                                     const QString& company = {});
 
 // The refusal (to follow the cashier's nickname) of `asked` of goods whose
 // balance leaves `available` for the line.

@@ -428,7 +428,9 @@ private:
         // The lines' print state as they were summed (linePrintAsPrinted).
         QString printedAs = QStringLiteral("Imprimiu");
         RunningTotal total;
-        QHash<QString, std::pair<double, double>> byCode;  // compared code -> sold, returned
+        // The stock each line takes from, by the compared code and the company
+        // whose stock it moves (stockKey) -> sold, returned.
+        QHash<QString, std::pair<double, double>> byCode;
     };
     CouponSums couponSums_;
     const CouponSums& couponSums();

@@ -280,11 +280,19 @@ namespace {
 // counts it (a line without kind stays out), and the code's quantity as the
 // stock check counts it: sold when neither cancelled nor given back (a line
 // of no print state or kind counts as neither), given back when returned.
+// The key of a product's stock in the coupon's sums: its code and the
+// company whose stock the line moves (a line of no company moves the
+// default company's).
+QString stockKey(const QString& code, const QString& company, const QString& defaultCompany)
+{
+    return compared(code) + u'|' + (company.trimmed().isEmpty() ? defaultCompany : company.trimmed());
+}
+
 template <class Sums>
-void countLine(Sums& sums, const QString& code, const TotalLine& line)
+void countLine(Sums& sums, const QString& key, const TotalLine& line)
 {
     addToRunningTotal(sums.total, line, {.blankCounts = false});
-    auto& [sold, returned] = sums.byCode[compared(code)];
+    auto& [sold, returned] = sums.byCode[key];
     const QString kind = compared(line.kind);
     if (!line.kindBlank && kind == lineCode(LineKind::Returned))
         returned += line.quantity;
@@ -306,11 +314,13 @@ const TBalcao::CouponSums& TBalcao::couponSums()
     s.printedAs = printedAs;
     db::Query q;
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal,
-                                      u"select Codigo,Tipo,TipoProduto,"_s + printedAs + u",Total,Qtde,VlDesconto from itbalcao"_s,
+                                      u"select Codigo,Tipo,TipoProduto,"_s + printedAs
+                                          + u",Total,Qtde,VlDesconto,EmpresaBaixa from itbalcao"_s,
                                       false))
         return s;
+    const QString own = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     for (q.first(); !q.eof(); q.next())
-        countLine(s, q.field(0).asString(), totalLineAt(q, 1));
+        countLine(s, stockKey(q.field(0).asString(), q.field(7).asString(), own), totalLineAt(q, 1));
     s.known = true;
     s.writes = db::writesSent();
     return s;
@@ -326,7 +336,9 @@ void TBalcao::addPostedItemToSums()
     }
     const db::Query& it = caixaDb_->ItBalcao;
     const auto f = [&it](const char* name) { return it.fieldByName(QString::fromLatin1(name)); };
-    countLine(s, f("Codigo").asString(),
+    countLine(s,
+              stockKey(f("Codigo").asString(), f("EmpresaBaixa").asString(),
+                       shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)),
               {.kind = f("Tipo").asString(),
                .productKind = f("TipoProduto").asString(),
                .printed = f("Imprimiu").asString(),
@@ -784,9 +796,10 @@ bool TBalcao::SaldoDisponivel(const QString& codigo, int recno, double quantidad
     std::optional<double> inSale;
     if (productRead) {
         if (recno != 0) {
-            inSale = quantityInSale(hub_, codigo, recno);
+            inSale = quantityInSale(hub_, codigo, recno, company);
         } else if (const CouponSums& sums = couponSums(); sums.known) {
-            const auto [sold, returned] = sums.byCode.value(compared(codigo));
+            const auto [sold, returned] =
+                sums.byCode.value(stockKey(codigo, company, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)));
             inSale = sold - returned;
         }
     }

@@ -2,6 +2,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/salelines.h"
+#include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
@@ -48,14 +49,19 @@ LineCommission lineCommission(double sellerPercent, double productPercent, doubl
     return c;
 }
 
-std::optional<double> quantityInSale(shell::HubContext& hub, const QString& code, qint64 besides)
+std::optional<double> quantityInSale(shell::HubContext& hub, const QString& code, qint64 besides, const QString& company)
 {
     db::Query items(&hub.ZivaraLocal);
     const QString other = besides != 0 ? u" and recno<>"_s + db::quote(QString::number(besides)) : QString();
+    const QString ofCompany =
+        company.isEmpty() ? QString()
+                          : u" and coalesce(nullif(trim(EmpresaBaixa),''),"_s
+                                + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u")="_s
+                                + db::quote(company);
     if (!items.open(u"select sum(case when "_s + linePrintIsNot(LinePrint::Cancelled) + u" and "_s
                     + lineKindIsNot(LineKind::Returned) + other + u" then qtde else 0 end),sum(case when "_s
                     + lineKindIs(LineKind::Returned) + other + u" then qtde else 0 end) from itbalcao where Codigo="_s
-                    + db::quote(code)))
+                    + db::quote(code) + ofCompany))
         return std::nullopt;
     if (items.isEmpty())
         return 0;
