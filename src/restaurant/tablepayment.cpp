@@ -719,7 +719,7 @@ bool postPaymentRecord(shell::HubContext& hub, const data::DocumentRecord& recor
     if (!splitKept || data::PendingMark(paymentSplitMarkPath(hub)).write(*splitKept, u"payment"_s))
         data::PendingMark(paymentMarkPath(hub)).remove();
     if (!lastSalePosted || result.alreadyPosted)
-        pos::recordLastSale(hub, record.numero);
+        pos::recordLastSale(hub, record.numero, u"configgrl"_s, u"Venda"_s, u"F11 Util, botão \"Impressora Fiscal\""_s);
     shell::cfg::setText(hub.settings, shell::cfg::LastBuy, record.numero);
     return true;
 }

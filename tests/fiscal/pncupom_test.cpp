@@ -546,8 +546,13 @@ TEST_F(Panel, F3CancelsACardSaleButNotOneAWithdrawalFollowed)
 // is no obstacle.
 TEST_F(Panel, F3NeverRemovesAnEarlierSaleForALaterSalesCoupon)
 {
-    for (const bool sameTill : {true, false}) {
+    const QString system = h().setting(QStringLiteral("SistemaAtivo"));
+    const auto restore = qScopeGuard([&] { h().setSetting(QStringLiteral("SistemaAtivo"), system); });
+    // The restaurant's F3 as the counters' (its sale kept as cancelled).
+    for (const auto& [sameTill, restaurant] : {std::pair{true, false}, {false, false}, {true, true}}) {
         SCOPED_TRACE(sameTill ? "same till" : "another till");
+        SCOPED_TRACE(restaurant ? "restaurant" : "counter");
+        h().setSetting(QStringLiteral("SistemaAtivo"), restaurant ? QStringLiteral("Ruzavir") : system);
         for (const char* table : {"venda", "vendadet", "caixa"})
             serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
         serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));

@@ -334,7 +334,9 @@ TEST_F(TablePaymentTest, ALastSaleTheWorkstationRefusesDoesNotStopThePayment)
     f2(s);
     f2(s);
     ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
-    EXPECT_TRUE(boxes.texts[0].contains(u"[VN-00000001/01] foi gravada"_s)) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains(u"[VN-00000001/01] foi gravada"_s)
+                && boxes.texts[0].contains(u"tecle F3 nas Funções Fiscais (F11 Util, botão \"Impressora Fiscal\")"_s))
+        << boxes.texts[0].toStdString();
     EXPECT_EQ(value(u"select concat(count(*),'|',round(sum(valorreal),2)) from recpag"_s), u"1|92.40"_s);
     EXPECT_EQ(value(u"select concat(count(*),'|',round(sum(valor),2)) from caixa where documento like 'VN-%'"_s), u"1|92.40"_s);
     EXPECT_EQ(hub().sql().LookupFieldValue(u"configgrl"_s, hub().ZivaraLocal, u"numerocaixa"_s, u"01"_s, u"ultimavenda"_s).trimmed(),

@@ -829,7 +829,7 @@ bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale, bool* can
     // its port is opened for the cancellation.
     const bool counterSale =
         removeSale && (counterModule() || (counterPort() && module() != QLatin1String(kModuloRestaurante)));
-    if (counterSale && !lastCouponMayBeSale(number)) {
+    if ((counterSale || (removeSale && module() == QLatin1String(kModuloRestaurante))) && !lastCouponMayBeSale(number)) {
         SaidaCupomClick();
         return false;
     }

@@ -73,9 +73,10 @@ void finishPayKey(const PayKeyEnd& end);
 // then cancels the coupon of. A refused write does not undo the sale,
 // posted and paid: the cashier is told what it means and where to look,
 // naming the document by `document` (feminine: "Venda", "Devolução"), and
-// the audit log keeps it. False then.
+// the audit log keeps it, and the fiscal functions, where F3 cancels the
+// last coupon, named as the screen reaches them (`fiscalKeys`). False then.
 bool recordLastSale(shell::HubContext& hub, const QString& numero, const QString& table = QStringLiteral("configgrl"),
-                    const QString& document = QStringLiteral("Venda"));
+                    const QString& document = QStringLiteral("Venda"), const QString& fiscalKeys = QStringLiteral("F12"));
 
 // A counter's coupon close: the close itself (the printer's label of each
 // slot in its forms, the discount, customer, seller, the sale's grid and

@@ -50,7 +50,8 @@ void finishPayKey(const PayKeyEnd& end)
         end.afterCommit();
 }
 
-bool recordLastSale(shell::HubContext& hub, const QString& numero, const QString& table, const QString& document)
+bool recordLastSale(shell::HubContext& hub, const QString& numero, const QString& table, const QString& document,
+                    const QString& fiscalKeys)
 {
     if (hub.sql().ExecLocalSql(u"update "_s + table + u" set UltimaVenda="_s + db::quote(numero)))
         return true;
@@ -62,9 +63,11 @@ bool recordLastSale(shell::HubContext& hub, const QString& numero, const QString
                                                         + u"): aberto de novo, o Caixa não cancela o seu Cupom Fiscal com F3"_s);
     ui::ShowMessageBox(shell::withNickname(u"a "_s + document + u" ["_s + numero + u"] foi gravada, mas não foi possível gravá-la como a "_s
                                            u"última venda no banco de dados local da estação (tabela "_s + table
-                                           + u"): quando o Caixa for aberto de novo, o F3 das Funções Fiscais (F12) não "_s
-                                             u"cancelará o Cupom Fiscal desta "_s
-                                           + document + u". Se for preciso cancelá-lo, tecle F12 e F3 antes de fechar o Caixa, e "_s
+                                           + u"): quando o Caixa for aberto de novo, o F3 das Funções Fiscais ("_s
+                                           + fiscalKeys + u") não cancelará o Cupom Fiscal desta "_s + document
+                                           + u". Se for preciso cancelá-lo, tecle "_s
+                                           + (fiscalKeys == u"F12"_s ? u"F12 e F3"_s : u"F3 nas Funções Fiscais ("_s + fiscalKeys + u')')
+                                           + u" antes de fechar o Caixa, e "_s
                                              u"verifique o banco de dados local da estação !!!"_s),
                        u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     return false;
