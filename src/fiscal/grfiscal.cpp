@@ -964,33 +964,6 @@ bool FrontRoutines::AliquotaImpressora(const QString& codigo)
     return found;
 }
 
-namespace {
-
-// A stored line as the counter hands its item to the driver: the amounts as
-// numbers and as the row's texts, the product's tax situation for its
-// register.
-SaleItem storedSaleItem(db::Query& line)
-{
-    auto f = [&line](const char* name) { return line.fieldByName(QString::fromLatin1(name)); };
-    SaleItem item;
-    item.code = f("Codigo").asString();
-    item.manufacturerCode = f("CodigoFornecedor").asString();
-    item.unit = f("Unidade").asString();
-    item.surchargePerUnit = f("VlAcrescimo").asFloat();
-    item.discountPerUnit = f("VlDesconto").asFloat();
-    item.unitPrice = f("PrecoVenda").asFloat();
-    item.quantity = f("Qtde").asFloat();
-    item.surchargeText = f("VlAcrescimo").asString();
-    item.discountText = f("VlDesconto").asString();
-    item.unitPriceText = f("PrecoVenda").asString();
-    item.quantityText = f("Qtde").asString();
-    item.taxCode = f("SitTrib").asString();
-    item.description = f("Descricao").asString();
-    return item;
-}
-
-} // namespace
-
 QString FrontRoutines::storedLinesSql(const QString& numero, const CupomOrigem& origem) const
 {
     return u"select * from "_s + (db::isPlainTableName(origem.tabela) ? origem.tabela : u"vendadet"_s)
@@ -1107,7 +1080,7 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& 
                     lines.fieldByName(u"Qtde"_s).asFloat(), lines.fieldByName(u"PrecoVenda"_s).asFloat(),
                     lines.fieldByName(u"VlDesconto"_s).asFloat(), lines.fieldByName(u"VlAcrescimo"_s).asFloat());
             else if (FiscalDriver* counter = counterCouponDriver(branch))
-                sold = counter->sellItem(storedSaleItem(lines));
+                sold = counter->sellItem(saleItemOfRow(lines));
             if (!sold) {
                 // The coupon stays open on the printer, and so does its
                 // marker: the caller must not close a partial coupon.
@@ -1178,7 +1151,8 @@ void FrontRoutines::TotalizaCupom(const QString& numero, const QString& forma1, 
         // The percentage the discount is of the coupon: the lines sold, net
         // of their own discounts, less the cancelled ones.
         db::Query lines;
-        hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede, storedLinesSql(numero, {}), true);
+        if (close.discountValue != 0)
+            hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede, storedLinesSql(numero, {}), true);
         qint64 cents = 0;
         for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
             if (lines.fieldByName(u"Codigo"_s).asString() == u"REPIQUE"_s || lines.fieldByName(u"Tipo"_s).asString() == u"R"_s)
@@ -1293,6 +1267,26 @@ TGrRotinaFiscal* TGrRotinaFiscal::instance() { return theFront; }
 // ==================================================================== the area's entry points
 
 namespace fiscal {
+
+SaleItem saleItemOfRow(const db::Query& row)
+{
+    auto f = [&row](const char* name) { return row.fieldByName(QString::fromLatin1(name)); };
+    SaleItem item;
+    item.code = f("Codigo").asString();
+    item.manufacturerCode = f("CodigoFornecedor").asString();
+    item.unit = f("Unidade").asString();
+    item.surchargePerUnit = f("VlAcrescimo").asFloat();
+    item.discountPerUnit = f("VlDesconto").asFloat();
+    item.unitPrice = f("PrecoVenda").asFloat();
+    item.quantity = f("Qtde").asFloat();
+    item.surchargeText = f("VlAcrescimo").asString();
+    item.discountText = f("VlDesconto").asString();
+    item.unitPriceText = f("PrecoVenda").asString();
+    item.quantityText = f("Qtde").asString();
+    item.taxCode = f("SitTrib").asString();
+    item.description = f("Descricao").asString();
+    return item;
+}
 
 using namespace Qt::StringLiterals;
 

@@ -116,6 +116,11 @@ struct SaleItem {
     QString surchargeText, discountText, unitPriceText, quantityText;
 };
 
+// The item of a sale's line row (itbalcao, vendadet, osdet): its code,
+// unit, description and tax situation, its amounts as numbers and as the
+// row's texts; no register forced.
+SaleItem saleItemOfRow(const db::Query& row);
+
 // One payment of a stored document's coupon, as its ledger row holds it:
 // the row's payment form (its code) and its amount.
 struct LedgerPaid {

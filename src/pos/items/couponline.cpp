@@ -137,21 +137,13 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
         couponOpen = true;
     }
 
-    fiscal::SaleItem item;
-    item.code = f("Codigo").asString();
-    item.manufacturerCode = f("CodigoFornecedor").asString();
-    item.unit = line.blankUnitOnYanco && traits.family == fiscal::PrinterFamily::Yanco ? QString() : f("Unidade").asString();
-    const db::Field surcharge = f("VlAcrescimo");
-    item.surchargePerUnit = surcharge.asFloat();
-    item.discountPerUnit = f("VlDesconto").asFloat();
-    item.unitPrice = line.pricedInCents ? shell::CutMoneyDecimals(2, f("PrecoVenda").asFloat()) : f("PrecoVenda").asFloat();
-    item.quantity = f("Qtde").asFloat();
-    item.surchargeText = surcharge.asString();
-    item.discountText = f("VlDesconto").asString();
-    item.unitPriceText = line.pricedInCents ? shell::FormatGeneral(item.unitPrice) : f("PrecoVenda").asString();
-    item.quantityText = f("Qtde").asString();
-    item.taxCode = f("SitTrib").asString();
-    item.description = f("Descricao").asString();
+    fiscal::SaleItem item = fiscal::saleItemOfRow(it);
+    if (line.blankUnitOnYanco && traits.family == fiscal::PrinterFamily::Yanco)
+        item.unit.clear();
+    if (line.pricedInCents) {
+        item.unitPrice = shell::CutMoneyDecimals(2, item.unitPrice);
+        item.unitPriceText = shell::FormatGeneral(item.unitPrice);
+    }
     {
         const QString company = f("Empresa").asString().trimmed().isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)
                                                                                : f("Empresa").asString();
