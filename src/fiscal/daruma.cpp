@@ -529,7 +529,7 @@ bool TDarumaImp::DeleteCupom()
 void TDarumaImp::closeCoupon(const CouponClose& given)
 {
     const CouponClose close = given.netted();
-    const bool formGiven = std::any_of(close.forms.begin(), close.forms.end(), [](const QString& f) { return !f.isEmpty(); });
+    const bool formGiven = close.namesAForm();
     if (formGiven || !close.ledgerRows || state_.TotalItensTroca > 0) {
         FecharCupom(close.customer, close.seller, close.forms, close.saleNumber, close.discountValue,
                     close.surchargeValue, close.saleGrid, state_.FormaPagamentoTroca);

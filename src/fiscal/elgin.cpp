@@ -130,7 +130,7 @@ bool TElginImp::RegisterPayment(const QString& index, const QString& name, doubl
 void TElginImp::closeCoupon(const CouponClose& given)
 {
     const CouponClose c = given.netted();
-    const bool formGiven = std::any_of(c.forms.begin(), c.forms.end(), [](const QString& f) { return !f.isEmpty(); });
+    const bool formGiven = c.namesAForm();
     if (formGiven || !c.ledgerRows) {
         CloseCoupon(c.customer, c.seller, c.forms, c.discountValue, c.surchargeValue, c.saleGrid);
         return;

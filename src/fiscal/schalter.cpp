@@ -141,7 +141,7 @@ void TSchalterImp::payLine(const QString& name, double amount, int width, QWidge
 void TSchalterImp::closeCoupon(const CouponClose& given)
 {
     const CouponClose c = given.netted();
-    const bool formGiven = std::any_of(c.forms.begin(), c.forms.end(), [](const QString& f) { return !f.isEmpty(); });
+    const bool formGiven = c.namesAForm();
     if (formGiven || !c.ledgerRows) {
         FecharCupom(c.customer, c.seller, c.forms, c.discountPercent, c.discountValue, c.surchargeValue, c.saleGrid);
         return;

@@ -19,6 +19,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include <algorithm>
 #include <functional>
 #include "shell/cfg.h"
 
@@ -66,6 +67,11 @@ private:
 } // namespace
 
 bool IsBematechLibraryModel(const QString& model) { return bematechLibraryModels().contains(model); }
+
+bool CouponClose::namesAForm() const
+{
+    return std::any_of(forms.begin(), forms.end(), [](const QString& f) { return !f.isEmpty(); });
+}
 
 CouponClose CouponClose::netted() const
 {

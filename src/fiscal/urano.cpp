@@ -241,7 +241,7 @@ bool TUranoImp::cancelaCupomAberto()
 
 void TUranoImp::closeCoupon(const CouponClose& c)
 {
-    const bool formGiven = std::any_of(c.forms.begin(), c.forms.end(), [](const QString& f) { return !f.isEmpty(); });
+    const bool formGiven = c.namesAForm();
     if (formGiven || !c.ledgerRows) {
         FecharCupomUrano(c.customer, c.seller, c.forms, c.saleNumber, c.discountValue, state_.FormaPagamentoTroca);
         return;

@@ -154,6 +154,9 @@ struct CouponClose {
     // percentage scaled with its value). A close without a surcharge comes
     // back as it stands.
     CouponClose netted() const;
+    // Whether a payment form is named: a close that names none and carries
+    // a document's ledger rows is paid by those rows.
+    bool namesAForm() const;
 };
 
 // What a model's driver can do beyond the coupon.
