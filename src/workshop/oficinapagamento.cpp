@@ -275,6 +275,11 @@ void TOficinaServico::ComoPagarClick()
         // Before the printer: the stamps and the printer's last coupon
         // number, by which the next opening tells a coupon that closed
         // from one that never opened.
+        // The printer's identity goes with its coupon's number: an order is
+        // numbered by its year, not by the till, and the counter's F3 tells
+        // by it that the printer's last coupon is the order's.
+        if (const QString serie = cfg::text(hub_.settings, cfg::identificacaofiscal).trimmed(); !serie.isEmpty())
+            carimbos.header.insert(u"NUMEROFABRICACAO"_s, serie);
         QJsonObject guardado = data::toJson(carimbos);
         const QString anterior = ultimoCupom(hub_);
         // The coupon is paid as the rows were laid out, else as the order

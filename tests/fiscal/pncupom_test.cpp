@@ -598,6 +598,64 @@ TEST_F(Panel, F3NeverRemovesAnEarlierSaleForALaterSalesCoupon)
     }
 }
 
+// A workshop order is numbered by its year, not by the till: the printer's
+// identity on it tells that its coupon, printed after the workstation's
+// last sale, is the printer's last, so F3 cancels nothing; an order of
+// another printer's numbers is no obstacle.
+TEST_F(Panel, F3NeverCancelsAWorkshopOrdersCouponForTheLastSale)
+{
+    serverExec(QStringLiteral("create table if not exists %1.os (recno int primary key auto_increment, empresa varchar(15), "
+                              "numero varchar(20), cupomfiscal varchar(10), numerofabricacao varchar(20))")
+                   .arg(db));
+    const QString serial = h().setting(QStringLiteral("identificacaofiscal"));
+    const auto restore = qScopeGuard([&] {
+        h().setSetting(QStringLiteral("identificacaofiscal"), serial);
+        serverExec(QStringLiteral("drop table if exists %1.os").arg(db));
+    });
+    for (const bool thisPrinter : {true, false}) {
+        SCOPED_TRACE(thisPrinter ? "this printer's order" : "another printer's order");
+        for (const char* table : {"venda", "vendadet", "caixa", "os"})
+            serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
+        PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+        // The identity the printer gave at login.
+        h().setSetting(QStringLiteral("identificacaofiscal"), QStringLiteral("BE0000000001"));
+        const auto coo = [](int n) { return QString::number(n).rightJustified(6, u'0'); };
+        // The sale paid by card: its vouchers follow its coupon, where the
+        // other printer's order has its number.
+        cardSale();
+        const int sale = ecf::simulator().state().lastCouponCoo;
+        if (thisPrinter)
+            closedCoupon();
+        const int order = thisPrinter ? ecf::simulator().state().lastCouponCoo : sale + 1;
+        ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.venda (empresa,numero,cupomfiscal,placa) values "
+                                              "('01','VN-00000001/01','%2','')")
+                                   .arg(db, coo(sale))));
+        ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.os (empresa,numero,cupomfiscal,numerofabricacao) values "
+                                              "('01','OS-00000003/26','%2','%3')")
+                                   .arg(db, coo(order), thisPrinter ? QStringLiteral("BE0000000001") : QStringLiteral("BE0000000002"))));
+        h().setSetting(QStringLiteral("LastBuy"), QStringLiteral("VN-00000001/01"));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(p, Qt::Key_F3);
+        const QStringList sales = serverRows(QStringLiteral("select numero x from %1.venda").arg(db));
+        if (thisPrinter) {
+            EXPECT_FALSE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO")));
+            EXPECT_EQ(sales, QStringList{QStringLiteral("VN-00000001/01")});
+            EXPECT_EQ(shownTexts().value(shownTexts().size() - 1),
+                      u("Ana, o último Cupom Fiscal da impressora não é o da Venda [VN-00000001/01]: é o Cupom Fiscal [")
+                          + coo(order)
+                          + u("], da Ordem [OS-00000003/26], impresso depois dela. Nada foi cancelado nem excluído: só o "
+                              "último Cupom Fiscal da impressora pode ser cancelado !!!"))
+                << shownTexts().join(u'|').toStdString();
+        } else {
+            EXPECT_TRUE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO: ") + coo(sale)))
+                << shownTexts().join(u'|').toStdString();
+            EXPECT_EQ(sales, QStringList());
+        }
+        delete TGrRotinaFiscal::instance();
+    }
+}
+
 TEST_F(Panel, AFailingSaleRemovalKeepsTheSaleWholeAndSaysSo)
 {
     PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));

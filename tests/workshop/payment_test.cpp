@@ -228,6 +228,8 @@ protected:
 TEST_F(TelaPagamento, APaidOrderPrintsOneCouponByItsLedgerRowsAndIsStamped)
 {
     impressora(u"Yanco 8000"_s);
+    hub().setSetting(u"identificacaofiscal"_s, u"YA0000000001"_s);
+    const auto noSerial = qScopeGuard([this] { hub().setSetting(u"identificacaofiscal"_s, QString()); });
     const QString n = ordem(true);
     ASSERT_EQ(n, u"OS-00000001/26"_s);
     ASSERT_EQ(value(u"select total from os"_s).toDouble(), 150);
@@ -245,6 +247,8 @@ TEST_F(TelaPagamento, APaidOrderPrintsOneCouponByItsLedgerRowsAndIsStamped)
     const QString coo = value(u"select cupomfiscal from os"_s);
     EXPECT_FALSE(coo.isEmpty());
     EXPECT_EQ(coo, fiscal::currentSession()->state.NumeroCupom.trimmed());
+    // The printer's identity with its coupon: the order's number says nothing of the till.
+    EXPECT_EQ(value(u"select numerofabricacao from os"_s), u"YA0000000001"_s);
     EXPECT_FALSE(value(u"select conclusaoservico from os"_s).isEmpty());
     EXPECT_EQ(audit(u"VENDA"_s), QStringList{u"Gerou Venda [OS-00000001/26]"_s});
     EXPECT_FALSE(QFile::exists(hub().inProgramFolder(u"txt/cupom.txt"_s)));

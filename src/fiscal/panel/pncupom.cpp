@@ -921,16 +921,24 @@ bool PnCupom::lastCouponMayBeSale(const QString& number)
     const qlonglong last = std::exchange(session->state.NumeroCupom, held).trimmed().toLongLong();
     if (last <= coupon)
         return true;
-    // The numbers of this till end as the sale's does.
+    // The documents of this printer: the numbers of this till end as the
+    // sale's does; a workshop order, numbered by its year, carries the
+    // printer's identity.
     const qsizetype slash = number.lastIndexOf(u'/');
     const QString till = slash < 0 ? QString() : number.mid(slash);
-    const QString later = u" where Empresa="_s + db::quote(company) + u" and Numero<>"_s + db::quote(number)
-                          + (till.isEmpty() ? QString() : u" and Numero like "_s + db::quote(u"%"_s + db::likeText(till)))
-                          + u" and cast(CupomFiscal as unsigned) between "_s + QString::number(coupon + 1) + u" and "_s
-                          + QString::number(last) + u" order by cast(CupomFiscal as unsigned) desc limit 1"_s;
+    const QString serial = shell::cfg::text(hub_.settings, shell::cfg::identificacaofiscal).trimmed();
+    const auto later = [&](const QString& table) {
+        QString ours = u"Numero like "_s + db::quote(u"%"_s + db::likeText(till));
+        if (table == u"os"_s && !serial.isEmpty())
+            ours = u"("_s + ours + u" or NumeroFabricacao="_s + db::quote(serial) + u")"_s;
+        return u" where Empresa="_s + db::quote(company) + u" and Numero<>"_s + db::quote(number)
+            + (till.isEmpty() ? QString() : u" and "_s + ours) + u" and cast(CupomFiscal as unsigned) between "_s
+            + QString::number(coupon + 1) + u" and "_s + QString::number(last)
+            + u" order by cast(CupomFiscal as unsigned) desc limit 1"_s;
+    };
     for (const QString& t : {u"venda"_s, u"os"_s}) {
         db::Query q(&hub_.ZivaraRede);
-        if (!q.open(u"select Numero,CupomFiscal from "_s + t + later)) {
+        if (!q.open(u"select Numero,CupomFiscal from "_s + t + later(t))) {
             // A table that does not exist holds no sale.
             if (!hub_.sql().TableExists(hub_.ZivaraRede, u"select * from "_s + t + u" limit 0"_s))
                 continue;
@@ -942,6 +950,14 @@ bool PnCupom::lastCouponMayBeSale(const QString& number)
         hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal recusado: o Cupom Fiscal ["_s + otherCoupon
                                                        + u"] da Venda ("_s + other + u"), posterior ao da Venda ("_s + number
                                                        + u"), é o último da impressora; nada foi cancelado"_s);
+        // A workshop order's coupon printed after the sale: the last sale
+        // is right, its coupon is no longer the printer's last.
+        if (t == u"os"_s && !till.isEmpty() && !other.endsWith(till)) {
+            alert(nick(u", o último Cupom Fiscal da impressora não é o da Venda ["_s + number + u"]: é o Cupom Fiscal ["_s
+                       + otherCoupon + u"], da Ordem ["_s + other + u"], impresso depois dela. Nada foi cancelado nem excluído: "_s
+                       u"só o último Cupom Fiscal da impressora pode ser cancelado !!!"_s));
+            return false;
+        }
         alert(nick(u", o último Cupom Fiscal da impressora não é o da Venda ["_s + number + u"], a última registrada nesta "_s
                    u"estação: a Venda ["_s + other + u"], do Cupom Fiscal ["_s + otherCoupon + u"], foi gravada depois dela. "_s
                    u"Nada foi cancelado nem excluído. A última venda da estação está desatualizada: verifique o banco de "_s
