@@ -154,6 +154,37 @@ TEST_F(Receipts, SeveralRowsLockTheChargesAndLeaveAPaidRowAlone)
               QStringLiteral("4|30|999"));
 }
 
+// A row another workstation settled after the dialog read it: the receipt's
+// settlement is refused whole and no receipt is made, so that a customer is
+// never handed a receipt for rows the ledger keeps open.
+TEST_F(Receipts, ASettlementTheLedgerRefusesMakesNoReceipt)
+{
+    const QString first = mark("2", "JOAO", "DINHEIRO", "2024-03-20", "30");
+    const QString second = mark("2", "JOAO", "DINHEIRO", "2024-03-25", "20");
+    TReciboNovo dialog(hub());
+    ASSERT_TRUE(dialog.prepare(QStringLiteral("JOAO"), QStringLiteral("2")));
+    dialog.show();
+    run(QStringLiteral("update recpag set tipo='4',datapagamento='2024-03-09',valorreal=20,numerodocumento='OUTRA' where recno=")
+        + second);
+    dialog.CkBaixaAutomatica->setChecked(true);
+    dialog.RcCheque->setText(QStringLiteral("999"));
+    BoxAnswers answers{"OK"};
+    press(dialog.BtReciboPreview);
+    EXPECT_EQ(rows(QStringLiteral("select concat(tipo,'|',coalesce(datapagamento,'-'),'|',numerodocumento) from recpag order by recno")),
+              (QStringList{QStringLiteral("2|-|000555"), QStringLiteral("4|2024-03-09|OUTRA")}));
+    const QStringList told = answers.texts;
+    ASSERT_EQ(told.size(), 1) << qPrintable(told.join(u'|'));
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("ana, a baixa dos lançamentos não foi gravada (o lançamento ") + second
+                                   + QStringLiteral(" já foi baixado em outra estação): o recibo não foi emitido")))
+        << qPrintable(told[0]);
+    EXPECT_FALSE(dialog.lastForm());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    db::Query marks(&hub().Tmp);
+    ASSERT_TRUE(marks.open(QStringLiteral("select marca from marca")));
+    EXPECT_FALSE(marks.isEmpty()) << "the marks stay for another try";
+    EXPECT_FALSE(audit(QStringLiteral("Baixa Pagamento")).join(u'|').contains(QStringLiteral("Registro=") + first));
+}
+
 TEST_F(Receipts, PartyKindAndRegistration)
 {
     mark("1", "ACME", "DINHEIRO", "2024-03-20", "40");

@@ -88,11 +88,11 @@ std::vector<ReceiptRow> readReceiptRows(shell::HubContext& hub, const QStringLis
 }
 
 bool settleReceiptRows(shell::HubContext& hub, const std::vector<ReceiptRow>& rows, const QDate& day, double multa,
-                       double juros, const QString& cheque, bool settle)
+                       double juros, const QString& cheque, bool settle, QString* error)
 {
     const QString nickname = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
     const QString now = db::sqlDateTime(QDateTime::currentDateTime());
-    QStringList changes, audits;
+    QStringList changes, recnos, audits;
     for (const ReceiptRow& r : rows) {
         if (r.pagamento.isValid())
             continue;  // paid before: left as it is
@@ -106,20 +106,34 @@ bool settleReceiptRows(shell::HubContext& hub, const std::vector<ReceiptRow>& ro
                    + u",DataHoraAtualizado="_s + now;
             audits << u"Baixa via Recibo, Registro="_s + r.recno + u" Cliente="_s + r.cliente;
         }
-        changes << u"update recpag set "_s + set + u" where recno="_s + db::quote(r.recno);
+        // A row settled by another workstation meanwhile is not settled again.
+        changes << u"update recpag set "_s + set + u" where recno="_s + db::quote(r.recno)
+                       + (settle ? u" and coalesce(tipo,'')="_s + db::quote(r.tipo) + u" and DataPagamento is null"_s : QString());
+        recnos << r.recno;
     }
     if (changes.isEmpty())
-        return false;
+        return true;
     bool ok = false;
+    data::TGenericoDb& dm = data::moduleOf(hub);
     try {
-        ok = data::run(data::moduleOf(hub), u"Baixa Pagamento"_s, [&](db::WriteStatements& w) {
-            for (const QString& change : changes)
-                w.exec(change);
+        ok = data::run(dm, u"Baixa Pagamento"_s, [&](db::WriteStatements& w) {
+            for (qsizetype k = 0; k < changes.size(); ++k) {
+                if (!w.exec(changes[k]))
+                    return;
+                if (settle && w.affectedRows() == 0) {
+                    w.fail(u"o lançamento "_s + recnos[k] + u" já foi baixado em outra estação"_s);
+                    return;
+                }
+            }
         });
     } catch (const db::Error& e) {
         hub.auditLog().WriteAuditLog(u"Baixa Pagamento"_s, QString::fromStdString(e.what()));
+        if (error)
+            *error = QString::fromStdString(e.what());
         return false;
     }
+    if (!ok && error)
+        *error = dm.lastWriteError;
     if (ok)
         for (const QString& a : audits)
             hub.auditLog().WriteAuditLog(u"Baixa Pagamento"_s, a);
@@ -444,8 +458,17 @@ void TReciboNovo::BtReciboPreviewClick(const QString& mode)
     body += u'\n' + LinhaDocumentoParte;
     const QDate today = workingDate();
     const QString payment = rows_.size() == 1 ? rows_.front().pagamento.toString(u"dd/MM/yyyy"_s) : today.toString(u"dd/MM/yyyy"_s);
-    settleReceiptRows(hub_, rows_, today, amount(EdMulta), amount(EdJuros), RcCheque->text(),
-                      CkBaixaAutomatica->isChecked() && CkBaixaAutomatica->isEnabled() && !supplier());
+    // No receipt for a settlement the database did not take: the rows stay open.
+    QString refused;
+    if (!settleReceiptRows(hub_, rows_, today, amount(EdMulta), amount(EdJuros), RcCheque->text(),
+                           CkBaixaAutomatica->isChecked() && CkBaixaAutomatica->isEnabled() && !supplier(), &refused)) {
+        ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + u", a baixa dos lançamentos não foi gravada"_s
+                               + (refused.isEmpty() ? QString() : u" ("_s + refused + u")"_s)
+                               + u": o recibo não foi emitido e os lançamentos continuam em aberto. Confira os lançamentos "_s
+                                 u"marcados e tecle Preview ou Imprimir de novo !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
     auto form = std::make_shared<printing::TQrRecibo>();
     form->RcImagem = logo_;
     if (supplier() && !rows_.empty())
