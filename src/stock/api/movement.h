@@ -570,6 +570,11 @@ struct CostUpdate {
     bool balanceMethod = false;   // option metodocalculocustomedio
     bool costFollows = true;      // option CustoMudaValor
     bool rateioDesconto = false;  // the screen's discount apportionment runs
+    // The quantity, in product units, an earlier post of this same purchase
+    // line already costed (0: none). The product's cost is then the one
+    // that post left, and the new cost replaces it: the line is costed as
+    // if posted once, against the product as it stood before the purchase.
+    double postedQuantity = 0;
 };
 
 // The product's cost columns after the new cost: the average, the

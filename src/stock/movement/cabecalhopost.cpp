@@ -333,6 +333,11 @@ std::vector<data::RowValues> recostUpdates(const RecostInput& in, const std::vec
         original.insert(key, costColumnsOf(locked[i]));
         order << key;
     }
+    // Every stored line was costed by its own post: a product on one line
+    // has its cost replaced; one on several is averaged again, line after line.
+    QHash<QString, int> linesOf;
+    for (const data::RowValues& line : in.lines)
+        ++linesOf[productKey(text(line, u"CODIGO"_s), text(line, u"EMPRESA"_s))];
     for (const data::RowValues& line : in.lines) {
         const QString code = text(line, u"CODIGO"_s);
         const QString key = productKey(code, text(line, u"EMPRESA"_s));
@@ -363,6 +368,8 @@ std::vector<data::RowValues> recostUpdates(const RecostInput& in, const std::vec
         u.balanceMethod = in.balanceMethod;
         u.costFollows = in.costFollows;
         u.rateioDesconto = in.apportionment;
+        if (linesOf.value(key) == 1)
+            u.postedQuantity = u.quantity;
         current[key] = applyNewCost(current[key], u);
         recipeCost[key] = *newCost;
     }

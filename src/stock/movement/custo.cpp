@@ -17,6 +17,31 @@ namespace {
 // the same cost when it rounds to the stored one.
 bool sameCost(double a, double b) { return std::fabs(a - b) < 0.00005; }
 
+// The product's costs as they stood before a purchase line an earlier post
+// already costed: that post left its cost as the product's and, the same
+// day, the cost before it as the previous one. By the balance, the stock
+// held weighed at the cost before, so that cost is what the average less
+// the earlier units leaves; by halves, the average before is what the
+// earlier halving started from.
+ProductCost beforeThePurchase(const ProductCost& product, const CostUpdate& u)
+{
+    ProductCost before = product;
+    const double left = product.PrecoCusto;
+    const double q = u.postedQuantity;
+    const double was = product.Atualizado == u.workingDate && product.PrecoCustoAntigo != 0 ? product.PrecoCustoAntigo
+                                                                                            : product.PrecoCusto;
+    if (u.balanceMethod && product.Saldo > 0) {
+        const double held = std::max(0.0, product.Saldo - u.quantity);
+        if (held > 0)
+            before.PrecoCusto = (product.CustoMedio * (held + q) - left * q) / held;
+        return before;
+    }
+    before.PrecoCusto = was;
+    if (!sameCost(was, left) && was > 0)
+        before.CustoMedio = sameCost(product.CustoMedio, left) ? 0 : 2 * product.CustoMedio - left;
+    return before;
+}
+
 } // namespace
 
 std::optional<double> CalculaNovoCusto(const PurchaseCostInput& in)
@@ -44,8 +69,10 @@ std::optional<double> CalculaNovoCusto(const PurchaseCostInput& in)
     return std::isfinite(cost) ? std::optional<double>(cost) : std::nullopt;
 }
 
-ProductCost applyNewCost(const ProductCost& product, const CostUpdate& u)
+ProductCost applyNewCost(const ProductCost& current, const CostUpdate& u)
 {
+    const bool again = u.postedQuantity > 0 && u.caller != CostCaller::Conversion;
+    const ProductCost product = again ? beforeThePurchase(current, u) : current;
     ProductCost out = product;
     const double v = u.newCost;
     const bool conversion = u.caller == CostCaller::Conversion;
@@ -76,7 +103,7 @@ ProductCost applyNewCost(const ProductCost& product, const CostUpdate& u)
                 out.CustoMedio = v;
         } else if (product.CustoMedio == 0 || product.PrecoCusto <= 0 || (u.workingDate == u.itemDate && u.rateioDesconto))
             out.CustoMedio = v;
-        else if (u.caller == CostCaller::HeaderPost && sameCost(u.itemPrice, product.PrecoCompra)
+        else if (!again && u.caller == CostCaller::HeaderPost && sameCost(u.itemPrice, product.PrecoCompra)
                  && product.Atualizado == u.itemDate)
             out.CustoMedio = v;   // the purchase was already applied that day
         else
@@ -92,8 +119,7 @@ ProductCost applyNewCost(const ProductCost& product, const CostUpdate& u)
     }
 
     // 3. The cost itself.
-    if (u.costFollows)
-        out.PrecoCusto = v;
+    out.PrecoCusto = u.costFollows ? v : current.PrecoCusto;
     return out;
 }
 

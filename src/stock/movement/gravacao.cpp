@@ -759,6 +759,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
             u.workingDate = in.workingDate;
             u.balanceMethod = in.balanceMethod;
             u.costFollows = true;
+            u.postedQuantity = f.previous * f.relacao;
             const double balance = std::trunc((number(product, u"SALDO"_s) + change) * std::pow(10.0, in.decimals) + 1e-9)
                                    / std::pow(10.0, in.decimals);
             const ProductCost before = costOf(product, set, balance);

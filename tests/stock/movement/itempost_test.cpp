@@ -519,6 +519,55 @@ TEST_F(ItemPost, APurchaseLineIsCostedAgainstTheProductAsItStandsWhenWritten)
               QStringLiteral("FILIAL:10|5.6,LOJA:6|5"));
 }
 
+// A purchase line edited and posted again, or its header posted again with
+// freight, is costed as one post of what the document now holds, against the
+// product as it stood before the purchase: 6 in stock at 5,00, average 5,00.
+TEST_F(ItemPost, APurchasePostedAgainIsCostedAsOnePostOfItsLines)
+{
+    const struct {
+        const char* name;
+        bool balance;
+        double freight;    // on the header before the line
+        double qtde, price;
+        double again;      // the line's quantity posted again (0: the header with a freight of 4,00)
+        const char* row;   // customedio|precocusto at the end
+    } cases[] = {{"balance, quantity retyped", true, 0, 4, 6.5, 4, "5.6|6.5"},
+                 {"balance, five instead of four", true, 0, 4, 6.5, 5, "5.6818|6.5"},
+                 // 6 + 10 x 6 / 60 halved with 5; 6 + 10 x 6 / 120 halved with 5.
+                 {"halves, twenty instead of ten", false, 10, 10, 6, 20, "5.75|6.5"},
+                 // 6,50 + 4 x 6,50 / 26,00 weighed against the 6 held at 5,00.
+                 {"balance, header posted with freight", true, 0, 4, 6.5, 0, "6|7.5"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub().ListaConfigRede.removeAll(QStringLiteral("metodocalculocustomedio"));
+        hub().ListaConfigRede << QStringLiteral("customudavalor");
+        if (c.balance)
+            hub().ListaConfigRede << QStringLiteral("metodocalculocustomedio");
+        exec(QStringLiteral("delete from estoque where codigo='M'"));
+        product(QStringLiteral("M"), 6, 10, {QStringLiteral("PrecoCusto=5"), QStringLiteral("CustoMedio=5")});
+        document(Kind::Compra, QStringLiteral("CR") + QString::number(++n));
+        answer({"NAO"});
+        if (c.freight > 0) {
+            venda().edit();
+            venda().fieldByName(QStringLiteral("FRETE")).setAsFloat(c.freight);
+            ASSERT_TRUE(runs([&] { venda().post(); })) << qPrintable(lastMessage());
+        }
+        fill(QStringLiteral("M"), c.qtde, c.price);
+        ASSERT_TRUE(post()) << qPrintable(lastMessage());
+        if (c.again > 0) {
+            ASSERT_TRUE(requantify(c.again)) << qPrintable(lastMessage());
+        } else {
+            venda().edit();
+            venda().fieldByName(QStringLiteral("FRETE")).setAsFloat(4);
+            ASSERT_TRUE(runs([&] { venda().post(); })) << qPrintable(lastMessage());
+        }
+        EXPECT_EQ(value(QStringLiteral("select concat(cast(customedio as double),'|',cast(precocusto as double)) "
+                                       "from estoque where codigo='M'")),
+                  QLatin1String(c.row));
+    }
+}
+
 // A line's stock move and the header's new total are written with the
 // line; a header or product another workstation removed in the meantime
 // leaves the other written as before.
