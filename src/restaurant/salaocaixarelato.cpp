@@ -220,7 +220,7 @@ void gatherCash(shell::HubContext& hub, const CashReportRequest& rq, const QStri
         const pos::CashEntry kind = pos::cashEntryOf(r.forma);
         // The restaurant also counts a row whose seller names the supply.
         const bool entry = kind == pos::CashEntry::Supply || pos::cashEntryOf(r.vendedor) == pos::CashEntry::Supply;
-        const bool out = kind == pos::CashEntry::Withdrawal;
+        const bool out = kind == pos::CashEntry::Withdrawal || kind == pos::CashEntry::Change;
         if (kind == pos::CashEntry::Opening || r.forma == u"CONTRA VALE"_s || entry || out) {
             // The till's own movements.
             if (!filtered)
@@ -232,7 +232,7 @@ void gatherCash(shell::HubContext& hub, const CashReportRequest& rq, const QStri
             if (r.forma == u"CONTRA VALE"_s)
                 g.vouchers += r.valor;
             if (out) {
-                if (r.forma == pos::changeForm)
+                if (kind == pos::CashEntry::Change)
                     g.change += r.valor;
                 else {
                     g.withdrawals += r.valor;

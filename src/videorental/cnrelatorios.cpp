@@ -72,9 +72,6 @@ void TCnBalcao::installTillReports()
              [this] {
                  pos::TillReportOptions o = pos::readReportOptions(*PnSangria);
                  o.rentalCounting = true;
-                 // The counter's document numbers carry the till at
-                 // characters 13 and 14.
-                 o.receivableTillAt = 12;
                  return o;
              },
          // One till and one operator exactly, of every company.

@@ -43,6 +43,7 @@ TEST(ClosingRules, GroupsDifferencesAndTheRedMark)
         {"( + ) TROCO", "DINHEIRO", "( + ) ENTRADAS"},
         {"( - ) DESPESA", "DINHEIRO", "( - ) RETIRADAS"},
         {"( - ) COFRE", "SANGRIA DINHEIRO", "( - ) SANGRIA"},
+        {"( - ) Troco", "DINHEIRO", "DINHEIRO"},
         {"( # ) Troca de Mercadoria", "", ""},
     };
     for (const auto& g : groups)
@@ -155,6 +156,29 @@ TEST_F(Closing, TheRunSumsTheDayPerGroupAndASecondRunKeepsTheCounts)
     exec(QStringLiteral("delete from caixa where FormaPagamento<>'( # ) Troca de Mercadoria'"));
     exec(QStringLiteral("delete from apurado"));
     EXPECT_EQ(run(), ClosingRun::NoRows);
+}
+
+// The change handed back beside a card is taken off the cash it came out
+// of, not filed among the withdrawals; a second run reckons each count's
+// difference as the screen does, a withdrawal by its size and a count of
+// nothing too.
+TEST_F(Closing, TheChangeComesOffTheCashAndASecondRunReckonsTheCountsAsTheScreen)
+{
+    cash(QStringLiteral("DINHEIRO"), 20, QStringLiteral("PEDRO"));
+    cash(QStringLiteral("CARTAO"), 40, QStringLiteral("PEDRO"));
+    cash(QStringLiteral("( - ) Troco"), -10, QStringLiteral("DINHEIRO"));
+    cash(QStringLiteral("( - ) RETIRADA"), -5, QStringLiteral("DINHEIRO"));
+    ASSERT_EQ(run(), ClosingRun::Done);
+    EXPECT_EQ(detail(), (QStringList{QStringLiteral("( - ) RETIRADAS|1|-5|-|-"), QStringLiteral("CARTAO|1|40|-|-"),
+                                     QStringLiteral("DINHEIRO|2|10|-|-")}));
+    exec(QStringLiteral("update apuradodet set QtdeOperadora=1, ValorOperadora=5 where FormaPagamento='( - ) RETIRADAS'"));
+    exec(QStringLiteral("update apuradodet set QtdeOperadora=0, ValorOperadora=0 where FormaPagamento='DINHEIRO'"));
+    exec(QStringLiteral("update apuradodet set ValorOperadora=40 where FormaPagamento='CARTAO'"));
+    ASSERT_EQ(run(), ClosingRun::Done);
+    EXPECT_EQ(rows(QStringLiteral("select FormaPagamento, ifnull(QtdeDiferenca,'-'), ifnull(ValorDiferenca+0,'-') from apuradodet "
+                                  "order by FormaPagamento")),
+              (QStringList{QStringLiteral("( - ) RETIRADAS|0|0.0000"), QStringLiteral("CARTAO|-|0.0000"),
+                           QStringLiteral("DINHEIRO|2|10.0000")}));
 }
 
 // The operator closes by keys: the panel's three fields, the blind count,

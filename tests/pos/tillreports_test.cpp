@@ -473,6 +473,74 @@ TEST_F(TillReports, TheStatementListsTheTillsExpensesAndEntries)
     EXPECT_TRUE(lines.filter(QStringLiteral("OUTRO CAIXA")).isEmpty());
 }
 
+// A sale of 50,00 paid 40,00 by card and 20,00 in cash, 10,00 of change
+// handed back, another with no seller, and a withdrawal of 5,00: the change
+// is the sales' cash going back, in the statement, the movement report and
+// the printer's totals alike, never an expense nor a withdrawal; a
+// receivable is this till's by the till its number carries; a goods
+// exchange has its line in the printer's totals and is no money of its sum.
+TEST_F(TillReports, TheChangeIsTheSalesCashAndAReceivableIsOfTheTillItsNumberCarries)
+{
+    const QString quorex = QStringLiteral("Quorex");
+    cash(QStringLiteral("DINHEIRO"), 20, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000123/01-F01"));
+    cash(QStringLiteral("CARTAO"), 40, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000123/01-F02"));
+    cash(QStringLiteral("( - ) Troco"), -10, QStringLiteral("DINHEIRO"), quorex, QStringLiteral("VN-00000123/01-T0"));
+    cash(QStringLiteral("DINHEIRO"), 30, QString(), QStringLiteral("MARIA"), QStringLiteral("VN-00000124/01-F01"));
+    cash(QStringLiteral("CARTAO"), 20, QString(), QStringLiteral("MARIA"), QStringLiteral("VN-00000124/01-F02"));
+    cash(QStringLiteral("( - ) Troco"), -10, QStringLiteral("DINHEIRO"), quorex, QStringLiteral("VN-00000124/01-T0"));
+    cash(QStringLiteral("( - ) RETIRADA"), -5, QStringLiteral("DINHEIRO"), quorex, QStringLiteral("( - ) Retirada"));
+    exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,Operador) values "
+                        "('LOJA','VN-00000123/01','1',%1,'JOSE','PEDRO',0,50,'ANA'), "
+                        "('LOJA','VN-00000124/01','1',%1,'MARIA','',0,40,'ANA')")
+             .arg(db::quote(today())));
+    exec(QStringLiteral("insert into recpag (Empresa,Documento,Tipo,DataDocumento,DataVencimento,Cliente,FormaPagamento,ValorPrevisto) "
+                        "values ('LOJA','VN-00000123/01-F03','2',%1,%1,'JOSE','CREDIARIO',25), "
+                        "('LOJA','VN-00000101/02-F01','2',%1,%1,'ANTONIO','CREDIARIO',70)")
+             .arg(db::quote(today())));
+    pos::TillReportOptions o;
+    o.start = o.end = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    o.till = QStringLiteral("01");
+    o.company = QStringLiteral("LOJA");
+
+    pos::internal::buildStatement(h(), o, {});
+    const QStringList lines = testing_support::queryRows(h().Tmp, QStringLiteral("select Tipo, Totalizador from fimdia "
+                                                                                "order by Tipo, Forma, Recno"));
+    QStringList kept;
+    for (const QString& l : lines)
+        if (l.startsWith(u'1') || l.startsWith(u'2') || l.startsWith(u'5') || l.contains(QStringLiteral("DINHEIRO")))
+            kept << l.left(2) + l.mid(2).simplified();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("1|-- Resumo Geral ---------------------------------------------------------------"),
+                                 QStringLiteral("1|Saldo Inicial do Caixa (+) 0,00"),
+                                 QStringLiteral("1|Total Bruto das Venda (+) 90,00"),
+                                 QStringLiteral("1|Entradas Diversas (+) 0,00"),
+                                 QStringLiteral("1|Descontos (-) 0,00"),
+                                 QStringLiteral("1|Devolução / Troca (#) 0,00"),
+                                 QStringLiteral("1|Despesas (-) 5,00"),
+                                 QStringLiteral("1|Saldo Liquido do Caixa (=) 85,00"),
+                                 QStringLiteral("2|-- Despesas Efetuadas pelo Caixa ----------------------------------------------"),
+                                 QStringLiteral("2|RETIRADA 5,00"),
+                                 QStringLiteral("3|DINHEIRO 25,00"),
+                                 QStringLiteral("5|-- Recebimentos Pendentes -----------------------------------------------------"),
+                                 QStringLiteral("5|Numero - Cliente - Forma Pag - Emiss - Venci. - R$ Valor"),
+                                 QStringLiteral("5|VN-00000123/01-F03-JOSE -CREDIARIO -%1-%1- 25,00").arg(o.start),
+                                 QStringLiteral("5|Numero Pendencias = 000001 25,00")}))
+        << qPrintable(lines.join(u'\n'));
+
+    const pos::TillFigures f = pos::buildMovement(h(), o);
+    EXPECT_DOUBLE_EQ(f.saidas, -5);
+    EXPECT_DOUBLE_EQ(f.emCaixa, 25);
+    EXPECT_DOUBLE_EQ(f.vendedor, 50);
+    const QStringList report = pos::movementReport(h(), o, f)->text().split(u'\n');
+    EXPECT_EQ(report.filter(QStringLiteral("PEDRO")).join(u'|').simplified(), QStringLiteral("PEDRO 50,00"))
+        << qPrintable(report.join(u'\n'));
+
+    cash(QStringLiteral("( # ) Troca de Mercadoria"), 15, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("TC-00000001/01"));
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Daruma FS600"));
+    h().setSetting(QStringLiteral("DataDisplay"), o.start);
+    EXPECT_EQ(pos::tillTotalsByForm(h(), o.company, o.till).last(), QStringLiteral("Somatorio...........85,00"))
+        << qPrintable(pos::tillTotalsByForm(h(), o.company, o.till).join(u'\n'));
+}
+
 // F7 of the fiscal functions: today's totals of this till and company per
 // cash-book text and their sum, in a memo the cashier may edit; after the
 // question the edited text prints, line by line on a Daruma and whole on

@@ -55,8 +55,6 @@ struct TillReportOptions {
     // of the period (counted in the summary, listed when asked), their lines
     // taken by the till their number carries.
     bool rentalCounting = false;
-    // Where a receivable's number carries its till (0-based, two characters).
-    int receivableTillAt = 9;
 };
 
 // A stage of a running report (a value below 0 is left as it is): the

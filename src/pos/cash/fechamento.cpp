@@ -93,6 +93,9 @@ QString closingGroupOf(const QString& formaPagamento, const QString& vendedor)
     case CashEntry::Opening: group = u"CAIXA INICIAL"_s; break;
     case CashEntry::Supply: group = u"( + ) ENTRADAS"_s; break;
     case CashEntry::Withdrawal: group = u"( - ) RETIRADAS"_s; break;
+    // The change came out of the cash it was paid in: its form is in the
+    // seller's column.
+    case CashEntry::Change: group = vendedor; break;
     default: break;
     }
     if (vendedor.contains(u"SANGRIA"_s))
@@ -225,15 +228,13 @@ ClosingRun runClosing(shell::HubContext& hub, const QDate& day, const QString& o
             }
             present[group] = true;
             const Sum s = groups.count(group) ? groups[group] : Sum{};
-            const qint64 qtdeOperadora = detail.field(2).asInteger();
-            const double valorOperadora = detail.field(3).asFloat();
             QString set = u"ValorSistema="_s + sqlNumber(s.value) + u", QtdeSistema="_s + QString::number(s.count);
-            if (qtdeOperadora > 0)
-                set += u", QtdeDiferenca="_s + QString::number(s.count - qtdeOperadora);
-            if (group.contains(u"SANGRIA"_s))
-                set += u", ValorDiferenca="_s + sqlNumber(std::fabs(s.value) - std::fabs(valorOperadora));
-            else if (valorOperadora > 0)
-                set += u", ValorDiferenca="_s + sqlNumber(s.value - valorOperadora);
+            // What was counted, a count of nothing too, differs as the
+            // screen reckons it.
+            if (!detail.field(2).isNull())
+                set += u", QtdeDiferenca="_s + QString::number(s.count - detail.field(2).asInteger());
+            if (!detail.field(3).isNull())
+                set += u", ValorDiferenca="_s + sqlNumber(detailDifference(group, s.value, detail.field(3).asFloat()));
             w.exec(u"update apuradodet set "_s + set + u" where Recno="_s + recno);
         }
         std::vector<data::RowValues> fresh;

@@ -385,7 +385,8 @@ QString tillFormOf(const QString& formaPagamento, const QString& vendedor)
 {
     switch (cashEntryOf(formaPagamento)) {
     case CashEntry::Supply:
-    case CashEntry::Withdrawal: return vendedor;
+    case CashEntry::Withdrawal:
+    case CashEntry::Change: return vendedor;
     case CashEntry::Exchange: return u"$TROCA$"_s;
     case CashEntry::Opening: return u"DINHEIRO"_s;
     case CashEntry::Payment: break;

@@ -403,12 +403,11 @@ struct Wanted {
     }
 };
 
-// The document's till: characters 13 and 14 of a number drawn at a till.
-QString tillOf(const QString& numero) { return numero.mid(12, 2); }
+// The document's till, read from its number's bytes.
 bool tillIs(const db::Value& numero, const Wanted& till)
 {
     if (!ascii(numero.bytes))
-        return tillOf(textOf(numero)) == till.text;
+        return tillOfNumber(textOf(numero)) == till.text;
     const QByteArrayView n(numero.bytes);
     return (n.size() > 12 ? n.sliced(12, std::min<qsizetype>(2, n.size() - 12)) : QByteArrayView()) == till.utf8;
 }
@@ -684,7 +683,8 @@ struct CashForm {
     explicit CashForm(const QString& t) : CashForm(t, cashEntryOf(t)) {}
     CashForm(const QString& t, CashEntry e)
         : text(t), supply(e == CashEntry::Supply), withdrawal(e == CashEntry::Withdrawal), opening(e == CashEntry::Opening),
-          exchange(e == CashEntry::Exchange), cash(t.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0), change(t == changeForm)
+          exchange(e == CashEntry::Exchange), cash(t.trimmed().compare(kCashForm, Qt::CaseInsensitive) == 0),
+          change(e == CashEntry::Change)
     {
     }
 };
@@ -732,7 +732,16 @@ struct CashRow {
     double value = 0;
     bool quorex = false;  // a movement of the till itself, not of a customer
     int at = 0;           // its place among the rows read, from 1
+    QByteArray document;  // as read
 };
+
+// The sale a cash-book row of a sale belongs to: its document without the
+// slot's or the change's suffix.
+QByteArray saleOfDocument(const QByteArray& documento)
+{
+    const qsizetype dash = documento.lastIndexOf('-');
+    return dash > 0 ? documento.left(dash) : documento;
+}
 
 } // namespace
 
@@ -793,42 +802,51 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
                 const CashForm& forma = forms.of(cash.value(kFormaPagamento));
                 const CashSeller& seller = sellers.of(cash.value(kVendedor));
                 const double value = cash.number(kValor);
-                rows.push_back({&forma, &seller, value, bytesAre(cash.value(kCliente).bytes, "Quorex"), n});
+                rows.push_back({&forma, &seller, value, bytesAre(cash.value(kCliente).bytes, "Quorex"), n,
+                                cash.value(kDocumento).bytes});
                 // Each row on its own line. At the shop a movement is not added
                 // again to the form it moved in; the rental counter adds a
                 // supply, an opening and a withdrawal to that form's line too.
                 table.credit(forma.line, u"C"_s, forma.text, value);
                 if (o.rentalCounting && !seller.blank) {
-                    const bool intoForm = (forma.supply && value > 0) || (forma.opening && value > 0) || forma.withdrawal;
+                    const bool intoForm = (forma.supply && value > 0) || (forma.opening && value > 0) || forma.withdrawal || forma.change;
                     if (intoForm)
                         table.credit(seller.form, u"C"_s, seller.text, value);
                 }
                 // The shop's drawer holds the cash alone: the cash form's rows
-                // and the movements made in cash (a movement names its form
-                // where a sale names its seller). The rental's holds every row
-                // but the goods exchanges.
-                const bool movement = forma.supply || forma.withdrawal || forma.opening;
+                // and the movements made in cash (a movement and the change
+                // name their form where a sale names its seller). The
+                // rental's holds every row but the goods exchanges.
+                const bool movement = forma.supply || forma.withdrawal || forma.opening || forma.change;
                 const bool inCash = o.rentalCounting ? !forma.exchange : movement ? seller.blank || seller.cash : forma.cash;
                 if (inCash)
                     f.emCaixa += value;
                 if (forma.supply || (forma.opening && !seller.empty))
                     f.entradas += value;
-                if (forma.withdrawal) {
-                    if (forma.change)
-                        f.vendedor += value;
+                if (forma.withdrawal)
                     f.saidas += value;
-                }
             }
             table.retypeLast(u"D"_s);
 
-            // The sellers: money taken in, never the cash movements.
+            // The sellers: money taken in, never the cash movements; the
+            // change handed back comes off the seller of its sale.
             reportStep(2, 0);
+            QHash<QByteArray, double> changeOf;
+            for (const CashRow& r : rows)
+                if (r.form->change)
+                    changeOf[saleOfDocument(r.document)] += r.value;
             for (const CashRow& r : rows) {
                 progress(r.at, count);
                 if (r.quorex || r.seller->empty || r.value <= 0)
                     continue;
-                f.vendedor += r.value;
-                table.credit(r.seller->seller, u"E"_s, r.seller->text, r.value);
+                double value = r.value;
+                if (!changeOf.isEmpty())
+                    if (const auto change = changeOf.constFind(saleOfDocument(r.document)); change != changeOf.cend()) {
+                        value += *change;
+                        changeOf.erase(change);
+                    }
+                f.vendedor += value;
+                table.credit(r.seller->seller, u"E"_s, r.seller->text, value);
             }
             if (rows.empty() || rows.back().at != count)
                 reportStep(-1, count);

@@ -6,6 +6,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "platform/ui/messagebox.h"
+#include "pos/api/cashbook.h"
 #include "pos/api/tillpanels.h"
 #include "pos/api/tillreportpanel.h"
 #include "pos/api/tillreportparts.h"
@@ -126,7 +127,9 @@ QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, con
         QString cut = t.key.left(18);
         while (cut.endsWith(u' '))
             cut.chop(1);
-        sum += t.value;
+        // A goods exchange has its line and is no money of the sum.
+        if (cashEntryOf(t.key) != CashEntry::Exchange)
+            sum += t.value;
         lines << t.key.trimmed().left(18) + QString(std::max<qsizetype>(0, 20 - cut.size()), u'.') + amount(t.value, decimals);
     }
     lines << u"Somatorio..........."_s + amount(sum, decimals);

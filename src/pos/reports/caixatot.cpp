@@ -183,7 +183,7 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
                                     + u" order by data"_s,
                                 false);
     auto saleOk = [&](const db::Query& v) {
-        return (o.till.isEmpty() || rowText(v, u"Numero"_s).mid(12, 2) == o.till) && companyOk(rowText(v, u"Empresa"_s));
+        return (o.till.isEmpty() || tillOfNumber(rowText(v, u"Numero"_s)) == o.till) && companyOk(rowText(v, u"Empresa"_s));
     };
     const QString saleHeader = u"  Numero   -     Cliente      -Vendedor-  Data  -"_s + currency + u" Bruto-  Desconto  - "_s
                                + currency + u" Liq."_s;
@@ -255,7 +255,7 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
     if (pending.isOpen())
         for (pending.first(); !pending.eof(); pending.next()) {
             const QString document = rowText(pending, u"Documento"_s);
-            const bool till = o.till.isEmpty() || document.mid(o.receivableTillAt, 2) == o.till || rowText(pending, u"Anexado"_s) == o.till;
+            const bool till = o.till.isEmpty() || tillOfNumber(document) == o.till || rowText(pending, u"Anexado"_s) == o.till;
             if (!companyOk(rowText(pending, u"Empresa"_s)) || !till || rowText(pending, u"Tipo"_s) != u"2"_s
                 || rowText(pending, u"FormaPagamento"_s).contains(u"CARTÃO"_s))
                 continue;

@@ -51,7 +51,7 @@ std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, con
             if (!kind.startsWith(u'(')) {
                 form = kind;
                 name = cash.textOf(u"Cliente"_s);
-            } else if (entry == CashEntry::Supply || entry == CashEntry::Withdrawal) {
+            } else if (entry == CashEntry::Supply || entry == CashEntry::Withdrawal || entry == CashEntry::Change) {
                 form = cash.textOf(u"Vendedor"_s);
                 name = kind;
                 document = document.left(8);
