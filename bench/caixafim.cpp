@@ -283,7 +283,6 @@ int main(int argc, char** argv)
             // statement, through the published reports.
             pos::TillReportOptions rental = o;
             rental.rentalCounting = true;
-            rental.receivableTillAt = 12;
             t.start();
             const pos::TillFigures rf = pos::buildMovement(h, rental);
             const auto rentalPaper = pos::movementReport(h, rental, rf);

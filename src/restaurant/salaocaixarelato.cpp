@@ -7,6 +7,7 @@
 #include "restaurant/restaurant_api.h"
 #include "data/documentkinds.h"
 #include "pos/api/cashbook.h"
+#include "pos/api/tillreports.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -81,8 +82,6 @@ bool passes(const QString& chosen, const QString& value, bool exact = false)
 {
     return chosen.isEmpty() || (exact ? chosen == value : sameText(chosen, value));
 }
-// The till of a restaurant sale's number: its characters 13 and 14.
-QString tillOf(const QString& numero) { return numero.mid(12, 2); }
 
 struct Amounts {
     double qtde = 0, total = 0;
@@ -280,7 +279,7 @@ std::vector<Sale> gatherSales(shell::HubContext& hub, const CashReportRequest& r
     const bool hours = rq.ticked.contains(cashReport::Hora), discounts = rq.ticked.contains(cashReport::DescontoMesa);
     for (const Sale& s : sales) {
         const bool kind = s.tipo == u"1"_s || s.tipo == u"6"_s;
-        if (!(rq.till.isEmpty() || tillOf(s.numero) == rq.till) || !passes(rq.empresa, s.empresa) || !kind
+        if (!(rq.till.isEmpty() || pos::tillOfNumber(s.numero) == rq.till) || !passes(rq.empresa, s.empresa) || !kind
             || !passes(rq.operador, s.operador))
             continue;
         if (hours) {
@@ -312,7 +311,7 @@ void gatherDeliveries(shell::HubContext& hub, const CashReportRequest& rq, const
         if (!passes(rq.operador, s.operador, true))
             continue;
         const bool taken = rq.till.isEmpty() ? passes(rq.empresa, s.empresa) && (s.tipo == u"1"_s || s.tipo == u"6"_s)
-                                             : tillOf(s.numero) == rq.till;
+                                             : pos::tillOfNumber(s.numero) == rq.till;
         if (!taken)
             continue;
         if (s.tipo == u"6"_s)
@@ -389,7 +388,7 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
     if (rq.ticked.contains(cashReport::ProdutosServicos))
         for (const Sale& s : sales)
             if (rq.till.isEmpty() ? passes(rq.empresa, s.empresa) && (s.tipo == u"1"_s || s.tipo == u"6"_s)
-                                  : tillOf(s.numero) == rq.till)
+                                  : pos::tillOfNumber(s.numero) == rq.till)
                 listed.insert(s.numero + u'\x1f' + s.empresa);
 
     // What a line's code, type and waiter mean, worked out once per value.

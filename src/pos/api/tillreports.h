@@ -31,6 +31,11 @@ class HubContext;
 
 namespace pos {
 
+// The till a document's number was drawn at: characters 13 and 14 of a
+// sale's, a return's or a rental's number ("VN-00000123/01"), and so of
+// the documents of its receivables ("VN-00000123/01-F01").
+inline QString tillOfNumber(const QString& numero) { return numero.mid(12, 2); }
+
 // What the panel asks, as the reports read it.
 struct TillReportOptions {
     QString start;          // "dd/mm/yyyy", as typed

@@ -45,10 +45,6 @@ using ::pos::TillReportController;
 using ::pos::TillReportOptions;
 using ::pos::TillReportPanel;
 
-// The till a document's number was drawn at: characters 13 and 14 of a
-// sale's, a return's or a rental's number ("VN-00000123/01"), and so of
-// the documents of its receivables ("VN-00000123/01-F01").
-inline QString tillOfNumber(const QString& numero) { return numero.mid(12, 2); }
 
 // The places of the money the reports print (Decimais; 2 when not set).
 int reportDecimals(shell::HubContext& hub);
