@@ -125,6 +125,10 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
         refuse(nick + u", este movimento não pode ser mantido, só excluído !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
     const QString ofLines = u"numero="_s + db::quote(oldNumber) + u" and (empresa="_s + db::quote(company)
                             + u" or empresa is null or empresa='')"_s;
+    // A struck-out line keeps its mark in the cancelled record and stays out
+    // of a kept copy.
+    const QString ofLiveLines = ofLines + u" and "_s + notStruckCondition();
+    const QString ofStruckLines = ofLines + u" and tipo='R'"_s;
     const QString ofHeader = u"numero="_s + db::quote(oldNumber) + u" and empresa="_s + db::quote(company);
 
     // The guards of every line whose stock goes back.
@@ -198,10 +202,12 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
                 r.changes.push_back({.table = own.header.toString(),
                                      .key = {{u"recno"_s, recno}},
                                      .set = {{u"placa"_s, oldNumber}, {u"numero"_s, cancelled}, {u"tipo"_s, cancelledTipo}}});
-                for (const QString& line : recnosOf(w, lineTable, ofLines))
+                for (const QString& line : recnosOf(w, lineTable, ofLiveLines))
                     r.changes.push_back({.table = own.lines.toString(),
                                          .key = {{u"recno"_s, line}},
                                          .set = {{u"numero"_s, cancelled}, {u"tipo"_s, cancelledTipo}}});
+                for (const QString& line : recnosOf(w, lineTable, ofStruckLines))
+                    r.changes.push_back({.table = own.lines.toString(), .key = {{u"recno"_s, line}}, .set = {{u"numero"_s, cancelled}}});
             };
             // The order's rows move to the cancelled record in `venda`.
             const auto cancelOrder = [&](bool oldNumberInPlaca) {
@@ -216,8 +222,10 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
                     copiedRows(w, headerTable, cancelledKind.header.toString(), u"recno="_s + db::quote(recno), header);
                 if (!headers.empty())
                     moved.header = headers.front();
-                moved.lines = copiedRows(w, lineTable, cancelledKind.lines.toString(), ofLines,
+                moved.lines = copiedRows(w, lineTable, cancelledKind.lines.toString(), ofLiveLines,
                                          {{u"tipo"_s, cancelledTipo}, {u"numero"_s, cancelled}});
+                for (data::RowValues& line : copiedRows(w, lineTable, cancelledKind.lines.toString(), ofStruckLines, {{u"numero"_s, cancelled}}))
+                    moved.lines.push_back(std::move(line));
                 for (const QString& line : recnosOf(w, lineTable, ofLines))
                     r.changes.push_back({.table = lineTable, .key = {{u"recno"_s, line}}, .remove = true});
                 r.changes.push_back({.table = headerTable, .key = {{u"numero"_s, oldNumber}, {u"empresa"_s, company}}, .remove = true});
@@ -243,7 +251,7 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
                     copiedRows(w, headerTable, headerTable, u"recno="_s + db::quote(recno), {{u"numero"_s, kept}, {u"nf"_s, QString()}});
                 if (!headers.empty())
                     r.header = headers.front();
-                r.lines = copiedRows(w, lineTable, lineTable, ofLines, {{u"numero"_s, kept}, {u"tipo"_s, tipo}});
+                r.lines = copiedRows(w, lineTable, lineTable, ofLiveLines, {{u"numero"_s, kept}, {u"tipo"_s, tipo}});
                 renumberLedger();
                 if (order)
                     cancelOrder(true);

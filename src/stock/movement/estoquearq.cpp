@@ -114,6 +114,12 @@ QString typedSalesperson(shell::HubContext& hub, db::Query& d, const QString& te
     return name;
 }
 
+bool isStruckTipo(const QString& tipo) { return tipo == QLatin1String("R"); }
+
+bool isStruckLine(const db::Query& line) { return isStruckTipo(txt(line, QStringLiteral("TIPO"))); }
+
+QString notStruckCondition() { return QStringLiteral("coalesce(tipo,'')<>'R'"); }
+
 std::vector<double> lineSums(shell::HubContext& hub, const QString& table, const QString& number,
                              const QString& company, const QStringList& expressions)
 {
@@ -125,7 +131,7 @@ std::vector<double> lineSums(shell::HubContext& hub, const QString& table, const
     if (!firstRow(hub, q,
                   QStringLiteral("select ") + sums.join(QLatin1Char(',')) + QStringLiteral(" from ") + table
                       + QStringLiteral(" where Numero=") + db::quote(number) + QStringLiteral(" and (empresa=")
-                      + db::quote(company) + QStringLiteral(" or empresa is null)")))
+                      + db::quote(company) + QStringLiteral(" or empresa is null) and ") + notStruckCondition()))
         return out;
     for (int i = 0; i < int(out.size()); ++i)
         out[size_t(i)] = q.field(i).asFloat();

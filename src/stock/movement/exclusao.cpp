@@ -63,6 +63,11 @@ bool entrySerials(Kind kind)
 // the line's stock company is left in `product` (empty when none).
 void TEstoqueArq::lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity)
 {
+    quantity = 0;
+    // A struck-out line gave its goods back when it was struck: nothing of
+    // it moves again, nor is guarded.
+    if (isStruckLine(line))
+        return;
     const Kind kind = screen_.kind();
     const DeletedLine f = factsOf(line);
     const QString nick = nickname(hub_);
@@ -106,6 +111,22 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
 {
     const Kind kind = screen_.kind();
     const DeletedLine f = factsOf(line);
+    const bool fiscal = shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
+    // The row deleted (or, in the fiscal edition, marked) and audited.
+    const auto rowGoes = [&] {
+        if (fiscal)
+            r.changes.push_back({.table = table, .key = {{u"recno"_s, f.recno}}, .set = {{u"tipo"_s, u"R"_s}}});
+        else if (deleteRow)
+            r.changes.push_back({.table = table, .key = {{u"recno"_s, f.recno}}, .remove = true});
+        p_->deletionAudits << u"Excluir Ítem"_s
+                           << u"Número:"_s + f.number + u"\r\nCódido:"_s + f.code + u"\r\nDescrição:"_s + f.description;
+    };
+    if (isStruckLine(line)) {
+        // Its goods went back when it was struck out: at most its row goes.
+        if (deleteRow && !fiscal)
+            rowGoes();
+        return;
+    }
     const MovementFlow flow = movementFlow(kind);
     const bool several = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s;
     const int casas = shell::MoneyDecimals();
@@ -196,12 +217,7 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
             r.linked.push_back(std::move(gone));
         }
     }
-    if (shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s)
-        r.changes.push_back({.table = table, .key = {{u"recno"_s, f.recno}}, .set = {{u"tipo"_s, u"R"_s}}});
-    else if (deleteRow)
-        r.changes.push_back({.table = table, .key = {{u"recno"_s, f.recno}}, .remove = true});
-    p_->deletionAudits << u"Excluir Ítem"_s
-                       << u"Número:"_s + f.number + u"\r\nCódido:"_s + f.code + u"\r\nDescrição:"_s + f.description;
+    rowGoes();
 }
 
 void TEstoqueArq::ExcluirDevolucao(db::WriteStatements& w, const QString& returnNumber, const QString& company,
@@ -424,6 +440,10 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
         refuse(u"Não é Permitido Excluir Histórico !!!"_s, u"Operação Incorreta !!!"_s, ui::clRed);
     if (!screen_.deleteEnabled() && !screen_.invoicingShown())
         ui::quietAbort();
+    const bool fiscal = shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
+    if (fiscal && isStruckLine(d))
+        refuse(nick + u", este ítem já foi excluído: ele fica riscado no documento e seu estoque já voltou. Nada foi alterado !!!"_s,
+               u"Atenção"_s, ui::clRed, u"ERRO"_s);
     // Guards first, then the release.
     const auto productRow = std::make_shared<db::Query>(&hub_.ZivaraRede);
     double quantity = 0;
@@ -435,7 +455,6 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
                                                 true, ui::clTeal, 0))
         ui::quietAbort();
     const QString table = tableOf(d, state.TabelaDetalhe);
-    const bool fiscal = shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
     p_->deleteWhat = txt(d, u"NUMERO"_s) + u" "_s + txt(d, u"CODIGO"_s);
     // The line's reversal, written before its row's own delete.
     p_->deleteStatements = [=, this, &d](db::WriteStatements& w) {

@@ -816,8 +816,10 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const int current = d.recNo() - 1;
     const bool retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
     const ShareColumns shares(d);
+    const int tipoAt = d.fieldIndex(u"TIPO"_s);
     for (int i = 0; i < d.recordCount(); ++i) {
-        if (i == current)
+        // A struck-out line counts in no total.
+        if (i == current || (tipoAt >= 0 && isStruckTipo(db::Field(&d, tipoAt, i).asString())))
             continue;
         const LineFigures other = p_->shares.at(shares, i);
         others += lineShare(kind, retained, other);

@@ -329,9 +329,17 @@ bool isService(const db::Query& estoque);
 // telling whether the staff table has it.
 QString typedSalesperson(shell::HubContext& hub, db::Query& d, const QString& text, bool& registered);
 
+// Whether a line is struck out: deleted in the fiscal edition, which keeps
+// its row marked (tipo 'R') once its stock went back. It moves no stock
+// again and counts in no total.
+bool isStruckLine(const db::Query& line);
+bool isStruckTipo(const QString& tipo);
+// The SQL condition of the lines not struck out.
+QString notStruckCondition();
+
 // The `sum(...)` of expressions over the lines of the open document in the
 // item table: rows whose Numero is the number and whose empresa is the
-// company or null.
+// company or null, struck-out lines aside.
 std::vector<double> lineSums(shell::HubContext& hub, const QString& table, const QString& number,
                              const QString& company, const QStringList& expressions);
 

@@ -111,11 +111,8 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
     db::Query product(&hub_.ZivaraRede);
     db::Query& detalhe1 = dataset(QStringLiteral("Detalhe1"));
     // The header's total from the lines stored, written once the kit's
-    // lines are (or once a line of it is refused): not once a line.
-    bool posted = false;
+    // lines are.
     const auto writeTotal = [&] {
-        if (!std::exchange(posted, false))
-            return;
         const std::vector<double> s = lineSums(hub_, table, number, company,
                                                {QStringLiteral("total"), QStringLiteral("vlipi"), QStringLiteral("IcmsSubstituicao*total/100")});
         double total = s[0] + s[1] + num(venda, QStringLiteral("ACRESCIMOTOTAL")) - num(venda, QStringLiteral("DESCONTOTOTAL"));
@@ -132,6 +129,20 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
                 venda.post();
         }
     };
+    // The kit's lines and the stock their quantities move are one post, by
+    // the document's kind: the whole kit is written, or none of it. A
+    // component met again adds to the line laid out for it.
+    data::DocumentRecord r;
+    r.kind = data::documentKind(kind).code.toString();
+    r.numero = number;
+    r.empresa = company;
+    r.lineTable = table;
+    struct Laid {
+        bool stored;       // a change of a stored line, else a new one
+        size_t at;         // in r.changes or r.lines
+        double price;      // the line's price
+    };
+    QHash<QString, Laid> laid;
     for (kit.first(); !kit.eof(); kit.next()) {
         const QString component = txt(kit, QStringLiteral("codigoproduto"));
         if (!locateProduct(hub_, product, QStringLiteral("Codigo"), component, company))
@@ -140,12 +151,32 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
         const double kitValue = num(kit, QStringLiteral("valor"));
         const bool service = isService(product);
         const double iss = shell::PickFirstPositiveAmount(shell::cfg::text(hub_.settings, shell::cfg::IssPadrao), QStringLiteral("5,00"));
+        if (!service && movementFlow(kind) != MovementFlow::None)
+            r.estoque.append(QJsonObject{{QStringLiteral("recno"), txt(product, QStringLiteral("RECNO"))},
+                                         {QStringLiteral("codigo"), component},
+                                         {QStringLiteral("empresa"), company},
+                                         {QStringLiteral("qtde"), kitQty},
+                                         {QStringLiteral("casas"), shell::MoneyDecimals()}});
+        const double convertedPrice =
+            kitValue > 0 ? kitValue * rate : kitValue == 0 ? num(product, QStringLiteral("PRECOVENDA")) * rate : 0.0;
+        if (const auto again = laid.find(component); again != laid.end()) {
+            data::RowValues& row = again->stored ? r.changes[again->at].set : r.lines[again->at];
+            const double quantity = internal::number(row, QStringLiteral("QTDE")) + kitQty;
+            if (convert) {
+                again->price = convertedPrice;
+                row.insert(QStringLiteral("PRECOVENDA"), convertedPrice);
+            }
+            row.insert(QStringLiteral("QTDE"), quantity);
+            row.insert(QStringLiteral("TOTAL"), again->price * quantity);
+            continue;
+        }
         hub_.sql().OpenQueryRetrying(detalhe1, hub_.ZivaraRede,
                                      QStringLiteral("select * from ") + table + QStringLiteral(" where empresa=") + db::quote(company)
                                          + QStringLiteral(" and codigo=") + db::quote(component) + QStringLiteral(" and numero=")
-                                         + db::quote(number),
+                                         + db::quote(number) + QStringLiteral(" and ") + notStruckCondition(),
                                      false);
-        if (!detalhe1.isEmpty()) {
+        const bool stored = !detalhe1.isEmpty();
+        if (stored) {
             detalhe1.first();
             const double old = num(detalhe1, QStringLiteral("QTDE"));
             detalhe1.edit();
@@ -175,44 +206,38 @@ void TEstoqueArq::explodeKit(db::Query& line, const QString& code)
             }
             detalhe1.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(price);
         }
-        if (convert) {
-            const double price = kitValue > 0 ? kitValue * rate : kitValue == 0 ? num(product, QStringLiteral("PRECOVENDA")) * rate : 0.0;
-            detalhe1.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(price);
-        }
+        if (convert)
+            detalhe1.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(convertedPrice);
         detalhe1.fieldByName(QStringLiteral("TOTAL")).setAsFloat(num(detalhe1, QStringLiteral("PRECOVENDA")) * num(detalhe1, QStringLiteral("QTDE")));
         detalhe1.fieldByName(QStringLiteral("NUMERO")).setAsString(number);
         detalhe1.fieldByName(QStringLiteral("TIPO")).setAsString(txt(venda, QStringLiteral("TIPO")));
         detalhe1.fieldByName(QStringLiteral("EMPRESA")).setAsString(company);
-        // The component's line and the stock its quantity moves are one
-        // post, by the document's kind.
-        data::LineRecord copy;
-        copy.table = table;
-        copy.recno = txt(detalhe1, QStringLiteral("RECNO"));
-        const data::RowValues row = rowValues(detalhe1);
+        const data::RowValues values = rowValues(detalhe1);
+        data::RowValues row;
         for (const QString& column : detalhe1.changedFields())
-            copy.row.insert(column.toUpper(), row.value(column.toUpper()));
-        copy.row.remove(QStringLiteral("RECNO"));
-        if (!service && movementFlow(kind) != MovementFlow::None)
-            copy.estoque.append(QJsonObject{{QStringLiteral("recno"), txt(product, QStringLiteral("RECNO"))},
-                                            {QStringLiteral("codigo"), component},
-                                            {QStringLiteral("empresa"), company},
-                                            {QStringLiteral("qtde"), kitQty},
-                                            {QStringLiteral("casas"), shell::MoneyDecimals()}});
-        {
-            Suspended asTyped(*this, detalhe1);
-            detalhe1.cancel();
+            row.insert(column.toUpper(), values.value(column.toUpper()));
+        row.remove(QStringLiteral("RECNO"));
+        const double price = num(detalhe1, QStringLiteral("PRECOVENDA"));
+        if (stored) {
+            laid.insert(component, {true, r.changes.size(), price});
+            r.changes.push_back({.table = table, .key = {{QStringLiteral("recno"), txt(detalhe1, QStringLiteral("RECNO"))}}, .set = row});
+        } else {
+            laid.insert(component, {false, r.lines.size(), price});
+            r.lines.push_back(row);
         }
-        if (!data::post(data::moduleOf(hub_), data::documentKind(kind), copy, nullptr,
+        Suspended asTyped(*this, detalhe1);
+        detalhe1.cancel();
+    }
+    if (!r.lines.empty() || !r.changes.empty()) {
+        if (!data::post(data::moduleOf(hub_), data::documentKind(kind), r, nullptr,
                         {.audit = QStringLiteral("Movimento"), .subject = QStringLiteral("Falha ao gravar o kit ") + code})) {
-            writeTotal();
             screen_.MontaDetalhe();
-            refuse(nickname(hub_) + QStringLiteral(", não foi possível gravar o Ítem, nada foi alterado: ")
+            refuse(nickname(hub_) + QStringLiteral(", não foi possível gravar o Kit, nada foi alterado: ")
                        + serverText(data::moduleOf(hub_).lastWriteError),
                    QStringLiteral("Atenção"), ui::clRed, QStringLiteral("ERRO"));
         }
-        posted = true;
+        writeTotal();
     }
-    writeTotal();
     screen_.MontaDetalhe();
 }
 
@@ -594,6 +619,13 @@ void TEstoqueArq::VendaDetBeforeEdit(db::Query& d)
 {
     if (paymentsLock(*this))
         ui::quietAbort();
+    if (d.state() != db::DatasetState::Insert && isStruckLine(d)) {
+        say(nickname(hub_) + QStringLiteral(", este ítem foi excluído e fica riscado no documento: não pode ser alterado. ")
+                + QStringLiteral("Para lançá-lo de novo, inclua um novo ítem na grade de Itens !!!"),
+            QStringLiteral("Atenção"), ui::clRed, QStringLiteral("ERRO"));
+        Cancel(d);
+        ui::quietAbort();
+    }
     if (!state.DireitoAlterar && d.state() != db::DatasetState::Insert
         && !(screen_.selectedColumn(MovementScreen::Grid::Items).compare(QLatin1String("PRECOVENDA"), Qt::CaseInsensitive) == 0
              && state.DireitoValor)) {

@@ -152,6 +152,70 @@ TEST_F(Deletion, ALineGivesBackItsSerialAndTheFiscalEditionKeepsItMarked)
     EXPECT_EQ(balance("P"), QStringLiteral("53"));
 }
 
+TEST_F(Deletion, AStruckLineOfTheFiscalEditionMovesItsStockOnceAndCountsInNoTotal)
+{
+    ensure(QStringLiteral("contador"));
+    hub().ListaDireitos << QStringLiteral("movimentoexcluiritem");
+    hub().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    product(QStringLiteral("P"), 48, 10);
+    product(QStringLiteral("Q"), 49, 10);
+    stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("Q 1 UN"), QStringLiteral("P 2 UN")});
+    exec(QStringLiteral("update vendadet set total=20 where codigo='P'"));
+    ASSERT_TRUE(items().open(items().sql));
+    const auto onStruck = [&] {
+        ASSERT_TRUE(items().locate(QStringLiteral("CODIGO"), {QStringLiteral("P")}));
+    };
+    onStruck();
+    remove(items());
+    EXPECT_EQ(balance("P"), QStringLiteral("50"));
+    EXPECT_EQ(value(QStringLiteral("select tipo from vendadet where codigo='P'")), QStringLiteral("R"));
+    EXPECT_EQ(value(QStringLiteral("select total+0 from venda where numero='VN1'")), QStringLiteral("10"));
+
+    // Deleting it again, or changing it, is refused and moves nothing.
+    onStruck();
+    EXPECT_FALSE(remove(items()));
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, este ítem já foi excluído: ele fica riscado no documento e seu estoque já voltou. "
+                                            "Nada foi alterado !!!"));
+    onStruck();
+    EXPECT_FALSE(runs([&] { items().edit(); }));
+    EXPECT_EQ(items().state(), db::DatasetState::Browse);
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, este ítem foi excluído e fica riscado no documento: não pode ser alterado. "
+                                            "Para lançá-lo de novo, inclua um novo ítem na grade de Itens !!!"));
+    EXPECT_EQ(balance("P"), QStringLiteral("50"));
+    EXPECT_EQ(value(QStringLiteral("select qtde+0 from vendadet where codigo='P'")), QStringLiteral("2"));
+
+    // Cancelling the sale gives back the live line only; the struck one
+    // keeps its mark in the cancelled record.
+    const auto cancelled = [&](bool drop) {
+        stock::TEstoqueArq::Cancelamento done;
+        EXPECT_TRUE(runs([&] { done = module->CancelaMovimento(drop); })) << qPrintable(messages().join(u'\n'));
+        return done;
+    };
+    const auto done = cancelled(true);
+    EXPECT_EQ(balance("P"), QStringLiteral("50"));
+    EXPECT_EQ(balance("Q"), QStringLiteral("50"));
+    EXPECT_EQ(value(QStringLiteral("select group_concat(concat(codigo,tipo) order by codigo) from vendadet where numero=")
+                    + db::quote(done.cancelado)),
+              QStringLiteral("PR,QC"));
+
+    // A kept sale's copy carries the live lines only, and its whole
+    // deletion gives back none of the struck line's goods.
+    stored(Kind::Venda, QStringLiteral("VN2"), {QStringLiteral("Q 1 UN"), QStringLiteral("P 2 UN")});
+    exec(QStringLiteral("update vendadet set tipo='R' where numero='VN2' and codigo='P'"));
+    const auto kept = cancelled(false);
+    EXPECT_EQ(value(QStringLiteral("select group_concat(codigo) from vendadet where numero=") + db::quote(kept.mantido)),
+              QStringLiteral("Q"));
+    stored(Kind::Venda, QStringLiteral("VN3"), {QStringLiteral("Q 1 UN"), QStringLiteral("P 2 UN")});
+    exec(QStringLiteral("update vendadet set tipo='R' where numero='VN3' and codigo='P'"));
+    ASSERT_TRUE(items().open(items().sql));
+    Releases releases;
+    answer({"SIM"});
+    releases.queue({true});
+    ASSERT_TRUE(remove(venda())) << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(balance("P"), QStringLiteral("50"));
+    EXPECT_EQ(balance("Q"), QStringLiteral("51"));
+}
+
 TEST_F(Deletion, ARefusedRowDeleteTakesBackItsReversalAndHoldsNoTransaction)
 {
     hub().ListaDireitos << QStringLiteral("movimentoexcluiritem");

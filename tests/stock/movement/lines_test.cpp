@@ -138,6 +138,31 @@ TEST_F(Lines, AKitCodeBecomesItsComponentsMergedWithTheLinesThere)
     EXPECT_TRUE(view.calls.contains(QStringLiteral("item list")));
 }
 
+TEST_F(Lines, AKitIsWrittenWholeOrNotAtAll)
+{
+    product(QStringLiteral("A"), 10, 4);
+    product(QStringLiteral("B"), 10, 8);
+    exec(QStringLiteral("insert into kit (KitCodigo,CodigoProduto,KitQtde,Valor,TipoPreco) values "
+                        "('KT','A',1,5,''),('KT','B',1,3,''),('KT','A',2,5,'')"));
+    document(Kind::Venda);
+    // The second component's stock refused: not even the first is written.
+    exec(QStringLiteral("create trigger kit_falha before update on estoque for each row begin "
+                        "if new.codigo='B' then signal sqlstate '45000' set message_text='estoque travado'; end if; end"));
+    EXPECT_FALSE(type("CODIGO", QStringLiteral("KT")));
+    exec(QStringLiteral("drop trigger kit_falha"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, não foi possível gravar o Kit, nada foi alterado: estoque travado"));
+    EXPECT_EQ(lines(), QStringList());
+    EXPECT_EQ(value(QStringLiteral("select group_concat(cast(saldo as double) order by codigo) from estoque")), QStringLiteral("10,10"));
+
+    // Written, a component met twice is one line of both quantities.
+    items().cancel();
+    items().append();
+    ASSERT_TRUE(type("CODIGO", QStringLiteral("KT"))) << qPrintable(lastMessage());
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("A|FA|3|15"), QStringLiteral("B|FB|1|3")}));
+    EXPECT_EQ(value(QStringLiteral("select group_concat(cast(saldo as double) order by codigo) from estoque")), QStringLiteral("7,9"));
+    EXPECT_EQ(value(QStringLiteral("select total+0 from venda where numero='VN1'")), QStringLiteral("18"));
+}
+
 TEST_F(Lines, ManufacturerCodesDiscardDigitsAndSerialsSplitALine)
 {
     hub().setSetting(QStringLiteral("DescartarDigitos"), QStringLiteral("2"));
