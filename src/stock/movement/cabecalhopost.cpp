@@ -604,7 +604,7 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
     Debitos(screen_.ledgerOrderField(), std::exchange(p_->headerNumbered, false));
     // 6. The freight as a payable, once.
     if (num(d, u"FRETE"_s) > 0 && !(kind == Kind::DevolucaoFornecedor || kind == Kind::OS || kind == Kind::Venda)
-        && !ledger.locate(u"DOCUMENTO"_s, {number + u"-FR"_s})
+        && !ledger.locate(u"DOCUMENTO"_s, {freightDocument(number)})
         && ask(nick + u", Deseja Lançar o valor do Frete para Contas a Pagar ?"_s, u"Responda-me"_s, ui::clYellow)) {
         screen_.FretePagar(shell::RoundToDecimals(num(d, u"FRETE"_s)), u"Pagamento Frete Doc.: "_s + number);
         ui::quietAbort();

@@ -153,6 +153,15 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
         for (ledger.first(); !ledger.eof(); ledger.next())
             ledgerRows << std::pair{txt(ledger, u"RECNO"_s), txt(ledger, u"DOCUMENTO"_s)};
     const QString ledgerTable = ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s;
+    // The document's own freight payable made out to a carrier goes with a
+    // dropped document, unless paid.
+    QStringList loaded, freightRecnos;
+    if (!ledgerFromHistory())
+        for (const auto& [row, document] : ledgerRows)
+            loaded << row;
+    if (excluirVenda)
+        for (const auto& [row, amount] : openFreightPayables(hub_, oldNumber, company, loaded))
+            freightRecnos << row;
 
     // The numbers, each in its own statement.
     data::TGenericoDb& dm = data::moduleOf(hub_);
@@ -234,6 +243,8 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
             if (excluirVenda) {
                 for (const auto& [row, document] : ledgerRows)
                     w.exec(u"delete from "_s + ledgerTable + u" where recno="_s + db::quote(row));
+                for (const QString& row : freightRecnos)
+                    w.exec(deleteOpenPayableSql(row));
                 w.exec(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like '"_s
                        + db::likeEscape(oldNumber) + u"%'"_s);
                 if (placa.startsWith(data::kind::CustomerReturn))

@@ -2,6 +2,7 @@
 // their wiring, the handlers every dataset shares and the tidy-up after a
 // cancel.
 #include "stock/movement/internal.h"
+#include "data/ledger.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -112,6 +113,37 @@ QString typedSalesperson(shell::HubContext& hub, db::Query& d, const QString& te
         refuse(nickname(hub) + QStringLiteral(", Funcionário/Vendedor foi demitido não será possível usar esse nome !!!"),
                QStringLiteral("Atenção"), ui::clRed);
     return name;
+}
+
+QString freightDocument(const QString& number) { return number + QStringLiteral("-FR"); }
+
+namespace {
+QString unpaidPayable()
+{
+    return QStringLiteral("tipo=") + db::quote(data::ledger::Payable) + QStringLiteral(" and (ValorReal is null or ValorReal<=0)");
+}
+} // namespace
+
+QList<std::pair<QString, double>> openFreightPayables(shell::HubContext& hub, const QString& number, const QString& company,
+                                                      const QStringList& besides)
+{
+    QList<std::pair<QString, double>> out;
+    db::Query q(&hub.ZivaraRede);
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     QStringLiteral("select recno,valorprevisto from recpag where Empresa=") + db::quote(company)
+                                         + QStringLiteral(" and Documento=") + db::quote(freightDocument(number)) + QStringLiteral(" and ")
+                                         + unpaidPayable(),
+                                     false))
+        return out;
+    for (q.first(); !q.eof(); q.next())
+        if (!besides.contains(q.field(0).asString()))
+            out.push_back({q.field(0).asString(), q.field(1).asFloat()});
+    return out;
+}
+
+QString deleteOpenPayableSql(const QString& recno)
+{
+    return QStringLiteral("delete from recpag where recno=") + db::quote(recno) + QStringLiteral(" and ") + unpaidPayable();
 }
 
 bool isStruckTipo(const QString& tipo) { return tipo == QLatin1String("R"); }

@@ -312,13 +312,24 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
         lineDeletionGuards(rows, *products->back(), q);
         quantities.push_back(q);
     }
-    // The ledger rows named in the question.
+    // The ledger rows named in the question: the loaded ones, and the
+    // document's own freight payable made out to a carrier, unless paid.
     db::Query& ledger = dataset(u"RecPag"_s);
     QString list;
+    const auto named = [&](const QString& document, double amount) {
+        list += u" ( Documento:"_s + document + u" Valor: "_s + shell::FormatNumberText(amount, shell::MoneyDecimals()) + u" ) "_s;
+    };
+    QStringList ledgerRecnos;
     if (ledger.isOpen())
-        for (ledger.first(); !ledger.eof(); ledger.next())
-            list += u" ( Documento:"_s + txt(ledger, u"DOCUMENTO"_s) + u" Valor: "_s
-                    + shell::FormatNumberText(num(ledger, u"VALORPREVISTO"_s), shell::MoneyDecimals()) + u" ) "_s;
+        for (ledger.first(); !ledger.eof(); ledger.next()) {
+            named(txt(ledger, u"DOCUMENTO"_s), num(ledger, u"VALORPREVISTO"_s));
+            ledgerRecnos << txt(ledger, u"RECNO"_s);
+        }
+    QStringList freightRecnos;
+    for (const auto& [recno, amount] : openFreightPayables(hub_, number, company, ledgerFromHistory() ? QStringList() : ledgerRecnos)) {
+        named(freightDocument(number), amount);
+        freightRecnos << recno;
+    }
     const bool hasLines = !rows.isEmpty(), hasLedger = !list.isEmpty();
     if (hasLines || hasLedger) {
         const QString lead = nick + u" Você está prestes a Excluir um Movimento de Estoque, isso Fará com que todos os "_s;
@@ -340,10 +351,6 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
     // One write, laid out now and written with the header row's own
     // delete: the ledger rows, the lines, the cash rows, the linked return,
     // then the header.
-    QStringList ledgerRecnos;
-    if (ledger.isOpen())
-        for (ledger.first(); !ledger.eof(); ledger.next())
-            ledgerRecnos << txt(ledger, u"RECNO"_s);
     const QString ledgerTable = ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s;
     const QString customer = txt(d, u"CLIENTE"_s);
     const bool returnFollows = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) != u"CINELAR"_s;
@@ -362,6 +369,8 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
         // The ledger and cash rows go with it, whatever kind wrote them.
         for (const QString& recno : ledgerRecnos)
             w.exec(u"delete from "_s + ledgerTable + u" where recno="_s + db::quote(recno));
+        for (const QString& recno : freightRecnos)
+            w.exec(deleteOpenPayableSql(recno));
         w.exec(u"delete from recpag where cliente="_s + db::quote(customer) + u" and documento like '"_s
                + db::likeEscape(number) + u"%'"_s);
         w.exec(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like '"_s + db::likeEscape(number)

@@ -337,6 +337,16 @@ bool isStruckTipo(const QString& tipo);
 // The SQL condition of the lines not struck out.
 QString notStruckCondition();
 
+// The ledger document of a document's freight payable ("<number>-FR"),
+// made out to the carrier.
+QString freightDocument(const QString& number);
+// The document's freight payables nothing of which is paid, whoever they are
+// made out to, but those of `besides` (recnos): their recno and amount.
+QList<std::pair<QString, double>> openFreightPayables(shell::HubContext& hub, const QString& number, const QString& company,
+                                                      const QStringList& besides);
+// The statement that deletes one of them, where it is still unpaid.
+QString deleteOpenPayableSql(const QString& recno);
+
 // The `sum(...)` of expressions over the lines of the open document in the
 // item table: rows whose Numero is the number and whose empresa is the
 // company or null, struck-out lines aside.

@@ -216,6 +216,43 @@ TEST_F(Deletion, AStruckLineOfTheFiscalEditionMovesItsStockOnceAndCountsInNoTota
     EXPECT_EQ(balance("Q"), QStringLiteral("51"));
 }
 
+TEST_F(Deletion, APurchasesFreightPayableToItsCarrierGoesWithItUnlessPaid)
+{
+    ensure(QStringLiteral("contador"));
+    product(QStringLiteral("P"), 50, 10);
+    const auto purchase = [&](const char* number, const char* freight) {
+        stored(Kind::Compra, QLatin1String(number), {QStringLiteral("P 1 UN")});
+        exec(QStringLiteral("insert into recpag (Documento,Cliente,Empresa,Tipo,ValorPrevisto,ValorReal) values "
+                            "('%1-F01','CLI','LOJA',1,30,null),('%1-FR','TRANSP','LOJA',%2)")
+                 .arg(QLatin1String(number), QLatin1String(freight)));
+        module->Debitos(QString());
+    };
+    const auto left = [&](const char* number) {
+        return value(QStringLiteral("select coalesce(group_concat(documento order by documento),'') from recpag where documento like '%1-%'")
+                         .arg(QLatin1String(number)));
+    };
+    purchase("CP1", "1,5,null");
+    Releases releases;
+    answer({"SIM"});
+    releases.queue({true});
+    ASSERT_TRUE(remove(venda())) << qPrintable(messages().join(u'\n'));
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("( Documento:CP1-F01 Valor: 30,00 )  ( Documento:CP1-FR Valor: 5,00 )")))
+        << qPrintable(messages().first());
+    EXPECT_EQ(left("CP1"), QString());
+
+    // A freight already paid stays.
+    purchase("CP2", "3,5,5");
+    answer({"SIM"});
+    releases.queue({true});
+    ASSERT_TRUE(remove(venda())) << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(left("CP2"), QStringLiteral("CP2-FR"));
+
+    // So it goes with a dropped cancellation.
+    purchase("CP3", "1,5,0");
+    EXPECT_TRUE(runs([&] { module->CancelaMovimento(true); })) << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(left("CP3"), QString());
+}
+
 TEST_F(Deletion, ARefusedRowDeleteTakesBackItsReversalAndHoldsNoTransaction)
 {
     hub().ListaDireitos << QStringLiteral("movimentoexcluiritem");

@@ -141,7 +141,7 @@ void FreightPayable::write()
     const bool reconciled = paid && pn->findChild<QRadioButton*>(u"ConciliadoFrete"_s)->isChecked();
     data::RowValues row{
         {u"Empresa"_s, v.textOf(u"EMPRESA"_s)},
-        {u"documento"_s, v.textOf(u"NUMERO"_s) + u"-FR"_s},
+        {u"documento"_s, freightDocument(v.textOf(u"NUMERO"_s))},
         {u"valorprevisto"_s, amount},
         {u"numerodocumento"_s, field(u"ChequeFrete"_s)->text()},
         {u"formapagamento"_s, box(u"FormaFrete"_s)->currentText()},
