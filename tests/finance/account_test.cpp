@@ -13,12 +13,16 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/passwords.h"
+#include "platform/db/sqltext.h"
 #include <QApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <functional>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -177,6 +181,15 @@ protected:
         QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
         return screen;
     }
+    // The settlement panel opened by Alt+X on D'Ávila's one debt VN-1.
+    static TVidaCliente* settlingOneDebt(double value, int daysLate)
+    {
+        customer();
+        debt(QStringLiteral("VN-1"), value, daysLate);
+        TVidaCliente* screen = shownAccount();
+        QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+        return screen;
+    }
     static QStringList cash() { return rows(QStringLiteral("select formapagamento,cliente,valor,vendedor,numerodocumento from caixa")); }
 };
 
@@ -224,6 +237,19 @@ TEST_F(Account, RefusalsWriteNothing)
     Settlement none = settlement(a, 100, 100);
     none.count = 0;
     EXPECT_FALSE(rules.settle(none).ok);
+    // Nothing or less paid settles nothing, and says where the amount goes.
+    for (const double paid : {0.0, -5.0}) {
+        const Outcome o = rules.settle(settlement(a, 100, paid));
+        EXPECT_FALSE(o.ok) << paid;
+        EXPECT_TRUE(o.refusal.contains(QStringLiteral("campo Valor Atual"))) << qPrintable(o.refusal);
+    }
+    // A difference due before today only once the user confirmed it.
+    Settlement late = settlement(a, 100, 60);
+    late.diffDate = kAccountToday.addDays(-1);
+    const Outcome unconfirmed = rules.settle(late);
+    EXPECT_FALSE(unconfirmed.ok);
+    EXPECT_TRUE(unconfirmed.refusal.contains(QStringLiteral("Data Prevista para Pagamento"))) << qPrintable(unconfirmed.refusal);
+    EXPECT_EQ(ledger(), QStringList{QStringLiteral("VN-1|2|NORMAL|100|||10/03/24|")});
     // Settled meanwhile at another till: the second settlement is refused.
     const Settlement s = settlement(a, 100, 100);
     ASSERT_TRUE(rules.settle(s).ok);
@@ -273,18 +299,32 @@ TEST_F(Account, PartChecksInOrder)
     EXPECT_FALSE(rules.checkPart(open));
 }
 
+// An extension keeps the charges owed, whatever its form (a card's fee
+// included), and writes no cash row; an amount of nothing is refused.
 TEST_F(Account, ExtensionWritesNoCashRow)
 {
-    const qint64 a = debt(QStringLiteral("VN-1"), 100, 10);
-    Extension e;
-    e.debt = debtOf(a);
-    e.customer = QStringLiteral("D'Ávila");
-    e.amount = 103;
-    e.newDue = kAccountToday.addDays(15);
-    e.form = QStringLiteral("DINHEIRO");
-    e.defaultAccount = QStringLiteral("CAIXA");
-    ASSERT_TRUE(AccountRules(hub()).extend(e).ok);
-    EXPECT_EQ(ledger(), QStringList{QStringLiteral("VN-1|2|NORMAL|103|||25/03/24|7")});
+    const struct {
+        const char* form;
+        const char* row;
+    } cases[] = {{"DINHEIRO", "VN-1|2|NORMAL|103|||25/03/24|7"}, {"VISA", "VN-1|2|NORMAL|103|||25/03/24|"}};
+    for (const auto& c : cases) {
+        clear({QStringLiteral("recpag")});
+        const qint64 a = debt(QStringLiteral("VN-1"), 100, 10);
+        Extension e;
+        e.debt = debtOf(a);
+        e.customer = QStringLiteral("D'Ávila");
+        e.amount = 0;
+        e.newDue = kAccountToday.addDays(15);
+        e.form = QString::fromLatin1(c.form);
+        e.defaultAccount = QStringLiteral("CAIXA");
+        const Outcome none = AccountRules(hub()).extend(e);
+        EXPECT_FALSE(none.ok) << c.form;
+        EXPECT_TRUE(none.refusal.contains(QStringLiteral("campo Valor Atual"))) << qPrintable(none.refusal);
+        e.amount = 103;
+        ASSERT_TRUE(AccountRules(hub()).extend(e).ok) << c.form;
+        EXPECT_EQ(ledger(), QStringList{QString::fromLatin1(c.row)}) << c.form;
+        EXPECT_EQ(value(QStringLiteral("select formapagamento from recpag")), QString::fromLatin1(c.form));
+    }
     EXPECT_TRUE(cash().isEmpty());
 }
 
@@ -641,13 +681,15 @@ TEST_F(Account, ScreenSearchesByLegalNameIdentityAndCnpj)
 }
 
 // Every release of a rate shown as the user meets it: its title, whether a
-// box was still up under it, and its answer by Esc.
+// box was still up under it, and its answer by Esc (or, with `grant`, by
+// CHEFE's password "123").
 class ReleaseWatch : public QObject {
 public:
     ReleaseWatch() { qApp->installEventFilter(this); }
     ~ReleaseWatch() override { qApp->removeEventFilter(this); }
     QStringList titles;
     int overABox = 0;
+    bool grant = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -659,7 +701,20 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<ui::TDisplayZivara*>(w) && w->isVisible())
                 ++overABox;
-        QTimer::singleShot(0, dialog, [dialog] { QTest::keyClick(dialog->SenhaAutorizacaoSenha, Qt::Key_Escape); });
+        QTimer::singleShot(0, dialog, [dialog, grant = grant] {
+            if (!grant) {
+                QTest::keyClick(dialog->SenhaAutorizacaoSenha, Qt::Key_Escape);
+                return;
+            }
+            dialog->ApelidoAutorizacaoSenha->setCurrentText(QStringLiteral("CHEFE"));
+            QTest::keyClick(dialog->ApelidoAutorizacaoSenha, Qt::Key_Return);
+            QTest::keyClicks(dialog->SenhaAutorizacaoSenha, QStringLiteral("123"));
+            QTest::keyClick(dialog->SenhaAutorizacaoSenha, Qt::Key_Return);
+            QTest::keyClicks(dialog->MemoLiberacao, QStringLiteral("acordo"));
+            QTest::keyClick(dialog->MemoLiberacao, Qt::Key_Return);
+            if (dialog->isVisible())  // not released: never left waiting
+                dialog->reject();
+        });
         return false;
     }
 };
@@ -1063,6 +1118,187 @@ TEST_F(Account, ScreenRegistersAProspectNotFound)
     QTest::keyClick(screen->NomePesquisaCliente, Qt::Key_Return);
     EXPECT_EQ(opened, (QStringList{QStringLiteral("Modal"), QStringLiteral("D'OURO"), QStringLiteral("VidaCliente")}));
     EXPECT_EQ(hub().setting(QStringLiteral("VidaCliente")), QStringLiteral("D'OURO"));
+    delete screen;
+}
+
+// Types over the whole text of a field, as a user does after selecting it.
+void typeOver(QLineEdit* field, const QString& text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+// Clicks a row of a grid as a user does.
+void clickRow(QTableView* grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+}
+
+// The settlement panel settles the debt it was opened on, whatever row the
+// cashier clicks meanwhile; the distribution the debts marked when it opened,
+// whatever is marked meanwhile.
+TEST_F(Account, ScreenPanelsSettleTheDebtsTheyWereOpenedOn)
+{
+    customer();
+    debt(QStringLiteral("VN-1"), 100, 10);
+    debt(QStringLiteral("VN-2"), 500, -5);
+    debt(QStringLiteral("VN-3"), 70, -9);
+    run(QStringLiteral("update recpag set formapagamento='DINHEIRO'"));
+    TVidaCliente* screen = shownAccount();
+    ASSERT_TRUE(screen->accountShown());
+    QTableView* debts = screen->DbgRecPag;
+    QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+    ASSERT_FALSE(screen->PnBaixa->isHidden());
+    ASSERT_EQ(screen->DbValorReal->text(), QStringLiteral("103,00"));
+    clickRow(debts, 1);
+    ASSERT_EQ(debts->currentIndex().row(), 1);
+    QTest::mouseClick(screen->DbValorReal, Qt::LeftButton);
+    {
+        BoxAnswers answers{"SIM"};
+        QTest::keyClick(screen->DbValorReal, Qt::Key_Return);
+    }
+    EXPECT_EQ(rows(QStringLiteral("select concat(documento,'|',tipo,'|',coalesce(valorreal,'')) from recpag order by documento")),
+              (QStringList{QStringLiteral("VN-1|4|103.0000"), QStringLiteral("VN-2|2|"), QStringLiteral("VN-3|2|")}));
+
+    // VN-2 and VN-3 marked, and VN-2 unmarked while the distribution is
+    // open: the two it opened on are settled.
+    debts->setFocus();
+    QTest::keyClick(debts, Qt::Key_Space);
+    QTest::keyClick(debts, Qt::Key_Down);
+    QTest::keyClick(debts, Qt::Key_Space);
+    QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+    ASSERT_FALSE(screen->PnDistribuir->isHidden());
+    ASSERT_EQ(screen->DtValorAtual->text(), QStringLiteral("570,00"));
+    clickRow(debts, 0);
+    QTest::keyClick(debts, Qt::Key_Space);
+    ASSERT_EQ(screen->marked().size(), 1u) << "VN-2 unmarked meanwhile";
+
+    QTableView* grid = screen->DbgPagarTmp;
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    grid->setCurrentIndex(grid->model()->index(0, 4));
+    F3Choice choice(QStringLiteral("DINHEIRO"));
+    QTest::keyClick(grid, Qt::Key_F3);
+    ASSERT_EQ(choice.shown, 1);
+    BoxAnswers answers{"SIM"};
+    enterToSave(grid);
+    ASSERT_FALSE(answers.texts.isEmpty());
+    EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", Deseja distribuir os valores agora ?"))) << qPrintable(answers.texts[0]);
+    EXPECT_EQ(rows(QStringLiteral("select concat(documento,'|',tipo,'|',coalesce(valorreal,'')) from recpag where documento<>'VN-1' "
+                                  "order by documento")),
+              (QStringList{QStringLiteral("VN-2|4|500.0000"), QStringLiteral("VN-3|4|70.0000"), QStringLiteral("VN-3D1|4|570.0000")}));
+    delete screen;
+}
+
+// A point typed in the amount (or a rate) is its decimal comma: 5.50 pays
+// 5,50 of a 1.000,00 debt, never 550,00.
+TEST_F(Account, ScreenReadsAPointTypedAsTheDecimalComma)
+{
+    TVidaCliente* screen = settlingOneDebt(1000, -5);
+    ASSERT_FALSE(screen->PnBaixa->isHidden());
+    ASSERT_EQ(screen->DbValorReal->text(), QStringLiteral("1.000,00"));
+    typeOver(screen->DbValorReal, QStringLiteral("5.50"));
+    EXPECT_EQ(screen->DbValorReal->text(), QStringLiteral("5,50"));
+    QTest::keyClick(screen->DbValorReal, Qt::Key_Return);
+    ASSERT_FALSE(screen->GrDiferenca->isHidden());
+    EXPECT_EQ(screen->GrDiferenca->title(), QStringLiteral(" Pagamento da Diferença = 994,50 "));
+    QTest::keyClicks(screen->DbDataPagamentoDiferenca, QStringLiteral("10/04/2024"));
+    {
+        BoxAnswers answers;
+        QTest::keyClick(screen->DbDataPagamentoDiferenca, Qt::Key_Return);
+    }
+    EXPECT_EQ(ledger(), (QStringList{QStringLiteral("VN-1|4|NORMAL|1000|5,5|10/03/24|15/03/24|7"),
+                                     QStringLiteral("VN-1D|2|NORMAL|994,5|||10/04/24|7")}));
+    typeOver(screen->EdJuros, QStringLiteral("0.2"));
+    EXPECT_EQ(screen->EdJuros->text(), QStringLiteral("0,2"));
+    delete screen;
+}
+
+// The panel's amount and the difference's date are checked before anything
+// is written: nothing or less paid is refused, saying where; a difference due
+// before today is asked, and written only when confirmed.
+TEST_F(Account, ScreenRefusesNothingPaidAndAsksAPastDifference)
+{
+    TVidaCliente* screen = settlingOneDebt(100, -5);
+    ASSERT_FALSE(screen->PnBaixa->isHidden());
+    const QStringList before = ledger();
+    for (const char* typed : {"0", "-5"}) {
+        BoxAnswers answers;
+        typeOver(screen->DbValorReal, QLatin1String(typed));
+        QTest::keyClick(screen->DbValorReal, Qt::Key_Return);
+        ASSERT_EQ(answers.texts.size(), 1) << typed;
+        EXPECT_TRUE(answers.texts[0].endsWith(
+            QStringLiteral(", o valor pago tem que ser maior que zero: digite no painel de Baixa, campo Valor Atual, o valor recebido !!!")))
+            << qPrintable(answers.texts[0]);
+        EXPECT_TRUE(screen->GrDiferenca->isHidden()) << typed;
+    }
+    EXPECT_EQ(ledger(), before);
+    EXPECT_TRUE(cash().isEmpty());
+
+    screen->DbValorReal->selectAll();
+    QTest::keyClicks(screen->DbValorReal, QStringLiteral("60"));
+    QTest::keyClick(screen->DbValorReal, Qt::Key_Return);
+    ASSERT_FALSE(screen->GrDiferenca->isHidden());
+    QTest::keyClicks(screen->DbDataPagamentoDiferenca, QStringLiteral("09/03/2024"));
+    for (const char* answer : {"NAO", "SIM"}) {
+        BoxAnswers answers{answer};
+        QTest::keyClick(screen->DbDataPagamentoDiferenca, Qt::Key_Return);
+        ASSERT_FALSE(answers.texts.isEmpty()) << answer;
+        EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", a Data Prevista para Pagamento da Diferença (09/03/2024) já passou. Confirma ?")))
+            << qPrintable(answers.texts[0]);
+        if (QLatin1String(answer) == QLatin1String("NAO")) {
+            EXPECT_EQ(answers.texts.size(), 1);
+            EXPECT_EQ(ledger(), before);
+        }
+    }
+    EXPECT_EQ(ledger(), (QStringList{QStringLiteral("VN-1|4|NORMAL|100|60|10/03/24|15/03/24|7"),
+                                     QStringLiteral("VN-1D|2|NORMAL|40|||09/03/24|7")}));
+    delete screen;
+}
+
+// A rate typed and not yet released is asked before the settlement panel
+// takes it: refused, the panel opens on the rate shown (only at the next
+// click on Baixa), never on the rate refused; granted, on the debt the
+// cashier was on, which the account read anew keeps under the cursor.
+TEST_F(Account, ScreenSettlementAsksATypedRateFirst)
+{
+    customer();  // fine 2,00
+    debt(QStringLiteral("VN-1"), 100, 10);
+    debt(QStringLiteral("VN-2"), 500, -5);
+    run(QStringLiteral("delete from senhagr"));
+    run(QStringLiteral("insert into senhagr (apelido,tipousuario,senha,algoritimo,direitos) values ('CHEFE','SUPERVISOR',%1,'',"
+                       "'{liberajuros}[T]')")
+            .arg(db::quote(shell::HashPassword(QStringLiteral("123")))));
+    TVidaCliente* screen = shownAccount();
+    ASSERT_TRUE(screen->accountShown());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    typeOver(screen->EdMulta, QStringLiteral("0"));
+    BoxAnswers boxes;
+    ReleaseWatch releases;
+    QTest::mouseClick(screen->Baixa, Qt::LeftButton);
+    EXPECT_EQ(releases.titles, QStringList{QStringLiteral("Liberação de Multa")});
+    EXPECT_EQ(screen->EdMulta->text(), QStringLiteral("2,00"));
+    EXPECT_TRUE(screen->PnBaixa->isHidden()) << qPrintable(screen->DbValorReal->text());
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+    QTest::mouseClick(screen->Baixa, Qt::LeftButton);
+    ASSERT_FALSE(screen->PnBaixa->isHidden());
+    EXPECT_EQ(screen->DbValorReal->text(), QStringLiteral("103,00"));
+    EXPECT_EQ(releases.titles.size(), 1) << "nothing more to ask";
+
+    QTest::keyClick(screen->DbValorReal, Qt::Key_Escape);
+    ASSERT_TRUE(screen->PnBaixa->isHidden());
+    clickRow(screen->DbgRecPag, 1);
+    typeOver(screen->EdMulta, QStringLiteral("0"));
+    releases.grant = true;
+    QTest::mouseClick(screen->Baixa, Qt::LeftButton);
+    ASSERT_EQ(releases.titles.size(), 2);
+    EXPECT_EQ(screen->EdMulta->text(), QStringLiteral("0")) << "granted";
+    ASSERT_FALSE(screen->PnBaixa->isHidden());
+    EXPECT_EQ(screen->DbgRecPag->currentIndex().row(), 1);
+    EXPECT_EQ(screen->DbValorReal->text(), QStringLiteral("500,00"));
+    EXPECT_EQ(screen->DbDataVencimento->text(), shell::FormatDateText(kAccountToday.addDays(5)));
     delete screen;
 }
 

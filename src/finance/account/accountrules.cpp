@@ -266,10 +266,19 @@ QString noDepositAccount()
            "página Pagamento, campo Conta de Depósito."_s;
 }
 
+std::optional<QString> AccountRules::paidAmountRefusal(double paid)
+{
+    if (paid > 0)
+        return std::nullopt;
+    return u", o valor pago tem que ser maior que zero: digite no painel de Baixa, campo Valor Atual, o valor recebido !!!"_s;
+}
+
 std::optional<QString> AccountRules::checkSettlement(const Settlement& s) const
 {
     if (s.count < 1)
         return u", a quantidade de parcelas tem que ser maior ou igual a 1 !!!"_s;
+    if (auto refusal = paidAmountRefusal(s.paid))
+        return refusal;
     if (!form(s.form).found)
         return u", a Forma de Pagamento ["_s + s.form + u"] não existe na tabela de Formas de Pagamento !!!"_s;
     if (s.defaultAccount.trimmed().isEmpty())
@@ -278,6 +287,9 @@ std::optional<QString> AccountRules::checkSettlement(const Settlement& s) const
         return u", a data do Pagamento é inválida !!!"_s;
     if (!settlesInFull(s.corrected, s.paid, acctPlaces(hub_)) && (!s.diffDate.isValid() || !form(s.diffForm).found))
         return u", informe a Forma e a Data do Pagamento da Diferença !!!"_s;
+    if (!settlesInFull(s.corrected, s.paid, acctPlaces(hub_)) && s.diffDate < today() && !s.pastRemainderConfirmed)
+        return u", a Data Prevista para Pagamento da Diferença já passou: digite no painel de Baixa, campo Data Prevista para "
+               "Pagamento, uma data de hoje em diante !!!"_s;
     return std::nullopt;
 }
 
@@ -445,16 +457,21 @@ Outcome AccountRules::extend(const Extension& e) const
         out.refusal = u", a data do Vencimento é inválida !!!"_s;
         return out;
     }
+    if (e.amount <= 0) {
+        out.refusal = u", o valor do débito prorrogado tem que ser maior que zero: digite-o no painel de Baixa, campo Valor Atual !!!"_s;
+        return out;
+    }
     const QDate t = today();
     const int places = acctPlaces(hub_);
-    // No money comes in: no cash-book row.
+    // No money comes in: no cash-book row. The charges stay owed whatever
+    // the form; a form with a fee keeps the rest of the row as it was.
     const bool ok = data::run(data::moduleOf(hub_), u"Prorrogação"_s, [&](db::WriteStatements& w) {
-        QString set = u"datavencimento="_s + db::sqlDate(e.newDue) + u",formapagamento="_s + db::quote(e.form);
+        QString set = u"datavencimento="_s + db::sqlDate(e.newDue) + u",formapagamento="_s + db::quote(e.form) + u",valorprevisto="_s
+                      + db::sqlNumber(acctRound(e.amount, places), 2) + u",operador="_s + db::quote(operatorText())
+                      + u",datahoraatualizado="_s + now();
         if (f.fee <= 0)
             set += u",numerodocumento="_s + db::quote(e.numeroDocumento) + u",clienteconta="_s + db::quote(e.defaultAccount)
-                   + u",datadocumento="_s + db::sqlDate(t) + u",valorprevisto="_s + db::sqlNumber(acctRound(e.amount, places), 2)
-                   + u",valorreal=null,anexado="_s + db::quote(tillNumber()) + u",operador="_s + db::quote(operatorText())
-                   + u",datahoraatualizado="_s + now();
+                   + u",datadocumento="_s + db::sqlDate(t) + u",valorreal=null,anexado="_s + db::quote(tillNumber());
         updateOpenDebt(w, e.debt.recno, set);
     });
     if (!ok) {

@@ -98,6 +98,7 @@ struct Settlement {
     QString defaultAccount; // ContaPadrao
     QString diffForm;       // the difference's form and due date (partial)
     QDate diffDate;
+    bool pastRemainderConfirmed = false;  // the user confirmed a difference due before today
 };
 
 // An extension: the debt stays open with a new due date.
@@ -183,9 +184,13 @@ public:
     // wording.
     static QString limitWarning(const QString& nickname, const QString& module);
 
-    // Refusals before anything is written: the instalment count, a form not
-    // in `formapag`, a settlement without an account.
+    // Refusals before anything is written: the instalment count, an amount
+    // paid of zero or less, a form not in `formapag`, a settlement without an
+    // account, a difference without its form and date or due before today
+    // unless confirmed.
     std::optional<QString> checkSettlement(const Settlement& s) const;
+    // The refusal of an amount of zero or less typed in the settlement panel.
+    static std::optional<QString> paidAmountRefusal(double paid);
     // The checks of a part of the composition grid before it is saved, in
     // order: its amount, its due date, the account of a paid part, the
     // payment date, the account and the form on file.

@@ -1,6 +1,7 @@
 #include "finance/account/vidacliente.h"
 #include "finance/account/accountreceipts.h"
 #include "shell/components/popuppanel.h"
+#include "shell/components/windowhelpers.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -324,6 +325,9 @@ Charges TVidaCliente::charges() const
 
 void TVidaCliente::loadDebts()
 {
+    // The cursor stays on the debt it was on while that debt is still open.
+    const Debt* was = currentDebt();
+    const qint64 wasRecno = was && DbgRecPag->currentIndex().isValid() ? was->recno : 0;
     const QString name = Cliente.textOf(u"fantasia"_s);
     debts_ = tabelaCliente_ == u"clipot"_s ? std::vector<Debt>{} : rules_.openDebts(name, DocumentoFinanceiro->text().trimmed());
     const QString t = db::sqlDate(today());
@@ -341,8 +345,13 @@ void TVidaCliente::loadDebts()
     debtsModel_->refresh();
     Paginas->setTabText(0, RecPag.isEmpty() ? u"&1 - Nenhuma Pendência ( Barra de Espaço Seleciona )"_s
                                             : u"&1 - Pagamentos em Aberto ( Barra de Espaço Seleciona )"_s);
-    if (!RecPag.isEmpty())
-        DbgRecPag->setCurrentIndex(debtsModel_->index(0, 0));
+    if (RecPag.isEmpty())
+        return;
+    int row = 0;
+    for (size_t i = 0; wasRecno != 0 && i < debts_.size(); ++i)
+        if (debts_[i].recno == wasRecno)
+            row = int(i);
+    DbgRecPag->setCurrentIndex(debtsModel_->index(row, 0));
 }
 
 void TVidaCliente::AnalisaCredito(bool keepRates)
@@ -754,6 +763,10 @@ void TVidaCliente::BaixaClick()
         DbgCliente->setFocus();
         return;
     }
+    // A rate typed and not yet released is asked first: the panel takes the
+    // rates that stand.
+    if (!settleRates())
+        return;
     // More than one marked debt: one payment distributed over them.
     if (marked_.size() > 1) {
         BaixaMultipla();
@@ -766,6 +779,7 @@ void TVidaCliente::BaixaClick()
         ui::ShowMessageBox(nick() + noDepositAccount(), u"Operação Abortada..."_s, u"ERRO"_s);
         return;
     }
+    baixaDebt_ = *d;
     valorAtual_ = correctedValue(d->valorprevisto, d->datavencimento, today(), charges());
     const QStringList forms = rules_.formNames();
     for (QComboBox* c : {DbFormaPagamento, DbFormaPagamentoDiferenca}) {
@@ -785,9 +799,11 @@ void TVidaCliente::BaixaClick()
     shell::showCentred(this, PnBaixa, DbValorReal);
 }
 
+const Debt* TVidaCliente::settlementDebt() const { return PnBaixa->isHidden() || baixaDebt_.recno == 0 ? nullptr : &baixaDebt_; }
+
 void TVidaCliente::dueDateLeft()
 {
-    const Debt* d = currentDebt();
+    const Debt* d = settlementDebt();
     const QDate typed = shell::TypedDate(DbDataVencimento->text());
     if (d && !typed.isValid()) {
         // Nothing of a date that is none is guessed: the due date stays.
@@ -819,6 +835,7 @@ void TVidaCliente::dueDateLeft()
 
 void TVidaCliente::SaidaBaixaClick()
 {
+    baixaDebt_ = {};
     PnBaixa->hide();
     DbgRecPag->setFocus();
 }
@@ -832,8 +849,8 @@ void TVidaCliente::showDifference()
 
 void TVidaCliente::SigaBaixaClick()
 {
-    const Debt* d = currentDebt();
-    if (!d || PnBaixa->isHidden())
+    const Debt* d = settlementDebt();
+    if (!d)
         return;
     Settlement s;
     s.debt = *d;
@@ -849,7 +866,7 @@ void TVidaCliente::SigaBaixaClick()
     s.diffDate = shell::TypedDate(DbDataPagamentoDiferenca->text());
     if (emProrrogacao_) {
         Extension e;
-        e.debt = *d;
+        e.debt = s.debt;
         e.customer = s.customer;
         e.amount = s.paid;
         e.newDue = shell::TypedDate(DbDataVencimento->text());
@@ -871,7 +888,13 @@ void TVidaCliente::SigaBaixaClick()
         EdQtde->setFocus();
         return;
     }
-    if (s.paid > d->valorprevisto
+    if (auto refusal = AccountRules::paidAmountRefusal(s.paid)) {
+        ui::ShowMessageBox(nick() + *refusal, u"Atenção !!!"_s, u"ERRO"_s);
+        DbValorReal->setFocus();
+        DbValorReal->selectAll();
+        return;
+    }
+    if (s.paid > s.debt.valorprevisto
         && ui::ShowMessageBox(nick() + u", o valor que esta sendo pago é maior que o valor previsto. Confirma ?"_s,
                               u"Responda-me"_s, u"?"_s)
                != u"SIM"_s) {
@@ -882,6 +905,17 @@ void TVidaCliente::SigaBaixaClick()
     if (!settlesInFull(s.corrected, s.paid, places) && GrDiferenca->isHidden()) {
         showDifference();
         return;
+    }
+    if (!settlesInFull(s.corrected, s.paid, places) && s.diffDate.isValid() && s.diffDate < today()) {
+        if (ui::ShowMessageBox(nick() + u", a Data Prevista para Pagamento da Diferença ("_s + shell::FormatDateText(s.diffDate)
+                                   + u") já passou. Confirma ?"_s,
+                               u"Responda-me"_s, u"?"_s)
+            != u"SIM"_s) {
+            DbDataPagamentoDiferenca->setFocus();
+            DbDataPagamentoDiferenca->selectAll();
+            return;
+        }
+        s.pastRemainderConfirmed = true;
     }
     if (auto refusal = rules_.checkSettlement(s)) {
         ui::ShowMessageBox(nick() + *refusal, u"Atenção !!!"_s, u"ERRO"_s);
@@ -958,6 +992,9 @@ bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
+    // The amount and the rates take a point typed as their decimal comma.
+    if ((watched == DbValorReal || watched == EdMulta || watched == EdJuros) && shell::typePointAsComma(watched, event))
+        return true;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == DbgPagarTmp)

@@ -227,6 +227,8 @@ private:
     QString money(double v) const;
     Charges charges() const;
     const Debt* currentDebt() const;
+    // The debt the settlement panel was opened on, while it is open.
+    const Debt* settlementDebt() const;
 
     shell::HubContext& hub_;
     AccountRules rules_;
@@ -265,6 +267,12 @@ private:
     bool several_ = false;
     bool emProrrogacao_ = false;
     Debt distributed_;  // the debt of the panel (single mode) or the last marked one
+    // Kept as the panels opened, whatever the grid, its cursor and its marks
+    // do meanwhile: the settlement panel's debt, and the debts (the panel's
+    // first) and rates the distribution was opened on.
+    Debt baixaDebt_;
+    std::vector<Debt> distributedDebts_;
+    Charges distributedCharges_;
 };
 
 } // namespace finance::internal

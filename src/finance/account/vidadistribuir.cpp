@@ -215,14 +215,20 @@ void TVidaCliente::BaixaMultipla()
     totalMarcado_ = 0;
     const Debt* current = currentDebt();
     distributed_ = {};
+    distributedCharges_ = charges();
     for (const Debt& d : debts_)
         if (marked_.count(d.recno)) {
-            totalMarcado_ += correctedValue(d.valorprevisto, d.datavencimento, today(), charges());
+            totalMarcado_ += correctedValue(d.valorprevisto, d.datavencimento, today(), distributedCharges_);
             if (!current || !marked_.count(current->recno))
                 distributed_ = d;
         }
     if (current && marked_.count(current->recno))
         distributed_ = *current;
+    // The debts as marked now: the marks may change while the panel is open.
+    distributedDebts_ = {distributed_};
+    for (const Debt& d : debts_)
+        if (marked_.count(d.recno) && d.recno != distributed_.recno)
+            distributedDebts_.push_back(d);
     const int places = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     totalMarcado_ = shell::RoundHalfAwayFromZero(totalMarcado_, places);
     openParts(totalMarcado_);
@@ -230,12 +236,14 @@ void TVidaCliente::BaixaMultipla()
 
 void TVidaCliente::DistribuirClick()
 {
-    const Debt* d = currentDebt();
-    if (!d || PnBaixa->isHidden())
+    const Debt* d = settlementDebt();
+    if (!d)
         return;
     several_ = false;
     totalMarcado_ = 0;
     distributed_ = *d;
+    distributedDebts_ = {*d};
+    distributedCharges_ = charges();
     EdValorPrevisto->setText(money(d->valorprevisto));
     EdVencimento->setText(shell::FormatDateText(d->datavencimento));
     EdDocumento->setText(d->documento);
@@ -534,14 +542,10 @@ void TVidaCliente::SigaDistribuirClick()
         return;
     Distribution d;
     d.customer = Cliente.textOf(u"fantasia"_s);
-    d.charges = charges();
+    d.charges = distributedCharges_;
     d.several = several_;
     d.parts = partsOfGrid();
-    d.debts.push_back(distributed_);
-    if (several_)
-        for (const Debt& debt : debts_)
-            if (marked_.count(debt.recno) && debt.recno != distributed_.recno)
-                d.debts.push_back(debt);
+    d.debts = distributedDebts_;
     const Outcome outcome = rules_.distribute(d);
     if (!outcome.ok) {
         ui::ShowMessageBox(nick() + outcome.refusal, u"Atenção !!!"_s, u"ERRO"_s);

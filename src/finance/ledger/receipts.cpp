@@ -12,6 +12,7 @@
 #include "printing/api/recibo.h"
 #include "shell/cfg.h"
 #include "shell/components/calculadora.h"
+#include "shell/components/windowhelpers.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -22,10 +23,8 @@
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -501,15 +500,9 @@ void TReciboNovo::BtReciboPreviewClick(const QString& mode)
 
 bool TReciboNovo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text() == u"."_s) {
-            // A point typed arrives as a comma, in the body too.
-            QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), u","_s);
-            QCoreApplication::sendEvent(watched, &comma);
-            return true;
-        }
-    }
+    // A point typed arrives as a comma, in the body too.
+    if (shell::typePointAsComma(watched, event))
+        return true;
     return ui::Screen::eventFilter(watched, event);
 }
 

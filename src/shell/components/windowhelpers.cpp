@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTableView>
@@ -187,5 +188,14 @@ void PlaceUnderTopBar(QWidget* form, HubContext& hub, int minimumWidth)
 }
 
 void MoveMouseTo(int x, int y) { QCursor::setPos(x, y); }
+
+bool typePointAsComma(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->text() != QStringLiteral("."))
+        return false;
+    QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, static_cast<QKeyEvent*>(event)->modifiers(), QStringLiteral(","));
+    QCoreApplication::sendEvent(watched, &comma);
+    return true;
+}
 
 } // namespace shell

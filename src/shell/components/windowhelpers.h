@@ -4,6 +4,7 @@
 #include <functional>
 
 class QObject;
+class QEvent;
 class QWidget;
 class QTableView;
 class QStatusBar;
@@ -48,5 +49,11 @@ void ShowKeyboardLocks(QStatusBar* bar);
 void ShowKeyboardLocks(QLabel* caps, QLabel* num);
 
 void MoveMouseTo(int x, int y);
+
+// The decimal comma typed as a point: a key press of "." sent to `watched`
+// arrives there as a ",", so that "5.50" typed reads 5,50 and never 550 (a
+// point is the thousands mark). True when the event was such a key, and is
+// then taken; a screen calls it from its event filter for its amount fields.
+bool typePointAsComma(QObject* watched, QEvent* event);
 
 } // namespace shell
