@@ -1,3 +1,4 @@
+#include "shell/components/windowhelpers.h"
 #include "finance/ledger/cprcontas.h"
 #include "data/genericodb.h"
 #include "shell/components/popuppanel.h"
@@ -549,11 +550,8 @@ bool TCprContas::eventFilter(QObject* watched, QEvent* event)
             return true;
         if (inGrid && key->text() == u"."_s) {
             const QString f = model_->fieldName(grid_->currentIndex().column());
-            if (f.compare(u"ValorReal"_s, Qt::CaseInsensitive) == 0 || f.compare(u"ValorPrevisto"_s, Qt::CaseInsensitive) == 0) {
-                QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), u","_s);
-                QCoreApplication::sendEvent(watched, &comma);
-                return true;
-            }
+            if (f.compare(u"ValorReal"_s, Qt::CaseInsensitive) == 0 || f.compare(u"ValorPrevisto"_s, Qt::CaseInsensitive) == 0)
+                return shell::typePointAsComma(watched, event);
         }
         if (watched == grid_ && (key->key() == Qt::Key_F3 || key->key() == Qt::Key_F4 || key->key() == Qt::Key_F5)) {
             bool handled = false;

@@ -131,11 +131,8 @@ bool TEstoqueSaida::keyDown(QWidget* sender, QKeyEvent* k)
                 e->insert(u","_s);
                 return true;
             }
-            if (inList || inItems) {
-                QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, Qt::NoModifier, u","_s);
-                QApplication::sendEvent(sender, &comma);
-                return true;
-            }
+            if (inList || inItems)
+                return shell::typePointAsComma(sender, k);
         }
     }
     if (key == Qt::Key_Escape && (inList || inItems)) {
