@@ -396,19 +396,26 @@ void TPistaMovimento::refuseTyped(const QString& text, bool cancel)
     ui::quietAbort();
 }
 
-double TPistaMovimento::nozzlePrice()
+double TPistaMovimento::salePrice()
 {
-    db::Query q(&hub_.ZivaraRede);
-    const QString nozzle = Moviment.textOf(u"Bomba"_s).trimmed();
-    double price = 0;
-    if (!nozzle.isEmpty()
-        && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Preco from bomba where Nome="_s + db::quote(nozzle) + u" limit 1"_s,
-                                        false)
-        && !q.isEmpty())
-        price = q.field(0).asFloat();
+    const double price = number("PrecoLitro");
     if (price <= 0)
         refuseTyped(shell::currentNickname() + u", Bico sem Preço cadastrado, não é possível calcular !!!"_s, false);
     return price;
+}
+
+void TPistaMovimento::workTotal()
+{
+    Moviment.fieldByName(u"Total"_s)
+        .setAsFloat(shell::RoundHalfAwayFromZero(
+            number("TotalLitros") * number("PrecoLitro") - number("DescontoTotal") + number("AcrescimoTotal"), 2));
+}
+
+void TPistaMovimento::readingsTotal()
+{
+    if (number("FimLitros") > 0)
+        Moviment.fieldByName(u"TotalLitros"_s).setAsFloat(number("FimLitros") - number("InicioLitros"));
+    workTotal();
 }
 
 void TPistaMovimento::setFieldText(const QString& fieldName, const QString& typed)
@@ -431,6 +438,7 @@ void TPistaMovimento::setFieldText(const QString& fieldName, const QString& type
             set("InicioLitros", q.field(0).asFloat());
             Moviment.fieldByName(u"Tanque"_s).setAsString(q.field(1).asString().trimmed());
             set("PrecoLitro", q.field(2).asFloat());
+            readingsTotal();
         }
     } else if (key == u"CLIENTE"_s) {
         const QString customer = shell::UpperCaseNoQuotes(typed).trimmed();
@@ -450,6 +458,7 @@ void TPistaMovimento::setFieldText(const QString& fieldName, const QString& type
                     set("PrecoLitro", p.field(0).asFloat());
                 else if (p.field(1).asFloat() > 0)
                     set("PrecoLitro", number("PrecoLitro") - number("PrecoLitro") * p.field(1).asFloat() / 100);
+                workTotal();
             }
         }
         f.setAsString(customer);
@@ -466,30 +475,34 @@ void TPistaMovimento::setFieldText(const QString& fieldName, const QString& type
                 ui::ShowMessageBox(u"Preço de Venda tem que ser igual ao Cadastrado na Tabela de Preço de Cliente !!!"_s, kAttention,
                                    u"ERRO"_s, 0, ui::clRed);
         } else {
-            if (value > 0)
-                set("Total", value * number("TotalLitros") - number("DescontoTotal"));
             set("PrecoLitro", value);
+            workTotal();
         }
     } else if (key == u"FIMLITROS"_s) {
         if (value > 0)
-            set("Total", nozzlePrice() * (value - number("InicioLitros")) - number("DescontoTotal"));
+            salePrice();
         set("FimLitros", value);
+        readingsTotal();
     } else if (key == u"TOTALLITROS"_s) {
-        if (value > 0) {
-            set("Total", value * number("PrecoLitro") - number("DescontoTotal"));
-            set("FimLitros", number("InicioLitros") + value);
-        }
-        set("TotalLitros", value);
-    } else if (key == u"TOTAL"_s) {
         if (value > 0)
-            set("FimLitros", number("InicioLitros") + value / nozzlePrice());
+            set("FimLitros", number("InicioLitros") + value);
+        set("TotalLitros", value);
+        workTotal();
+    } else if (key == u"TOTAL"_s) {
+        // The litres the amount buys at the sale's price, its discount and
+        // surcharge counted.
+        if (value > 0) {
+            const double litres = (value + number("DescontoTotal") - number("AcrescimoTotal")) / salePrice();
+            set("FimLitros", number("InicioLitros") + litres);
+            set("TotalLitros", litres);
+        }
         set("Total", value);
     } else if (key == u"DESCONTOTOTAL"_s) {
         set("DescontoTotal", value);
-        set("Total", number("TotalLitros") * number("PrecoLitro") - value);
+        workTotal();
     } else if (key == u"ACRESCIMOTOTAL"_s) {
         set("AcrescimoTotal", value);
-        set("Total", value + number("Total") - number("DescontoTotal"));
+        workTotal();
     } else if (key == u"NF"_s || key == u"CUPOM"_s || key == u"KM"_s) {
         if (typed.trimmed().isEmpty())
             f.setNull();
@@ -507,6 +520,7 @@ void TPistaMovimento::setFieldText(const QString& fieldName, const QString& type
         }
     } else if (key == u"INICIOLITROS"_s) {
         set("InicioLitros", value);
+        readingsTotal();
     } else {
         f.setAsString(shell::UpperCaseNoQuotes(typed).trimmed());
     }
@@ -578,8 +592,10 @@ std::optional<Refusal> TPistaMovimento::save()
         nozzleFound = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select 1 from bomba where Nome="_s + db::quote(nozzle), false)
                       && !q.isEmpty();
     }
-    // The sale, its tank and stock (what it held before given back) and the
-    // nozzle's meter, whole.
+    // The sale, its tank and stock (what its row held before given back, what
+    // it holds now taken: by the row, as the counter's fuellings of one sale
+    // share its number) and the nozzle's meter, whole. The meter only moves
+    // on: an older sale saved again leaves it where the later ones put it.
     const bool written = data::run(data::moduleOf(hub_), u"Petrax"_s, [&](db::WriteStatements& w) {
         if (stored)
             moveTanks(w, u"m.Recno="_s + recno, u"+"_s);
@@ -589,9 +605,11 @@ std::optional<Refusal> TPistaMovimento::save()
             w.fail(QString::fromUtf8(e.what()));
             return;
         }
-        moveTanks(w, own, u"-"_s);
+        const qint64 row = Moviment.fieldByName(u"Recno"_s).asInteger();
+        moveTanks(w, row > 0 ? u"m.Recno="_s + QString::number(row) : own, u"-"_s);
         if (nozzleFound)
-            w.exec(u"update bomba set MarcaLitros="_s + shell::FormatSqlFloat(number("FimLitros")) + u" where Nome="_s + db::quote(nozzle));
+            w.exec(u"update bomba set MarcaLitros=greatest(coalesce(MarcaLitros,0),"_s + shell::FormatSqlFloat(number("FimLitros"))
+                   + u") where Nome="_s + db::quote(nozzle));
     });
     if (!written)
         return Refusal{.text = shell::currentNickname() + u", não foi possível gravar a venda, nada foi alterado: "_s

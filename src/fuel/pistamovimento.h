@@ -73,9 +73,14 @@ private:
     std::optional<shell::Refusal> validate();
     std::optional<shell::Refusal> save();
     std::optional<shell::Refusal> remove();
-    // The nozzle's price (read again), or the refusal of a reading that
-    // cannot be priced.
-    double nozzlePrice();
+    // The sale's price per litre (the nozzle's, or the customer's listed
+    // one), or the refusal of a reading that cannot be priced.
+    double salePrice();
+    // The sale's total: its litres at its price per litre, less its
+    // discount, plus its surcharge, to the cent; from the readings when the
+    // end one is typed.
+    void workTotal();
+    void readingsTotal();
     [[noreturn]] void refuseTyped(const QString& text, bool cancel);
     double number(const char* field) const;
     bool multiCompany() const;

@@ -1,7 +1,8 @@
 // The forecourt sales driven by keys: a sale read off the nozzle's meter,
 // its litres out of the tank and the stock once (by the change on an edit,
-// back on a deletion), the customer's price, the refusals of a save, and
-// the payment offered once and refused a second time.
+// back on a deletion), its total by one rule at its own price, the meter
+// only moving on, the customer's price, the refusals of a save, and the
+// payment offered once and refused a second time.
 #include "fixtures.h"
 #include "fuelkeys.h"
 #include "hubtest.h"
@@ -104,15 +105,21 @@ protected:
         QTest::keyClicks(e, text);
         QTest::keyClick(e, Qt::Key_Return);
     }
-    // A new sale on nozzle 01 to the end reading, saved; the payment is
-    // declined.
-    static void sell(TPistaMovimento& s, const QString& customer, const QString& end)
+    // A new sale on nozzle 01 to the end reading (of the customer, when
+    // one is named), not saved yet.
+    static void begin(TPistaMovimento& s, const QString& customer, const QString& end)
     {
         s.Incluir->click();
         type(s, u"Bomba"_s, u"01"_s);
-        type(s, u"Cliente"_s, customer);
+        if (!customer.isEmpty())
+            type(s, u"Cliente"_s, customer);
         type(s, u"Funcionario"_s, u"ANA"_s);
         typeField(s, u"FimLitros"_s, end);
+    }
+    // A new sale saved; the payment is declined.
+    static void sell(TPistaMovimento& s, const QString& customer, const QString& end)
+    {
+        begin(s, customer, end);
         ui::MessageBoxScript::queue(u"NAO"_s);
         s.Gravar->click();
     }
@@ -164,6 +171,94 @@ TEST_F(ForecourtSales, ASaleReadOffTheMeterMovesMeterTankAndStockOnceAndAnEditBy
     EXPECT_EQ(value(u"select count(*) from `%1`.moviment"_s), u"1"_s);
     EXPECT_EQ(tank(), u"9975.00"_s);
     EXPECT_EQ(stock(), u"9975.00"_s);
+}
+
+TEST_F(ForecourtSales, TheTotalIsTheLitresAtTheSalesPriceLessTheDiscountPlusTheSurchargeWhateverIsTyped)
+{
+    auto s = screen();
+    const auto total = [&] { return s->model->text(s->Moviment.recNo() - 1, s->model->columnOf(u"Total"_s)); };
+    begin(*s, u"POSTO SOL"_s, u"1020,5"_s);
+    EXPECT_EQ(total(), u"117,98"_s);
+    // The discount, the surcharge (counted once, however often typed), then
+    // a reading or litres typed after them, which keep them.
+    struct Step {
+        bool ownField;  // an edit of its own, or the list's cell
+        const char* field;
+        const char* text;
+        const char* total;
+    } const steps[] = {{false, "DescontoTotal", "2", "115,98"}, {true, "AcrescimoTotal", "5", "120,98"},
+                       {true, "AcrescimoTotal", "5", "120,98"}, {true, "FimLitros", "1021,5", "126,88"},
+                       {false, "TotalLitros", "20", "120,98"}};
+    for (const Step& step : steps) {
+        (step.ownField ? typeField : type)(*s, QString::fromLatin1(step.field), QString::fromLatin1(step.text));
+        EXPECT_EQ(total(), QString::fromLatin1(step.total)) << step.field << " " << step.text;
+    }
+    typeField(*s, u"FimLitros"_s, u"1020,5"_s);
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s->Gravar->click();
+    EXPECT_EQ(lastBox(), u"JOAO, Gostaria de Lançar o Pagamento Agora ?"_s);
+    EXPECT_EQ(saleTotals(), u"20.00 120.98"_s);
+
+    // A customer's listed price prices the reading and the amount, typed
+    // before or after it.
+    ui::MessageBoxScript::clear();
+    begin(*s, QString(), u"1030,5"_s);
+    EXPECT_EQ(total(), u"58,99"_s);
+    type(*s, u"Cliente"_s, u"FIXO"_s);
+    EXPECT_EQ(total(), u"55,00"_s);
+    type(*s, u"Total"_s, u"66"_s);
+    EXPECT_NEAR(s->Moviment.fieldByName(u"TotalLitros"_s).asFloat(), 12, 1e-9);
+    EXPECT_NEAR(s->Moviment.fieldByName(u"FimLitros"_s).asFloat(), 1032.5, 1e-9);
+    // The amount paid with a discount: the litres of the amount and the discount.
+    type(*s, u"DescontoTotal"_s, u"1"_s);
+    EXPECT_EQ(total(), u"65,00"_s);
+    type(*s, u"Total"_s, u"54"_s);
+    EXPECT_NEAR(s->Moviment.fieldByName(u"FimLitros"_s).asFloat(), 1030.5, 1e-9);
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s->Gravar->click();
+    EXPECT_EQ(value(u"select concat(round(TotalLitros,2),' ',round(Total,2)) from `%1`.moviment where Cliente='FIXO'"_s), u"10.00 54.00"_s)
+        << lastBox().toStdString();
+}
+
+TEST_F(ForecourtSales, ASaleSavedAgainMovesItsOwnRowAndLeavesALaterMeter)
+{
+    auto s = screen();
+    const auto meter = [] { return value(u"select cast(round(MarcaLitros,2) as char) from `%1`.bomba"_s); };
+    // The list read again, down it by the arrow key to the sale of the end
+    // reading, its plate typed and saved: the plate stored.
+    const auto mendPlate = [&](double end, const QString& plate) {
+        s->MontaPrincipal();
+        while (std::abs(s->Moviment.fieldByName(u"FimLitros"_s).asFloat() - end) > 1e-6 && s->Moviment.recNo() < s->Moviment.recordCount())
+            QTest::keyClick(s->DbgMoviment, Qt::Key_Down);
+        type(*s, u"Placa"_s, plate);
+        ui::MessageBoxScript::queue(u"NAO"_s);
+        s->Gravar->click();
+        return value(u"select Placa from `%1`.moviment where FimLitros="_s + QString::number(end));
+    };
+    sell(*s, u"POSTO SOL"_s, u"1020,5"_s);
+    sell(*s, u"POSTO SOL"_s, u"1035,5"_s);
+    ASSERT_EQ(meter(), u"1035.50"_s);
+    // The first sale's plate mended: the meter stays at the later reading.
+    EXPECT_EQ(mendPlate(1020.5, u"ABC1234"_s), u"ABC1234"_s) << lastBox().toStdString();
+    EXPECT_EQ(meter(), u"1035.50"_s);
+    EXPECT_EQ(tank(), u"9965.00"_s);
+    s->Incluir->click();
+    type(*s, u"Bomba"_s, u"01"_s);
+    EXPECT_EQ(s->edits.value(u"iniciolitros"_s)->text(), u"1.035,500"_s);
+    s->Cancelar->click();
+
+    // Two fuellings of one counter sale share its number: editing the
+    // second moves its own litres only.
+    exec(u"delete from `%1`.moviment"_s);
+    exec(u"update `%1`.tanque set Ocupacao=9950"_s);
+    exec(u"update `%1`.estoque set Saldo=9950"_s);
+    exec(u"update `%1`.bomba set MarcaLitros=1050.5"_s);
+    exec(u"insert into `%1`.moviment (Tipo,Numero,Empresa,Data,Bomba,Tanque,Cliente,Funcionario,InicioLitros,FimLitros,TotalLitros,"
+         u"PrecoLitro,Total) values ('1','VN-900','LOJA',curdate(),'01','TQ1','POSTO SOL','ANA',1000.5,1020.5,20,5.899,117.98),"
+         u"('1','VN-900','LOJA',curdate(),'01','TQ1','POSTO SOL','ANA',1020.5,1050.5,30,5.899,176.97)"_s);
+    EXPECT_EQ(mendPlate(1050.5, u"XYZ9876"_s), u"XYZ9876"_s) << lastBox().toStdString();
+    EXPECT_EQ(tank(), u"9950.00"_s);
+    EXPECT_EQ(stock(), u"9950.00"_s);
 }
 
 TEST_F(ForecourtSales, TheSaveIsRefusedForReadingsInvoiceAndCustomerAndTheCustomersPriceHolds)
