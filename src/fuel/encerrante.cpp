@@ -327,16 +327,10 @@ void TEncerrante::setFieldText(const QString& fieldName, const QString& typed)
     } else if (key == u"DATA"_s) {
         typeDate(f, typed);
     } else if (key == u"FIMLITROSREAL"_s) {
-        const QString nozzle = Encerra.textOf(u"Bomba"_s).trimmed();
-        if (nozzle.isEmpty())
+        if (Encerra.textOf(u"Bomba"_s).trimmed().isEmpty())
             refuse(u" Bico não pode ficar em Branco !!!"_s);
-        const double value = typedNumber(typed);
-        f.setAsFloat(value);
-        // The pump's reading is the nozzle's meter from now on.
-        if (value > 0)
-            data::run(data::moduleOf(hub_), u"Petrax"_s, [&](db::WriteStatements& w) {
-                w.exec(u"update bomba set MarcaLitros="_s + shell::FormatSqlFloat(value) + u" where Nome="_s + db::quote(nozzle));
-            });
+        // The pump's reading moves the nozzle's meter when the closing is saved.
+        f.setAsFloat(typedNumber(typed));
     } else {
         typeNumber(f, typed);
     }
@@ -411,6 +405,7 @@ void TEncerrante::calcular()
                                      false)
         && !calibration.isEmpty())
         calibrated = calibration.field(0).asFloat();
+    // The shift's value is what its sales were sold for, each at its own price.
     double highest = 0, litres = 0, amount = 0, price = 0;
     for (sales.first(); !sales.eof(); sales.next()) {
         highest = std::max(highest, sales.fieldByName(u"FimLitros"_s).asFloat());
@@ -424,7 +419,7 @@ void TEncerrante::calcular()
     set("TotalValor", amount);
     set("TotalLitros", highest - opening);
     set("TotalLitrosReal", litres);
-    set("TotalValorReal", litres * price);
+    set("TotalValorReal", amount);
     const double difference = Encerra.fieldByName(u"FimLitrosReal"_s).asFloat() - (highest + calibrated);
     set("DiferencaLitros", difference);
     set("DiferencaValor", difference * price);
@@ -434,9 +429,12 @@ std::optional<Refusal> TEncerrante::save()
 {
     // Two workstations closing one nozzle at once: the nozzle's row is held
     // while the duplicate is looked for again and the closing written, so
-    // the second finds the first.
+    // the second finds the first. The pump's reading is the nozzle's meter
+    // from then on, with the closing and only forward: a closing refused
+    // or cancelled, or a reading below the meter, leaves the meter.
     std::optional<Refusal> refused;
     const QString nozzle = Encerra.textOf(u"Bomba"_s).trimmed();
+    const double reading = Encerra.fieldByName(u"FimLitrosReal"_s).asFloat();
     const bool written = data::run(data::moduleOf(hub_), u"Petrax"_s, [&](db::WriteStatements& w) {
         if (!w.exec(u"update bomba set Nome=Nome where Nome="_s + db::quote(nozzle)))
             return;
@@ -448,7 +446,11 @@ std::optional<Refusal> TEncerrante::save()
             Encerra.post();
         } catch (const db::Error& e) {
             w.fail(QString::fromUtf8(e.what()));
+            return;
         }
+        if (reading > 0)
+            w.exec(u"update bomba set MarcaLitros=greatest(coalesce(MarcaLitros,0),"_s + shell::FormatSqlFloat(reading) + u") where Nome="_s
+                   + db::quote(nozzle));
     });
     if (refused)
         return refused;

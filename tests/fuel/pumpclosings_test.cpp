@@ -1,7 +1,8 @@
 // The pump closings driven by keys: a closing worked out from the day's
 // sales of its nozzle and attendant and the day's calibration, the opening
-// reading from the latest earlier closing that has one, the pump's reading
-// moving the nozzle's meter, and the refusals of a closing.
+// reading from the latest earlier closing that has one, the shift's value
+// from its sales' amounts, the pump's reading moving the nozzle's meter
+// forward with its closing, and the refusals of a closing.
 #include "fixtures.h"
 #include "fuelkeys.h"
 #include "hubtest.h"
@@ -99,6 +100,41 @@ TEST_F(PumpClosings, AClosingIsWorkedOutFromTheDaysSalesAndIsClosedOnce)
     close(*s, u"01"_s, u"CAIO"_s, u"1380"_s);
     EXPECT_EQ(lastBox(), u"JOAO, Não foi encontrado nenhuma Saída de Combustivel com essas Características."_s);
     EXPECT_EQ(value(u"select concat_ws(' ',round(FimLitrosReal,2),InicioLitros) from `%1`.encerra where Funcionario='CAIO'"_s), u"1380.00"_s);
+}
+
+TEST_F(PumpClosings, ThePumpsReadingMovesTheMeterWithItsClosingAndOnlyForward)
+{
+    const auto meter = [] { return value(u"select cast(round(MarcaLitros,2) as char) from `%1`.bomba where Nome='01'"_s); };
+    auto s = screen();
+    close(*s, u"01"_s, u"ANA"_s, u"1372"_s);
+    ASSERT_EQ(meter(), u"1372.00"_s) << lastBox().toStdString();
+    // A duplicate refused, a closing cancelled: the meter stays.
+    close(*s, u"01"_s, u"ANA"_s, u"1373"_s);
+    EXPECT_EQ(meter(), u"1372.00"_s);
+    s->Cancelar->click();
+    s->DbgEncerra->setFocus();
+    QTest::keyClick(s->DbgEncerra, Qt::Key_Insert);
+    type(*s, u"Bomba"_s, u"01"_s);
+    type(*s, u"FimLitrosReal"_s, u"1390"_s);
+    EXPECT_EQ(meter(), u"1372.00"_s);
+    s->Cancelar->click();
+    EXPECT_EQ(meter(), u"1372.00"_s);
+    // A reading below the meter is stored with its closing, the meter kept.
+    close(*s, u"01"_s, u"BIA"_s, u"1300"_s);
+    EXPECT_EQ(value(u"select cast(round(FimLitrosReal,2) as char) from `%1`.encerra where Funcionario='BIA'"_s), u"1300.00"_s);
+    EXPECT_EQ(meter(), u"1372.00"_s);
+}
+
+TEST_F(PumpClosings, TheShiftsValueIsWhatItsSalesWereSoldFor)
+{
+    // CAIO's shift: 200 litres at 5,00, then 150 at 6,00.
+    exec(u"insert into `%1`.moviment (Tipo,Numero,Bomba,Data,Funcionario,InicioLitros,FimLitros,TotalLitros,Total,PrecoLitro) values "
+         u"('1','VN-4','01',curdate(),'CAIO',2000,2200,200,1000,5),('1','VN-5','01',curdate(),'CAIO',2200,2350,150,900,6)"_s);
+    auto s = screen();
+    close(*s, u"01"_s, u"CAIO"_s, u"2350"_s);
+    EXPECT_EQ(value(u"select concat_ws(' ',round(TotalLitrosReal,2),round(TotalValorReal,2)) from `%1`.encerra where Funcionario='CAIO'"_s),
+              u"350.00 1900.00"_s)
+        << lastBox().toStdString();
 }
 
 TEST_F(PumpClosings, TheOpeningIsTheLatestEarlierClosingThatHasAReading)
