@@ -75,7 +75,10 @@ bool addressedToSupplier(const QString& tipo, const QString& namedCustomer)
 
 double openingTotal(double products, double substitution, double ipi, double services, double discount, double surcharge)
 {
-    return products + substitution + ipi + services - discount + surcharge;
+    // Each amount to the cent as its box prints it: the total is the sum
+    // of what the paper shows.
+    const auto cents = [](double v) { return shell::RoundHalfAwayFromZero(v, 2); };
+    return cents(products) + cents(substitution) + cents(ipi) + cents(services) - cents(discount) + cents(surcharge);
 }
 
 QString invoiceNumber(const QString& typed)
@@ -175,9 +178,18 @@ QString billNumber(const QString& ledgerNf, const QString& document, int instalm
     return ledgerNf + QStringLiteral("-F") + shell::FormatZeroPadded(instalment, 2);
 }
 
+namespace {
+// Whether the CNPJ was filled: seven characters or more, digits among them
+// (a blank mask is no number).
+bool filledCgc(const QString& cgc)
+{
+    return cgc.trimmed().size() >= 7 && !shell::KeepDigits(cgc).isEmpty();
+}
+} // namespace
+
 QString customerTaxNumber(const QString& cgc, const QString& cpf, const QString& identity)
 {
-    if (cgc.trimmed().size() >= 7)
+    if (filledCgc(cgc))
         return cgc;
     if (!cpf.trimmed().isEmpty() && cpf.trimmed() != QStringLiteral(".   .   -"))
         return cpf;
@@ -198,7 +210,7 @@ QString customerName(const QString& name, const QString& fantasia, bool withFant
 
 QString taxNumberRefusal(const QString& cgc, const QString& cpf)
 {
-    if (cgc.trimmed().size() >= 7)
+    if (filledCgc(cgc))
         return shell::IsValidCnpj(cgc) ? QString() : QStringLiteral(", CNPJ incorreto. Verifique !!!");
     if (cpf.trimmed().isEmpty() || cpf.trimmed() == QStringLiteral(".   .   -"))
         return shell::IsValidCnpj(cgc) ? QString() : QStringLiteral(", CPF incorreto. Verifique !!!");

@@ -54,12 +54,8 @@ const QStringList kDateColumns{QStringLiteral("emissao"), QStringLiteral("dataes
 
 QString invoiceNickname(shell::HubContext& hub) { return shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario); }
 
-// A date as the screen shows it ("dd/mm/yy") from the database's, and back.
-QString invoiceShownDate(const QString& stored)
-{
-    const QDate d = QDate::fromString(stored.left(10), Qt::ISODate);
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString();
-}
+// A date as the screen shows it ("dd/mm/yy"), and back.
+QString invoiceShownDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString(); }
 
 QDate invoiceTypedDate(const QString& typed)
 {
@@ -319,12 +315,20 @@ void TNotaFiscalVenda::loadDadosNf()
         const QString c = q.fieldDef(i).name.toLower();
         QString v = q.field(i).isNull() ? QString() : q.field(i).asString();
         if (kDateColumns.contains(c))
-            v = invoiceShownDate(v);
+            v = invoiceShownDate(q.field(i).asDate());
         else if (kMoneyColumns.contains(c))
             v = shell::FormatNumberText(q.field(i).asFloat(), 2);
         dadosnf_.insert(c, v);
         setValue(c, v);
     }
+    // The amounts are the invoice's own: what its caller left for it is
+    // taken once, and the next invoice starts from its own.
+    QStringList cleared;
+    for (const QString& c : kMoneyColumns)
+        if (dadosnf_.contains(c))
+            cleared << c + QStringLiteral("=0");
+    if (!cleared.isEmpty())
+        hub_.sql().ExecLocalSql(QStringLiteral("update dadosnf set ") + cleared.join(QLatin1Char(',')));
 }
 
 bool TNotaFiscalVenda::postDadosNf()
@@ -338,7 +342,7 @@ bool TNotaFiscalVenda::postDadosNf()
             const QDate d = invoiceTypedDate(v);
             sql = d.isValid() ? db::quote(d.toString(Qt::ISODate)) : QStringLiteral("null");
         } else if (kMoneyColumns.contains(c))
-            sql = shell::FormatSqlFloat(shell::ParseFloatText(v));
+            continue;  // the invoice's own, never handed to the next
         else if (c == QStringLiteral("numeronotafiscal") || c.startsWith(QStringLiteral("per")) || c.startsWith(QStringLiteral("valor")))
             continue;  // not edited here
         else
@@ -356,8 +360,21 @@ bool TNotaFiscalVenda::loadSource()
     db::Query q(&hub_.ZivaraRede);
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sourceDocumentSql(opening_), false) || q.isEmpty())
         return false;
-    for (int i = 0; i < q.fieldCount(); ++i)
-        source_.insert(q.fieldDef(i).name.toUpper(), q.field(i).isNull() ? QVariant() : QVariant(q.field(i).asString()));
+    // Numbers as numbers and dates as dates: their texts as shown ("10,5",
+    // "dd/mm/yy") would not read back.
+    for (int i = 0; i < q.fieldCount(); ++i) {
+        const db::Field f = q.field(i);
+        QVariant v;
+        if (!f.isNull()) {
+            switch (f.kind()) {
+            case db::FieldKind::Float: v = f.asFloat(); break;
+            case db::FieldKind::Date:
+            case db::FieldKind::DateTime: v = f.asDate(); break;
+            default: v = f.asString();
+            }
+        }
+        source_.insert(q.fieldDef(i).name.toUpper(), v);
+    }
     return true;
 }
 
@@ -390,14 +407,15 @@ void TNotaFiscalVenda::MostrarNotaFiscal(const InvoiceOpening& opening, bool mod
             setValue(QStringLiteral("obs%1").arg(i + 1), d);
     }
     EdNumero->setText(opening.proposed);
-    const QString emissao = source_.value(QStringLiteral("EMISSAO")).toString();
-    setValue(QStringLiteral("emissao"), emissao.isEmpty() ? invoiceShownDate(QDate::fromString(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay), QStringLiteral("dd/MM/yyyy")).toString(Qt::ISODate))
-                                                          : invoiceShownDate(emissao));
+    const QDate emissao = source_.value(QStringLiteral("EMISSAO")).toDate();
+    setValue(QStringLiteral("emissao"),
+             invoiceShownDate(emissao.isValid() ? emissao
+                                                : QDate::fromString(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay), QStringLiteral("dd/MM/yyyy"))));
     setValue(QStringLiteral("dataes"), invoiceShownDate(emissao));
     setValue(QStringLiteral("horaes"), QTime::currentTime().toString(QStringLiteral("HH:mm")));
     const int decimals = 2;
     auto amount = [&](double v) { return shell::FormatNumberText(v, decimals); };
-    auto sourceNumber = [&](const char* column) { return source_.value(QLatin1String(column)).toString().toDouble(); };
+    auto sourceNumber = [&](const char* column) { return source_.value(QLatin1String(column)).toDouble(); };
     setValue(QStringLiteral("valoripi"), amount(opening.valorIpi));
     // The services of a workshop's order wait in this workstation's work
     // table; a folder that never invoiced one has none yet.

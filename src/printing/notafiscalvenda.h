@@ -67,7 +67,7 @@ bool isExit(const QString& tipo, const QString& origin);
 bool addressedToSupplier(const QString& tipo, const QString& namedCustomer);
 
 // The invoice total the screen opens with: products + ICMS substitution +
-// IPI + services - discount + surcharge.
+// IPI + services - discount + surcharge, each to the cent as printed.
 double openingTotal(double products, double substitution, double ipi, double services, double discount,
                     double surcharge);
 
@@ -119,7 +119,8 @@ double grossedInstalment(double planned, double feePercent);
 // The bill number of an instalment: the ledger row's invoice number and the
 // long suffix, else its own document.
 QString billNumber(const QString& ledgerNf, const QString& document, int instalment);
-// The addressee's CNPJ, CPF or identity as printed.
+// The addressee's CNPJ, CPF or identity as printed; a CNPJ without a digit
+// (a blank mask) is none.
 QString customerTaxNumber(const QString& cgc, const QString& cpf, const QString& identity);
 QString supplierTaxNumber(const QString& cgc, const QString& cpf);
 // The customer's name as printed: with its display name in brackets when
@@ -243,7 +244,7 @@ private:
 
     shell::HubContext& hub_;
     InvoiceOpening opening_;
-    QHash<QString, QVariant> source_;   // the document's row, upper-case columns
+    QHash<QString, QVariant> source_;   // the document's row, upper-case columns; numbers and dates as such
     QHash<QString, QLineEdit*> edits_;  // dadosnf column (lower case) -> its edit
     QHash<QString, QString> dadosnf_;   // the columns without an edit of their own
     double servicesWithIss_ = 0;

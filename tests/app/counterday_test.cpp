@@ -438,10 +438,12 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     ASSERT_TRUE(QFile::exists(goodsFile));
     if (const QString page = pdfText(goodsFile); !page.isEmpty()) {
-        for (const char* expected : {"000001(1/1)", "JOAO DA SILVA (JOAO SILVA) RUA TREZE DE MAIO, 45", "CAMPINAS SP",
-                                     "000001-F01 " , "8,23 000001-F02", "8,23 000001-F03", "8,24",
-                                     "00101 CAFE TORRADO 500G 000 UN 1 12,35 12,35 18", "24,70 4,45"})
-            EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
+        // The sale's day as the issue date after the name and the exit date after the address.
+        const QString day = today.toString(QStringLiteral("dd/MM/yyyy"));
+        for (const QString& expected : {u"000001(1/1)"_s, u"JOAO DA SILVA (JOAO SILVA) "_s + day + u" RUA TREZE DE MAIO, 45 "_s + day,
+                                        u"CAMPINAS SP"_s, u"000001-F01 "_s, u"8,23 000001-F02"_s, u"8,23 000001-F03"_s, u"8,24"_s,
+                                        u"00101 CAFE TORRADO 500G 000 UN 1 12,35 12,35 18"_s, u"24,70 4,45"_s})
+            EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n" << page.toStdString();
         EXPECT_EQ(page.count(QStringLiteral("CAFE TORRADO 500G")), 2) << page.toStdString();
     }
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',NumNotaFiscal,(select group_concat(concat(numero,'=',nf)) from venda where nf<>''),"

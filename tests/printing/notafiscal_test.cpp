@@ -71,6 +71,9 @@ TEST(GoodsInvoiceRules, PagesOfBothForms)
 TEST(GoodsInvoiceRules, FiguresAndAddressee)
 {
     EXPECT_DOUBLE_EQ(openingTotal(100, 2, 3, 0, 10, 5), 100);
+    // The total is the sum of the boxes as printed: 13,75 + 3,47 + 1,38.
+    EXPECT_EQ(invoiceMoney(openingTotal(13.75, 3.465, 1.375, 0, 0, 0), 2), u"18,60"_qs);
+    EXPECT_EQ(invoiceMoney(openingTotal(200, 0.005, 0, 0, 10.504, 2.255), 2), u"191,77"_qs);
     EXPECT_DOUBLE_EQ(printedUnitPrice(10, 10), 11);
     EXPECT_DOUBLE_EQ(serviceFormLineTotal(100, 10, 5, 2, 2), 210);
     EXPECT_DOUBLE_EQ(grossedInstalment(95, 5), 100);
@@ -78,6 +81,12 @@ TEST(GoodsInvoiceRules, FiguresAndAddressee)
     EXPECT_EQ(billNumber(u"000123"_qs, u"VN-10/06-F02"_qs, 2), u"000123-F02"_qs);
     EXPECT_EQ(billNumber(QString(), u"VN-10/06-F02"_qs, 2), u"VN-10/06-F02"_qs);
     EXPECT_EQ(customerTaxNumber(u"  .   .   /    -  "_qs.trimmed().left(3), u".   .   -"_qs, u"MG-1"_qs), u"MG-1"_qs);
+    // A CNPJ stored as its blank mask is none: the CPF prints, and passes.
+    const QString blankCgc = u"  .   .   /    -  "_qs;
+    EXPECT_EQ(customerTaxNumber(blankCgc, u"111.444.777-35"_qs, u"MG-1"_qs), u"111.444.777-35"_qs);
+    EXPECT_EQ(customerTaxNumber(blankCgc, u"   .   .   -  "_qs, u"MG-1"_qs), u"MG-1"_qs);
+    EXPECT_EQ(customerTaxNumber(u"11.222.333/0001-81"_qs, u"111.444.777-35"_qs, u"MG-1"_qs), u"11.222.333/0001-81"_qs);
+    EXPECT_EQ(taxNumberRefusal(blankCgc, u"111.444.777-35"_qs), QString());
     EXPECT_EQ(customerName(u"ANA LTDA"_qs, u"ANA"_qs, true), u"ANA LTDA (ANA)"_qs);
     EXPECT_EQ(customerName(u"ANA"_qs, u" ANA "_qs, true), u"ANA"_qs);
     EXPECT_EQ(customerName(u"ANA LTDA"_qs, u"ANA"_qs, false), u"ANA LTDA"_qs);
@@ -179,6 +188,12 @@ protected:
     {
         db::Query q(&hub().ZivaraRede);
         return q.open(sql) && !q.isEmpty() ? q.field(0).asString() : QString();
+    }
+    // The invoice's work row: the columns asked, joined by "|".
+    static QString impnfRow(const QString& columns)
+    {
+        db::Query q(&hub().ZivaraLocal);
+        return q.open(u"select concat_ws('|',"_qs + columns + u") from impnf"_qs) && !q.isEmpty() ? q.field(0).asString() : QString();
     }
     static void items(int count, int lines)
     {
@@ -379,9 +394,7 @@ TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
     EXPECT_TRUE(screen->PreviewFiscalClick(true));
     EXPECT_EQ(state(), untouched);
     // The bills print the number their ledger rows take with it.
-    db::Query impnf(&hub().ZivaraLocal);
-    ASSERT_TRUE(impnf.open(u"select concat_ws('|',NumeroNota,Fatura1,Fatura2) from impnf"_qs));
-    EXPECT_EQ(impnf.field(0).asString(), u"000130|000130-F01|000130-F02"_qs);
+    EXPECT_EQ(impnfRow(u"NumeroNota,Fatura1,Fatura2"_qs), u"000130|000130-F01|000130-F02"_qs);
     ASSERT_TRUE(screen->lastPrinted());
     EXPECT_EQ(pagesOf(*screen->lastPrinted(), u"000130(1/1)"_qs), 1);
     EXPECT_EQ(pagesOf(*screen->lastPrinted(), u"RUA TREZE DE MAIO, 45"_qs), 1);
@@ -608,6 +621,74 @@ TEST_F(GoodsInvoice, ScreenKeepsItsFields)
     ASSERT_TRUE(row.open(u"select concat_ws('|',ifnull(TransNome,''),TransEnd,Placa) from dadosnf"_qs));
     EXPECT_EQ(row.field(0).asString(), u"|RUA A|ABC1234"_qs);
     s->close();
+}
+
+// The document's amounts and dates with cents and hours: the discount,
+// surcharge and freight of a sale, the total of a workshop's order, the
+// issue and exit dates.
+TEST_F(GoodsInvoice, TheDocumentsAmountsAndDatesReachTheInvoice)
+{
+    net(u"insert into venda (numero,empresa,tipo,total,descontototal,acrescimototal,frete,cliente,emissao) values "
+        "('VN-11/06','LOJA1','1',191.75,10.5,2.25,7.35,'ANA','2026-12-10 15:30:00')"_qs);
+    net(u"insert into os (numero,empresa,tipo,total,descontototal,cliente,emissao) values ('OS-13/06','LOJA1','1',100.5,10.5,'ANA','2026-12-11')"_qs);
+    net(u"insert into cliente (fantasia,nome) values ('ANA','ANA LTDA')"_qs);
+    items(2, 100);
+    const struct {
+        const char *document, *origin, *total, *freight, *issued;
+    } cases[] = {{"VN-11/06", "ESTOQUE", "191,75", "7,35", "10/12/26"}, {"OS-13/06", "Oficina Produto Servico", "100,50", "0,00", "11/12/26"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        TNotaFiscalVenda* s = openScreen(u"121"_qs, u"LOJA1"_qs, QString::fromLatin1(c.document), QString::fromLatin1(c.origin));
+        EXPECT_EQ(s->findChild<QLineEdit*>(u"valortotal"_qs)->text(), QString::fromLatin1(c.total));
+        EXPECT_EQ(s->findChild<QLineEdit*>(u"valorfrete"_qs)->text(), QString::fromLatin1(c.freight));
+        EXPECT_EQ(s->Emissao->text(), QString::fromLatin1(c.issued));
+        EXPECT_EQ(s->DataES->text(), QString::fromLatin1(c.issued));
+        s->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // On paper: the sale's total and its dates.
+    TNotaFiscalVenda* s = openScreen(u"121"_qs, u"LOJA1"_qs, u"VN-11/06"_qs);
+    ASSERT_TRUE(s->PreviewFiscalClick(true));
+    EXPECT_EQ(impnfRow(u"truncate(ValorTotal,2),truncate(ValorFrete,2),Emissao"_qs), u"191.75|7.35|2026-12-10"_qs);
+    ASSERT_TRUE(s->lastPrinted());
+    EXPECT_EQ(pagesOf(*s->lastPrinted(), u"191,75"_qs), 1);
+    EXPECT_EQ(pagesOf(*s->lastPrinted(), u"10/12/2026"_qs), 1);
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Freight, insurance and other expenses are each invoice's own: what the
+// sales screen left for its invoice and what was typed on it do not reach
+// the next invoice, whose document has none.
+TEST_F(GoodsInvoice, EachInvoiceStartsFromItsOwnAmounts)
+{
+    net(u"insert into venda (numero,empresa,tipo,total,acrescimototal,cliente) values ('VN-12/06','LOJA1','1',105,5,'ANA'),"
+        "('VN-13/06','LOJA1','1',100,0,'ANA')"_qs);
+    net(u"insert into cliente (fantasia,nome) values ('ANA','ANA LTDA')"_qs);
+    items(1, 100);
+    // The sales screen hands its surcharge over as other expenses.
+    hub().sql().ExecLocalSql(u"update dadosnf set OutrasDespesas=5"_qs);
+    TNotaFiscalVenda* s = openScreen(u"121"_qs, u"LOJA1"_qs, u"VN-12/06"_qs);
+    EXPECT_EQ(s->findChild<QLineEdit*>(u"outrasdespesas"_qs)->text(), u"5,00"_qs);
+    EXPECT_EQ(s->findChild<QLineEdit*>(u"valortotal"_qs)->text(), u"105,00"_qs);
+    s->findChild<QLineEdit*>(u"valorseguro"_qs)->setText(u"3,20"_qs);
+    s->findChild<QLineEdit*>(u"valorfrete"_qs)->setText(u"12,10"_qs);
+    ASSERT_TRUE(s->PreviewFiscalClick(true));
+    const QString boxes = u"truncate(OutrasDespesas,2),truncate(ValorSeguro,2),truncate(ValorFrete,2),truncate(ValorTotal,2)"_qs;
+    EXPECT_EQ(impnfRow(boxes), u"5.00|3.20|12.10|105.00"_qs);
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    s = openScreen(u"122"_qs, u"LOJA1"_qs, u"VN-13/06"_qs);
+    for (const char* box : {"outrasdespesas", "valorseguro", "valorfrete"})
+        EXPECT_EQ(s->findChild<QLineEdit*>(QLatin1String(box))->text(), u"0,00"_qs) << box;
+    ASSERT_TRUE(s->PreviewFiscalClick(true));
+    EXPECT_EQ(impnfRow(boxes), u"0.00|0.00|0.00|100.00"_qs);
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The CFOP typed is kept: found with or without its dot it shows its
