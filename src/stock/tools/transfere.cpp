@@ -63,8 +63,8 @@ void TAutoria::buildTransfere()
     PnTransfere = ui::panel(this, u"PnTransfere"_s);
     auto* v = new QVBoxLayout(PnTransfere);
     auto* top = new QHBoxLayout;
-    // Both companies may be changed after the capture: entering either
-    // field opens the list of companies under it.
+    // Entering either company field opens the list of companies under it;
+    // the list is confirmed only between the two it was captured for.
     CbOrigem = ui::edit(PnTransfere, u"CbOrigem"_s, 180);
     CbDestino = ui::edit(PnTransfere, u"CbDestino"_s, 180);
     for (QLineEdit* company : {CbOrigem, CbDestino}) {
@@ -227,6 +227,11 @@ void TAutoria::prepareTransfere()
             hub_.lists().FillComboFromTable(box, hub_.ZivaraRede, u"empresa"_s, u"Descricao"_s, QString(), QString(), false, true);
         CbDestino->clear();
         openTransfere();
+        // A list left from an earlier run shows the companies it was captured for.
+        if (const auto captured = Transfer(hub_).companies()) {
+            CbOrigem->setText(captured->first);
+            CbDestino->setText(captured->second);
+        }
         fillCheckList(CkGrupo, u"grupo"_s, u"descricao"_s);
         fillCheckList(CkSubGrupo, u"subgrupo"_s, u"descricao"_s);
         fillCheckList(CkFornecedor, u"fornec"_s, u"fantasia"_s);
@@ -338,15 +343,17 @@ void TAutoria::ExcluirTransfereClick()
 void TAutoria::SigaTransfereClick()
 {
     const QString origin = CbOrigem->text().trimmed(), destination = CbDestino->text().trimmed();
-    if (destination == origin) {
-        ui::ShowMessageBox(nick() + u", Empresa Destino não pode ser igual a Origem !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        CbDestino->setFocus();
-        ui::quietAbort();
-    }
     if (editing(Transfere) && !SalvarTransfereClick())
         return;
     Transfere.close();
     const TransferPosting posted = Transfer(hub_).confirm(origin, destination);
+    if (posted.refused) {
+        openTransfere();
+        ui::ShowMessageBox(nick() + u", "_s + posted.error, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        if (posted.field != TransferPosting::Field::None)
+            (posted.field == TransferPosting::Field::Origin ? CbOrigem : CbDestino)->setFocus();
+        return;
+    }
     if (!posted.ok) {
         openTransfere();
         ui::ShowMessageBox(nick() + u", a Transferência não foi efetivada e a lista foi mantida: "_s + posted.error, u"Atenção"_s,

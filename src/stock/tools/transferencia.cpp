@@ -10,6 +10,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
 #include <QDateTime>
 #include <QLocale>
 #include <vector>
@@ -46,8 +47,9 @@ void Transfer::capture(const QString& origin, const QString& destination, const 
     hub_.sql().ExecNetworkSql(u"drop table if exists transfere"_s);
     hub_.sql().ExecNetworkSql(u"create table transfere engine=MyISAM select recno,codigo,ativo as transfere,codigofornecedor,descricao,"
                               "unidade,fornecedor,precocusto,minimo as minimoorigem,saldo as saldoorigem,saldo as disponivelorigem,"
-                              "saldo as minimodestino,saldo as saldodestino,saldo as sugestao,peso from estoque"_s
-                              + where);
+                              "saldo as minimodestino,saldo as saldodestino,saldo as sugestao,peso,"_s
+                              + db::quote(origin) + u" as empresaorigem,"_s + db::quote(destination)
+                              + u" as empresadestino from estoque"_s + where);
     hub_.sql().ExecNetworkSql(u"update transfere set disponivelorigem=saldoorigem-minimoorigem,saldodestino=0,sugestao=0"_s);
     hub_.sql().ExecNetworkSql(u"update transfere set saldoorigem=0 where saldoorigem is null"_s);
     hub_.sql().ExecNetworkSql(u"update transfere set minimoorigem=0 where minimoorigem is null"_s);
@@ -71,28 +73,107 @@ double Transfer::weight() const
     return hub_.sql().SumField(u"transfere"_s, u"peso*sugestao"_s, u"transfere='S'"_s, u"rede"_s);
 }
 
+std::optional<std::pair<QString, QString>> Transfer::companies() const
+{
+    db::Query q(&hub_.ZivaraRede);
+    if (!q.open(u"select empresaorigem,empresadestino from transfere limit 1"_s) || q.isEmpty())
+        return std::nullopt;
+    return std::pair{q.field(0).asString(), q.field(1).asString()};
+}
+
+namespace {
+
+struct TransferRow {
+    QString code, description, supplierCode, unit;
+    double quantity = 0, cost = 0;
+};
+
+// A product's rows in both companies as found: whether each is there, and
+// the origin's balance.
+struct HeldRows {
+    bool origin = false, destination = false;
+    double originBalance = 0;
+};
+
+// Why the row cannot go from `origin` to `destination` (empty: it can).
+QString shortOf(const TransferRow& r, const HeldRows& held, const QString& origin, const QString& destination, bool negativeAllowed)
+{
+    const QString product = u"o produto ["_s + r.code + u"] "_s + r.description;
+    if (!held.origin)
+        return product + u" não está cadastrado na Empresa Origem ["_s + origin
+               + u"]: clique em Capturar para refazer a lista !!!"_s;
+    if (!held.destination)
+        return product + u" não está cadastrado na Empresa Destino ["_s + destination
+               + u"]: cadastre-o nessa empresa no Cadastro de Estoque (menu Estoque) ou exclua a linha da lista (Excluir) !!!"_s;
+    if (!negativeAllowed && held.originBalance - r.quantity < -1e-9)
+        return product + u" tem agora saldo "_s + shell::FormatGeneral(held.originBalance) + u" na Empresa Origem ["_s + origin
+               + u"], menor que os "_s + shell::FormatGeneral(r.quantity)
+               + u" a transferir: diminua a Sugestão da linha, exclua-a (Excluir) ou clique em Capturar para refazer a lista !!!"_s;
+    return {};
+}
+
+} // namespace
+
 TransferPosting Transfer::confirm(const QString& origin, const QString& destination)
 {
     TransferPosting result;
-    data::TGenericoDb& dm = data::moduleOf(hub_);
-    struct Row {
-        QString code, description, supplierCode, unit;
-        double quantity = 0, cost = 0;
+    using Field = TransferPosting::Field;
+    const auto refuse = [&](Field field, const QString& text) {
+        result.refused = true;
+        result.field = field;
+        result.error = text;
+        return result;
     };
-    std::vector<Row> rows;
+    // Only between the two companies the list was captured for.
+    if (origin.isEmpty())
+        return refuse(Field::Origin, u"defina a Empresa Origem para transferir !!!"_s);
+    if (destination.isEmpty())
+        return refuse(Field::Destination, u"defina a Empresa Destino para transferir !!!"_s);
+    if (origin == destination)
+        return refuse(Field::Destination, u"Empresa Destino não pode ser igual a Origem !!!"_s);
+    const auto captured = companies();
+    if (!captured)
+        return refuse(Field::None, u"não há lista a transferir: clique em Capturar e escolha as Empresas Origem e Destino !!!"_s);
+    if (captured->first != origin || captured->second != destination)
+        return refuse(captured->first != origin ? Field::Origin : Field::Destination,
+                      u"a lista foi capturada da Empresa Origem ["_s + captured->first + u"] para a Empresa Destino ["_s
+                          + captured->second + u"]: escolha essas empresas ou clique em Capturar para refazer a lista !!!"_s);
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    const bool negativeAllowed = shell::cfg::isOn(hub_, shell::cfg::networkOption::EstoqueNegativo);
+    // The rows in code order, the order every writer of stock locks them in,
+    // each checked against both companies' rows as they stand.
+    std::vector<TransferRow> rows;
     {
         db::Query q(&hub_.ZivaraRede);
-        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                          u"select codigo,descricao,codigofornecedor,unidade,sugestao,precocusto from transfere "
-                                          "where transfere='S' and sugestao>0 order by transfere desc"_s,
-                                          false)) {
+        if (!hub_.sql().OpenQueryRetrying(
+                q, hub_.ZivaraRede,
+                u"select t.codigo,t.descricao,t.codigofornecedor,t.unidade,t.sugestao,t.precocusto,"
+                "(select coalesce(o.saldo,0) from estoque o where o.codigo=t.codigo and o.empresa="_s
+                    + db::quote(origin) + u" limit 1),exists(select 1 from estoque d where d.codigo=t.codigo and d.empresa="_s
+                    + db::quote(destination) + u") from transfere t where t.transfere='S' and t.sugestao>0 order by t.codigo"_s,
+                false)) {
             result.error = q.lastErrorText();
             return result;
         }
-        for (q.first(); !q.eof(); q.next())
+        for (q.first(); !q.eof(); q.next()) {
             rows.push_back({q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString(),
                             q.field(4).asFloat(), q.field(5).asFloat()});
+            const HeldRows held{!q.field(6).isNull(), q.field(7).asInteger() != 0, q.field(6).asFloat()};
+            if (const QString why = shortOf(rows.back(), held, origin, destination, negativeAllowed); !why.isEmpty())
+                return refuse(Field::None, why);
+        }
     }
+    if (rows.empty())
+        return refuse(Field::None, u"nenhum produto da lista está marcado com Sugestão acima de 0: marque os que vão "
+                                   "(barra de espaço) ou clique em Capturar para refazer a lista !!!"_s);
+    // Each product's rows in both companies, read again for update in the
+    // write, the lower company name first.
+    const bool originFirst = origin < destination;
+    std::vector<data::RowLock> locks;
+    locks.reserve(rows.size() * 2);
+    for (const TransferRow& r : rows)
+        for (const QString& company : originFirst ? QStringList{origin, destination} : QStringList{destination, origin})
+            locks.push_back({u"estoque"_s, {{u"codigo"_s, r.code}, {u"empresa"_s, company}}, u"recno,saldo"_s});
     try {
         result.exitNumber = dm.GeraNumero(origin, data::kind::InternalExit, u"Venda"_s);
         result.entryNumber = dm.GeraNumero(destination, data::kind::InternalEntry, u"Venda"_s);
@@ -105,7 +186,7 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
         result.error = u"Número do documento não gerado"_s;
         return result;
     }
-    for (const Row& r : rows)
+    for (const TransferRow& r : rows)
         result.total += r.quantity * r.cost;
     const QString when = QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDateTime::currentDateTime(), u"dd/MM/yyyy hh:mm:ss"_s);
     const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
@@ -123,7 +204,7 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
         r.header = {{u"NUMERO"_s, number},       {u"TIPO"_s, tipo},     {u"EMPRESA"_s, company},   {u"PLACA"_s, other},
                     {u"DATA"_s, today},          {u"CLIENTE"_s, u"AJUSTE DE ESTOQUE"_s}, {u"VENDEDOR"_s, u"Zivara"_s},
                     {u"operador"_s, operador},   {u"OBSERVACAO"_s, note}, {u"total"_s, result.total}};
-        for (const Row& row : rows) {
+        for (const TransferRow& row : rows) {
             data::RowValues line =
                 toolDocumentLine(number, company, tipo, row.code, row.description, row.supplierCode, row.unit, row.quantity);
             line.insert(u"PRECOVENDA"_s, row.cost);
@@ -133,12 +214,27 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
         }
         return r;
     };
-    data::DocumentRecord entry = document(data::MovementKind::EntradaInterno, result.entryNumber, destination, result.exitNumber,
-                                          u"Transferido de ["_s + result.exitNumber + u"] em "_s + when);
-    entry.linked.push_back(document(data::MovementKind::SaidaInterno, result.exitNumber, origin, result.entryNumber,
-                                    u"Transferido Para ["_s + result.entryNumber + u"] em "_s + when));
-    result.ok = data::post(dm, data::documentKind(data::MovementKind::EntradaInterno), entry, nullptr,
-                           {.audit = u"Transferência"_s, .subject = result.exitNumber + u" -> "_s + result.entryNumber});
+    result.ok = data::post(
+        dm, data::documentKind(data::MovementKind::EntradaInterno), locks,
+        std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
+            data::DocumentRecord entry = document(data::MovementKind::EntradaInterno, result.entryNumber, destination,
+                                                  result.exitNumber, u"Transferido de ["_s + result.exitNumber + u"] em "_s + when);
+            entry.linked.push_back(document(data::MovementKind::SaidaInterno, result.exitNumber, origin, result.entryNumber,
+                                            u"Transferido Para ["_s + result.entryNumber + u"] em "_s + when));
+            // A row gone or a balance sold since the list was read refuses
+            // the whole write, before its first row.
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const data::RowValues& o = locked[2 * i + (originFirst ? 0 : 1)];
+                const data::RowValues& d = locked[2 * i + (originFirst ? 1 : 0)];
+                const HeldRows held{!o.isEmpty(), !d.isEmpty(), o.value(u"SALDO"_s).toDouble()};
+                if (const QString why = shortOf(rows[i], held, origin, destination, negativeAllowed); !why.isEmpty()) {
+                    entry.guards.push_back({u"estoque"_s, {{u"recno"_s, -1}}, {}, false, why, false});
+                    break;
+                }
+            }
+            return entry;
+        }),
+        {.audit = u"Transferência"_s, .subject = result.exitNumber + u" -> "_s + result.entryNumber});
     if (!result.ok) {
         result.error = dm.lastWriteError;
         return result;

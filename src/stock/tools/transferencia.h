@@ -1,11 +1,13 @@
 #pragma once
 // The branch transfer's list (table `transfere` of the network database):
 // the suggestion of what a destination company lacks and an origin company
-// holds, and its confirmation as an internal exit in the origin and an
-// internal entry in the destination, naming each other.
+// holds, kept with the two companies it was captured for, and its
+// confirmation as an internal exit in the origin and an internal entry in
+// the destination, naming each other.
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 namespace shell {
 class HubContext;
@@ -22,6 +24,10 @@ struct TransferPosting {
     QString exitNumber;
     double total = 0;
     QString error;
+    // Refused before any number was drawn or row written (the error says
+    // what to do), and the field to fill, if any.
+    bool refused = false;
+    enum class Field { None, Origin, Destination } field = Field::None;
 };
 
 class Transfer {
@@ -34,9 +40,17 @@ public:
                  const CheckedValues& groups, const CheckedValues& subgroups);
     // The weight of the rows switched on.
     double weight() const;
+    // The origin and destination the list was captured for; none when there
+    // is no list, or one captured before the list kept them.
+    std::optional<std::pair<QString, QString>> companies() const;
     // Both documents and both balances of every row switched on with a
     // suggestion above 0, in one transaction after the numbers are drawn;
-    // the list is emptied after the commit and kept when it fails.
+    // the list is emptied after the commit and kept when it fails. Refused
+    // unless `origin` and `destination` are the companies of the list, when
+    // nothing is switched on, when a product has no row in either company,
+    // and, where the shop keeps no negative stock, when the origin holds
+    // less than it gives; the rows are read again for update in the write,
+    // which refuses itself the same way.
     TransferPosting confirm(const QString& origin, const QString& destination);
 
 private:

@@ -167,6 +167,172 @@ TEST_F(TransferTest, BothCompaniesAreChosenFromTheirListsAfterTheCapture)
     delete form.data();
 }
 
+// What a refused confirmation must leave: no document, no number drawn, the
+// balances and the list as they were.
+class TransferRefusalTest : public TransferTest {
+protected:
+    void SetUp() override
+    {
+        TransferTest::SetUp();
+        exec(u"insert into empresa (descricao) values ('LOJA3')"_s);
+        stock(u"P1"_s, 10, 8, 1, 5);  // 4 of P1 suggested; LOJA3 holds no P1
+        Transfer(hub()).capture(u"LOJA1"_s, u"LOJA2"_s, std::nullopt, std::nullopt, std::nullopt);
+        hub().ListaConfigRede.clear();
+        ASSERT_EQ(list(), QStringList({u"P1|10|8|2|1|5|4|S"_s}));
+    }
+    void TearDown() override
+    {
+        exec(u"drop trigger if exists contador_takes_p1"_s);
+        hub().ListaConfigRede.clear();
+        TransferTest::TearDown();
+    }
+    static QStringList written()
+    {
+        return rows(u"select count(*) from venda union all select count(*) from vendadet"_s)
+               + rows(u"select empresa,saldo from estoque order by empresa"_s) + rows(u"select * from contador"_s)
+               + rows(u"select codigo,sugestao,transfere from transfere"_s);
+    }
+    static void expectRefused(const stock::internal::TransferPosting& posted, const QStringList& before, const QString& says)
+    {
+        EXPECT_FALSE(posted.ok);
+        EXPECT_TRUE(posted.error.contains(says)) << qPrintable(posted.error);
+        EXPECT_EQ(written(), before);
+    }
+    // The panel opened on the list, shown and active.
+    static void open(QPointer<TAutoria>& form)
+    {
+        answer(u"NAO"_s);
+        form = new TAutoria(hub());
+        ASSERT_TRUE(runs([&] { form->prepareTransfere(); }));
+        form->resize(1024, 700);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    // A company chosen from its field's list by the keys: typed in the
+    // list's box, then Enter.
+    static void choose(QLineEdit* field, const QString& company)
+    {
+        testing_support::clickAsPointer(field);
+        QPointer<shell::TF3ComboSql> open = testing_support::openList();
+        ASSERT_TRUE(open);
+        QTest::keyClicks(open->EditF2, company);
+        QTest::keyClick(open->EditF2, Qt::Key_Return);
+        testing_support::goneAfterDeferredDeletes(open);
+        ASSERT_EQ(field->text(), company);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(field->window()));
+    }
+};
+
+TEST_F(TransferRefusalTest, OnlyBetweenBothCompaniesTheListWasCapturedFor)
+{
+    const QStringList before = written();
+    const struct {
+        const char *origin, *destination, *says;
+    } cases[] = {
+        {"", "LOJA2", "defina a Empresa Origem"},
+        {"LOJA1", "", "defina a Empresa Destino"},
+        {"LOJA1", "LOJA1", "Empresa Destino não pode ser igual a Origem"},
+        {"LOJA1", "LOJA3", "capturada da Empresa Origem [LOJA1] para a Empresa Destino [LOJA2]"},
+        {"LOJA3", "LOJA2", "clique em Capturar"},
+        {"LOJA2", "LOJA1", "clique em Capturar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.origin) + " -> " + c.destination);
+        expectRefused(Transfer(hub()).confirm(QString::fromUtf8(c.origin), QString::fromUtf8(c.destination)), before,
+                      QString::fromUtf8(c.says));
+    }
+    // A list captured before the list kept its companies is captured again.
+    exec(u"alter table transfere drop column if exists empresaorigem, drop column if exists empresadestino"_s);
+    const QStringList old = written();
+    expectRefused(Transfer(hub()).confirm(u"LOJA1"_s, u"LOJA2"_s), old, u"clique em Capturar"_s);
+}
+
+TEST_F(TransferRefusalTest, EachRowIsCheckedAgainstBothCompaniesAsTheyStandAtTheConfirmation)
+{
+    // The destination's row gone since the capture: refused with where to register it.
+    exec(u"update estoque set empresa='LOJA9' where empresa='LOJA2'"_s);
+    QStringList before = written();
+    expectRefused(Transfer(hub()).confirm(u"LOJA1"_s, u"LOJA2"_s), before,
+                  u"o produto [P1] PRODUTO P1 não está cadastrado na Empresa Destino [LOJA2]: cadastre-o nessa empresa no "
+                  "Cadastro de Estoque"_s);
+    exec(u"update estoque set empresa='LOJA2' where empresa='LOJA9'"_s);
+    // The origin sold 8 of its 10 since: 2 left, 4 to give.
+    exec(u"update estoque set saldo=2 where empresa='LOJA1'"_s);
+    before = written();
+    expectRefused(Transfer(hub()).confirm(u"LOJA1"_s, u"LOJA2"_s), before, u"tem agora saldo 2 na Empresa Origem [LOJA1]"_s);
+    // Where the shop sells below zero, it goes.
+    hub().ListaConfigRede << u"estoquenegativo"_s;
+    const auto posted = Transfer(hub()).confirm(u"LOJA1"_s, u"LOJA2"_s);
+    ASSERT_TRUE(posted.ok) << qPrintable(posted.error);
+    EXPECT_EQ(rows(u"select empresa,saldo from estoque order by empresa"_s), QStringList({u"LOJA1|-2"_s, u"LOJA2|5"_s}));
+}
+
+TEST_F(TransferRefusalTest, NothingSwitchedOnDrawsNoNumber)
+{
+    exec(u"update transfere set transfere='N'"_s);
+    const QStringList before = written();
+    expectRefused(Transfer(hub()).confirm(u"LOJA1"_s, u"LOJA2"_s), before, u"nenhum produto da lista está marcado"_s);
+}
+
+TEST_F(TransferRefusalTest, ARowGoneWhileTheNumbersAreDrawnRefusesTheWholeWrite)
+{
+    // Read before the numbers, gone by the write: the destination's row
+    // leaves as the counter moves.
+    db::Query counter(&hub().ZivaraRede);
+    ASSERT_TRUE(hub().sql().OpenQueryRetrying(counter, hub().ZivaraRede, u"select * from contador limit 0"_s, false));
+    exec(u"create trigger contador_takes_p1 before update on contador for each row "
+         "delete from estoque where empresa='LOJA2' and codigo='P1'"_s);
+    const auto posted = Transfer(hub()).confirm(u"LOJA1"_s, u"LOJA2"_s);
+    EXPECT_FALSE(posted.ok);
+    EXPECT_TRUE(posted.error.contains(u"não está cadastrado na Empresa Destino [LOJA2]"_s)) << qPrintable(posted.error);
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"0"_s);
+    EXPECT_EQ(rows(u"select empresa,saldo from estoque order by empresa"_s), QStringList({u"LOJA1|10"_s}));
+    EXPECT_EQ(value(u"select count(*) from transfere"_s), u"1"_s);
+}
+
+TEST_F(TransferRefusalTest, ThePanelConfirmsOnlyTheCompaniesOfItsListByKeys)
+{
+    QPointer<TAutoria> form;
+    ASSERT_NO_FATAL_FAILURE(open(form));
+    // The list left by the capture opens with its companies.
+    EXPECT_EQ(form->CbOrigem->text(), u"LOJA1"_s);
+    EXPECT_EQ(form->CbDestino->text(), u"LOJA2"_s);
+    // Another destination is refused, nothing written.
+    const QStringList before = written();
+    choose(form->CbDestino, u"LOJA3"_s);
+    ui::MessageBoxScript::clear();
+    form->buttons.value(u"SigaTransfere"_s)->click();
+    EXPECT_EQ(lastMessage(), u"ANA, a lista foi capturada da Empresa Origem [LOJA1] para a Empresa Destino [LOJA2]: escolha "
+                             "essas empresas ou clique em Capturar para refazer a lista !!!"_s);
+    EXPECT_TRUE(form->CbDestino->hasFocus());
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(form->transfereModel->rowCount(), 1);
+    // Its own destination again, and it goes.
+    choose(form->CbDestino, u"LOJA2"_s);
+    form->buttons.value(u"SigaTransfere"_s)->click();
+    EXPECT_TRUE(lastMessage().startsWith(u"ANA, Transferência efetivada com Sucesso"_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(rows(u"select empresa,saldo from estoque order by empresa"_s), QStringList({u"LOJA1|6"_s, u"LOJA2|5"_s}));
+    delete form.data();
+}
+
+TEST_F(TransferRefusalTest, AListOfAnEarlierVersionWithOnlyTheDestinationChosenByKeys)
+{
+    exec(u"alter table transfere drop column if exists empresaorigem, drop column if exists empresadestino"_s);
+    QPointer<TAutoria> form;
+    ASSERT_NO_FATAL_FAILURE(open(form));
+    EXPECT_EQ(form->CbOrigem->text(), QString());
+    EXPECT_EQ(form->CbDestino->text(), QString());
+    choose(form->CbDestino, u"LOJA2"_s);
+    const QStringList before = written();
+    ui::MessageBoxScript::clear();
+    form->buttons.value(u"SigaTransfere"_s)->click();
+    EXPECT_EQ(lastMessage(), u"ANA, defina a Empresa Origem para transferir !!!"_s);
+    EXPECT_TRUE(form->CbOrigem->hasFocus());
+    EXPECT_EQ(written(), before);
+    delete form.data();
+}
+
 TEST_F(TransferTest, TheUnionPanelListsWhatQualifiesAndSaysItJoinsNothing)
 {
     stock(u"P1"_s, 10, 0, 0, 5);
