@@ -373,9 +373,7 @@ void TEstoqueArq::VendaVendedorValidate(db::Query& d, const QString& field)
     const QString name = txt(d, field).trimmed();
     if (name.isEmpty())
         return;
-    const double percent = shell::ParseFloatText(firstValue(
-        hub_, QStringLiteral("select percentual from vendedor where Nome=") + db::quote(name) + QStringLiteral(" limit 0,1")));
-    setFieldFloat(d, QStringLiteral("COMISSAO"), percent);
+    setFieldFloat(d, QStringLiteral("COMISSAO"), sellerPercent(hub_, name));
 }
 
 void TEstoqueArq::AlteraLivre(db::Query& d, const QString& field, const QString& text)

@@ -530,13 +530,22 @@ LineSums lineShare(Kind kind, bool retained, const LineFigures& line)
     return s;
 }
 
+double sellerPercent(shell::HubContext& hub, const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return 0;
+    return shell::ParseFloatText(
+        firstValue(hub, u"select percentual from vendedor where Nome="_s + db::quote(name.trimmed()) + u" limit 0,1"_s));
+}
+
 template <class Header>
-data::RowValues totalsOf(Kind kind, const Header& header, const LineSums& sums, bool abateDesconto)
+data::RowValues totalsOf(Kind kind, const Header& header, const LineSums& sums, bool abateDesconto, double sellerCommission)
 {
     data::RowValues set;
-    // 8. The commission less the discounts.
+    // 8. The commission less the discounts, worked from the salesperson's
+    // own percentage: the header's holds what the last write took off.
     const double discount = number(header, u"DESCONTOTOTAL"_s) + sums.itemDiscounts;
-    double commission = number(header, u"COMISSAO"_s);
+    double commission = abateDesconto && sellerCommission > 0 ? sellerCommission : number(header, u"COMISSAO"_s);
     const double base = sums.total - sums.ipi;
     if (discount > 0 && abateDesconto && commission > 0 && base != 0) {
         const double share = discount * 100 / base;
@@ -561,14 +570,16 @@ data::RowValues totalsOf(Kind kind, const Header& header, const LineSums& sums, 
     return set;
 }
 
-data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto)
+data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto,
+                             double sellerCommission)
 {
-    return totalsOf(kind, header, sums, abateDesconto);
+    return totalsOf(kind, header, sums, abateDesconto, sellerCommission);
 }
 
-data::RowValues headerTotals(Kind kind, const data::ColumnRow& header, const LineSums& sums, bool abateDesconto)
+data::RowValues headerTotals(Kind kind, const data::ColumnRow& header, const LineSums& sums, bool abateDesconto,
+                             double sellerCommission)
 {
-    return totalsOf(kind, header, sums, abateDesconto);
+    return totalsOf(kind, header, sums, abateDesconto, sellerCommission);
 }
 
 namespace {
@@ -778,7 +789,7 @@ data::LineRecord layOutLine(const LineLayout& in, const data::RowValues& product
     if (const QString headerRecno = text(in.header, u"RECNO"_s); !headerRecno.isEmpty()) {
         LineSums sums = f.otherSums;
         sums += lineShare(kind, in.retainedIcms, line);
-        const data::RowValues totals = headerTotals(kind, in.header, sums, in.abateDesconto);
+        const data::RowValues totals = headerTotals(kind, in.header, sums, in.abateDesconto, in.sellerCommission);
         if (!totals.isEmpty())
             r.changes.push_back({in.headerTable, data::keyedRecord({{u"recno"_s, headerRecno}}), {}, totals});
     }
@@ -1071,6 +1082,8 @@ std::uint64_t TEstoqueArq::writeLine(db::Query& d)
     in.barcodeInNote = shell::cfg::isOn(hub_, shell::cfg::networkOption::NotaFiscalCodigoBarra);
     in.retainedIcms = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
     in.abateDesconto = shell::cfg::isOn(hub_, shell::cfg::networkOption::AbateDescontoComissao);
+    if (in.abateDesconto)
+        in.sellerCommission = sellerPercent(hub_, text(in.header, u"VENDEDOR"_s));
     in.recipes = !remembered.KitPrimaVazia;
     in.serialDiscard = int(shell::ParseIntegerText(shell::cfg::text(hub_.settings, shell::cfg::DescartarDigitos)));
     in.decimals = shell::MoneyDecimals();
@@ -1220,8 +1233,9 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
         for (int i = 0; i < d.recordCount(); ++i)
             sums += lineShare(screen_.kind(), retained, shares.at(i));
         remembered.SomaIpi = sums.ipi;
-        set = headerTotals(screen_.kind(), rowValues(venda), sums,
-                           shell::cfg::isOn(hub_, shell::cfg::networkOption::AbateDescontoComissao));
+        const bool abate = shell::cfg::isOn(hub_, shell::cfg::networkOption::AbateDescontoComissao);
+        set = headerTotals(screen_.kind(), rowValues(venda), sums, abate,
+                           abate && venda.hasField(u"VENDEDOR"_s) ? sellerPercent(hub_, txt(venda, u"VENDEDOR"_s)) : 0);
     }
     // A header at rest shows what the line's write stored with it: nothing
     // is checked, asked or written.

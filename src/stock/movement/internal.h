@@ -129,6 +129,7 @@ struct LineLayout {
     LineFacts facts;
     bool compraMudaValor = false, custoMudaValor = false, alteraFornecedor = false, balanceMethod = false;
     bool rentalConsignment = false, barcodeInNote = false, retainedIcms = false, abateDesconto = false, recipes = false;
+    double sellerCommission = 0;    // the header's salesperson's percentage, read when abateDesconto
     int serialDiscard = 0;
     int decimals = 2;
     QDate workingDate;
@@ -227,9 +228,13 @@ private:
 LineSums lineShare(Kind kind, bool retainedIcms, const LineFigures& line);
 LineSums lineShare(Kind kind, bool retainedIcms, const data::ColumnRow& line);
 // The header columns whose totals changed with the lines' sums (only those
-// the header has).
-data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto);
-data::RowValues headerTotals(Kind kind, const data::ColumnRow& header, const LineSums& sums, bool abateDesconto);
+// the header has). With abateDesconto the commission is the salesperson's
+// percentage (`sellerCommission`; the header's when that is none) less the
+// discount's share.
+data::RowValues headerTotals(Kind kind, const data::RowValues& header, const LineSums& sums, bool abateDesconto,
+                             double sellerCommission);
+data::RowValues headerTotals(Kind kind, const data::ColumnRow& header, const LineSums& sums, bool abateDesconto,
+                             double sellerCommission);
 using data::rowValues;
 // The product's cost columns that changed from `before` to `after`, into `set`.
 void costColumns(const ProductCost& before, const ProductCost& after, data::RowValues& set);
@@ -316,6 +321,8 @@ QString txt(const db::Query& d, const QString& field);
 bool firstRow(shell::HubContext& hub, db::Query& q, const QString& sql);
 // The first column of the first row as text, empty when none.
 QString firstValue(shell::HubContext& hub, const QString& sql);
+// The registered percentage of the salesperson `name` (0: none).
+double sellerPercent(shell::HubContext& hub, const QString& name);
 // The product of a company, by a column ("Codigo", "CodigoFornecedor",
 // "Descricao"), left current in `estoque`; up to `rows` rows of it read
 // (the count tells whether the first is the only one).

@@ -338,8 +338,7 @@ void TEstoqueArq::lineDefaults(db::Query& d)
     if (remembered.UltimaComissao > 0)
         commission = remembered.UltimaComissao;
     // The line's own salesperson's percentage.
-    const double own = shell::ParseFloatText(firstValue(
-        hub_, QStringLiteral("select PERCENTUAL from vendedor where Nome=") + db::quote(seller) + QStringLiteral(" limit 0,1")));
+    const double own = sellerPercent(hub_, seller);
     if (own > 0)
         commission = own;
     if (productCommission > 0)

@@ -891,4 +891,42 @@ TEST_F(ItemPost, TheHeaderTotalTakesAnEarlierLineAsItWasChanged)
     }
 }
 
+// With the commission less the whole-sale discount, each write works the
+// reduction from the salesperson's percentage: 5 % of 100,00 less 10,00
+// is 4,50, of 200,00 less 10,00 is 9,50, and a line saved again unchanged
+// leaves them so.
+TEST_F(ItemPost, TheCommissionLessTheDiscountIsTakenOnceHoweverOftenTheLinesAreWritten)
+{
+    hub().ListaConfigRede << QStringLiteral("abatedescontocomissao");
+    exec(QStringLiteral("insert into vendedor (Nome,Percentual) values ('ANA',5)"));
+    for (const char* code : {"A", "B"})
+        product(QLatin1String(code), 50, 100);
+    newHeader(Kind::Venda, QStringLiteral("VN7"));
+    venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("CLI"));
+    venda().fieldByName(QStringLiteral("TIPO")).setAsString(stock::kindCode(Kind::Venda));
+    venda().fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
+    venda().fieldByName(QStringLiteral("VENDEDOR")).setAsString(QStringLiteral("ANA"));
+    venda().fieldByName(QStringLiteral("COMISSAO")).setAsFloat(5);
+    venda().fieldByName(QStringLiteral("DESCONTOTOTAL")).setAsFloat(10);
+    ASSERT_TRUE(runs([&] { venda().post(); })) << qPrintable(lastMessage());
+    const struct {
+        const char* code;  // null: the first line saved again as it stands
+        const char* commission;
+        const char* amount;
+    } steps[] = {{"A", "4,5", "4,5"}, {"B", "4,75", "9,5"}, {nullptr, "4,75", "9,5"}, {nullptr, "4,75", "9,5"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.code ? s.code : "saved again");
+        if (s.code) {
+            newLine();
+            fill(QLatin1String(s.code), 1, 100);
+        } else {
+            items().first();
+            items().edit();
+        }
+        ASSERT_TRUE(post()) << qPrintable(lastMessage());
+        EXPECT_EQ(value(QStringLiteral("select round(comissao,4)+0 from venda where numero='VN7'")), QLatin1String(s.commission));
+        EXPECT_EQ(value(QStringLiteral("select round(vlcomissao,4)+0 from venda where numero='VN7'")), QLatin1String(s.amount));
+    }
+}
+
 } // namespace movement_test
