@@ -126,6 +126,25 @@ protected:
                        .arg(data));
     }
 
+    // The run on the customers' payments of March 2007.
+    void paymentsRun()
+    {
+        choose(u"Em Função do Pagamento dos Clientes"_s);
+        type(u"InicioGerarFinanceiro"_s, u"01032007"_s);
+        type(u"FimGerarFinanceiro"_s, u"31032007"_s);
+        siga();
+    }
+    // What each salesperson earns in the run's totals, "NAME 0,00".
+    QStringList earnedBySeller() const
+    {
+        QStringList out;
+        db::Query* totals = centre_->data().dataset(u"TotAnali"_s);
+        if (totals->isOpen())
+            for (totals->first(); !totals->eof(); totals->next())
+                out << totals->textOf(u"Vendedor"_s) + u' ' + shell::FormatNumberText(totals->numberOf(u"Apagar"_s), 2);
+        return out;
+    }
+
     TMenuRelatorio* centre_ = nullptr;
     ComissaoTab* tab_ = nullptr;
 };
@@ -237,6 +256,52 @@ TEST_F(ComissaoCentre, APeriodPostedAlreadyAsksBeforePostingAgain)
     }
 }
 
+// A period that shares days with one posted already asks too, naming the
+// payables of both; one that shares none posts without asking.
+TEST_F(ComissaoCentre, AnOverlappingPeriodAsksBeforePostingAgain)
+{
+    sale(u"000001"_s, u"1"_s, u"ANA"_s, 1000, 5, 50);
+    sale(u"000002"_s, u"1"_s, u"ANA"_s, 1000, 5, 50, u"2007-03-20"_s);
+    askPayables();
+    siga();  // 01/03/2007 to 15/03/2007
+    {
+        BoxAnswers boxes;
+        askPayables();
+        type(u"InicioGerarVendas"_s, u"16032007"_s);
+        type(u"FimGerarVendas"_s, u"31032007"_s);
+        siga();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'\n'));
+    }
+    const QList<QStringList> posted =
+        rows(u"select documento from %1.recpag order by documento"_s.arg(base()), 1);
+    ASSERT_EQ(posted.size(), 2);
+    BoxAnswers boxes{"NAO"};
+    askPayables();
+    type(u"InicioGerarVendas"_s, u"10032007"_s);
+    type(u"FimGerarVendas"_s, u"20032007"_s);
+    siga();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    for (const QStringList& p : posted)
+        EXPECT_TRUE(boxes.texts[0].contains(p[0] + u" (ANA, "_s)) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].contains(u"01/03/2007 até 15/03/2007"_s)) << boxes.texts[0].toStdString();
+    EXPECT_EQ(rows(u"select documento from %1.recpag"_s.arg(base()), 1).size(), 2);
+}
+
+// A line with a percentage and no stored amount earns the percentage of its
+// total, and the run leaves the line as it was.
+TEST_F(ComissaoCentre, ALineOfNoStoredAmountEarnsItsPercentage)
+{
+    serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,Comissao,VlComissao,NF) values "
+               u"('LOJA','000040','2007-03-10','1','','ACME',200,0,0,'')"_s.arg(base()));
+    serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao,Data) "
+               u"values ('LOJA','000040','P1','PNEU',1,200,'ANA',5,null,'2007-03-10')"_s.arg(base()));
+    siga();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoVendas"_s);
+    EXPECT_EQ(earnedBySeller(), QStringList{u"ANA 10,00"_s});
+    EXPECT_EQ(rows(u"select comissao+0,coalesce(vlcomissao,'nulo') from %1.vendadet"_s.arg(base()), 2),
+              (QList<QStringList>{{u"5"_s, u"nulo"_s}}));
+}
+
 // A payable that cannot be written takes the others back with it: nothing
 // is posted, the user is told, and "Criar" stays ticked for another try.
 TEST_F(ComissaoCentre, AFailedPayablePostsNone)
@@ -290,10 +355,7 @@ TEST_F(ComissaoCentre, CommissionOnCustomerPayments)
     sale(u"000020"_s, u"1"_s, u"ANA"_s, 600, 3, 0);
     serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
                u"('LOJA','4','000020-1/1','ACME','2007-03-20',200,'NORMAL')"_s.arg(base()));
-    choose(u"Em Função do Pagamento dos Clientes"_s);
-    type(u"InicioGerarFinanceiro"_s, u"01032007"_s);
-    type(u"FimGerarFinanceiro"_s, u"31032007"_s);
-    siga();
+    paymentsRun();
     EXPECT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
     db::Query* an = centre_->data().dataset(u"Analitic"_s);
     ASSERT_EQ(an->recordCount(), 1);
@@ -331,6 +393,22 @@ TEST_F(ComissaoCentre, CommissionOnCustomerPayments)
         EXPECT_DOUBLE_EQ(an->numberOf(u"Apagar"_s), 2);
 }
 
+// A document whose lines are two salespeople's pays each their lines'
+// share of what was received.
+TEST_F(ComissaoCentre, APaymentPaysEachSalespersonOfTheDocument)
+{
+    serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,Comissao,VlComissao,NF) values "
+               u"('LOJA','000050','2007-03-10','1','','ACME',1000,0,0,'')"_s.arg(base()));
+    serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao,Data) "
+               u"values ('LOJA','000050','P1','PNEU',1,600,'ANA',5,30,'2007-03-10'),"
+               u"('LOJA','000050','P2','CAMARA',1,400,'BIA',5,20,'2007-03-10')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','000050-1/1','ACME','2007-03-20',1000,'NORMAL')"_s.arg(base()));
+    paymentsRun();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
+    EXPECT_EQ(earnedBySeller(), (QStringList{u"ANA 30,00"_s, u"BIA 20,00"_s}));
+}
+
 // A payment of bill 000001-F01 earns the commission of its own document:
 // the sale of its company and customer, not a service order numbered
 // 000001 nor another company's sale under invoice 000001, whether the shop
@@ -351,10 +429,7 @@ TEST_F(ComissaoCentre, APaymentEarnsTheCommissionOfItsOwnDocumentOnly)
     for (const bool multi : {false, true}) {
         SCOPED_TRACE(multi ? "MultiEmpresa" : "one company");
         shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, multi);
-        choose(u"Em Função do Pagamento dos Clientes"_s);
-        type(u"InicioGerarFinanceiro"_s, u"01032007"_s);
-        type(u"FimGerarFinanceiro"_s, u"31032007"_s);
-        siga();
+        paymentsRun();
         ASSERT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
         db::Query* an = centre_->data().dataset(u"Analitic"_s);
         ASSERT_TRUE(an->isOpen());

@@ -388,25 +388,61 @@ void ComissaoTab::writeTables(const std::vector<ComRow>& rows, const std::vector
                                   + values.join(u","_s));
 }
 
+namespace {
+const QString kPeriodHistory = u"Comissão Ref. periodo de "_s;
+
+// The period a commission posting's history names ("... de 01/03/2007 até
+// 31/03/2007"), null dates when it names none.
+std::pair<QDate, QDate> postedPeriod(const QString& historico)
+{
+    if (!historico.startsWith(kPeriodHistory))
+        return {};
+    const QStringList dates = historico.mid(kPeriodHistory.size()).split(u" até "_s);
+    if (dates.size() != 2)
+        return {};
+    return {shell::ParseDateText(dates[0].trimmed()), shell::ParseDateText(dates[1].trimmed())};
+}
+} // namespace
+
 bool ComissaoTab::mayPostAgain(const std::vector<ComTotal>& totals, const QString& historico)
 {
-    // The period's payables already in the ledger for these people: a
-    // second posting would owe each commission twice.
+    // The payables already in the ledger for these people of this period,
+    // or of one that overlaps it: a second posting would owe the
+    // commissions of the common days twice.
     QStringList people;
     for (const ComTotal& t : totals)
         people << db::quote(t.vendedor);
+    const auto [from, to] = postedPeriod(historico);
+    const bool dated = from.isValid() && to.isValid();
     db::Query q(&hub_.ZivaraRede);
     QStringList earlier;
+    QStringList overlapping;
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select documento,cliente from recpag where historico="_s + db::quote(historico)
-                                         + u" and cliente in ("_s + people.join(u',') + u") order by documento"_s,
+                                     u"select documento,cliente,historico from recpag where (historico="_s
+                                         + db::quote(historico)
+                                         + (dated ? u" or historico like "_s + db::quote(kPeriodHistory + u"%"_s) : QString())
+                                         + u") and cliente in ("_s + people.join(u',') + u") order by documento"_s,
                                      false))
-        for (q.first(); !q.eof(); q.next())
-            earlier << q.textOf(u"documento"_s).trimmed() + u" ("_s + q.textOf(u"cliente"_s).trimmed() + u')';
-    if (earlier.isEmpty())
+        for (q.first(); !q.eof(); q.next()) {
+            const QString posted = q.textOf(u"historico"_s);
+            const QString named = q.textOf(u"documento"_s).trimmed() + u" ("_s + q.textOf(u"cliente"_s).trimmed();
+            if (posted == historico) {
+                earlier << named + u')';
+                continue;
+            }
+            const auto [start, end] = postedPeriod(posted);
+            if (start.isValid() && end.isValid() && start <= to && from <= end)
+                overlapping << named + u", "_s + start.toString(u"dd/MM/yyyy"_s) + u" até "_s + end.toString(u"dd/MM/yyyy"_s)
+                                   + u')';
+        }
+    if (earlier.isEmpty() && overlapping.isEmpty())
         return true;
-    return shell::askYes(u", as Comissões deste período já foram lançadas no Financeiro: "_s + earlier.join(u", "_s)
-                         + u". Deseja lançar novamente ?"_s);
+    if (overlapping.isEmpty())
+        return shell::askYes(u", as Comissões deste período já foram lançadas no Financeiro: "_s + earlier.join(u", "_s)
+                             + u". Deseja lançar novamente ?"_s);
+    return shell::askYes(u", parte das Comissões deste período já foi lançada no Financeiro: "_s
+                         + (earlier + overlapping).join(u", "_s)
+                         + u". Confira os dias em comum antes de lançar. Deseja lançar assim mesmo ?"_s);
 }
 
 bool ComissaoTab::postPayables(std::vector<ComTotal> totals, const QString& historico, bool companyFromRegister)
@@ -631,10 +667,8 @@ void ComissaoTab::RelGerarComissaoVendas()
         centre_.setSteps(++step, 4);
         const QString head = QString::fromLatin1(headTable), line = QString::fromLatin1(lineTable);
         centre_.MudaTitulo(u"Gerando Comissões ["_s + head + u"]"_s);
-        if (line != u"produtos"_s)
-            data::run(data::moduleOf(hub_), u"Comissão"_s, [&](db::WriteStatements& w) {
-                data::writeChange(w, {line, {{u"vlcomissao"_s, QJsonValue()}}, {}, {{u"vlcomissao"_s, 0}, {u"comissao"_s, 0}}});
-            });
+        // A line of no stored amount is read as its percentage of its total
+        // (salesDocumentRows), and left as it is.
         QString sql = u"Select * from "_s + head + u" where  Data>="_s + comSqlDate(inicio) + u" and Data<="_s
                       + comSqlDate(fim);
         if (!empresa.isEmpty())
@@ -1064,29 +1098,37 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
             rows.push_back(r);
         }
     // Matching to commissioned lines: the lines of the payment's own
-    // document, summed per salesperson.
+    // document, summed per salesperson; each salesperson of the document
+    // earns their lines' share of each payment.
+    std::vector<ComRow> byLines;
     for (const auto& [headTable, lineTable] : tables) {
         const QString D = QString::fromLatin1(lineTable);
         centre_.MudaTitulo(u"Gerando Comissões ["_s + D + u"]"_s);
         centre_.setSteps(++step, 14);
-        hub_.sql().ExecNetworkSql(
-            u"update "_s + S + u" s inner join (select numero,empresa,vendedor,descricao,sum(vlcomissao) as vltotal from "_s
-            + D + u" where vendedor<>'' and vlcomissao>0"_s + period(u"data"_s)
-            + u" group by numero,empresa,vendedor) l on l.numero=s.DocNumero and l.empresa=s.Empresa"_s
-            + u" set s.Anexado=2,s.VlLinhas=l.vltotal,s.Vendedor=l.vendedor,s.Descricao=coalesce(l.descricao,'')"
-              u" where s.Anexado=1 and s.Origem="_s
-            + db::quote(QString::fromLatin1(headTable)));
-    }
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select * from "_s + S + u" where Anexado=2 and VlLinhas<>0 order by Documento"_s, false))
+        if (!hub_.sql().OpenQueryRetrying(
+                q, hub_.ZivaraRede,
+                u"select s.Documento,s.DataPagamento,s.ValorReal,s.DocNumero,s.NF,s.Cupom,s.Total,l.vendedor as Vendedor,"
+                u"l.vltotal as VlLinhas,coalesce(l.descricao,'') as Descricao from "_s
+                    + S + u" s inner join (select numero,empresa,vendedor,min(descricao) as descricao,"
+                          u"sum(vlcomissao) as vltotal from "_s
+                    + D + u" where vendedor<>'' and vlcomissao>0"_s + period(u"data"_s)
+                    + u" group by numero,empresa,vendedor) l on l.numero=s.DocNumero and l.empresa=s.Empresa"_s
+                    + u" where s.Anexado=1 and l.vltotal<>0 and s.Origem="_s + db::quote(QString::fromLatin1(headTable))
+                    + u" order by s.Documento,l.vendedor"_s,
+                false))
+            continue;
         for (q.first(); !q.eof(); q.next()) {
             ComRow r = rowOf();
             const double total = q.numberOf(u"Total"_s);
             r.comissao = total > 0 ? q.numberOf(u"VlLinhas"_s) * 100 / total : 0;
             r.apagar = r.comissao * r.pago / 100;
             r.referente = q.textOf(u"Descricao"_s);
-            rows.push_back(r);
+            byLines.push_back(r);
         }
+    }
+    std::stable_sort(byLines.begin(), byLines.end(),
+                     [](const ComRow& a, const ComRow& b) { return a.documento < b.documento; });
+    rows.insert(rows.end(), byLines.begin(), byLines.end());
     // A document whose other lines carry a commission too shares each row
     // among them.
     std::vector<ComRow> shared;
