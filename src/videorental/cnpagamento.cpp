@@ -29,16 +29,11 @@ bool payableOnReturn(const QString& observacao, bool hasLedgerRows)
     return observacao.contains(kPagamentoNaDevolucao) && !hasLedgerRows;
 }
 
-namespace {
-
-// The open rental lines the returned titles close: for each returned line,
-// in order, the first open line of its rental and title not closed by an
-// earlier one. A title with none left gets a guard that refuses the post.
-void closeRentalLines(shell::HubContext& hub, const RentalSale& s, data::DocumentRecord& r)
+std::vector<std::optional<OpenRentalLine>> openRentalLines(shell::HubContext& hub, const std::vector<data::RowValues>& itens)
 {
-    QHash<QString, QList<std::pair<qlonglong, QDateTime>>> open;
-    for (size_t i = 0; i < s.itens.size(); ++i) {
-        const data::RowValues& item = s.itens[i];
+    QHash<QString, QList<OpenRentalLine>> open;
+    std::vector<std::optional<OpenRentalLine>> taken;
+    for (const data::RowValues& item : itens) {
         const QString codigo = item.value(u"CODIGO"_s).toString(), numero = item.value(u"NUMERO"_s).toString();
         const QString key = numero + u'\x1f' + codigo;
         if (!open.contains(key)) {
@@ -52,13 +47,28 @@ void closeRentalLines(shell::HubContext& hub, const RentalSale& s, data::Documen
                 lines.append({q.field(0).asInteger(), q.field(1).asDateTime()});
         }
         auto& lines = open[key];
+        taken.push_back(lines.isEmpty() ? std::nullopt : std::optional<OpenRentalLine>(lines.takeFirst()));
+    }
+    return taken;
+}
+
+namespace {
+
+// The returned titles close their open rental lines; a title with none
+// left gets a guard that refuses the post, and each line closed a guard that
+// it is still open when the return commits.
+void closeRentalLines(shell::HubContext& hub, const RentalSale& s, data::DocumentRecord& r)
+{
+    const std::vector<std::optional<OpenRentalLine>> open = openRentalLines(hub, s.itens);
+    for (size_t i = 0; i < s.itens.size(); ++i) {
+        const data::RowValues& item = s.itens[i];
+        const QString codigo = item.value(u"CODIGO"_s).toString(), numero = item.value(u"NUMERO"_s).toString();
         const QString refusal = u"o título ["_s + codigo + u"] da locação ["_s + numero + u"] já foi devolvido"_s;
-        if (lines.isEmpty()) {
+        if (!open[i]) {
             r.guards.push_back({u"osdet"_s, {{u"Recno"_s, -1}}, {}, false, refusal, false});
             continue;
         }
-        const auto [recno, planned] = lines.takeFirst();
-        const data::RowValues openLine{{u"Recno"_s, recno}, {u"TerminoServico"_s, QJsonValue::Null}};
+        const data::RowValues openLine{{u"Recno"_s, open[i]->recno}, {u"TerminoServico"_s, QJsonValue::Null}};
         // Still open when the return is written, held to its commit.
         r.guards.push_back({u"osdet"_s, openLine, {}, false, refusal, true});
         data::RowChange close;
@@ -66,7 +76,7 @@ void closeRentalLines(shell::HubContext& hub, const RentalSale& s, data::Documen
         close.key = openLine;
         close.set = {{u"TerminoServico"_s, s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s)}};
         r.changes.push_back(close);
-        r.lines[i][u"Lote"_s] = planned.toString(u"dd/MM"_s);
+        r.lines[i][u"Lote"_s] = open[i]->planned.toString(u"dd/MM"_s);
     }
 }
 

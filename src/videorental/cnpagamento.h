@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace shell {
@@ -73,6 +74,17 @@ inline constexpr QStringView kPagamentoNaDevolucao = u"(Pagamento na Devolução
 // Whether a rental is payable on return: the payment on return posted it so
 // (its mark in the header's note) and no ledger row paid it since.
 bool payableOnReturn(const QString& observacao, bool hasLedgerRows);
+
+// The open rental line a returned title closes: for each line of a return,
+// in order, the first open line of its rental and title not taken by an
+// earlier one; none when every such line is closed (the title came back
+// already, at this counter or another). Read from the server now; throws
+// db::Error when it cannot.
+struct OpenRentalLine {
+    qlonglong recno = 0;
+    QDateTime planned;
+};
+std::vector<std::optional<OpenRentalLine>> openRentalLines(shell::HubContext& hub, const std::vector<data::RowValues>& itens);
 
 // The sale as the document the one post writes (the return of titles: the
 // customer's return in `venda`, the titles back into stock and their rental

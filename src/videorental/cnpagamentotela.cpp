@@ -431,6 +431,27 @@ void TCnBalcao::ExecutarPagamentoClick()
         sale.itens.push_back(data::rowValues(lines));
     if (sale.itens.empty() && TotalDevolvido == 0)
         refusePayment(u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, DEntrada);
+    // Every title the return closes is still out, as the server has it now:
+    // one brought back at another counter meanwhile is neither charged nor
+    // printed, and the cashier takes it out of this return.
+    if (returning) {
+        std::vector<std::optional<OpenRentalLine>> open;
+        if (!ui::runGuarded([&] { open = openRentalLines(hub_, sale.itens); }))
+            ui::quietAbort();
+        for (size_t i = 0; i < open.size(); ++i) {
+            if (open[i])
+                continue;
+            const data::RowValues& item = sale.itens[i];
+            SomePanel();
+            cnDb_->ItBalcao.locate(u"Recno"_s, {QString::number(item.value(u"RECNO"_s).toInteger())});
+            refusePayment(u", o título ["_s + item.value(u"CODIGO"_s).toString().trimmed() + u" - "_s
+                              + item.value(u"DESCRICAO"_s).toString().trimmed() + u"] da locação ["_s
+                              + item.value(u"NUMERO"_s).toString().trimmed()
+                              + u"] já foi devolvido em outro caixa: nada foi cobrado. Retire-o desta devolução com F4 "_s
+                                u"(Excluir), na linha selecionada, e pressione F5 e F2 novamente !!!"_s,
+                          DbgVenda);
+        }
+    }
     sale.devolucao = returning;
     sale.pagamentoNaDevolucao = payingOnReturn();
     sale.empresa = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);

@@ -2970,6 +2970,54 @@ TEST_F(RentalReturn, AReturnWhosePostingFailsAfterItsCouponClosedIsPostedOnceLat
     }
 }
 
+// A title brought back at another counter after it was typed here is found
+// out before the pay key prints or charges anything: the cashier is told
+// which title and what to do, its line is the one selected, and once F4
+// takes it out the rest of the return is paid and posted.
+TEST_F(RentalReturn, ATitleReturnedAtAnotherCounterIsRefusedBeforeAnythingIsChargedOrPrinted)
+{
+    printer();
+    rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
+    rented(u"OS-00000008/01"_s, u"JOAO"_s, u"101"_s, true);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->DireitoExcluirItem = true;
+    key(c->DEntrada, Qt::Key_F7);
+    type(c, u"100"_s);
+    type(c, u"101"_s);
+    ASSERT_EQ(lines(u"Codigo,format(Total,2)"_s), (QStringList{u"100|5.00"_s, u"101|5.00"_s}));
+    // Another counter posts the return of title 100 meanwhile.
+    exec(u"update osdet set TerminoServico='2025-03-12 09:59:00' where Numero='OS-00000007/01'"_s);
+    const int coo = ecf::simulator().state().coo;
+    const qint64 gross = ecf::simulator().state().dayGross;
+    ui::MessageBoxScript::clear();
+    pay(c, u"10,00"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, o título [100 - ITEM 100] da locação [OS-00000007/01] já foi devolvido em outro caixa: "
+                                   u"nada foi cobrado. Retire-o desta devolução com F4 (Excluir), na linha selecionada, e "
+                                   u"pressione F5 e F2 novamente !!!"_s});
+    EXPECT_EQ(ecf::simulator().state().coo, coo);
+    EXPECT_EQ(ecf::simulator().state().dayGross, gross);
+    EXPECT_TRUE(ecf::simulator().state().doc.items.empty());
+    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+    EXPECT_FALSE(c->PnForma->isVisible());
+    EXPECT_EQ(c->CnDb()->ItBalcao.fieldByName(u"Codigo"_s).asString(), u"100"_s);
+
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->DbgVenda, Qt::Key_F4);
+    ASSERT_EQ(lines(u"Codigo"_s), QStringList{u"101"_s}) << qPrintable(texts().join(u'|'));
+    ui::MessageBoxScript::clear();
+    pay(c, u"5,00"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 500);
+    expectOnlyDocument(u"venda"_s, u"DV-00000001/01"_s, ecf::simulator().state().lastCouponCoo, u"5"_s);
+    EXPECT_EQ(rows(u"select Codigo from vendadet"_s), QStringList{u"101"_s});
+    EXPECT_EQ(rows(u"select Numero,TerminoServico from osdet order by Numero"_s),
+              (QStringList{u"OS-00000007/01|12/03/25 09:59:00"_s, u"OS-00000008/01|12/03/25 10:00:00"_s}));
+    EXPECT_FALSE(data::PendingMark(videorental::internal::rentalPendingMarkPath(h())).held());
+}
+
 TEST_F(RentalReturn, ReturnModeRefusesGoodsUnknownCodesBudgetsAndAnotherCustomersTitle)
 {
     product(u"200"_s, 10, 5);
