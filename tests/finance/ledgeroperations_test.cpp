@@ -4,6 +4,7 @@
 // nothing, and the workstation's marks toggle.
 #include "routine_fixture.h"
 #include "finance/ledger/ledgeroperations.h"
+#include "data/genericodb.h"
 #include "platform/db/crashpoint.h"
 
 using namespace testing_support;
@@ -175,9 +176,16 @@ TEST_F(LedgerOperationsTest, MarkingHistoriesLeavesNullHistoriesAlone)
     row("2", "2025-01-31", "3");
     run(QStringLiteral("update recpag set historico='venda' where valorprevisto=2"));
     run(QStringLiteral("update recpag set historico=null where valorprevisto=3"));
-    ASSERT_TRUE(ops().markHistories(QStringLiteral("revisto"), QString(), QStringLiteral("recpag.tipo='2'")));
+    row("3", "2025-01-31", "4");  // listed by its recno after a cheque
+    row("3", "2025-01-31", "5");
+    run(QStringLiteral("update recpag set historico='pago' where valorprevisto=5"));
+    const QStringList recnos = rows(QStringLiteral("select recno from recpag where tipo='3' order by recno"));
+    ASSERT_TRUE(ops().markHistories(QStringLiteral("revisto"), QString(),
+                                    QStringLiteral("recpag.tipo='2' or recpag.recno='%1' or recpag.recno='%2'")
+                                        .arg(recnos[0], recnos[1])));
     EXPECT_EQ(rows(QStringLiteral("select ifnull(historico,'NULL') from recpag order by recno")),
-              QStringList({QStringLiteral("revisto"), QStringLiteral("venda\r\nrevisto"), QStringLiteral("NULL")}));
+              QStringList({QStringLiteral("revisto"), QStringLiteral("venda\r\nrevisto"), QStringLiteral("NULL"),
+                           QStringLiteral("revisto"), QStringLiteral("pago\r\nrevisto")}));
 }
 
 TEST_F(LedgerOperationsTest, DistributionOfMarkedRowsPaysThemIntoTheClearingAccount)
@@ -273,6 +281,33 @@ TEST_F(LedgerOperationsTest, DifferenceGoesWhereTheUserSends)
         EXPECT_EQ(notice, QString::fromUtf8(c.notice));
         EXPECT_EQ(ledger("tipo,tipolancamento,valorprevisto,valorreal,documento,historico,ifnull(anexado,'')"), QString::fromUtf8(c.ledger));
     }
+    // The row keeps every field typed with the payment, and a row typed new
+    // is written with them.
+    for (const bool typedNew : {false, true}) {
+        SCOPED_TRACE(typedNew ? "new row" : "row edited");
+        clear({QStringLiteral("recpag")});
+        row("1", "2025-02-05", "100", "0", "NF-77");
+        LedgerEntry r = ops().readRows({value(QStringLiteral("select recno from recpag"))}).front();
+        if (typedNew) {
+            clear({QStringLiteral("recpag")});
+            r.recno.clear();
+        }
+        r.pagamento = QDate(2025, 3, 12);
+        r.valorReal = 110;
+        r.clienteConta = QStringLiteral("BANCO X");
+        r.conciliado = QStringLiteral("SIM");
+        r.formaPagamento = QStringLiteral("PIX");
+        r.historico = QStringLiteral("aluguel com juros");
+        r.numeroDocumento = QStringLiteral("777");
+        r.custoPrincipal = QStringLiteral("LOJA");
+        ASSERT_TRUE(ops().writeDifference(r, {.mode = QStringLiteral("1"), .target = DifferenceTarget::Pago,
+                                              .secundario = QStringLiteral("JUROS")}));
+        EXPECT_EQ(ledger("documento,tipo,tipolancamento,valorprevisto,datapagamento,valorreal,clienteconta,conciliado,"
+                         "formapagamento,ifnull(numerodocumento,''),custoprincipal,anexado"),
+                  QStringLiteral("NF-77|3|DISTRIBUIDOR|100|12/03/25|110|BANCO X|SIM|PIX|777|LOJA|D;"
+                                 "NF-77-D|3|DISTRIBUIDO|100|12/03/25|100|BANCO X|NÃO|PIX||LOJA|;"
+                                 "NF-77-D|3|DISTRIBUIDO|10|12/03/25|10|BANCO X|NÃO|PIX|||"));
+    }
     // A failure at the second difference row writes nothing, the realised row included.
     clear({QStringLiteral("recpag")});
     row("1", "2025-02-05", "100", "0", "NF-77");
@@ -313,6 +348,50 @@ TEST_F(LedgerOperationsTest, ChequePaysExactlyTheRowsOfItsTotal)
                   .arg(c.documento));
     EXPECT_EQ(ops().marked(), QStringList{recnos[2]});
     EXPECT_TRUE(audit(QStringLiteral("Cheque Multiplo")).back().startsWith(QStringLiteral("Documento=") + c.documento));
+}
+
+TEST_F(LedgerOperationsTest, ChequePaysOpenPayablesOnly)
+{
+    row("1", "2025-02-05", "100", "0", "VN-1/06");
+    row("1", "2025-02-06", "50", "0", "VN-2/06");
+    row("1", "2025-02-07", "30", "0", "VN-3/06");
+    const QStringList recnos = rows(QStringLiteral("select recno from recpag order by recno"));
+    const ChequeRequest request{.fornecedor = QStringLiteral("BETA"), .numero = QStringLiteral("000321"),
+                                .forma = QStringLiteral("CHEQUE"), .conta = QStringLiteral("BANCO"),
+                                .pagamento = QDate(2025, 3, 10)};
+    const ChequeResult first = ops().settleByCheque(ops().readRows({recnos[0], recnos[1]}), request);
+    ASSERT_TRUE(first.written);
+    const QString before = ledger("tipo,valorreal,tipolancamento,numerodocumento");
+
+    // The first cheque, or a row it paid, marked again for a second one.
+    const ChequeResult again = ops().settleByCheque(ops().readRows({first.recno, recnos[0], recnos[2]}), request);
+    EXPECT_FALSE(again.written);
+    ASSERT_TRUE(again.refusal);
+    EXPECT_EQ(again.refusal->text,
+              QStringLiteral(", o cheque só paga contas em aberto, e estes eventos marcados não estão: %1 de 150,00 (é um "
+                             "pagamento já lançado), VN-1/06 de 100,00 (já pago pelo %1). Desmarque-os na lista com um duplo "
+                             "clique e emita o cheque de novo.")
+                  .arg(first.documento));
+    EXPECT_EQ(ledger("tipo,valorreal,tipolancamento,numerodocumento"), before);
+
+    // A row read open and paid by another workstation before the write, and
+    // one removed meanwhile: refused in the write, nothing written.
+    const std::vector<LedgerEntry> stale = ops().readRows({recnos[2]});
+    run(QStringLiteral("update recpag set tipo='3',valorreal=30,datapagamento='2025-03-01' where recno=") + recnos[2]);
+    const QString paidElsewhere = ledger("tipo,valorreal,tipolancamento,numerodocumento");
+    const ChequeResult late = ops().settleByCheque(stale, request);
+    EXPECT_FALSE(late.written);
+    EXPECT_TRUE(data::moduleOf(hub()).lastWriteError.contains(QStringLiteral("VN-3/06 de 30,00 (já pago)")))
+        << qPrintable(data::moduleOf(hub()).lastWriteError);
+    EXPECT_EQ(ledger("tipo,valorreal,tipolancamento,numerodocumento"), paidElsewhere);
+    run(QStringLiteral("update recpag set tipo='1',valorreal=0,datapagamento=null where recno=") + recnos[2]);
+    row("1", "2025-02-08", "20", "0", "VN-4/06");
+    const std::vector<LedgerEntry> removed = ops().readRows({recnos[2], value(QStringLiteral("select max(recno) from recpag"))});
+    run(QStringLiteral("delete from recpag where documento='VN-4/06'"));
+    EXPECT_FALSE(ops().settleByCheque(removed, request).written);
+    EXPECT_TRUE(data::moduleOf(hub()).lastWriteError.contains(QStringLiteral("não está mais nas contas")))
+        << qPrintable(data::moduleOf(hub()).lastWriteError);
+    EXPECT_EQ(ledger("tipo,valorreal,tipolancamento,numerodocumento"), before);
 }
 
 TEST_F(LedgerOperationsTest, CommissionRowsAreCheckedAndTakeTheirKind)

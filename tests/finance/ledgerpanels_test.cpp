@@ -631,6 +631,90 @@ TEST_F(LedgerPanels, DifferenceOfAShortPaymentStaysPayable)
     s->close();
 }
 
+TEST_F(LedgerPanels, OverPaymentSentToPaidKeepsWhatWasTypedWithIt)
+{
+    hub().ListaConfigRede = {QStringLiteral("obrigatoriolancardiferenca")};
+    run(QStringLiteral("insert into conta (clienteconta) values ('BANCO X')"));
+    row("1", day(0), "100", "NF-78");
+    run(QStringLiteral("update recpag set clienteconta='',numerodocumento=''"));
+    QPointer<TCprContas> s = open("Pagar");
+    QTableView* g = grid(s);
+    // Reconciled by a double click (paid today at its value), then paid 110 into BANCO X.
+    const QPoint at = g->visualRect(g->model()->index(0, column(g, "Conciliado"))).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+    typeCell(g, 0, column(g, "ValorReal"), QStringLiteral("110"));
+    for (const auto& [name, text] : {std::pair{"EContaCorrente", "BANCO X"}, {"EHistorico", "compra com juros"}, {"ECheque", "777"}}) {
+        QLineEdit* e = child<QLineEdit>(s, name);
+        type(e, QString::fromUtf8(text));
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    verb(s, "Gravar");
+    ASSERT_EQ(s->openPanel(), child<QFrame>(s, "Pndiferenca")) << qPrintable(boxTexts().join(u'|'));
+    EXPECT_TRUE(child<QRadioButton>(s, "DfPago")->isChecked());
+    QTest::keyClicks(child<QComboBox>(s, "DfSecundario"), QStringLiteral("JUROS"));
+    press(child(s, "SigaDiferenca"));
+    EXPECT_EQ(s->openPanel(), nullptr);
+    EXPECT_EQ(rows(QStringLiteral("select documento,tipo,tipolancamento,valorreal,clienteconta,conciliado,ifnull(numerodocumento,''),"
+                                  "historico from recpag order by recno")),
+              QStringList({QStringLiteral("NF-78|3|DISTRIBUIDOR|110|BANCO X|SIM|777|compra com juros"),
+                           QStringLiteral("NF-78-D|3|DISTRIBUIDO|100|BANCO X|NÃO||compra com juros ( Diferença Valor Original )"),
+                           QStringLiteral("NF-78-D|3|DISTRIBUIDO|10|BANCO X|NÃO||JUROS Lanç. Autom. de Diferença ")}));
+    s->close();
+}
+
+// After a cheque the list shows it and the rows it paid: marked again for a
+// second cheque they are refused, named, and nothing is written.
+TEST_F(LedgerPanels, AChequeAndTheRowsItPaidAreNotPaidAgain)
+{
+    for (const auto& [expected, documento] : {std::pair{"100", "NF-1"}, {"50", "NF-2"}, {"30", "NF-3"}})
+        row("1", QStringLiteral("2024-03-20"), expected, documento);
+    QPointer<TCprContas> s = open("Pagar");
+    QTableView* g = grid(s);
+    const int documento = column(g, "Documento");
+    auto doubleClick = [&](const char* name) {
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->model()->index(r, documento).data().toString() == QLatin1String(name)) {
+                const QPoint at = g->visualRect(g->model()->index(r, documento)).center();
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+                return;
+            }
+        ADD_FAILURE() << name << " is not listed";
+    };
+    doubleClick("NF-1");
+    doubleClick("NF-2");
+    verb(s, "Cheque");
+    ASSERT_EQ(s->openPanel(), child<QFrame>(s, "PnCheque"));
+    type(child<QLineEdit>(s, "ChequeCartao"), QStringLiteral("000777"));
+    QTest::keyClicks(child<QComboBox>(s, "ChequeFormaPagamento"), QStringLiteral("CHEQUE"));
+    QTest::keyClicks(child<QComboBox>(s, "ChequeConta"), QStringLiteral("CAIXA"));
+    press(child(s, "SigaCheque"));
+    ASSERT_EQ(s->openPanel(), nullptr) << qPrintable(boxTexts().join(u'|'));
+    const QString cheque = value(QStringLiteral("select documento from recpag where documento like 'DC-%'"));
+    ASSERT_FALSE(cheque.isEmpty());
+    const QString before = rows(QStringLiteral("select tipo,valorreal,tipolancamento,numerodocumento from recpag order by recno")).join(u';');
+
+    doubleClick(cheque.toUtf8().constData());
+    {
+        BoxAnswers boxes({"SIM"});  // NF-1 is distributed now: asked before it is marked
+        doubleClick("NF-1");
+    }
+    doubleClick("NF-3");
+    {
+        BoxAnswers boxes({"OK"});
+        verb(s, "Cheque");
+        EXPECT_EQ(boxes.texts,
+                  QStringList{QStringLiteral("ana, o cheque só paga contas em aberto, e estes eventos marcados não estão: NF-1 de 100,00 "
+                                             "(já pago pelo %1), %1 de 150,00 (é um pagamento já lançado). Desmarque-os na lista "
+                                             "com um duplo clique e emita o cheque de novo.")
+                                  .arg(cheque)});
+    }
+    EXPECT_EQ(s->openPanel(), nullptr);
+    EXPECT_EQ(rows(QStringLiteral("select tipo,valorreal,tipolancamento,numerodocumento from recpag order by recno")).join(u';'), before);
+    s->close();
+}
+
 TEST_F(LedgerPanels, SingleChequeChecksItsNumberAndLeavesNoMarksBehind)
 {
     row("1", QStringLiteral("2024-03-20"), "1234.56", "NF-1");

@@ -109,6 +109,31 @@ std::optional<OperationRefusal> commissionRefusal(const LedgerEntry& r, const QD
     return last;
 }
 
+std::optional<OperationRefusal> chequeRefusal(const std::vector<LedgerEntry>& entries)
+{
+    QStringList refused;
+    for (const LedgerEntry& e : entries) {
+        if (e.tipo == ledger::Payable)
+            continue;
+        const QString reference = u"Ref."_s;
+        QString why = u"não está em aberto"_s;
+        if (e.tipo == ledger::Paid && e.tipoLancamento == ledger::Distributor)
+            why = u"é um pagamento já lançado"_s;
+        else if (e.tipo == ledger::Paid && e.numeroDocumento.startsWith(reference))
+            why = u"já pago pelo "_s + e.numeroDocumento.mid(reference.size());
+        else if (e.tipo == ledger::Paid)
+            why = u"já pago"_s;
+        refused << (e.documento.trimmed().isEmpty() ? u"sem documento"_s : e.documento.trimmed()) + u" de "_s
+                       + shell::FormatNumberText(e.amount(), 2) + u" ("_s + why + u')';
+    }
+    if (refused.isEmpty())
+        return std::nullopt;
+    return OperationRefusal{u", o cheque só paga contas em aberto, e estes eventos marcados não estão: "_s
+                                + refused.join(u", "_s)
+                                + u". Desmarque-os na lista com um duplo clique e emita o cheque de novo."_s,
+                            QString()};
+}
+
 QDate nextMonthOnDay(const QDate& from, int day)
 {
     const QDate first = QDate(from.year(), from.month(), 1).addMonths(1);
@@ -254,8 +279,8 @@ bool LedgerOperations::markHistories(const QString& text, const QString& joins, 
     return ledgerOpsRun(hub_, u"Clonar"_s, [&](db::WriteStatements& w) {
         // The filled histories first: an empty one filled by the other
         // statement would take the text twice.
-        w.exec(update + db::quote(u"\r\n"_s + text) + u") where recpag.historico<>'' and "_s + condition);
-        w.exec(update + db::quote(text) + u") where recpag.historico='' and "_s + condition);
+        w.exec(update + db::quote(u"\r\n"_s + text) + u") where recpag.historico<>'' and ("_s + condition + u')');
+        w.exec(update + db::quote(text) + u") where recpag.historico='' and ("_s + condition + u')');
     });
 }
 
@@ -358,15 +383,43 @@ bool LedgerOperations::writeDifference(const LedgerEntry& row, const DifferenceR
     if (notice)
         notice->clear();
 
-    // The realised row is written with its payment: settled elsewhere it
-    // counts in place of the difference rows.
-    QString source = u"update recpag set anexado=concat(ifnull(anexado,''),'D'),datapagamento="_s + ledgerOpsDate(row.pagamento)
-                     + u",valorreal="_s + shell::FormatSqlFloat(row.valorReal) + u",tipo="_s
-                     + db::quote(ledger::afterPosting(row.tipo, row.valorReal)) + u",operador="_s + nickname
-                     + u",datahoraatualizado="_s + now;
-    if (settled)
-        source += u",tipolancamento="_s + db::quote(ledger::Distributor);
-    source += u" where recno="_s + db::quote(row.recno);
+    // The realised row is written as typed, with its payment (a new one is
+    // inserted): settled elsewhere it counts in place of the difference rows.
+    const std::pair<const char16_t*, QString> typed[] = {
+        {u"Empresa", db::quote(row.empresa)},
+        {u"Cliente", db::quote(row.cliente)},
+        {u"Documento", db::quote(row.documento)},
+        {u"DataDocumento", ledgerOpsDate(row.emissao)},
+        {u"DataVencimento", ledgerOpsDate(row.vencimento)},
+        {u"ValorPrevisto", shell::FormatSqlFloat(row.valorPrevisto)},
+        {u"DataPagamento", ledgerOpsDate(row.pagamento)},
+        {u"ValorReal", shell::FormatSqlFloat(row.valorReal)},
+        {u"Conciliado", db::quote(ledger::reconciled(row.conciliado))},
+        {u"Tipo", db::quote(ledger::afterPosting(row.tipo, row.valorReal))},
+        {u"CustoSecundario", db::quote(row.custoSecundario)},
+        {u"CustoPrincipal", db::quote(row.custoPrincipal)},
+        {u"FormaPagamento", db::quote(row.formaPagamento)},
+        {u"ClienteConta", db::quote(row.clienteConta)},
+        {u"TipoLancamento", db::quote(settled ? ledger::Distributor : row.tipoLancamento)},
+        {u"NumeroDocumento", db::quote(row.numeroDocumento)},
+        {u"Historico", db::quote(row.historico)},
+        {u"Operador", nickname},
+        {u"DataHoraAtualizado", now},
+    };
+    QString source;
+    if (row.recno.trimmed().isEmpty()) {
+        QStringList columns{u"Anexado"_s}, values{u"'D'"_s};
+        for (const auto& [column, value] : typed) {
+            columns << QString::fromUtf16(column);
+            values << value;
+        }
+        source = ledgerOpsInsert(columns, values);
+    } else {
+        QStringList set{u"Anexado=concat(ifnull(Anexado,''),'D')"_s};
+        for (const auto& [column, value] : typed)
+            set << QString::fromUtf16(column) + u'=' + value;
+        source = u"update recpag set "_s + set.join(u',') + u" where recno="_s + db::quote(row.recno);
+    }
 
     const QStringList open{u"Empresa"_s, u"cliente"_s, u"Documento"_s, u"DataDocumento"_s, u"DataVencimento"_s,
                            u"ValorPrevisto"_s, u"Conciliado"_s, u"Tipo"_s, u"CustoSecundario"_s, u"CustoPrincipal"_s,
@@ -424,6 +477,8 @@ ChequeResult LedgerOperations::settleByCheque(const std::vector<LedgerEntry>& en
     ChequeResult result;
     if (entries.empty())
         return result;
+    if ((result.refusal = chequeRefusal(entries)))
+        return result;
     double total = 0;
     QString documents;
     for (const LedgerEntry& e : entries) {
@@ -460,8 +515,35 @@ ChequeResult LedgerOperations::settleByCheque(const std::vector<LedgerEntry>& en
                        + u",conciliado="_s + conciliado + u",datapagamento=if(ifnull(valorreal,0)<>0,datapagamento,"_s
                        + ledgerOpsDate(r.pagamento) + u"),valorreal=if(ifnull(valorreal,0)<>0,valorreal,valorprevisto)"_s
                        + u" where recno="_s + db::quote(e.recno);
+    QStringList quoted;
+    for (const LedgerEntry& e : entries)
+        quoted << db::quote(e.recno);
     std::uint64_t id = 0;
     result.written = ledgerOpsRun(hub_, u"Cheque Multiplo"_s, [&](db::WriteStatements& w) {
+        // The rows as they stand now, held until the write ends: one paid or
+        // removed meanwhile (by another workstation) refuses the cheque.
+        db::Query now(&w.connection());
+        if (!now.open(u"select recno,documento,tipo,tipolancamento,numerodocumento,valorprevisto,valorreal from recpag"
+                      " where recno in ("_s + quoted.join(u',') + u") for update"_s)) {
+            w.fail(now.lastErrorText());
+            return;
+        }
+        std::vector<LedgerEntry> current;
+        for (now.first(); !now.eof(); now.next())
+            current.push_back({.recno = now.textOf(u"recno"_s), .documento = now.textOf(u"documento"_s),
+                               .tipo = now.textOf(u"tipo"_s), .tipoLancamento = now.textOf(u"tipolancamento"_s),
+                               .numeroDocumento = now.textOf(u"numerodocumento"_s),
+                               .valorPrevisto = now.numberOf(u"valorprevisto"_s), .valorReal = now.numberOf(u"valorreal"_s)});
+        if (current.size() != entries.size())
+            result.refusal = OperationRefusal{
+                u", um dos eventos marcados para o cheque não está mais nas contas. Atualize a lista e marque-os de novo."_s,
+                QString()};
+        else
+            result.refusal = chequeRefusal(current);
+        if (result.refusal) {
+            w.fail(ledgerOpsNickname(hub_) + result.refusal->text);
+            return;
+        }
         if (w.exec(cheque)) {
             db::Query last(&w.connection());
             if (last.open(u"select last_insert_id()"_s) && !last.isEmpty())

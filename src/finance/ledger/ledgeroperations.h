@@ -117,6 +117,7 @@ struct ChequeRequest {
 };
 
 struct ChequeResult {
+    std::optional<OperationRefusal> refusal;  // rows a cheque may not pay
     bool written = false;
     QString documento;   // the cheque row's "DC-...-D"
     QString recno;       // the cheque row, by its insert id
@@ -126,6 +127,11 @@ struct ChequeResult {
 // gives the message and the field (the panel's control name); none when the
 // row is sound.
 std::optional<OperationRefusal> commissionRefusal(const LedgerEntry& row, const QDate& today);
+
+// Why a cheque may not pay `entries`: it pays open payables only (a cheque
+// already written or a row it paid would go out again); the message names
+// the others. None when it may pay them all.
+std::optional<OperationRefusal> chequeRefusal(const std::vector<LedgerEntry>& entries);
 
 class LedgerOperations {
 public:
@@ -151,13 +157,16 @@ public:
     bool writeDistribution(const DistributionWrite& write);
 
     // Books the difference between the paid and the expected value of a
-    // realised row (its typed payment in `row`): the row is written with its
-    // payment, and the difference rows by the target. The message the
+    // realised row (`row` as typed, its payment included): the row is written
+    // with every field typed (inserted when it has no recno yet), and the
+    // difference rows by the target, in one write. The message the
     // target shows first is left in `notice` (empty when none).
     bool writeDifference(const LedgerEntry& row, const DifferenceRequest& request, QString* notice = nullptr);
 
     // Pays `entries` (the marked rows of the cheque's total) by one new row
-    // of kind 3 for their sum, its number drawn first.
+    // of kind 3 for their sum, its number drawn first. Refused, nothing
+    // written, when one of them is not an open payable (as read again in
+    // the write).
     ChequeResult settleByCheque(const std::vector<LedgerEntry>& entries, const ChequeRequest& request);
 
     // Writes one commission row (kind 5, or 6 paid at its value when it has

@@ -836,7 +836,7 @@ void TCprContas::SigaDiferencaClick()
         refuse(data::moduleOf(hub_).lastWriteError, principal, true);
     if (!notice.isEmpty())
         ui::ShowMessageBox(notice, u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
-    // The row was written with its payment by the operation.
+    // The row was written as typed, with its payment, by the operation.
     dm_->RecPag.cancel();
     SaidaObjetos();
     RefreshClick();
@@ -1277,6 +1277,10 @@ void TCprContas::ChequeClick()
     for (const LedgerEntry& r : chequeRows_)
         total += r.amount();
     if (total != 0 && chequeRows_.size() != 1) {
+        if (const std::optional<OperationRefusal> refusal = chequeRefusal(chequeRows_)) {
+            chequeRows_.clear();
+            refuse(refusal->text, grid_);
+        }
         chequeMultiple_ = true;
         field(u"ValorBaixa"_s)->setText(panelMoney(total));
         field(u"ChequeCartao"_s)->clear();
@@ -1366,6 +1370,8 @@ void TCprContas::BaixaCheque()
     // Read from the panel even after it gave way to the printing panel: the
     // company box counts as shown unless the shop has one company.
     const ChequeResult result = ops().settleByCheque(chequeRows_, readPanel(cheque_, chequeLines()));
+    if (result.refusal)
+        refuse(result.refusal->text, grid_);
     if (!result.written)
         refuse(data::moduleOf(hub_).lastWriteError.isEmpty() ? u"O Cheque não foi lançado."_s
                                                               : data::moduleOf(hub_).lastWriteError,
