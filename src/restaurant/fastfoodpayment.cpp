@@ -108,7 +108,7 @@ std::vector<WorkRow> fastWorkRows(const TablePayment& p)
         r.historico = historico;
         rows.push_back(r);
     };
-    if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && shell::TruncateToDecimals(p.valores[0] + p.valores[1] + p.valores[2]) > p.total + 1e-9 && othersPaid(p))
+    if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && slotOneKeepsCash(p))
         row(1, p.hoje, cashKept(p), true, u"Pg a Vista Ref.:"_s);
     else if (shell::TruncateToDecimals(p.valores[0]) > 0.001)
         row(1, p.hoje, p.valores[0] > p.total ? shell::TruncateToDecimals(p.total) : shell::TruncateToDecimals(p.valores[0]), true, u"Pg a Vista Ref.:"_s);

@@ -118,6 +118,8 @@ bool othersPaid(const TablePayment& p)
     return false;
 }
 
+bool slotOneKeepsCash(const TablePayment& p) { return cut(paidOf(p)) > p.total + 1e-9 && othersPaid(p); }
+
 std::array<double, 12> couponAmounts(const TablePayment& p)
 {
     std::array<double, 12> out = p.valores;
@@ -401,8 +403,7 @@ std::vector<WorkRow> workRows(const TablePayment& p)
     if (!(cash <= 0.001 && p.total != 0)) {
         const PaymentForm& f = p.formasPag[0];
         seq = 1;
-        if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && cut(p.valores[0] + p.valores[1] + p.valores[2]) > p.total
-            && othersPaid(p))
+        if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && slotOneKeepsCash(p))
             row(p.hoje, cashKept(p), true, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
         else if (cash <= p.total && p.valores[0] > 0 && p.total > 0) {
             if (f.dias < 1)
@@ -479,8 +480,10 @@ std::vector<CashRow> cashRows(const TablePayment& p)
     // whether change was given or not.
     if (cash > 0.001) {
         CashRow r{suffix(1), p.formas[0], cash, true};
-        if (cut(paidOf(p)) > p.total + 1e-9)
-            r.valor = othersPaid(p) ? cashKept(p) : cut(p.total);
+        if (slotOneKeepsCash(p))
+            r.valor = cashKept(p);
+        else if (cut(paidOf(p)) > p.total + 1e-9)
+            r.valor = cut(p.total);
         else if (p.total < p.valores[0])
             r.valor = cashKept(p);
         rows.push_back(r);

@@ -100,6 +100,10 @@ double changeOf(const TablePayment& p);
 double cashKept(const TablePayment& p);
 // Whether a slot after the first pays: an amount under a form.
 bool othersPaid(const TablePayment& p);
+// Whether slot 1 books only the cash it keeps: every slot together pays
+// more than the total and a slot after the first pays too (the change
+// comes out of slot 1). The ledger and the cash book both follow it.
+bool slotOneKeepsCash(const TablePayment& p);
 // What the coupon is paid by, slot by slot: the tip comes out of the
 // amounts handed, cash forms first, so the coupon's change is what the
 // customer gets back.

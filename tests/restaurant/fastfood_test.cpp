@@ -50,6 +50,8 @@ TEST(FastFoodPaymentRows, WorkRows)
         {"cash and a card with a fee: the cash kept",
          card, "-F01 DINHEIRO 30.00 pago 10/03 VENDAS | -F02 VISA 19.60 pago 10/03 CARTOES"},
         {"a form of 30 days falls due", days, "-F01 DINHEIRO 20.00 pago 10/03 VENDAS | -F02 CREDIARIO 30.00 aberto 09/04 VENDAS"},
+        {"cash with change beside slot 4: the cash kept", fastPayment(50, {{1, "DINHEIRO", 30}, {4, "VISA", 30}}),
+         "-F01 DINHEIRO 20.00 pago 10/03 VENDAS | -F02 VISA 30.00 pago 10/03 VENDAS"},
         {"slot 3 alone is numbered first", fastPayment(50, {{3, "CHEQUE", 50}}), "-F01 CHEQUE 50.00 pago 10/03 VENDAS"},
     };
     for (const auto& c : cases)

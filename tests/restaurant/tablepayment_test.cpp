@@ -67,6 +67,10 @@ TEST(TablePaymentRows, LedgerWorkRows)
         {"numbered cheques", cheques, "-F01 30.00 pago 10/03 100 | -F02 30.00 pago 10/03 100/237/0012 | -F03 30.00 pago 10/03 101/237/0012"},
         {"a later start date", dated, "-F01 30.00 pago 10/03 | -F02 60.00 aberto 25/03"},
         {"slot 5 on: open on the day", payment(50, {{1, "DINHEIRO", 20}, {5, "BOLETO", 30}}), "-F01 20.00 pago 10/03 | -F02 30.00 aberto 10/03"},
+        {"cash with change beside slot 5: the cash kept", payment(100, {{1, "DINHEIRO", 50}, {5, "VISA", 60}}),
+         "-F01 40.00 pago 10/03 | -F02 60.00 aberto 10/03"},
+        {"cash with change beside slot 4: the cash kept", payment(100, {{1, "DINHEIRO", 50}, {4, "CHEQUE", 60}}),
+         "-F01 40.00 pago 10/03 | -F02 60.00 pago 10/03"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rowsText(restaurant::internal::workRows(c.p)), QString::fromLatin1(c.rows)) << c.what;
@@ -91,6 +95,7 @@ TEST(TablePaymentRows, CashBook)
     EXPECT_EQ(text(payment(70, {{1, "DINHEIRO", 100}})), u"-F01 DINHEIRO 70.00 CC"_s);
     EXPECT_EQ(text(payment(70, {{1, "DINHEIRO", 70}})), u"-F01 DINHEIRO 70.00 CC"_s);
     EXPECT_EQ(text(payment(30, {{3, "CHEQUE", 30}})), u"-F03 CHEQUE 30.00 CC"_s);
+    EXPECT_EQ(text(payment(100, {{1, "DINHEIRO", 50}, {5, "VISA", 60}})), u"-F01 DINHEIRO 40.00 CC | -F05 VISA 60.00 CC"_s);
     TablePayment tip = payment(70, {{1, "DINHEIRO", 75}});
     tip.repique = 5;
     EXPECT_EQ(text(tip), u"-F01 DINHEIRO 70.00 CC | -F00 REPIQUE 5.00"_s);
