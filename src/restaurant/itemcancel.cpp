@@ -61,7 +61,10 @@ data::DocumentRecord layOutCancellation(const CancellationLayout& in)
     const double price = number(in.line, "PRECOVENDA");
     const double oldTotal = number(in.line, "TOTAL");
     const bool whole = in.quantity >= q;
-    const double cancelledTotal = whole ? oldTotal : shell::TruncateToDecimals(price * in.quantity);
+    // Each part keeps the discount of its units and its share of the surcharge.
+    const LineSplit split = splitLine(q, price, number(in.line, "VLDESCONTO"), number(in.line, "VLACRESCIMO"), in.quantity,
+                                      in.decimals);
+    const double cancelledTotal = whole ? oldTotal : split.taken.total;
     const QString recno = text(in.line, "RECNO");
     const QString numero = text(in.line, "NUMERO");
     const QString empresa = text(in.header, "EMPRESA").isEmpty() ? text(in.line, "EMPRESA") : text(in.header, "EMPRESA");
@@ -85,6 +88,8 @@ data::DocumentRecord layOutCancellation(const CancellationLayout& in)
     line.insert(u"DATA"_s, in.date);
     line.insert(u"TIPO"_s, lineType::Cancelled);
     line.insert(u"QTDE"_s, in.quantity);
+    if (!whole)
+        line.insert(u"VLACRESCIMO"_s, split.taken.vlAcrescimo);
     line.insert(u"TOTAL"_s, cancelledTotal);
     cv.lines.push_back(line);
 
@@ -96,7 +101,7 @@ data::DocumentRecord layOutCancellation(const CancellationLayout& in)
     l.previousQtde = q;
     l.qtde = whole ? 0 : q - in.quantity;
     l.previousTotal = oldTotal;
-    l.total = whole ? 0 : shell::TruncateToDecimals(price * l.qtde);
+    l.total = whole ? 0 : split.rest.total;
     l.countsInTotal = countsIn(LineSum::Total, text(in.line, "CODIGO"), text(in.line, "TIPO"));
     l.numero = numero;
     l.empresa = text(in.line, "EMPRESA");
@@ -110,7 +115,7 @@ data::DocumentRecord layOutCancellation(const CancellationLayout& in)
     sale.estoque = moved.estoque;
     data::RowChange row{.table = u"vendadet"_s, .key = {{u"recno"_s, recno}}};
     if (!whole)
-        row.set = {{u"QTDE"_s, l.qtde}, {u"TOTAL"_s, l.total}};
+        row.set = {{u"QTDE"_s, l.qtde}, {u"VLACRESCIMO"_s, split.rest.vlAcrescimo}, {u"TOTAL"_s, l.total}};
     else if (in.markRemoved)
         row.set = {{u"TIPO"_s, lineType::Removed}};
     else
@@ -250,7 +255,8 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
         return fail(u"não foi possível numerar o cancelamento: "_s + QString::fromUtf8(e.what()));
     }
     const QString placa = text(header, "PLACA");
-    const QString value = shell::FormatNumberText(whole ? lineQ.numberOf(u"TOTAL"_s) : shell::TruncateToDecimals(lineQ.numberOf(u"PRECOVENDA"_s) * rq.quantity), 2);
+    const data::DocumentRecord cancellation = layOutCancellation(in);
+    const QString value = shell::FormatNumberText(number(cancellation.header, "TOTAL"), 2);
     const QString shownTable = !rq.deviceTable.isEmpty() ? rq.deviceTable
                                : db.frontScreen()          ? db.frontScreen()->MesaFocada()
                                                            : placa.mid(5);
@@ -258,7 +264,7 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
                          : whole ? u"Ítem="_s + descricao + u"  Valor="_s + value + u" "_s + placa
                                  : u"Ítem="_s + descricao + u"\r\nQtde="_s + shell::FormatGeneral(rq.quantity) + u"\r\nValor="_s
                                        + value + u"\r\nMesa:"_s + shownTable;
-    if (!data::post(dm, data::documentKind(data::MovementKind::VendaCancelada), layOutCancellation(in), nullptr,
+    if (!data::post(dm, data::documentKind(data::MovementKind::VendaCancelada), cancellation, nullptr,
                     {.audit = u"Restaurante"_s, .subject = u"Cancelamento do item da venda "_s + numero,
                      .doneAudit = u"Exclusão Ítem"_s, .doneDetail = detail}))
         return fail(u"não foi possível cancelar o Ítem: "_s + dm.lastWriteError);

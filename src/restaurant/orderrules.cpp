@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -177,6 +178,19 @@ RestaurantSettings readSettings(shell::HubContext& hub)
 double lineTotal(double qtde, double preco, double vlDesconto, double vlAcrescimo, int decimals)
 {
     return shell::TruncateToPlaces(decimals, qtde * preco) - qtde * vlDesconto + vlAcrescimo;
+}
+
+LineSplit splitLine(double qtde, double preco, double vlDesconto, double vlAcrescimo, double taken, int decimals)
+{
+    LineSplit s;
+    s.taken.qtde = std::min(taken, qtde);
+    s.rest.qtde = qtde - s.taken.qtde;
+    s.taken.vlAcrescimo = s.rest.qtde > 0 && qtde > 0 ? shell::RoundHalfAwayFromZero(vlAcrescimo * s.taken.qtde / qtde, decimals)
+                                                      : vlAcrescimo;
+    s.rest.vlAcrescimo = shell::RoundHalfAwayFromZero(vlAcrescimo - s.taken.vlAcrescimo, decimals);
+    for (LinePart* p : {&s.taken, &s.rest})
+        p->total = lineTotal(p->qtde, preco, vlDesconto, p->vlAcrescimo, decimals);
+    return s;
 }
 
 double surchargePerUnit(double vlAcrescimo, double qtde) { return qtde > 0 ? vlAcrescimo / qtde : vlAcrescimo; }

@@ -48,6 +48,17 @@ RestaurantSettings readSettings(shell::HubContext& hub);
 // The line's total: price by quantity cut to the decimals, less the
 // discount per unit, plus the surcharge of the line.
 double lineTotal(double qtde, double preco, double vlDesconto, double vlAcrescimo, int decimals);
+// A line cut in two, `taken` of its quantity leaving it (moved to another
+// table, cancelled) and the rest staying: each part keeps the discount of
+// its units and the line's surcharge shared by quantity, to the cent, the
+// two shares adding up to the line's; each part's total is its lineTotal.
+struct LinePart {
+    double qtde = 0, vlAcrescimo = 0, total = 0;
+};
+struct LineSplit {
+    LinePart taken, rest;
+};
+LineSplit splitLine(double qtde, double preco, double vlDesconto, double vlAcrescimo, double taken, int decimals);
 // A line's surcharge (an amount for the whole line) as a fiscal printer
 // takes it: an amount on each unit, added to the unit price it prints.
 double surchargePerUnit(double vlAcrescimo, double qtde);

@@ -175,7 +175,9 @@ bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrig
     }
     SaleLines from = readSaleLines(hub, t.saleFrom, t.saleCompany);
     SaleLines to = readSaleLines(hub, t.saleTo, t.saleCompany);
-    const double price = line.numberOf(u"precovenda"_s);
+    // Each part keeps the discount of its units and its share of the surcharge.
+    const LineSplit split = splitLine(q, line.numberOf(u"precovenda"_s), line.numberOf(u"vldesconto"_s),
+                                      line.numberOf(u"vlacrescimo"_s), c, shell::MoneyDecimals());
 
     data::DocumentRecord r = saleRecord(t.saleTo, t.saleCompany);
     // The quantity moved: a new line of the destination's sale.
@@ -186,16 +188,19 @@ bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrig
     moved[u"data"_s] = t.date;
     moved[u"tipo"_s] = lineType::Item;
     moved[u"qtde"_s] = c;
-    moved[u"total"_s] = c * price;
+    moved[u"vlacrescimo"_s] = split.taken.vlAcrescimo;
+    moved[u"total"_s] = split.taken.total;
     moved[u"mesaorigem"_s] = t.origem;
     r.inserts.push_back({u"vendadet"_s, {moved}, {}});
-    to.lines.push_back({QString(), line.textOf(u"codigo"_s).trimmed(), lineType::Item, c * price});
+    to.lines.push_back({QString(), line.textOf(u"codigo"_s).trimmed(), lineType::Item, split.taken.total});
     // What stays of it on the origin.
     const auto origin = std::find_if(from.lines.begin(), from.lines.end(), [&](const SaleLines::Line& l) { return l.recno == t.recno; });
     if (c < q) {
-        r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, t.recno}}, .set = {{u"qtde"_s, q - c}, {u"total"_s, (q - c) * price}}});
+        r.changes.push_back({.table = u"vendadet"_s,
+                             .key = {{u"recno"_s, t.recno}},
+                             .set = {{u"qtde"_s, q - c}, {u"vlacrescimo"_s, split.rest.vlAcrescimo}, {u"total"_s, split.rest.total}}});
         if (origin != from.lines.end())
-            origin->total = (q - c) * price;
+            origin->total = split.rest.total;
     } else {
         r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, t.recno}}, .remove = true});
         if (origin != from.lines.end())

@@ -888,6 +888,46 @@ TEST_F(FrontScreenTest, CancellingPartOfALineLeavesItsTrail)
     print::setLocalPrinters({});
 }
 
+// A part cancelled takes the discount of its units and its share of the
+// line's surcharge, to the cent; the rest keeps its own, the two adding up
+// to what the line charged.
+TEST(ItemCancellation, APartKeepsItsDiscountAndItsShareOfTheSurcharge)
+{
+    struct Case {
+        const char* what;
+        double qtde, vlacrescimo, cancelled;
+        const char *gone, *left;   // qtde|vlacrescimo|total
+    };
+    const Case cases[] = {
+        {"1,00 off each of 3 at 10,00 (27,00)", 3, 0, 1, "1.00|0.00|9.00", "2.00|0.00|18.00"},
+        {"and 1,00 on the line (28,00)", 3, 1, 1, "1.00|0.33|9.33", "2.00|0.67|18.67"},
+        {"two of the three", 3, 1, 2, "2.00|0.67|18.67", "1.00|0.33|9.33"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restaurant::internal::CancellationLayout in;
+        in.line = {{u"RECNO"_s, u"7"_s},          {u"NUMERO"_s, u"VN-00000001/01"_s}, {u"EMPRESA"_s, u"LOJA"_s},
+                   {u"CODIGO"_s, u"777"_s},       {u"TIPO"_s, u"1"_s},                {u"QTDE"_s, c.qtde},
+                   {u"PRECOVENDA"_s, 10},         {u"VLDESCONTO"_s, 1},               {u"VLACRESCIMO"_s, c.vlacrescimo},
+                   {u"TOTAL"_s, c.qtde * 9 + c.vlacrescimo}};
+        in.quantity = c.cancelled;
+        in.cancelNumber = u"CV-00000001/01"_s;
+        const data::DocumentRecord cv = restaurant::internal::layOutCancellation(in);
+        const auto figures = [](const data::RowValues& r) {
+            return QStringList{QString::number(r.value(u"QTDE"_s).toDouble(), 'f', 2),
+                               QString::number(r.value(u"VLACRESCIMO"_s).toDouble(), 'f', 2),
+                               QString::number(r.value(u"TOTAL"_s).toDouble(), 'f', 2)}
+                .join(u'|');
+        };
+        ASSERT_EQ(cv.lines.size(), 1u);
+        EXPECT_EQ(figures(cv.lines[0]), QString::fromLatin1(c.gone));
+        EXPECT_EQ(QString::number(cv.header.value(u"TOTAL"_s).toDouble(), 'f', 2), QString::fromLatin1(c.gone).section(u'|', 2));
+        ASSERT_EQ(cv.linked.size(), 1u);
+        ASSERT_FALSE(cv.linked[0].changes.empty());
+        EXPECT_EQ(figures(cv.linked[0].changes[0].set), QString::fromLatin1(c.left));
+    }
+}
+
 // The lines that leave no trail, the fiscal-coupon edition and the company
 // whose state prints no voucher, through the cancellation itself.
 TEST_F(FrontScreenTest, CancellationByEditionTipAndState)

@@ -193,6 +193,47 @@ TEST_F(TransferTest, PartOfALineAndThenTheRestMoveToAnotherTable)
     EXPECT_EQ(value(u"select total+0e0 from venda where numero="_s + db::quote(made)), u"24"_s);
 }
 
+// A line's discount is per unit and its surcharge the whole line's: a part
+// moved takes the discount of its units and its share of the surcharge, to
+// the cent, and what the two tables charge is what the line charged.
+TEST_F(TransferTest, AMovedPartKeepsItsDiscountAndItsShareOfTheSurcharge)
+{
+    struct Case {
+        const char* what;
+        double qtde, vlacrescimo;
+        const char *moved, *left;
+    };
+    const Case cases[] = {
+        {"1,00 off each of 2 at 10,00 (18,00)", 2, 0, "777 1 9.00 005", "777 1 9.00 "},
+        {"1,00 off each of 3 and 1,00 on the line (28,00)", 3, 1, "777 1 9.33 005", "777 2 18.67 "},
+    };
+    TRestaurante* s = open();
+    s->authorize = [](const QString&, const QString&, const QString&) { return true; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"venda", "vendadet"})
+            net(u"delete from %1"_s.arg(QLatin1String(t)));
+        net(u"update mesas set situacao='L',numerovenda='' where mesa='007'"_s);
+        sale("005", "VN-00000050/01", "F", {{"777", c.qtde, 10}});
+        const double total = c.qtde * 9 + c.vlacrescimo;
+        net(u"update vendadet set vldesconto=1,vlacrescimo=%1,total=%2"_s.arg(c.vlacrescimo).arg(total));
+        net(u"update venda set total=%1"_s.arg(total));
+        s->focusTable(u"005"_s);
+        restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+        transferItem(s, u"7"_s, u"1"_s);
+        const QString made = value(u"select numerovenda from mesas where mesa='007'"_s);
+        const auto lines = [&](const QString& numero) {
+            return value(u"select group_concat(concat(codigo,' ',qtde+0e0,' ',round(total,2),' ',coalesce(mesaorigem,''))) "
+                         u"from vendadet where numero="_s + db::quote(numero));
+        };
+        EXPECT_EQ(lines(made), QString::fromLatin1(c.moved));
+        EXPECT_EQ(lines(u"VN-00000050/01"_s), QString::fromLatin1(c.left));
+        EXPECT_EQ(value(u"select concat(cast(sum(vlacrescimo) as decimal(12,2))) from vendadet"_s), QString::number(c.vlacrescimo, 'f', 2))
+            << "the surcharge shared, not copied";
+        EXPECT_EQ(value(u"select concat(cast(sum(total) as decimal(12,2))) from venda"_s), QString::number(total, 'f', 2)) << "nothing charged twice";
+    }
+}
+
 // The service charge follows the items: after a CHOPP leaves 005 for 007
 // each sale's service line is 10 % of what is left on it, and so is each
 // total, on the screen as in the sale; a tip typed on 007 stands beside
