@@ -203,6 +203,8 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
         return fail(u"o Ítem não foi encontrado na venda"_s);
     const data::RowValues line = data::rowValues(lineQ);
     const double q = lineQ.numberOf(u"QTDE"_s);
+    if (const auto r = RestaurantRules::alreadyCancelled(lineQ.textOf(u"TIPO"_s), lineQ.textOf(u"DESCRICAO"_s)))
+        return fail(r->text);
     if (rq.quantity > q)
         return fail(u"quantidade não pode ser maior que o lançado na venda !!!"_s);
     if (rq.quantity <= 0)

@@ -218,6 +218,16 @@ std::optional<shell::Refusal> RestaurantRules::negative(const QString& typed)
                           .title = u"Alerta"_s};
 }
 
+std::optional<shell::Refusal> RestaurantRules::alreadyCancelled(const QString& tipo, const QString& descricao)
+{
+    if (tipo.trimmed() != lineType::Removed)
+        return std::nullopt;
+    return shell::Refusal{.text = u"o Ítem ["_s + descricao.trimmed()
+                                  + u"] já foi cancelado: não pode ser cancelado de novo nem transferido, escolha outro ítem da Mesa !!!"_s,
+                          .kind = u"ERRO"_s,
+                          .title = u"Operação Incorreta"_s};
+}
+
 std::optional<shell::Refusal> RestaurantRules::typedQuantity(bool kitchenPrinter, const QString& typed, double saldo,
                                                              bool estoqueNegativo)
 {

@@ -131,6 +131,9 @@ public:
     static std::optional<shell::Refusal> typedQuantity(bool kitchenPrinter, const QString& typed, double saldo,
                                                        bool estoqueNegativo);
     static std::optional<shell::Refusal> negative(const QString& typed);
+    // A line already cancelled and kept as removed (tipo "R"): it is not
+    // cancelled again nor moved to another table.
+    static std::optional<shell::Refusal> alreadyCancelled(const QString& tipo, const QString& descricao);
     // A header without its people count when the count is mandatory.
     static std::optional<shell::Refusal> header(bool pessoasOpcional, double frete);
 };

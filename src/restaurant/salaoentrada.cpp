@@ -4,6 +4,7 @@
 #include "restaurant/salao.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/itemcancel.h"
+#include "restaurant/orderrules.h"
 #include "restaurant/kitchentickets.h"
 #include "restaurant/columnplaces.h"
 #include "restaurant/tablemap.h"
@@ -540,6 +541,8 @@ void TRestaurante::ExcluirClick()
     db::Query& d = db_.VendaDet;
     if (!d.isOpen() || d.isEmpty())
         ui::quietAbort();
+    if (const auto r = RestaurantRules::alreadyCancelled(d.textOf(u"TIPO"_s), d.textOf(u"DESCRICAO"_s)))
+        refuse(r->text, DbMesa, r->kind, r->title);
     const double qtde = d.numberOf(u"QTDE"_s);
     if (qtde != 1) {
         LbCancelarDescricao->setText(d.textOf(u"DESCRICAO"_s));

@@ -184,6 +184,8 @@ void TRestaurante::BtTransferenciaItemClick()
         SaidaClick();
         return;
     }
+    if (const auto r = RestaurantRules::alreadyCancelled(d.textOf(u"TIPO"_s), d.textOf(u"DESCRICAO"_s)))
+        refuse(r->text, DbMesa, r->kind, r->title);
     EdItemTransferir->setText(d.textOf(u"DESCRICAO"_s));
     TransfereItemDestino->clear();
     TransferenciaItemQtde->setText(u"1"_s);
@@ -200,6 +202,8 @@ void TRestaurante::BtTransfereItemSigaClick()
     const QString empresa = db_.VendaX.textOf(u"EMPRESA"_s).isEmpty() ? company() : db_.VendaX.textOf(u"EMPRESA"_s);
     const QString destino = tableKey(TransfereItemDestino->text());
     TransfereItemDestino->setText(destino);
+    if (const auto r = RestaurantRules::alreadyCancelled(d.textOf(u"TIPO"_s), d.textOf(u"DESCRICAO"_s)))
+        refuse(r->text, DbMesa, r->kind, r->title);
     const double q = d.numberOf(u"QTDE"_s), c = shell::ParseFloatText(TransferenciaItemQtde->text());
     const QString recno = d.textOf(u"RECNO"_s), descricao = d.textOf(u"DESCRICAO"_s);
     if (c > q)

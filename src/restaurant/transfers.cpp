@@ -168,9 +168,13 @@ bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrig
                              u"empresa"_s,    u"detalhada"_s,        u"descricao"_s, u"precovenda"_s, u"icms"_s,       u"desconto"_s,
                              u"vldesconto"_s, u"acrescimo"_s,        u"vlacrescimo"_s, u"comissao"_s, u"vlcomissao"_s};
     if (!hub.sql().OpenQueryRetrying(line, hub.ZivaraRede,
-                                     u"select "_s + copied.join(u',') + u" from vendadet where recno="_s + db::quote(t.recno), false)
+                                     u"select "_s + copied.join(u',') + u",tipo from vendadet where recno="_s + db::quote(t.recno), false)
         || line.isEmpty()) {
         dm.lastWriteError = u"a linha da Venda ["_s + t.saleFrom + u"] não foi encontrada"_s;
+        return false;
+    }
+    if (const auto refusal = RestaurantRules::alreadyCancelled(line.textOf(u"tipo"_s), line.textOf(u"descricao"_s))) {
+        dm.lastWriteError = refusal->text;
         return false;
     }
     SaleLines from = readSaleLines(hub, t.saleFrom, t.saleCompany);

@@ -5,6 +5,8 @@
 // on; the utilities panel's kitchen reprint and exchange; a line's discount
 // and surcharge within the shop's maximum and never negative.
 #include "frontfixture.h"
+#include "data/genericodb.h"
+#include "restaurant/transfers.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QTableView>
@@ -232,6 +234,54 @@ TEST_F(TransferTest, AMovedPartKeepsItsDiscountAndItsShareOfTheSurcharge)
             << "the surcharge shared, not copied";
         EXPECT_EQ(value(u"select concat(cast(sum(total) as decimal(12,2))) from venda"_s), QString::number(total, 'f', 2)) << "nothing charged twice";
     }
+}
+
+// A line the fiscal-coupon edition kept as removed (tipo "R") was cancelled
+// already: F4 and "&Item" on it are refused with the reason, and so are
+// the cancellation and the transfer every screen and handheld goes through;
+// its stock, the cash book and both tables stay as they were.
+TEST_F(TransferTest, ARemovedLineIsNeitherCancelledAgainNorMoved)
+{
+    sale("005", "VN-00000050/01", "F", {{"777", 2, 8}});
+    net(u"update vendadet set tipo='R',descricao='CHOPP'"_s);
+    net(u"update venda set total=0"_s);
+    const QString recno = value(u"select recno from vendadet"_s);
+    const auto state = [] {
+        return value(u"select concat_ws('|',(select round(saldo,2) from estoque where codigo='777'),"
+                     u"(select count(*) from venda),(select count(*) from caixa),"
+                     u"(select group_concat(concat(numero,tipo,qtde+0e0)) from vendadet))"_s)
+               + tableOf(u"007"_s);
+    };
+    const QString before = state();
+    const QString refusal = u"JOAO, o Ítem [CHOPP] já foi cancelado: não pode ser cancelado de novo nem transferido, "
+                            u"escolha outro ítem da Mesa !!!"_s;
+    TRestaurante* s = open();
+    s->authorize = [](const QString&, const QString&, const QString&) { return true; };
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    {
+        BoxAnswers boxes{"SIM"};
+        QTest::keyClick(s->DbMesa, Qt::Key_F4);
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{refusal}) << "F4";
+        EXPECT_FALSE(s->PnCancelar->isVisible());
+    }
+    {
+        BoxAnswers boxes;
+        activate(s);
+        s->buttons.value(u"Item"_s)->click();
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{refusal}) << "&Item";
+        EXPECT_FALSE(s->PnTransferirItem->isVisible());
+    }
+    QString error;
+    EXPECT_FALSE(restaurant::internal::cancelItem(restaurant::internal::TRuzavirDb::of(hub()), {.recno = recno, .quantity = 2}, &error));
+    EXPECT_EQ(u"JOAO, "_s + error, refusal);
+    EXPECT_FALSE(restaurant::internal::transferItem(hub(), {.recno = recno, .quantity = 2, .lineQuantity = 2, .origem = u"005"_s,
+                                                            .origemCompany = u"LOJA"_s, .saleFrom = u"VN-00000050/01"_s,
+                                                            .saleTo = u"VN-00000070/01"_s, .saleCompany = u"LOJA"_s}));
+    EXPECT_EQ(u"JOAO, "_s + data::moduleOf(hub()).lastWriteError, refusal);
+    EXPECT_EQ(state(), before);
 }
 
 // The service charge follows the items: after a CHOPP leaves 005 for 007
