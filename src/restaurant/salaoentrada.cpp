@@ -44,6 +44,14 @@ namespace restaurant::internal {
 
 namespace {
 
+// The question that brings a table in pre-account back to active when an
+// item is ordered on it or cancelled.
+TRestaurante::TableRevival changedInPreAccount(const QString& mesa)
+{
+    return {.question = u"a mesa ["_s + mesa + u"] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s,
+            .audit = u"Restaurante"_s};
+}
+
 // The clock's text as the server writes it, read once while it shows the same second.
 QString serverClockText(shell::HubContext& hub)
 {
@@ -500,9 +508,7 @@ QString TRestaurante::CriaVenda(QHash<QString, QString>* known, bool* shown)
         return numero;
     }
     if (row.value(u"situacao"_s).left(1) == tableState::Bill
-        && !reviveTable(mesa, row.value(u"empresa"_s), numero,
-                        {.question = u"a mesa ["_s + mesa + u"] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s,
-                         .audit = u"Restaurante"_s})) {
+        && !reviveTable(mesa, row.value(u"empresa"_s), numero, changedInPreAccount(mesa))) {
         if (db_.VendaDet.state() != db::DatasetState::Browse)
             db_.VendaDet.cancel();
         ui::quietAbort();
@@ -571,6 +577,15 @@ void TRestaurante::ExcluirClick()
 void TRestaurante::cancelLine(const QString& recno, double quantity, QWidget* field, const QString& kind)
 {
     const QString numero = db_.VendaDet.textOf(u"NUMERO"_s);
+    // A table in pre-account goes back to active first, as one taking an
+    // item does: its service line goes, charged again on what is left by
+    // the next pre-account.
+    if (countsIn(LineSum::ServiceBase, db_.VendaDet.textOf(u"CODIGO"_s), db_.VendaDet.textOf(u"TIPO"_s))) {
+        const QHash<QString, QString> row = tableRow(mesaFocada_);
+        if (row.value(u"situacao"_s).left(1) == tableState::Bill
+            && !reviveTable(mesaFocada_, row.value(u"empresa"_s), numero, changedInPreAccount(mesaFocada_)))
+            ui::quietAbort();
+    }
     CancelRequest rq;
     rq.recno = recno;
     rq.quantity = quantity;

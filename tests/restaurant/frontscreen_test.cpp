@@ -989,6 +989,46 @@ TEST_F(FrontScreenTest, CancellationByEditionTipAndState)
     print::setLocalPrinters({});
 }
 
+// An item cancelled on a table in pre-account brings it back to active as
+// an item ordered on it does: the service line of the bill goes, to be
+// charged on what is left; "Não" cancels nothing and keeps the bill.
+TEST_F(FrontScreenTest, CancellingAnItemOfAPreAccountBringsTheTableBackToActive)
+{
+    struct Case {
+        const char* answer;
+        const char *lines, *sale;   // codigo total of each line; situacao|total
+    };
+    const Case cases[] = {
+        {"SIM", "777 70", "F|70"},
+        {"NAO", "777 70|777 30|TXSERVICO 10", "C|110"},
+    };
+    TRestaurante* s = open();
+    s->authorize = [](const QString&, const QString&, const QString&) { return true; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        for (const char* t : {"venda", "vendadet", "caixa"})
+            net(u"delete from %1"_s.arg(QLatin1String(t)));
+        sale("005", "VN-00000009/01", "C", {{"777", 1, 70}, {"777", 1, 30}, {"TXSERVICO", 1, 10}});
+        net(u"update vendadet set descricao=codigo"_s);
+        const QString recno = value(u"select recno from vendadet where total=30"_s);
+        s->focusTable(u"005"_s);
+        auto& db = restaurant::internal::TRuzavirDb::of(hub());
+        db.Scroll();
+        ASSERT_TRUE(db.VendaDet.locate(u"RECNO"_s, {recno}));
+        BoxAnswers boxes{"SIM", c.answer};
+        activate(s);
+        QTest::keyClick(s->DbMesa, Qt::Key_F4);
+        settle();
+        EXPECT_EQ(boxes.texts.value(1), u"JOAO, a mesa [005] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s);
+        EXPECT_EQ(value(u"select group_concat(concat(codigo,' ',round(total)) order by recno separator '|') from vendadet "
+                        u"where numero='VN-00000009/01'"_s),
+                  QString::fromLatin1(c.lines));
+        EXPECT_EQ(value(u"select concat((select situacao from mesas where mesa='005'),'|',round(total)) from venda "
+                        u"where numero='VN-00000009/01'"_s),
+                  QString::fromLatin1(c.sale));
+    }
+}
+
 // ------------------------------------------------------------------ kitchen and bar tickets
 
 namespace {
