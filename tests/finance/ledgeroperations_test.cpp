@@ -392,6 +392,12 @@ TEST_F(LedgerOperationsTest, ChequePaysOpenPayablesOnly)
     EXPECT_TRUE(data::moduleOf(hub()).lastWriteError.contains(QStringLiteral("não está mais nas contas")))
         << qPrintable(data::moduleOf(hub()).lastWriteError);
     EXPECT_EQ(ledger("tipo,valorreal,tipolancamento,numerodocumento"), before);
+
+    // A payable kept under the old letter code is open all the same.
+    run(QStringLiteral("update recpag set tipo='A' where recno=") + recnos[2]);
+    const ChequeResult lettered = ops().settleByCheque(ops().readRows({recnos[2]}), request);
+    EXPECT_TRUE(lettered.written) << qPrintable(lettered.refusal ? lettered.refusal->text : data::moduleOf(hub()).lastWriteError);
+    EXPECT_EQ(value(QStringLiteral("select tipo from recpag where recno=") + recnos[2]), QStringLiteral("3"));
 }
 
 TEST_F(LedgerOperationsTest, CommissionRowsAreCheckedAndTakeTheirKind)

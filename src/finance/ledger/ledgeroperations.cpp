@@ -113,15 +113,17 @@ std::optional<OperationRefusal> chequeRefusal(const std::vector<LedgerEntry>& en
 {
     QStringList refused;
     for (const LedgerEntry& e : entries) {
-        if (e.tipo == ledger::Payable)
+        // A row kept under the old letter codes ("A" for a payable) is read by its code.
+        const QString tipo = ledger::typeCode(e.tipo.trimmed());
+        if (tipo == ledger::Payable)
             continue;
         const QString reference = u"Ref."_s;
         QString why = u"não está em aberto"_s;
-        if (e.tipo == ledger::Paid && e.tipoLancamento == ledger::Distributor)
+        if (tipo == ledger::Paid && e.tipoLancamento == ledger::Distributor)
             why = u"é um pagamento já lançado"_s;
-        else if (e.tipo == ledger::Paid && e.numeroDocumento.startsWith(reference))
+        else if (tipo == ledger::Paid && e.numeroDocumento.startsWith(reference))
             why = u"já pago pelo "_s + e.numeroDocumento.mid(reference.size());
-        else if (e.tipo == ledger::Paid)
+        else if (tipo == ledger::Paid)
             why = u"já pago"_s;
         refused << (e.documento.trimmed().isEmpty() ? u"sem documento"_s : e.documento.trimmed()) + u" de "_s
                        + shell::FormatNumberText(e.amount(), 2) + u" ("_s + why + u')';
