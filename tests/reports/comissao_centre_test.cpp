@@ -401,7 +401,8 @@ TEST_F(ComissaoCentre, APaymentPaysEachSalespersonOfTheDocument)
                u"('LOJA','000050','2007-03-10','1','','ACME',1000,0,0,'')"_s.arg(base()));
     serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao,Data) "
                u"values ('LOJA','000050','P1','PNEU',1,600,'ANA',5,30,'2007-03-10'),"
-               u"('LOJA','000050','P2','CAMARA',1,400,'BIA',5,20,'2007-03-10')"_s.arg(base()));
+               u"('LOJA','000050','P2','CAMARA',1,400,'BIA',5,null,'2007-03-10')"_s.arg(base()));
+    // BIA's line keeps its percentage with no amount of its own: it earns 5 % of its 400,00.
     serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
                u"('LOJA','4','000050-1/1','ACME','2007-03-20',1000,'NORMAL')"_s.arg(base()));
     paymentsRun();

@@ -1099,7 +1099,10 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         }
     // Matching to commissioned lines: the lines of the payment's own
     // document, summed per salesperson; each salesperson of the document
-    // earns their lines' share of each payment.
+    // earns their lines' share of each payment. A line with no amount of
+    // its own earns its percentage of its total, as the sales run reads it.
+    static const QString kLineCommission =
+        u"(case when vlcomissao>0 then vlcomissao else round(coalesce(comissao,0)*coalesce(total,0)/100,2) end)"_s;
     std::vector<ComRow> byLines;
     for (const auto& [headTable, lineTable] : tables) {
         const QString D = QString::fromLatin1(lineTable);
@@ -1110,8 +1113,8 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
                 u"select s.Documento,s.DataPagamento,s.ValorReal,s.DocNumero,s.NF,s.Cupom,s.Total,l.vendedor as Vendedor,"
                 u"l.vltotal as VlLinhas,coalesce(l.descricao,'') as Descricao from "_s
                     + S + u" s inner join (select numero,empresa,vendedor,min(descricao) as descricao,"
-                          u"sum(vlcomissao) as vltotal from "_s
-                    + D + u" where vendedor<>'' and vlcomissao>0"_s + period(u"data"_s)
+                          u"sum("_s + kLineCommission + u") as vltotal from "_s
+                    + D + u" where vendedor<>'' and "_s + kLineCommission + u">0"_s + period(u"data"_s)
                     + u" group by numero,empresa,vendedor) l on l.numero=s.DocNumero and l.empresa=s.Empresa"_s
                     + u" where s.Anexado=1 and l.vltotal<>0 and s.Origem="_s + db::quote(QString::fromLatin1(headTable))
                     + u" order by s.Documento,l.vendedor"_s,
