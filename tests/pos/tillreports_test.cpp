@@ -495,7 +495,10 @@ TEST_F(TillReports, TheChangeIsTheSalesCashAndAReceivableIsOfTheTillItsNumberCar
              .arg(db::quote(today())));
     exec(QStringLiteral("insert into recpag (Empresa,Documento,Tipo,DataDocumento,DataVencimento,Cliente,FormaPagamento,ValorPrevisto) "
                         "values ('LOJA','VN-00000123/01-F03','2',%1,%1,'JOSE','CREDIARIO',25), "
-                        "('LOJA','VN-00000101/02-F01','2',%1,%1,'ANTONIO','CREDIARIO',70)")
+                        "('LOJA','VN-00000101/02-F01','2',%1,%1,'ANTONIO','CREDIARIO',70), "
+                        // A card's receivable is the card company's, spelt with the accent or without.
+                        "('LOJA','VN-00000123/01-F04','2',%1,%1,'JOSE','CARTAO VISA',15), "
+                        "('LOJA','VN-00000123/01-F05','2',%1,%1,'JOSE','Cartão Master',15)")
              .arg(db::quote(today())));
     pos::TillReportOptions o;
     o.start = o.end = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));

@@ -256,8 +256,10 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
         for (pending.first(); !pending.eof(); pending.next()) {
             const QString document = rowText(pending, u"Documento"_s);
             const bool till = o.till.isEmpty() || tillOfNumber(document) == o.till || rowText(pending, u"Anexado"_s) == o.till;
+            // A card's receivable is the card company's, however the form is spelt.
+            const QString form = rowText(pending, u"FormaPagamento"_s).toUpper();
             if (!companyOk(rowText(pending, u"Empresa"_s)) || !till || rowText(pending, u"Tipo"_s) != u"2"_s
-                || rowText(pending, u"FormaPagamento"_s).contains(u"CARTÃO"_s))
+                || form.contains(u"CARTÃO"_s) || form.contains(u"CARTAO"_s))
                 continue;
             ++n;
             total += rowNumber(pending, u"ValorPrevisto"_s);
