@@ -177,6 +177,15 @@ TEST(ConversaoRounding, Truncation)
     EXPECT_DOUBLE_EQ(TruncateToPlaces(2, 2.3449), 2.34);
     EXPECT_DOUBLE_EQ(TruncateToPlaces(2, 1234.5678), 1234.56);
     EXPECT_DOUBLE_EQ(TruncateToPlaces(0, 7.9), 7);
+    // A figure whose place after the last is a 9 followed by 5 or more is
+    // cut, not carried up: a weighed line of 1,005 kg at 9,95 is 9,99 on
+    // the printer's coupon; 5,899 a litre for 10,339 L is 60,98.
+    EXPECT_DOUBLE_EQ(TruncateToPlaces(2, 1.005 * 9.95), 9.99);
+    EXPECT_DOUBLE_EQ(TruncateToPlaces(2, 5.899 * 10.339), 60.98);
+    EXPECT_DOUBLE_EQ(TruncateToPlaces(2, 0.5 * 1.999), 0.99);
+    EXPECT_DOUBLE_EQ(TruncateToPlaces(2, -0.5 * 1.999), -0.99);
+    EXPECT_DOUBLE_EQ(TruncateToPlaces(2, 0.29 * 100), 29);
+    EXPECT_DOUBLE_EQ(TruncateToPlaces(2, 1.15 * 3), 3.45);  // 3.4499999999999997 in binary
     EXPECT_DOUBLE_EQ(CutMoneyDecimals(1, 2.456), 2.4);
     EXPECT_DOUBLE_EQ(CutMoneyDecimals(2, 2.456), 2.46);
     EXPECT_DOUBLE_EQ(CutMoneyDecimals(1, -2.456), -2.4);

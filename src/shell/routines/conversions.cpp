@@ -705,8 +705,13 @@ double TruncateToPlaces(int places, double value)
     if (!std::isfinite(value))
         return 0;
     places = std::max(0, places);
-    QString s = toFixed(value, places + 1).plain();
-    s.chop(1);
+    // Rounded far beyond the places first, so that only a binary fraction
+    // just short of a figure (28.999999999999996 for 0.29 * 100) is taken
+    // for it: a figure short of the next cent at the place after (9.99975)
+    // is cut, as the printer and the server cut it.
+    const int beyond = std::max(places + 1, 9);
+    QString s = toFixed(value, beyond).plain();
+    s.chop(beyond - places);
     return readPlain(s);
 }
 
