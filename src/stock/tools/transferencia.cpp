@@ -45,7 +45,7 @@ void Transfer::capture(const QString& origin, const QString& destination, const 
                           + checkedCondition(groups, u"grupo"_s) + checkedCondition(subgroups, u"subgrupo"_s);
     hub_.panels().ShowStatusPanel(u"Criando Arquivo de Transferência"_s);
     hub_.sql().ExecNetworkSql(u"drop table if exists transfere"_s);
-    hub_.sql().ExecNetworkSql(u"create table transfere engine=MyISAM select recno,codigo,ativo as transfere,codigofornecedor,descricao,"
+    hub_.sql().ExecNetworkSql(u"create table transfere engine=InnoDB select recno,codigo,ativo as transfere,codigofornecedor,descricao,"
                               "unidade,fornecedor,precocusto,minimo as minimoorigem,saldo as saldoorigem,saldo as disponivelorigem,"
                               "saldo as minimodestino,saldo as saldodestino,saldo as sugestao,peso,"_s
                               + db::quote(origin) + u" as empresaorigem,"_s + db::quote(destination)
@@ -221,6 +221,14 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
                                                   result.exitNumber, u"Transferido de ["_s + result.exitNumber + u"] em "_s + when);
             entry.linked.push_back(document(data::MovementKind::SaidaInterno, result.exitNumber, origin, result.entryNumber,
                                             u"Transferido Para ["_s + result.entryNumber + u"] em "_s + when));
+            // The list's rows go with the transfer they made, so that a list
+            // already transferred (here or at another workstation, or where
+            // the clearing after it did not run) is never transferred again.
+            entry.guards.push_back({.table = u"transfere"_s,
+                                    .key = {{u"transfere"_s, u"S"_s}},
+                                    .refusal = u"esta lista já foi transferida: clique em Capturar para fazer uma nova lista !!!"_s,
+                                    .lock = true});
+            entry.changes.push_back({.table = u"transfere"_s, .key = {{u"transfere"_s, u"S"_s}}, .remove = true});
             // A row gone or a balance sold since the list was read refuses
             // the whole write, before its first row.
             for (size_t i = 0; i < rows.size(); ++i) {

@@ -54,8 +54,9 @@ TEST_F(TransferTest, SuggestsWhatTheDestinationLacksAndConfirmsBothSides)
     t.capture(u"LOJA1"_s, u"LOJA2"_s, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(list(), QStringList({u"P1|10|8|2|1|5|4|S"_s, u"P2|3|5|-2|0|6|3|N"_s, u"P6|9|0|9|0|2|2|N"_s}));
     EXPECT_EQ(t.weight(), 2.0);
+    // Transactional, so that the rows a transfer made go with its write.
     EXPECT_EQ(value(u"select engine from information_schema.tables where table_schema=database() and table_name='transfere'"_s),
-              u"MyISAM"_s);
+              u"InnoDB"_s);
 
     const auto posted = t.confirm(u"LOJA1"_s, u"LOJA2"_s);
     ASSERT_TRUE(posted.ok) << qPrintable(posted.error);
@@ -183,6 +184,7 @@ protected:
     void TearDown() override
     {
         exec(u"drop trigger if exists contador_takes_p1"_s);
+        exec(u"drop trigger if exists transfere_kept"_s);
         hub().ListaConfigRede.clear();
         TransferTest::TearDown();
     }
@@ -289,6 +291,22 @@ TEST_F(TransferRefusalTest, ARowGoneWhileTheNumbersAreDrawnRefusesTheWholeWrite)
     EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"0"_s);
     EXPECT_EQ(rows(u"select empresa,saldo from estoque order by empresa"_s), QStringList({u"LOJA1|10"_s}));
     EXPECT_EQ(value(u"select count(*) from transfere"_s), u"1"_s);
+}
+
+TEST_F(TransferRefusalTest, AListIsTransferredOnceWhereItsClearingAfterTheWriteFails)
+{
+    // The list's clearing after the write refused by the server (a
+    // statement of its own, clearing the whole list): the rows the transfer
+    // made go with its own write all the same.
+    exec(u"create trigger transfere_kept before delete on transfere for each row "
+         "begin if (select info from information_schema.processlist where id = connection_id()) = 'delete from transfere' "
+         "then signal sqlstate '45000' set message_text = 'kept'; end if; end"_s);
+    const auto posted = Transfer(hub()).confirm(u"LOJA1"_s, u"LOJA2"_s);
+    ASSERT_TRUE(posted.ok) << qPrintable(posted.error);
+    EXPECT_EQ(rows(u"select empresa,saldo from estoque order by empresa"_s), QStringList({u"LOJA1|6"_s, u"LOJA2|5"_s}));
+    EXPECT_EQ(value(u"select count(*) from transfere"_s), u"0"_s);
+    const QStringList before = written();
+    expectRefused(Transfer(hub()).confirm(u"LOJA1"_s, u"LOJA2"_s), before, u"não há lista a transferir"_s);
 }
 
 TEST_F(TransferRefusalTest, ThePanelConfirmsOnlyTheCompaniesOfItsListByKeys)
