@@ -72,14 +72,24 @@ void TEstoqueArq::VendaDetQTDESetText(db::Query& d, const QString&, const QStrin
         if (q <= 0)
             return;
         if (screen_.kind() == Kind::DevolucaoConsignada) {
+            // What is still out of the consignment's line: its quantity less
+            // what every other return line naming it brought back (earlier
+            // returns, and other lines of this one).
+            const QString own = txt(d, QStringLiteral("RECNO")).trimmed();
             db::Query consigned(&hub_.ZivaraRede);
-            if (firstRow(hub_, consigned, QStringLiteral("select QTDE from vendadet where recno=")
-                                              + db::quote(txt(d, QStringLiteral("ClassificacaoFiscal"))))
+            if (firstRow(hub_, consigned,
+                         QStringLiteral("select c.QTDE-coalesce((select sum(r.qtde) from vendadet r join venda v on v.numero=r.numero "
+                                        "and v.empresa=r.empresa where r.classificacaofiscal=c.recno and ")
+                             + data::kindIn({Kind::DevolucaoConsignada}, u"v.tipo")
+                             + (own.isEmpty() ? QString() : QStringLiteral(" and r.recno<>") + db::quote(own))
+                             + QStringLiteral("),0) from vendadet c where c.recno=")
+                             + db::quote(txt(d, QStringLiteral("ClassificacaoFiscal"))))
                 && q > consigned.field(0).asFloat()) {
-                say(QStringLiteral("Quantidade Devolvida maior que a Quantidade Consignada=") + consigned.field(0).asString()
+                const double out = std::max(0.0, consigned.field(0).asFloat());
+                say(QStringLiteral("Quantidade Devolvida maior que a Quantidade Consignada=") + shell::FormatGeneral(out)
                         + QStringLiteral(" !!!"),
                     QStringLiteral("Atenção"), ui::clRed);
-                d.fieldByName(kQtde).setAsFloat(consigned.field(0).asFloat());
+                d.fieldByName(kQtde).setAsFloat(out);
                 return;
             }
         }

@@ -349,6 +349,35 @@ TEST_F(ConsignmentReturn, AnotherReturnKeepsItsConsignment)
     EXPECT_EQ(value(u"select count(*) from venda where tipo='1'"_s), u"1"_s);
 }
 
+// A return line brings back at most what is still out of the consignment's
+// line: its quantity less every other return line naming it.
+TEST_F(ConsignmentReturn, AReturnLineBringsBackOnlyWhatIsStillOut)
+{
+    exec(u"insert into estoque (codigo,empresa,descricao,precovenda,ativo,unidade,saldo,tipoproduto) "
+         "values ('P1','LOJA','PRODUTO P1',10,'S','UN',0,'Produto')"_s);
+    consignmentWithReturn(3);  // 5 of P1 consigned, 3 back
+    document(u"CD-2"_s, u"B"_s, u"2026-12-14"_s, {u"placa='VC-1'"_s, u"total=10"_s});
+    consigned(u"CD-2"_s, u"P1"_s, 1, 10, u"B"_s, {u"classificacaofiscal="_s + db::quote(recnoOf(u"VC-1"_s, u"P1"_s))});
+    TEstoqueSaida& s = open();
+    choose(Kind::DevolucaoConsignada);
+    goTo(u"CD-2"_s);
+    db::Query& d = s.documentModule().Detalhe();
+    ASSERT_EQ(d.textOf(u"CODIGO"_s), u"P1"_s);
+    const auto typed = [&](const QString& text) {
+        ui::runGuarded([&] {
+            d.edit();
+            s.documentModule().setFieldText(d, u"QTDE"_s, text);
+        });
+        const double qtde = d.numberOf(u"QTDE"_s);
+        d.cancel();
+        return qtde;
+    };
+    // Its own 1 is no other line's: 2 may come back, not 3.
+    EXPECT_EQ(typed(u"2"_s), 2);
+    EXPECT_EQ(typed(u"3"_s), 2);
+    EXPECT_EQ(lastMessage(), u"Quantidade Devolvida maior que a Quantidade Consignada=2 !!!"_s);
+}
+
 // An internal exit that empties the consignment keeps its header while
 // another return names it, and drops it when none does.
 TEST_F(ConsignmentReturn, AnEmptiedConsignmentStaysWhileAReturnNamesIt)
