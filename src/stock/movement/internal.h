@@ -416,6 +416,11 @@ QString instalmentSuffix(const QString& document);
 // An amount with the configured money decimals.
 QString money(double value);
 
+// What is still out of a consignment's line (the row of vendadet under
+// `alias`): its quantity less what every return line naming it brought
+// back, but the return line `exceptRecno`; an expression.
+QString consignedStillOut(const QString& alias, const QString& exceptRecno = {});
+
 // Whether a one-letter code is one of the letters of `codes`.
 inline bool codeIn(const QString& code, const char* codes)
 {

@@ -55,6 +55,14 @@ void storeNumber(db::Query& d, const QString& field, const QString& text, double
 
 QString internal::money(double value) { return shell::FormatNumberText(value, std::max(0, shell::MoneyDecimals())); }
 
+QString internal::consignedStillOut(const QString& alias, const QString& exceptRecno)
+{
+    return alias + QStringLiteral(".QTDE-coalesce((select sum(r.qtde) from vendadet r join venda rv on rv.numero=r.numero and "
+                                  "rv.empresa=r.empresa where r.classificacaofiscal=")
+        + alias + QStringLiteral(".recno and ") + data::kindIn({Kind::DevolucaoConsignada}, u"rv.tipo")
+        + (exceptRecno.isEmpty() ? QString() : QStringLiteral(" and r.recno<>") + db::quote(exceptRecno)) + QStringLiteral("),0)");
+}
+
 // ------------------------------------------------------------------ quantity
 
 void TEstoqueArq::VendaDetQTDESetText(db::Query& d, const QString&, const QString& text)
@@ -78,12 +86,8 @@ void TEstoqueArq::VendaDetQTDESetText(db::Query& d, const QString&, const QStrin
             const QString own = txt(d, QStringLiteral("RECNO")).trimmed();
             db::Query consigned(&hub_.ZivaraRede);
             if (firstRow(hub_, consigned,
-                         QStringLiteral("select c.QTDE-coalesce((select sum(r.qtde) from vendadet r join venda v on v.numero=r.numero "
-                                        "and v.empresa=r.empresa where r.classificacaofiscal=c.recno and ")
-                             + data::kindIn({Kind::DevolucaoConsignada}, u"v.tipo")
-                             + (own.isEmpty() ? QString() : QStringLiteral(" and r.recno<>") + db::quote(own))
-                             + QStringLiteral("),0) from vendadet c where c.recno=")
-                             + db::quote(txt(d, QStringLiteral("ClassificacaoFiscal"))))
+                         QStringLiteral("select ") + consignedStillOut(QStringLiteral("c"), own)
+                             + QStringLiteral(" from vendadet c where c.recno=") + db::quote(txt(d, QStringLiteral("ClassificacaoFiscal"))))
                 && q > consigned.field(0).asFloat()) {
                 const double out = std::max(0.0, consigned.field(0).asFloat());
                 say(QStringLiteral("Quantidade Devolvida maior que a Quantidade Consignada=") + shell::FormatGeneral(out)

@@ -185,6 +185,38 @@ TEST_F(Consignment, TheSaleTakesTheSoldQuantitiesFromTheCustomersConsignments)
               (QStringList{u"VC-1 12"_s, u"VC-2 10"_s}));
 }
 
+// What came back of a consignment is no longer the customer's to buy: the
+// panel lists what is still out, and no more is sold.
+TEST_F(Consignment, TheSaleTakesOnlyWhatTheReturnsLeftOut)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);
+    document(u"VC-1"_s, u"A"_s, u"2026-12-14"_s, {u"total=60"_s});
+    consigned(u"VC-1"_s, u"P1"_s, 5, 10);
+    consigned(u"VC-1"_s, u"P2"_s, 1, 10);
+    document(u"CD-1"_s, u"B"_s, u"2026-12-14"_s, {u"placa='VC-1'"_s, u"total=40"_s});
+    const QString p1 = recnoOf(u"VC-1"_s, u"P1"_s), p2 = recnoOf(u"VC-1"_s, u"P2"_s);
+    consigned(u"CD-1"_s, u"P1"_s, 3, 10, u"B"_s, {u"classificacaofiscal="_s + db::quote(p1)});
+    consigned(u"CD-1"_s, u"P2"_s, 1, 10, u"B"_s, {u"classificacaofiscal="_s + db::quote(p2)});
+    TEstoqueSaida& s = open();
+    goTo(u"VN-1"_s);
+    convert(u"Consignação -> Venda"_s);
+    ASSERT_TRUE(shown(u"PnFaturamento"_s)) << qPrintable(lastMessage());
+    ui::QueryGridModel* m = &stock::internal::featureOf<stock::internal::ConsignmentInvoicing>(s)->model();
+    // P2 all back: not listed; P1: 2 of its 5.
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->data(m->index(0, m->columnOf(u"CODIGO"_s)), Qt::DisplayRole).toString(), u"P1"_s);
+    EXPECT_EQ(m->data(m->index(0, m->columnOf(u"QTDE"_s)), Qt::DisplayRole).toString().toDouble(), 2);
+    const int sold = m->columnOf(u"VLIPI"_s);
+    m->setData(m->index(0, sold), u"3"_s, Qt::EditRole);
+    EXPECT_TRUE(lastMessage().contains(u"maior que a Qtde Consignada"_s)) << qPrintable(lastMessage());
+    m->setData(m->index(0, sold), u"2"_s, Qt::EditRole);
+    s.findChild<QPushButton*>(u"FaturamentoSiga"_s)->click();
+    EXPECT_EQ(rows(u"select codigo,qtde+0,total+0 from vendadet where numero='VN-1' order by codigo"_s), QStringList{u"P1 2 20"_s});
+    // The consignment's line keeps the 3 its return names.
+    EXPECT_EQ(rows(u"select codigo,qtde+0 from vendadet where numero='VC-1' order by codigo"_s),
+              (QStringList{u"P1 3"_s, u"P2 1"_s}));
+}
+
 TEST_F(Consignment, NoConsignmentAtAllIsRefused)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s);

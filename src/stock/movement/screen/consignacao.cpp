@@ -656,28 +656,37 @@ void ConsignmentInvoicing::open()
         screen_.focusList();
         ui::quietAbort();
     }
-    // The customer's consignment lines of the sale's company.
+    // The customer's consignment lines of the sale's company, each with
+    // what the customer still holds of it: its quantity less what the
+    // returns naming it brought back (the line's quantity kept beside it, to
+    // know the line again).
     QStringList rows;
     for (const RecordRow& l : readRows(hub, hub.ZivaraRede,
                                  u"select d.numero,d.codigo,d.desconto,d.vldesconto,d.acrescimo,d.vlacrescimo,d.codigofornecedor,"
-                                 "d.descricao,d.qtde,d.precovenda from vendadet d join venda v on v.numero=d.numero and "
-                                 "v.empresa=d.empresa where "_s + data::kindIn({Kind::VendaConsignada}, u"d.tipo") + u" and "_s
+                                 "d.descricao,d.qtde,d.precovenda,"_s
+                                     + consignedStillOut(u"d"_s)
+                                     + u" as fora from vendadet d join venda v on v.numero=d.numero and "
+                                       "v.empresa=d.empresa where "_s
+                                     + data::kindIn({Kind::VendaConsignada}, u"d.tipo") + u" and "_s
                                      + data::kindIn({Kind::VendaConsignada}, u"v.tipo") + u" and v.cliente="_s
                                      + db::quote(customer) + u" and v.empresa="_s + db::quote(company) + u" order by d.recno"_s)) {
+        const double out = amount(l, u"FORA"_s);
+        if (out <= kEpsilon)
+            continue;
         rows << u"("_s
                     + QStringList{db::quote(l.value(u"NUMERO"_s)), db::quote(l.value(u"CODIGO"_s)),
                                   db::sqlNumber(amount(l, u"DESCONTO"_s)),
                                   db::sqlNumber(amount(l, u"VLDESCONTO"_s)),
                                   db::sqlNumber(amount(l, u"ACRESCIMO"_s)),
                                   db::sqlNumber(amount(l, u"VLACRESCIMO"_s)), db::quote(l.value(u"CODIGOFORNECEDOR"_s)),
-                                  db::quote(l.value(u"DESCRICAO"_s)), db::sqlNumber(amount(l, u"QTDE"_s)),
+                                  db::quote(l.value(u"DESCRICAO"_s)), db::sqlNumber(out), db::sqlNumber(amount(l, u"QTDE"_s)),
                                   db::sqlNumber(amount(l, u"PRECOVENDA"_s)), u"0"_s}
                           .join(u',')
                     + u')';
     }
     if (!rows.isEmpty())
         hub.sql().ExecTmpSql(u"insert into vendadet (numero,codigo,desconto,vldesconto,acrescimo,vlacrescimo,codigofornecedor,descricao,"
-                              "qtde,precovenda,vlipi) values "_s
+                              "qtde,reducaobase,precovenda,vlipi) values "_s
                               + rows.join(u','));
     db::Query& work = module.dataset(u"ImpTmp"_s);
     hub.sql().OpenQueryRetrying(work, hub.Tmp, u"select * from vendadet order by recno"_s, true);
@@ -705,7 +714,8 @@ void ConsignmentInvoicing::take()
     const QString sale = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s), recno = v.textOf(u"RECNO"_s);
     const QDate saleDate = v.fieldByName(u"DATA"_s).asDate();
     const std::vector<RecordRow> typed =
-        readRows(hub, hub.Tmp, u"select numero,codigo,codigofornecedor,qtde,vlipi from vendadet where vlipi>0 order by recno"_s);
+        readRows(hub, hub.Tmp,
+                 u"select numero,codigo,codigofornecedor,qtde,reducaobase,vlipi from vendadet where vlipi>0 order by recno"_s);
     static const QStringList copied = {u"empresa"_s,   u"codigo"_s,   u"codigofornecedor"_s, u"descricao"_s, u"unidade"_s,
                                        u"desconto"_s,  u"acrescimo"_s, u"icms"_s,            u"ipi"_s,       u"vlipi"_s,
                                        u"sittrib"_s,   u"precovenda"_s, u"vendedor"_s,       u"comissao"_s,  u"vlcomissao"_s,
@@ -721,8 +731,9 @@ void ConsignmentInvoicing::take()
         std::map<QString, Left> taken;
         QStringList touched;
         for (const RecordRow& t : typed) {
-            const double sold = amount(t, u"VLIPI"_s), listed = amount(t, u"QTDE"_s);
-            if (sold > listed + kEpsilon)
+            // What the customer held as listed, and the line's quantity.
+            const double sold = amount(t, u"VLIPI"_s), held = amount(t, u"QTDE"_s), listed = amount(t, u"REDUCAOBASE"_s);
+            if (sold > held + kEpsilon)
                 continue;
             // The consignment line as it was listed; one changed meanwhile,
             // or by a line typed before, is passed over.
@@ -733,7 +744,8 @@ void ConsignmentInvoicing::take()
                 hub, u"select * from vendadet where "_s + data::kindIn({Kind::VendaConsignada}) + u" and empresa="_s + db::quote(company)
                          + u" and numero="_s + db::quote(t.value(u"NUMERO"_s)) + u" and codigo="_s + db::quote(t.value(u"CODIGO"_s))
                          + u" and coalesce(codigofornecedor,'')="_s + db::quote(t.value(u"CODIGOFORNECEDOR"_s)) + u" and abs(qtde-"_s
-                         + db::sqlNumber(listed) + u")<0.00005"_s
+                         + db::sqlNumber(listed) + u")<0.00005 and abs("_s + consignedStillOut(u"vendadet"_s) + u"-"_s + db::sqlNumber(held)
+                         + u")<0.00005"_s
                          + (passed.isEmpty() ? QString() : u" and recno not in ("_s + passed.join(u',') + u')')
                          + u" order by recno limit 1"_s);
             if (found.empty())
