@@ -88,6 +88,7 @@ QStringList bradescoFile(QStringList details)
     head.replace(46, 30, u"LOJA EXEMPLO LTDA"_s.leftJustified(30));
     head.replace(76, 11, u"237BRADESCO"_s);
     head.replace(94, 6, u"150324"_s);
+    head.replace(108, 5, u"00001"_s);  // the notice's number
     head.replace(394, 6, bankreturns::sequence(1));
     qint64 total = 0;
     for (int i = 0; i < details.size(); ++i) {
@@ -422,6 +423,9 @@ TEST_F(BankReturnTest, APaymentSettlesTheTitleItNamesAndNoOther)
          " Valor Pago 101,49<>101,50 888 nada baixado", ""},
         {"less its discount and rebate", {{"888", 100, "BRADESCO", "LOJA"}},
          bradescoLine(u"888"_s, 10000, 9450, 0, 150, u"01234"_s, u"0005678"_s, 200, 500), " Localizado 888", "BRADESCO:888"},
+        {"a discount and rebate beyond the title", {{"888", 100, "BRADESCO", "LOJA"}},
+         bradescoLine(u"888"_s, 10000, 500, 0, 1500, u"01234"_s, u"0005678"_s, 2000, 9000),
+         " Desconto ou Abatimento maior que o titulo 888 nada baixado", ""},
         {"fee and interest of nines", {{"999", 999, "BRADESCO", "LOJA"}},
          bradescoLine(u"999"_s, 99900, 99900, Q_INT64_C(9999999999999), Q_INT64_C(9999999999999)),
          " Tarifa ou Juros maior que o titulo 999 nada baixado", ""},
@@ -444,6 +448,81 @@ TEST_F(BankReturnTest, APaymentSettlesTheTitleItNamesAndNoOther)
                   QString::fromUtf8(c.settled));
         if (*c.settled == 0)
             EXPECT_EQ(value(u"select count(*) from recpag where documento like 'DC-%'"_s), u"0"_s) << "no fee or interest row";
+    }
+}
+
+// A payment less its discount and rebate receives the title for what was
+// paid for it: the title and its interest row make what the payer paid,
+// whichever bank's file brings it.
+TEST_F(BankReturnTest, ADiscountedPaymentBooksWhatThePayerPaid)
+{
+    bbAccount();
+    // A title of 100,00 with 1,50 of interest, 5,00 of discount and 2,00
+    // of rebate: 94,50 paid.
+    const bankreturns::Paid paid{.on = QDate(2024, 3, 15), .interestCents = 150, .paidCents = 9450};
+    QStringList bb400 = bankreturns::bbReturnOf(bbRemittance(TLayoutArquivo::laCNAB400, 1), paid);
+    bankreturns::put(bb400[1], 228, bankreturns::cents13(200));
+    bankreturns::put(bb400[1], 241, bankreturns::cents13(500));
+    ASSERT_EQ(bankreturns::cnab400ReturnFaults(bb400, u"001"_s), QStringList());
+    QStringList bb240 = bankreturns::bb240ReturnOf(bbRemittance(TLayoutArquivo::laCNAB240, 1), paid);
+    bankreturns::put(bb240[3], 33, bankreturns::zeros(500, 15));
+    bankreturns::put(bb240[3], 48, bankreturns::zeros(200, 15));
+    ASSERT_EQ(bankreturns::cnab240ReturnFaults(bb240), QStringList());
+    const QStringList bradesco = bradescoFile({bradescoLine(u"101"_s, 10000, 9450, 0, 150, u"01234"_s, u"0005678"_s, 200, 500)});
+    const struct {
+        const char* label;
+        QString choice;
+        QStringList file;
+        QString account;
+    } cases[] = {{"Bradesco's layout", u"Bradesco"_s, bradesco, u"BRADESCO"_s},
+                 {"bank 237", u"237 - BRADESCO"_s, bradesco, u"BRADESCO"_s},
+                 {"bank 001, CNAB 400", u"001 - BANCO DO BRASIL"_s, bb400, u"BB LOJA"_s},
+                 {"bank 001, CNAB 240", u"001 - BANCO DO BRASIL"_s, bb240, u"BB LOJA"_s}};
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        clear({u"recpag"_s});
+        receivable(u"101"_s, 100, u"2"_s, c.account);
+        const ReturnRun run = BankReturn(hub()).writeOffFile(c.choice, writeFile(dir, u"desconto.ret"_s, c.file), kAccounts);
+        EXPECT_TRUE(run.memo.contains(u" Localizado 101"_s)) << qPrintable(run.unread + run.memo.join(u'\n'));
+        EXPECT_EQ(rows(u"select left(documento,3),tipo,valorprevisto,valorreal from recpag order by recno"_s),
+                  (QStringList{u"VN-|4|100|93"_s, u"DC-|4|1,5|1,5"_s}))
+            << "the title received less 5,00 and 2,00, its interest row 1,50: 94,50";
+    }
+}
+
+// Banco do Brasil's numbers settle the title of the number the ledger
+// carries: without the agreement the wallets 16 to 18 write before it (six
+// digits, or four after two zeros) and without the check digit of CNAB 240's
+// eleven digits, which never settles a title of that number and digit.
+TEST_F(BankReturnTest, BancoDoBrasilNumbersLeaveTheirAgreementAndCheckDigit)
+{
+    bbAccount();
+    const bankreturns::Paid paid{.on = QDate(2024, 3, 15), .creditDays = 1};
+    QStringList eleven = bankreturns::bb240ReturnOf(bbRemittance(TLayoutArquivo::laCNAB240, 1), paid);
+    const QString digit = bankreturns::bbDigit(u"00000000101"_s);
+    bankreturns::put(eleven[2], 38, (u"00000000101"_s + digit).leftJustified(20));
+    const struct {
+        const char* label;
+        QStringList file;
+    } cases[] = {
+        {"CNAB 400, agreement of six digits", bankreturns::bbReturnOf(bbRemittance(TLayoutArquivo::laCNAB400, 1, u"123456"_s), paid)},
+        {"CNAB 400, agreement of four digits", bankreturns::bbReturnOf(bbRemittance(TLayoutArquivo::laCNAB400, 1, u"1234"_s), paid)},
+        {"CNAB 240, eleven digits and their check digit", eleven},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(c.file.front().size() == 400 ? bankreturns::cnab400ReturnFaults(c.file, u"001"_s)
+                                               : bankreturns::cnab240ReturnFaults(c.file),
+                  QStringList());
+        clear({u"recpag"_s});
+        receivable(u"101"_s, 100, u"2"_s, u"BB LOJA"_s);
+        receivable(u"101"_s + digit, 100, u"2"_s, u"BB LOJA"_s);  // another title, of the number and the digit
+        const ReturnRun run = BankReturn(hub()).writeOffFile(u"001 - BANCO DO BRASIL"_s, writeFile(dir, u"bb.ret"_s, c.file), kAccounts);
+        EXPECT_TRUE(run.memo.contains(u" Localizado 101"_s)) << qPrintable(run.unread + run.memo.join(u'\n'));
+        EXPECT_EQ(rows(u"select numerodocumento,tipo from recpag where documento like 'VN-%' order by recno"_s),
+                  (QStringList{u"101|4"_s, u"101"_s + digit + u"|2"_s}));
     }
 }
 

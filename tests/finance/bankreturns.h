@@ -451,9 +451,11 @@ inline QStringList cnab240ReturnFaults(const QStringList& lines)
 }
 
 // Bank 001's remittance of three slips numbered 101 to 103 on a
-// seven-digit agreement, as the program writes it.
+// seven-digit agreement, as the program writes it. An agreement of four or
+// six digits takes detail "1", whose assignor's code names the account
+// (00012345-6) and the agreement in six digits at 32-37.
 inline QStringList bbRemittance(finance::internal::TLayoutArquivo layout = finance::internal::TLayoutArquivo::laCNAB400,
-                                int titles = 3)
+                                int titles = 3, const QString& agreement = QStringLiteral("1234567"))
 {
     using namespace finance::internal;
     using namespace Qt::StringLiterals;
@@ -468,8 +470,9 @@ inline QStringList bbRemittance(finance::internal::TLayoutArquivo layout = finan
         a.CodigoAgencia = u"1234"_s;
         a.NumeroConta = u"12345"_s;
         a.DigitoConta = u"6"_s;
-        a.Convenio = u"1234567"_s;
-        t.Cedente.CodigoCedente = u"123456789012345678"_s;
+        a.Convenio = agreement;
+        t.Cedente.CodigoCedente =
+            agreement.size() == 7 ? u"123456789012345678"_s : u"000123456"_s + agreement.rightJustified(6, u'0');
         t.Cedente.Nome = u"LOJA"_s;
         t.Cedente.TipoInscricao = TTipoInscricao::tiPessoaJuridica;
         t.Cedente.NumeroCPFCGC = u"12345678000195"_s;

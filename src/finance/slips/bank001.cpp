@@ -570,11 +570,11 @@ void bbLerRetorno240(TRLBRemessa& r, const QStringList& lines, const QString& co
         account.NumeroConta = l.mid(23, 12);
         account.DigitoConta = l.mid(35, 1);
         // The number: the seven-digit agreement and ten digits, or eleven
-        // digits with their own check digit.
+        // digits with their own check digit, which is no part of the number.
         const QString number = l.mid(37, 20).trimmed();
         if (number.size() == 17)
             account.Convenio = number.left(7);
-        t.NossoNumero = number;
+        t.NossoNumero = number.size() == 12 ? number.left(11) : number;
         t.Carteira = l.mid(57, 1);
         t.NumeroDocumento = l.mid(58, 15).trimmed();
         t.OcorrenciaOriginal = l.mid(15, 2);
@@ -636,6 +636,16 @@ bool bbLerRetorno(TRLBRemessa& r, const QStringList& lines, const QString& code,
             t.SeuNumero = l.mid(37, 25);
             t.NossoNumero = l.mid(62, 11);
             rejection = l.mid(80, 2);
+            // Wallets 16, 17 and 18 number the slip after the agreement
+            // (32-37): its six digits, or four written after two zeros.
+            const QString wallet = l.mid(106, 2);
+            if (wallet == u"16"_s || wallet == u"17"_s || wallet == u"18"_s) {
+                const QString agreement = l.mid(31, 6);
+                if (t.NossoNumero.startsWith(agreement))
+                    account.Convenio = agreement;
+                else if (agreement.startsWith(u"00"_s) && t.NossoNumero.startsWith(agreement.mid(2)))
+                    account.Convenio = agreement.mid(2);
+            }
         }
         t.MotivoRejeicaoComando = rejection.trimmed().isEmpty() ? QString() : bbRejection(returnNumber(rejection));
         t.Carteira = l.mid(106, 2);

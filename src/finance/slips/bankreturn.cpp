@@ -462,7 +462,15 @@ QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<Retu
                         + u" nada baixado"_s;
             continue;
         }
-        if (settle(rows.fieldByName(u"recno"_s).asInteger(), rows, *line, accounts))
+        // The title is received at its value less the discount and the
+        // rebate the bank gave, as a title paid with a discount is; with the
+        // interest row it makes what the payer paid.
+        const qint64 received = due - std::llround(line->interest * 100);
+        if (received < 0) {
+            memo << u" Desconto ou Abatimento maior que o titulo "_s + line->bankNumber + u" nada baixado"_s;
+            continue;
+        }
+        if (settle(rows.fieldByName(u"recno"_s).asInteger(), rows, *line, accounts, received))
             memo << u" Localizado "_s + line->bankNumber;
         else
             memo << u" Nao baixado "_s + line->bankNumber;
@@ -470,7 +478,8 @@ QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<Retu
     return memo;
 }
 
-bool BankReturn::settle(qint64 recno, const db::Query& row, const ReturnLine& line, const ReturnAccounts& accounts)
+bool BankReturn::settle(qint64 recno, const db::Query& row, const ReturnLine& line, const ReturnAccounts& accounts,
+                        qint64 receivedCents)
 {
     data::TGenericoDb& dm = data::moduleOf(hub_);
     const QString empresa = row.textOf(u"empresa"_s);
@@ -505,12 +514,16 @@ bool BankReturn::settle(qint64 recno, const db::Query& row, const ReturnLine& li
                + u')';
     };
     return data::run(dm, u"Baixa Banco Automática"_s, [&](db::WriteStatements& w) {
-        // Only a row still open is settled: one paid at a till meanwhile stays as it is.
+        // Only a row still open, of the value the payment was checked
+        // against, is settled: one paid at a till or changed meanwhile stays
+        // as it is.
         if (!w.exec(u"update recpag set tipo='4',datapagamento="_s + db::sqlDate(line.paid)
-                    + u",conciliado='SIM',valorreal=valorprevisto where recno="_s + QString::number(recno) + u" and tipo='2'"_s))
+                    + u",conciliado='SIM',valorreal="_s + db::sqlNumber(double(receivedCents) / 100, 2) + u" where recno="_s
+                    + QString::number(recno) + u" and tipo='2' and abs(valorprevisto-"_s
+                    + db::sqlNumber(row.numberOf(u"valorprevisto"_s)) + u")<0.005"_s))
             return;
         if (w.affectedRows() == 0) {
-            w.fail(u"o lançamento "_s + QString::number(recno) + u" já foi baixado"_s);
+            w.fail(u"o lançamento "_s + QString::number(recno) + u" já foi baixado ou alterado"_s);
             return;
         }
         if (line.fee > 0

@@ -118,8 +118,10 @@ public:
     // whose bank number, bank account (the agency and account the slip was
     // remitted on) and company are the line's; several such rows, an amount
     // paid other than the title with its interest less its discount and
-    // rebate, or a fee or interest beyond the row's value settle nothing,
-    // and the memo says so.
+    // rebate, a fee or interest beyond the row's value, or a discount and
+    // rebate beyond it settle nothing, and the memo says so. The row is
+    // received at its value less the discount and the rebate, so that it
+    // and its interest row make what the payer paid.
     // Each settled row goes with its fee and interest rows in one
     // transaction; a row settled meanwhile writes nothing. The memo is
     // audited as "Baixa Banco Automática".
@@ -136,9 +138,11 @@ public:
     std::vector<ReturnAccount> pickedAccount(const QString& name);
 
 private:
-    // Settles one open row with its fee and interest rows; false when the
-    // row was no longer open or the write failed.
-    bool settle(qint64 recno, const db::Query& row, const ReturnLine& line, const ReturnAccounts& accounts);
+    // Settles one open row, received for `receivedCents`, with its fee and
+    // interest rows; false when the row was no longer open at its value or
+    // the write failed.
+    bool settle(qint64 recno, const db::Query& row, const ReturnLine& line, const ReturnAccounts& accounts,
+                qint64 receivedCents);
 
     shell::HubContext& hub_;
 };
