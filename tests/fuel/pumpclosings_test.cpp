@@ -1,7 +1,8 @@
 // The pump closings driven by keys: a closing worked out from the day's
 // sales of its nozzle and attendant and the day's calibration, the opening
 // reading from the latest earlier closing that has one, the shift's value
-// from its sales' amounts, the pump's reading moving the nozzle's meter
+// from its sales' amounts (a sale broken down into lines by each line's
+// nozzle), the pump's reading moving the nozzle's meter
 // forward with its closing, and the refusals of a closing.
 #include "fixtures.h"
 #include "fuelkeys.h"
@@ -25,7 +26,7 @@ using fuel::internal::TEncerrante;
 
 class PumpClosings : public testing_support::HubTest {
 protected:
-    static inline const QStringList kTables = {u"tanque"_s, u"bomba"_s, u"moviment"_s, u"afere"_s, u"encerra"_s};
+    static inline const QStringList kTables = {u"tanque"_s, u"bomba"_s, u"moviment"_s, u"movdet"_s, u"afere"_s, u"encerra"_s};
     static void SetUpTestSuite()
     {
         createHub(u"fuelclose"_s);
@@ -72,12 +73,12 @@ protected:
         s.Gravar->click();
     }
     static QString lastBox() { return fuel_testing::lastBox(); }
-    static QString closing(const QString& attendant)
+    static QString closing(const QString& attendant, const QString& nozzle = u"01"_s)
     {
         return value(u"select concat_ws(' ',Tanque,Material,round(InicioLitros,2),round(FimLitros,2),round(TotalLitros,2),"
                      u"round(TotalLitrosReal,2),round(TotalValorReal,2),round(DiferencaLitros,2),round(DiferencaValor,2),AtualizadoQuem) "
                      u"from `%1`.encerra where Funcionario='"_s
-                     + attendant + u"' and Data=curdate()"_s);
+                     + attendant + u"' and Bomba='"_s + nozzle + u"' and Data=curdate()"_s);
     }
 };
 
@@ -135,6 +136,24 @@ TEST_F(PumpClosings, TheShiftsValueIsWhatItsSalesWereSoldFor)
     EXPECT_EQ(value(u"select concat_ws(' ',round(TotalLitrosReal,2),round(TotalValorReal,2)) from `%1`.encerra where Funcionario='CAIO'"_s),
               u"350.00 1900.00"_s)
         << lastBox().toStdString();
+}
+
+TEST_F(PumpClosings, ASaleBrokenDownIntoLinesIsCountedByEachLinesNozzle)
+{
+    // DUDA's sale VN-6 on nozzle 01 has a line on 01 and two on 03 (one
+    // without readings); VN-7 is a plain sale on 03.
+    exec(u"insert into `%1`.bomba (Nome,Tanque,MarcaLitros,Preco) values ('03','TQ1',530,5.5)"_s);
+    exec(u"insert into `%1`.moviment (Tipo,Empresa,Numero,Bomba,Data,Funcionario,InicioLitros,FimLitros,TotalLitros,Total,PrecoLitro) "
+         u"values ('1','LOJA','VN-6','01',curdate(),'DUDA',3000,3030,35,187.5,5),"
+         u"('1','LOJA','VN-7','03',curdate(),'DUDA',520,530,10,55,5.5)"_s);
+    exec(u"insert into `%1`.movdet (Tipo,Empresa,Numero,Bomba,Tanque,Data,InicioLitros,FimLitros,TotalLitros,Total) values "
+         u"('1','LOJA','VN-6','01','TQ1',curdate(),3000,3010,10,50),('1','LOJA','VN-6','03','TQ1',curdate(),500,520,20,110),"
+         u"('1','LOJA','VN-6','03','TQ1',curdate(),null,null,5,27.5)"_s);
+    auto s = screen();
+    close(*s, u"01"_s, u"DUDA"_s, u"3011"_s);
+    EXPECT_EQ(closing(u"DUDA"_s), u"TQ1 GASOLINA 3000.00 3030.00 10.00 10.00 50.00 -19.00 -95.00 JOAO"_s) << lastBox().toStdString();
+    close(*s, u"03"_s, u"DUDA"_s, u"530"_s);
+    EXPECT_EQ(closing(u"DUDA"_s, u"03"_s), u"TQ1 GASOLINA 500.00 530.00 30.00 35.00 192.50 0.00 0.00 JOAO"_s) << lastBox().toStdString();
 }
 
 TEST_F(PumpClosings, TheOpeningIsTheLatestEarlierClosingThatHasAReading)
