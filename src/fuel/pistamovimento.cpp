@@ -563,7 +563,18 @@ std::optional<Refusal> TPistaMovimento::validate()
         return Refusal{.text = nick + u", A quantidade de Litros Final não pode ser igual ou menor que a Inicial !!!"_s, .kind = u"ERRO"_s,
                        .field = u"FimLitros"_s};
     }
-    Moviment.fieldByName(u"TotalLitros"_s).setAsFloat(number("FimLitros") - number("InicioLitros"));
+    // The litres are the readings' difference; a sale broken down into lines
+    // holds its lines' litres.
+    db::Query lines(&hub_.ZivaraRede);
+    const bool byLines = !Moviment.textOf(u"Numero"_s).trimmed().isEmpty()
+                         && hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
+                                                         u"select coalesce(sum(TotalLitros),0) from movdet where Empresa="_s
+                                                             + db::quote(Moviment.textOf(u"Empresa"_s)) + u" and Numero="_s
+                                                             + db::quote(Moviment.textOf(u"Numero"_s)) + u" and Tipo="_s + kSale
+                                                             + u" having count(*)>0"_s,
+                                                         false)
+                         && !lines.isEmpty();
+    Moviment.fieldByName(u"TotalLitros"_s).setAsFloat(byLines ? lines.field(0).asFloat() : number("FimLitros") - number("InicioLitros"));
     // The number is drawn before the write.
     if (Moviment.textOf(u"Numero"_s).trimmed().isEmpty()) {
         QString drawn;

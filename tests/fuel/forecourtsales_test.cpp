@@ -370,6 +370,11 @@ TEST_F(ForecourtSales, LinesMoveTheTanksInPlaceOfTheHeaderAndTheSaleSumsItsOwnLi
     EXPECT_EQ(value(u"select cast(round(Ocupacao,2) as char) from `%1`.tanque where Nome='TQ1'"_s), u"9984.00"_s);
     EXPECT_EQ(stock(), u"9979.00"_s);
     EXPECT_EQ(saleTotals(), u"21.00 117.99"_s);
+    // The sale saved again keeps its lines' litres, not its readings' 20.
+    type(*s, u"Placa"_s, u"ABC1234"_s);
+    s->Gravar->click();
+    EXPECT_EQ(value(u"select concat(Placa,' ',round(TotalLitros,2),' ',round(Total,2)) from `%1`.moviment"_s), u"ABC1234 21.00 117.99"_s)
+        << lastBox().toStdString();
 
     // An unknown nozzle empties the line's; a line without a tank is not stored.
     s->DbgMovDet->setFocus();
