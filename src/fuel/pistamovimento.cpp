@@ -404,6 +404,46 @@ double TPistaMovimento::salePrice()
     return price;
 }
 
+std::optional<TPistaMovimento::CustomerTerms> TPistaMovimento::customerTerms(const QString& customer)
+{
+    db::Query p(&hub_.ZivaraRede);
+    if (customer.trimmed().isEmpty()
+        || !hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
+                                         u"select Preco,Desconto from preco where Cliente="_s + db::quote(customer.trimmed()) + u" limit 1"_s,
+                                         false)
+        || p.isEmpty())
+        return std::nullopt;
+    return CustomerTerms{.price = p.field(0).asFloat(), .discount = p.field(1).asFloat()};
+}
+
+double TPistaMovimento::customerPrice(double base, const std::optional<CustomerTerms>& terms)
+{
+    if (terms && terms->price > 0)
+        return terms->price;
+    if (terms && terms->discount > 0)
+        return base - base * terms->discount / 100;
+    return base;
+}
+
+double TPistaMovimento::priceBeforeTerms()
+{
+    const double price = number("PrecoLitro");
+    const std::optional<CustomerTerms> terms = customerTerms(Moviment.textOf(u"Cliente"_s));
+    if (terms && terms->price > 0) {
+        db::Query q(&hub_.ZivaraRede);
+        const QString nozzle = Moviment.textOf(u"Bomba"_s).trimmed();
+        if (!nozzle.isEmpty()
+            && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Preco from bomba where Nome="_s + db::quote(nozzle) + u" limit 1"_s,
+                                            false)
+            && !q.isEmpty())
+            return q.field(0).asFloat();
+        return price;
+    }
+    if (terms && terms->discount > 0 && terms->discount < 100)
+        return shell::RoundHalfAwayFromZero(price / (1 - terms->discount / 100), 4);
+    return price;
+}
+
 void TPistaMovimento::workTotal()
 {
     Moviment.fieldByName(u"Total"_s)
@@ -437,7 +477,7 @@ void TPistaMovimento::setFieldText(const QString& fieldName, const QString& type
             && !q.isEmpty()) {
             set("InicioLitros", q.field(0).asFloat());
             Moviment.fieldByName(u"Tanque"_s).setAsString(q.field(1).asString().trimmed());
-            set("PrecoLitro", q.field(2).asFloat());
+            set("PrecoLitro", customerPrice(q.field(2).asFloat(), customerTerms(Moviment.textOf(u"Cliente"_s))));
             readingsTotal();
         }
     } else if (key == u"CLIENTE"_s) {
@@ -450,28 +490,21 @@ void TPistaMovimento::setFieldText(const QString& fieldName, const QString& type
                                              u"select LimiteCredito from cliente where Fantasia="_s + db::quote(customer) + u" limit 1"_s, false)
                 && !c.isEmpty() && c.field(0).asFloat() < 0)
                 refuseTyped(u"Cliente com Crédito negativo não pode Efetivar Venda!!!"_s, true);
-            db::Query p(&hub_.ZivaraRede);
-            if (hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
-                                             u"select Preco,Desconto from preco where Cliente="_s + db::quote(customer) + u" limit 1"_s, false)
-                && !p.isEmpty()) {
-                if (p.field(0).asFloat() > 0)
-                    set("PrecoLitro", p.field(0).asFloat());
-                else if (p.field(1).asFloat() > 0)
-                    set("PrecoLitro", number("PrecoLitro") - number("PrecoLitro") * p.field(1).asFloat() / 100);
+            // The customer's terms apply once, to the price the sale had
+            // before the customer in the field priced it.
+            const double before = number("PrecoLitro");
+            const std::optional<CustomerTerms> terms = customerTerms(customer);
+            const double price = customerPrice(priceBeforeTerms(), terms);
+            if (terms || price != before) {
+                set("PrecoLitro", price);
                 workTotal();
             }
         }
         f.setAsString(customer);
     } else if (key == u"PRECOLITRO"_s) {
-        db::Query p(&hub_.ZivaraRede);
-        const bool listed = hub_.sql().OpenQueryRetrying(p, hub_.ZivaraRede,
-                                                         u"select Preco from preco where Cliente="_s
-                                                             + db::quote(Moviment.textOf(u"Cliente"_s).trimmed()) + u" limit 1"_s,
-                                                         false)
-                            && !p.isEmpty();
-        if (listed) {
+        if (const std::optional<CustomerTerms> terms = customerTerms(Moviment.textOf(u"Cliente"_s))) {
             // A customer's listed price is the price.
-            if (p.field(0).asFloat() > 0 && p.field(0).asFloat() != value)
+            if (terms->price > 0 && terms->price != value)
                 ui::ShowMessageBox(u"Preço de Venda tem que ser igual ao Cadastrado na Tabela de Preço de Cliente !!!"_s, kAttention,
                                    u"ERRO"_s, 0, ui::clRed);
         } else {

@@ -76,6 +76,19 @@ private:
     // The sale's price per litre (the nozzle's, or the customer's listed
     // one), or the refusal of a reading that cannot be priced.
     double salePrice();
+    // A customer's terms in the price table: a listed price per litre, or
+    // else a percentage off the sale's price; none when not listed.
+    struct CustomerTerms {
+        double price = 0, discount = 0;
+    };
+    std::optional<CustomerTerms> customerTerms(const QString& customer);
+    // The price per litre of a sale priced `base` without a customer, for a
+    // customer of these terms: the listed price, else `base` less the
+    // percentage.
+    static double customerPrice(double base, const std::optional<CustomerTerms>& terms);
+    // The sale's price before the terms of the customer in its field: the
+    // nozzle's under a listed price, its percentage given back under one.
+    double priceBeforeTerms();
     // The sale's total: its litres at its price per litre, less its
     // discount, plus its surcharge, to the cent; from the readings when the
     // end one is typed.

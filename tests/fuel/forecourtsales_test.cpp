@@ -316,6 +316,39 @@ TEST_F(ForecourtSales, TheSaveIsRefusedForReadingsInvoiceAndCustomerAndTheCustom
     EXPECT_EQ(value(u"select count(*) from `%1`.moviment"_s), u"1"_s);
 }
 
+TEST_F(ForecourtSales, ACustomersTermsApplyOnceToThePriceTheSaleStartedFrom)
+{
+    auto s = screen();
+    const auto priced = [&] {
+        return QString::number(s->Moviment.fieldByName(u"PrecoLitro"_s).asFloat(), 'f', 4) + u' '
+               + s->model->text(s->Moviment.recNo() - 1, s->model->columnOf(u"Total"_s));
+    };
+    // 20 litres at the nozzle's 5,899; DESCONTO takes 2 %, FIXO pays 5,50.
+    begin(*s, QString(), u"1020,5"_s);
+    struct Step {
+        const char* field;
+        const char* text;
+        const char* priced;
+    } const steps[] = {{"Cliente", "DESCONTO", "5.7810 115,62"}, {"Cliente", "DESCONTO", "5.7810 115,62"},
+                       {"Cliente", "POSTO SOL", "5.8990 117,98"}, {"Cliente", "DESCONTO", "5.7810 115,62"},
+                       {"Cliente", "FIXO", "5.5000 110,00"},      {"Cliente", "DESCONTO", "5.7810 115,62"},
+                       {"Bomba", "01", "5.7810 115,62"}};
+    for (const Step& step : steps) {
+        type(*s, QString::fromLatin1(step.field), QString::fromLatin1(step.text));
+        EXPECT_EQ(priced(), QString::fromLatin1(step.priced)) << step.field << " " << step.text;
+    }
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s->Gravar->click();
+    ASSERT_EQ(saleTotals(), u"20.00 115.62"_s) << lastBox().toStdString();
+    // The stored sale's customer typed again: its price is kept.
+    s->MontaPrincipal();
+    type(*s, u"Cliente"_s, u"DESCONTO"_s);
+    EXPECT_EQ(priced(), u"5.7810 115,62"_s);
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s->Gravar->click();
+    EXPECT_EQ(saleTotals(), u"20.00 115.62"_s) << lastBox().toStdString();
+}
+
 TEST_F(ForecourtSales, AReadingWithoutAPricedNozzleIsRefusedAndASecondPaymentNamesTheSale)
 {
     exec(u"update `%1`.bomba set Preco=0"_s);
