@@ -51,6 +51,10 @@ const QStringList kCarrierColumns{QStringLiteral("transnome"),    QStringLiteral
                                   QStringLiteral("transqtde"),    QStringLiteral("transespecie"), QStringLiteral("transmarca"),
                                   QStringLiteral("transnumero"),  QStringLiteral("transpesobruto"), QStringLiteral("transpesoliquido")};
 const QStringList kDateColumns{QStringLiteral("emissao"), QStringLiteral("dataes")};
+// The transport box's figures its caller counts from the document (the
+// volumes and their weights): each invoice's own, as its amounts are.
+const QStringList kCountedCarrierColumns{QStringLiteral("transqtde"), QStringLiteral("transpesobruto"),
+                                         QStringLiteral("transpesoliquido")};
 
 QString invoiceNickname(shell::HubContext& hub) { return shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario); }
 
@@ -321,12 +325,16 @@ void TNotaFiscalVenda::loadDadosNf()
         dadosnf_.insert(c, v);
         setValue(c, v);
     }
-    // The amounts are the invoice's own: what its caller left for it is
-    // taken once, and the next invoice starts from its own.
+    // The amounts, volumes and weights are the invoice's own: what its
+    // caller left for it is taken once, and the next invoice starts from
+    // its own.
     QStringList cleared;
     for (const QString& c : kMoneyColumns)
         if (dadosnf_.contains(c))
             cleared << c + QStringLiteral("=0");
+    for (const QString& c : kCountedCarrierColumns)
+        if (dadosnf_.contains(c))
+            cleared << c + QStringLiteral("=null");
     if (!cleared.isEmpty())
         hub_.sql().ExecLocalSql(QStringLiteral("update dadosnf set ") + cleared.join(QLatin1Char(',')));
 }
@@ -341,7 +349,7 @@ bool TNotaFiscalVenda::postDadosNf()
         if (kDateColumns.contains(c)) {
             const QDate d = invoiceTypedDate(v);
             sql = d.isValid() ? db::quote(d.toString(Qt::ISODate)) : QStringLiteral("null");
-        } else if (kMoneyColumns.contains(c))
+        } else if (kMoneyColumns.contains(c) || kCountedCarrierColumns.contains(c))
             continue;  // the invoice's own, never handed to the next
         else if (c == QStringLiteral("numeronotafiscal") || c.startsWith(QStringLiteral("per")) || c.startsWith(QStringLiteral("valor")))
             continue;  // not edited here

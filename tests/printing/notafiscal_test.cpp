@@ -691,6 +691,46 @@ TEST_F(GoodsInvoice, EachInvoiceStartsFromItsOwnAmounts)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// So are the volumes and weights of the transport box: what the sales
+// screen counted for its sale, and what was typed on its invoice, do not
+// reach the next invoice of a workshop's order, a ledger row or a fuel
+// sale, whose documents count none; the carrier stays for the next.
+TEST_F(GoodsInvoice, EachInvoiceStartsFromItsOwnVolumesAndWeights)
+{
+    net(u"insert into venda (numero,empresa,tipo,total,cliente) values ('VN-21/06','LOJA1','1',100,'ANA'),"
+        "('VN-22/06','LOJA1','1',100,'ANA'),('VN-23/06','LOJA1','1',100,'ANA')"_qs);
+    net(u"insert into os (numero,empresa,tipo,total,cliente) values ('OS-21/06','LOJA1','1',100,'ANA')"_qs);
+    net(u"insert into cliente (fantasia,nome,cpf) values ('ANA','ANA LTDA','123.456.789-09')"_qs);
+    items(1, 100);
+    const QStringList boxes{u"TransQtde"_qs, u"TransPesoBruto"_qs, u"TransPesoLiquido"_qs};
+    const QString printed = u"ifnull(TransQtde,''),ifnull(TransPesoBruto,''),ifnull(TransPesoLiquido,''),ifnull(TransNome,'')"_qs;
+    const struct {
+        const char *sale, *document, *origin;
+    } cases[] = {{"VN-21/06", "OS-21/06", "Oficina Servico Produto"}, {"VN-22/06", "77", "Ravodad"}, {"VN-23/06", "MV-21", "PetraxVenda"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.origin);
+        // The sales screen hands its sale's volumes and weights over.
+        hub().sql().ExecLocalSql(u"update dadosnf set TransQtde='3',TransPesoBruto='12.5',TransPesoLiquido='12.5',TransNome='TRANSPORTES SUL'"_qs);
+        TNotaFiscalVenda* s = openScreen(u"121"_qs, u"LOJA1"_qs, QString::fromLatin1(c.sale));
+        EXPECT_EQ(s->findChild<QLineEdit*>(u"TransPesoBruto"_qs)->text(), u"12.5"_qs);
+        s->findChild<QLineEdit*>(u"TransPesoLiquido"_qs)->setText(u"11,8"_qs);
+        ASSERT_TRUE(s->PreviewFiscalClick(true));
+        EXPECT_EQ(impnfRow(printed), u"3|12.5|11,8|TRANSPORTES SUL"_qs);
+        for (QDialog* d : printing::openPreviews())
+            d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        s = openScreen(u"122"_qs, u"LOJA1"_qs, QString::fromLatin1(c.document), QString::fromLatin1(c.origin));
+        for (const QString& box : boxes)
+            EXPECT_EQ(s->findChild<QLineEdit*>(box)->text(), QString()) << qPrintable(box);
+        ASSERT_TRUE(s->PreviewFiscalClick(true));
+        EXPECT_EQ(impnfRow(printed), u"|||TRANSPORTES SUL"_qs);
+        for (QDialog* d : printing::openPreviews())
+            d->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The CFOP typed is kept: found with or without its dot it shows its
 // nature; one the table lacks stays when the nature is passed through by
 // Enter; a nature chosen gives its own code.
