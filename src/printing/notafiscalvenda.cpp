@@ -450,10 +450,15 @@ void TNotaFiscalVenda::MostrarNotaFiscal(const InvoiceOpening& opening, bool mod
     setValue(QStringLiteral("valoricms"), amount(opening.valorIcms));
     setValue(QStringLiteral("baseicmssubs"), amount(opening.baseIcmsSubs));
     setValue(QStringLiteral("valoricmssubs"), amount(opening.valorIcmsSubs));
-    if (!opening.workshop())
+    if (!opening.workshop()) {
+        // The surcharge the total holds shows in the other expenses' box
+        // where the caller left none there.
+        if (shell::ParseFloatText(value(QStringLiteral("outrasdespesas"))) == 0 && sourceNumber("ACRESCIMOTOTAL") > 0)
+            setValue(QStringLiteral("outrasdespesas"), amount(sourceNumber("ACRESCIMOTOTAL")));
         setValue(QStringLiteral("valortotal"),
                  amount(openingTotal(shell::ParseFloatText(value(QStringLiteral("valorprodutos"))), opening.valorIcmsSubs, opening.valorIpi,
                                      servicesWithIss_ + servicesWithoutIss_, sourceNumber("DESCONTOTOTAL"), sourceNumber("ACRESCIMOTOTAL"))));
+    }
     const bool exit = isExit(source_.value(QStringLiteral("TIPO")).toString(), opening.origin);
     setValue(QStringLiteral("saida"), exit ? QStringLiteral("T") : QStringLiteral("F"));
     setValue(QStringLiteral("entrada"), exit ? QStringLiteral("F") : QStringLiteral("T"));

@@ -14,6 +14,8 @@
 #include "pos/receipts/pageforms.h"
 #include "pos/api/receiptdocument.h"
 #include "printing/printing_api.h"
+#include "printing/api/notafiscalvenda.h"
+#include "shell/menu/screenkeys.h"
 #include <QDialog>
 #include <QFileInfo>
 #include <QPushButton>
@@ -516,6 +518,40 @@ TEST_F(Receipts, InvoiceIsHandedToTheDialogAndAnUnknownNumberRefused)
     EXPECT_TRUE(handed.isEmpty());
     EXPECT_EQ(texts(), QStringList{u8("ANA Número da (venda) [ VN-00000099/03 ] não foi encontrada !!!")});
     shell::Screens::unregisterOpener(QStringLiteral("TNotaFiscalVenda.MostrarNotaFiscal"));
+}
+
+// The counter's invoice of a sale with a whole discount and a surcharge:
+// the discount prints among the items, the surcharge in the other expenses
+// box, and the total stays what the sale was paid.
+TEST_F(Receipts, CounterInvoiceShowsTheDiscountAndSurchargeItsTotalHolds)
+{
+    TBalcao* b = saleOfJoao();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("update venda set DescontoTotal=4, AcrescimoTotal=2.5, Total=38.5"));
+    h().sql().ExecLocalSql(QStringLiteral("delete from impnf"));
+    printing::registerNotaFiscalVenda();
+    QStringList boxes;
+    QTimer::singleShot(0, qApp, [&] {
+        QWidget* s = QApplication::activeModalWidget();
+        ASSERT_TRUE(s && s->inherits("printing::internal::TNotaFiscalVenda"));
+        for (const char* box : {"valorprodutos", "outrasdespesas", "valortotal"})
+            boxes << s->findChild<QLineEdit*>(QLatin1String(box))->text();
+        ui::runGuarded([&] { QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("PreviewFiscal")), Qt::LeftButton); });
+        s->close();
+    });
+    pos::internal::notaFiscalOfSale(*b, QStringLiteral("VN-00000012/01"));
+    shell::Screens::unregisterOpener(QString(printing::screens::MostrarNotaFiscal));
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("40,00"), QStringLiteral("2,50"), QStringLiteral("38,50")}));
+    db::Query printed(&h().ZivaraLocal);
+    ASSERT_TRUE(printed.open(QStringLiteral("select concat_ws('|',truncate(ValorProdutos,2),truncate(OutrasDespesas,2),"
+                                            "truncate(ValorTotal,2)) from impnf")));
+    EXPECT_EQ(printed.field(0).asString(), QStringLiteral("40.00|2.50|38.50"));
+    db::Query discount(&h().Tmp);
+    ASSERT_TRUE(discount.open(QStringLiteral("select detalhada from detalhe where codigo is null")));
+    EXPECT_EQ(discount.field(0).asString(), QStringLiteral("Desconto Especial...:  R$ 4,00"));
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // ------------------------------------------------------------ the delivery ticket
