@@ -167,7 +167,9 @@ void TGenericoDb::CarregaConfiguracaoLocal()
     shell::cfg::set(hub.settings, shell::cfg::ImpressoraNotaFiscal, row.text(u"impressoranotafiscal"_s));
     copyColumns(hub.settings, row, {cfg::CaixaForma2, cfg::CaixaForma3, cfg::CaixaForma4});
     shell::cfg::set(hub.settings, shell::cfg::MatrizFtp, row.text(u"MatrizFTP"_s).left(8));
-    shell::cfg::set(hub.settings, shell::cfg::FilialFTP, row.text(u"FilialFTP"_s).left(8));
+    // The branch's company whole: its rows are found by it, and only the
+    // package's file is named by its first characters.
+    shell::cfg::set(hub.settings, shell::cfg::FilialFTP, row.text(u"FilialFTP"_s).trimmed());
     shell::cfg::set(hub.settings, shell::cfg::EnderecoFtp, row.text(u"EnderecoFTP"_s));
     shell::cfg::set(hub.settings, shell::cfg::UsuarioFtp, row.text(u"UsuarioFTP"_s));
     shell::cfg::set(hub.settings, shell::cfg::SenhaFTP, row.text(u"SenhaFTP"_s));

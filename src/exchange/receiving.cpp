@@ -271,9 +271,12 @@ public:
                 db::crashPoint(d.crashStep.constData());
         }
     }
-    // "produto [code] ...": the products moved that are not here, in the
-    // order met, each once.
+    // "produto [code] ...": the lines whose stock was not counted (their
+    // product not here, or their unit without a relation), in the order
+    // met, each once.
     const QStringList& notCounted() const { return notCounted_; }
+    bool productsMissing() const { return productsMissing_; }
+    bool unitsMissing() const { return unitsMissing_; }
     // Documents of a kind this installation does not know.
     const QStringList& unknownKinds() const { return unknown_; }
 
@@ -311,8 +314,8 @@ private:
         }
         return true;
     }
-    // How many of the product's units one of `unit` is; none when the
-    // product is not here (named) or the unit's relation is unknown.
+    // How many of the product's units one of `unit` is; none (named) when
+    // the product is not here or the unit has no relation in `unidade`.
     std::optional<double> unitFactor(const QString& company, const QString& code, const QString& unit)
     {
         const QString key = company + u'\n' + code;
@@ -324,17 +327,25 @@ private:
             product = units_.insert(key, q.isOpen() && !q.isEmpty() ? std::optional<QString>(q.field(0).asString()) : std::nullopt);
         }
         if (!product->has_value()) {
-            const QString notice = u"produto ["_s + code + u"] da filial ["_s + company + u"] não cadastrado na Matriz: estoque não contado"_s;
-            if (!notCounted_.contains(notice))
-                notCounted_ << notice;
+            productsMissing_ = true;
+            note(u"produto ["_s + code + u"] da filial ["_s + company + u"] não cadastrado na Matriz: estoque não contado"_s);
             return std::nullopt;
         }
         if (unit.isEmpty() || unit == **product)
             return 1.0;
         db::Query relation(&hub_.ZivaraRede);
-        if (!relation.open(u"select relacao from unidade where Descricao="_s + db::quote(unit) + u" limit 1"_s) || relation.isEmpty())
-            return std::nullopt;
-        return relation.field(0).asFloat();
+        if (relation.open(u"select relacao from unidade where Descricao="_s + db::quote(unit) + u" limit 1"_s) && !relation.isEmpty()
+            && relation.field(0).asFloat() > 0)
+            return relation.field(0).asFloat();
+        unitsMissing_ = true;
+        note(u"produto ["_s + code + u"] da filial ["_s + company + u"] na unidade ["_s + unit + u"], sem relação com ["_s + **product
+             + u"] em Unidades: estoque não contado"_s);
+        return std::nullopt;
+    }
+    void note(const QString& notice)
+    {
+        if (!notCounted_.contains(notice))
+            notCounted_ << notice;
     }
     static QJsonArray stockMoves(const data::DocumentKind& kind, const QString& company, const Moves& moves,
                                  const QSet<QString>& standing)
@@ -352,6 +363,7 @@ private:
     const Intake& intake_;
     QHash<QString, std::optional<QString>> units_;
     QStringList notCounted_, unknown_;
+    bool productsMissing_ = false, unitsMissing_ = false;
 };
 
 } // namespace
@@ -430,6 +442,50 @@ public:
                    .status = u"Incorporando Vendas"_s});
         serviceOrders();
         tillAudits();
+        outOfPeriod();
+    }
+
+    // The package's movement of this company that the period left out
+    // (its steps take their rows by date): told with the dates it holds,
+    // audited and counted as a step not taken, so that the package is kept
+    // for a receive with a period that takes it. The month's audit log
+    // travels whole and is not asked.
+    void outOfPeriod()
+    {
+        if (!start_.isValid() && !end_.isValid())
+            return;
+        const struct {
+            const char* table;
+            const char* date;
+        } dated[] = {{"caixa", "DataEmissao"}, {"venda", "Data"}, {"os", "Data"}, {"apurado", "Data"}};
+        QStringList spans;
+        for (const auto& d : dated) {
+            const QString table = QLatin1String(d.table), date = u"s."_s + QLatin1String(d.date);
+            if (intake_.load(table))
+                spans << u"select min("_s + date + u") lo,max("_s + date + u") hi,coalesce(sum(not "_s + inPeriod(date, start_, end_)
+                        + u"),0) n from "_s + intake_.staging(table) + u" s where s."_s + ours_;
+        }
+        // A ledger row left out is taken by its payment date, else by its
+        // document's.
+        if (intake_.load(u"recpag"_s))
+            spans << u"select min(d),max(d),count(*) from (select coalesce(s.DataPagamento,s.DataDocumento) d from "_s
+                    + intake_.staging(u"recpag"_s) + u" s where s."_s + ours_ + u" and not coalesce("_s + ledgerPeriod()
+                    + u",0)) l"_s;
+        if (spans.isEmpty())
+            return;
+        db::Query q(&hub_.ZivaraRede);
+        if (!q.open(u"select min(lo),max(hi),sum(n) from ("_s + spans.join(u" union all "_s) + u") t"_s) || q.isEmpty()
+            || q.field(2).asInteger() == 0)
+            return;
+        const QString from = periodText(q.field(0).asDate()), to = periodText(q.field(1).asDate());
+        const QString chosen = periodText(start_) + u" a "_s + periodText(end_);
+        failures_ << u"Movimento fora do Período"_s;
+        audit(u"Arquivo Não Capturado, "_s + text(u"Fora do Período"_s) + u": movimento de "_s + from + u" a "_s + to);
+        ui::ShowMessageBox(u"O pacote da empresa ["_s + company_ + u"] traz movimento de "_s + from + u" a "_s + to
+                               + u" fora do período escolhido ("_s + chosen + u"), que não foi capturado; o pacote foi guardado "
+                                 u"na pasta ["_s + QDir::toNativeSeparators(refusedFolder(hub_)) + u"].\nReceba outra vez em "
+                                 u"Receber dados das Filiais com Início "_s + from + u" e Fim "_s + to + u" em Defina o Período."_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     }
 
     // The capture's steps, in their order, each when `runs` says its item
@@ -493,6 +549,15 @@ public:
             const QString label = QString::fromUtf8(r.tag).mid(1).chopped(1);
             if (refused({table}, label, label) || !intake_.load(table) || package_.rows(table) == 0)
                 continue;
+            // A register of this company alone replaces every row here: one
+            // that holds none of its rows would leave it without any.
+            if (r.ownCompany && !any(table, u"s."_s + ours_)) {
+                fail(label, label,
+                     u"o pacote da Matriz não traz nenhum registro desta empresa e nada foi apagado"_s, false,
+                     u"Confira em Configuração › Internet e FTP, campo \"Nome da Empresa Filial\", que ele é o nome com que a "
+                     u"Matriz cadastra esta filial, e receba outra vez em Receber dados da Matriz."_s);
+                continue;
+            }
             hub_.panels().ShowStatusPanel(u"Adicionando "_s + table);
             // A row without its key is not taken: nothing could find it.
             QStringList same, taken;
@@ -514,27 +579,29 @@ public:
                 continue;
             }
             tags += QString::fromUtf8(r.tag);
-            if (table == u"estoque"_s)
-                standing(ours_);
         }
-        // The company's ledger rows replace their copies, null meeting null.
+        // The company's ledger rows replace their copies, null meeting null,
+        // but for a copy paid here.
         if (!refused({u"recpag"_s}, u"Financeiro"_s, u"Financeiro"_s) && any(u"recpag"_s, u"s."_s + ours_)) {
-            if (intake_.step({u"delete n from recpag n join "_s + intake_.staging(u"recpag"_s)
-                                  + u" s on n.Documento<=>s.Documento and n.Cliente<=>s.Cliente and n.Historico<=>s.Historico"
-                                    u" and n.Empresa<=>s.Empresa where s."_s + ours_,
-                              merge(u"recpag"_s, u"s."_s + ours_, u"s"_s)},
-                             crashStep(u"recpag"_s)))
+            const std::optional<QStringList> statements =
+                ledgerStatements(u"n.Documento<=>s.Documento and n.Cliente<=>s.Cliente and n.Historico<=>s.Historico"
+                                 u" and n.Empresa<=>s.Empresa"_s,
+                                 u"s."_s + ours_);
+            if (statements && intake_.step(*statements, crashStep(u"recpag"_s)))
                 tags += u"[Financeiro]"_s;
             else
-                fail(u"Financeiro"_s, u"Financeiro"_s, intake_.stepError(), false);
+                fail(u"Financeiro"_s, u"Financeiro"_s, statements ? intake_.stepError() : hub_.ZivaraRede.lastErrorText(), false);
         }
-        // Purchases, internal entries and internal exits.
+        // Purchases, internal entries and internal exits. The head office
+        // posted them on its own copy of this company's stock, which its
+        // stock register brings here with their quantities in: they move no
+        // stock here, whether the register came with them or before them.
         const QString kinds = data::kindIn({data::MovementKind::Compra, data::MovementKind::EntradaInterno,
                                             data::MovementKind::SaidaInterno});
         if (documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Compra, Entrada Interna, Saída Interna"_s,
                        .endLabel = u"Compra, Entrada Interna, Saída Interna"_s,
                        .status = u"Incorporando Compra, Entrada Interna e Saída Interna"_s, .kinds = u" and "_s + kinds,
-                       .period = false}))
+                       .recount = false, .period = false}))
             tags += u"[Compra, Entrada Interna, Saída Interna]"_s;
         return tags;
     }
@@ -542,8 +609,9 @@ public:
     // A step that could not run: told on the screen with why (its file and
     // line where the archive says), audited and counted, so that the run
     // does not end as a success. `kept`: its archive goes to the refused
-    // folder; otherwise it was never there.
-    void fail(const QString& label, const QString& name, const QString& why, bool kept = true)
+    // folder; otherwise it was never there. `todo`, when given, says what
+    // to do instead.
+    void fail(const QString& label, const QString& name, const QString& why, bool kept = true, const QString& todo = {})
     {
         failures_ << name;
         audit(u"Arquivo Não Capturado, "_s + text(label) + u": "_s + why.left(300));
@@ -554,10 +622,11 @@ public:
         const QString again = side_ == Side::Capture  ? u"capture outra vez em Utilitários › Capturar"_s
                             : side_ == Side::Branch ? u"receba outra vez em Receber dados da Matriz"_s
                                                     : u"receba outra vez em Receber dados das Filiais"_s;
-        const QString todo = kept ? u"Peça à origem um arquivo novo e "_s + again + u"; este foi guardado na pasta ["_s
-                + QDir::toNativeSeparators(refusedFolder(hub_)) + u"]."_s
-                                  : u"Ponha o arquivo na pasta e "_s + again + u"."_s;
-        ui::ShowMessageBox(u"Arquivo "_s + name + u" da empresa ["_s + company_ + u"] não foi capturado: "_s + why + u"\n"_s + todo,
+        const QString steps = !todo.isEmpty() ? todo
+                            : kept ? u"Peça à origem um arquivo novo e "_s + again + u"; este foi guardado na pasta ["_s
+                                  + QDir::toNativeSeparators(refusedFolder(hub_)) + u"]."_s
+                                   : u"Ponha o arquivo na pasta e "_s + again + u"."_s;
+        ui::ShowMessageBox(u"Arquivo "_s + name + u" da empresa ["_s + company_ + u"] não foi capturado: "_s + why + u"\n"_s + steps,
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     }
     // The steps that did not run, in their order.
@@ -709,10 +778,9 @@ private:
 
     // A staged ledger row is taken unless its match here (document,
     // document date, customer, company, empty ones meeting empty ones) is
-    // already settled: paid, for a
-    // branch's package; with an amount, for the capture. The unsettled
-    // matches it replaces are deleted. The capture takes the rows of the
-    // period by their document date; a package, by either date.
+    // already settled (ledgerStatements). The unsettled matches it replaces
+    // are deleted. The capture takes the rows of the period by their
+    // document date; a package, by either date.
     void ledger()
     {
         if (refused({u"recpag"_s}, u"Financeiro"_s, u"Financeiro"_s))
@@ -722,28 +790,44 @@ private:
             return;
         }
         startRow(u"Financeiro"_s, u"Incorporando Financeiro"_s);
-        const QString take = admin::quoteName(package_.database()) + u".tomar"_s;
         // Null-safe: a row with no document date (taken by its payment
         // date) still meets its earlier copy instead of being added again.
         const QString match = u"n.Documento<=>trim(s.Documento) and n.DataDocumento<=>s.DataDocumento and n.Cliente<=>s.Cliente"
                               u" and n.Empresa<=>s.Empresa"_s;
-        // A package's row without either date belongs to no period: the
-        // branch packs it, and it is taken (once: it meets its copy).
-        const QString period = capture_ ? inPeriod(u"s.DataDocumento"_s, start_, end_)
-                                        : inPeriod(u"s.DataDocumento"_s, start_, end_) + u" or "_s
-                + inPeriod(u"s.DataPagamento"_s, start_, end_) + u" or (s.DataDocumento is null and s.DataPagamento is null)"_s;
-        const QString settled = capture_ ? u"coalesce(n.ValorReal,0)<>0"_s : u"year(n.DataPagamento)>0"_s;
-        package_.exec(u"drop table if exists "_s + take);
-        if (!package_.exec(u"create table "_s + take + u" (recno int primary key) select s.recno from "_s
-                           + intake_.staging(u"recpag"_s) + u" s where s."_s + ours_ + u" and ("_s + period
-                           + u") and not exists (select 1 from recpag n where "_s + match + u" and "_s + settled + u")"_s)) {
+        const std::optional<QStringList> statements = ledgerStatements(match, u"s."_s + ours_ + u" and ("_s + ledgerPeriod() + u")"_s);
+        if (!statements) {
             fail(u"Financeiro"_s, u"Financeiro"_s, hub_.ZivaraRede.lastErrorText());
             return;
         }
-        run({u"delete n from recpag n join "_s + intake_.staging(u"recpag"_s) + u" s on "_s + match + u" join "_s + take
-                 + u" t on t.recno=s.recno"_s,
-             merge(u"recpag"_s, u"s.recno in (select recno from "_s + take + u")"_s, u"s"_s)},
-            u"recpag"_s, u"Financeiro"_s, u"Financeiro"_s, u"Financeiro"_s);
+        run(*statements, u"recpag"_s, u"Financeiro"_s, u"Financeiro"_s, u"Financeiro"_s);
+    }
+    // The staged ledger rows (alias s) the period takes. A package's row
+    // without either date belongs to no period: the branch packs it, and
+    // it is taken (once: it meets its copy).
+    QString ledgerPeriod() const
+    {
+        return capture_ ? inPeriod(u"s.DataDocumento"_s, start_, end_)
+                        : inPeriod(u"s.DataDocumento"_s, start_, end_) + u" or "_s + inPeriod(u"s.DataPagamento"_s, start_, end_)
+                + u" or (s.DataDocumento is null and s.DataPagamento is null)"_s;
+    }
+    // The statements by which the staged ledger rows `where` keeps (alias
+    // s) replace their matches here (alias n, by `match`), but for those
+    // whose match is already settled here: with an amount, for the
+    // capture; paid, for a package at either end, so that a payment taken
+    // here is not undone by the other end's unpaid copy. None when the
+    // work table of the rows taken cannot be made.
+    std::optional<QStringList> ledgerStatements(const QString& match, const QString& where)
+    {
+        const QString take = admin::quoteName(package_.database()) + u".tomar"_s;
+        const QString settled = capture_ ? u"coalesce(n.ValorReal,0)<>0"_s : u"year(n.DataPagamento)>0"_s;
+        package_.exec(u"drop table if exists "_s + take);
+        if (!package_.exec(u"create table "_s + take + u" (recno int primary key) select s.recno from "_s
+                           + intake_.staging(u"recpag"_s) + u" s where "_s + where
+                           + u" and not exists (select 1 from recpag n where "_s + match + u" and "_s + settled + u")"_s))
+            return std::nullopt;
+        return QStringList{u"delete n from recpag n join "_s + intake_.staging(u"recpag"_s) + u" s on "_s + match + u" join "_s
+                               + take + u" t on t.recno=s.recno"_s,
+                           merge(u"recpag"_s, u"s.recno in (select recno from "_s + take + u")"_s, u"s"_s)};
     }
 
     struct Documents {
@@ -780,8 +864,12 @@ private:
                 audit(notice);
             if (!posted.notCounted().isEmpty())
                 ui::ShowMessageBox(u"Recebido da empresa ["_s + company_ + u"]:\n"_s + posted.notCounted().join(u"\n"_s)
-                                       + u"\nCadastre o produto no menu Estoque › Estoque para a empresa ["_s + company_
-                                       + u"] e acerte o saldo dele em Estoque › Ajuste."_s,
+                                       + (posted.productsMissing() ? u"\nCadastre o produto no menu Estoque › Estoque para a empresa ["_s
+                                                                         + company_ + u"] e acerte o saldo dele em Estoque › Ajuste."_s
+                                                                   : QString())
+                                       + (posted.unitsMissing() ? u"\nCadastre a unidade com a sua relação no menu Estoque › Tabelas de "
+                                                                  u"Estoque › Unidade e acerte o saldo do produto em Estoque › Ajuste."_s
+                                                                : QString()),
                                    u"Atenção"_s, u"ERRO"_s, 0, ui::clYellow);
         }
         for (const QString& numero : posted.unknownKinds())
@@ -849,10 +937,26 @@ bool branchTakeIn(shell::HubContext& hub, const QString& zipPath, const QDate& s
                 u"da Matriz."_s;
         return false;
     }
+    // Each step takes this company's rows, and its salespeople and
+    // products replace every company's: a name that is no company here
+    // would leave it none.
+    const QString company = shell::cfg::get(hub.settings, shell::cfg::FilialFTP).trimmed();
+    db::Query companies(&hub.ZivaraRede);
+    if (company.isEmpty()
+        || (companies.open(u"select count(*),coalesce(sum(trim(Descricao)="_s + db::quote(company) + u"),0) from empresa"_s)
+            && !companies.isEmpty() && companies.field(0).asInteger() > 0 && companies.field(1).asInteger() == 0)) {
+        error = u"A empresa desta filial ["_s + company + u"], em Configuração › Internet e FTP, campo \"Nome da Empresa Filial\", "
+                u"não é nenhuma das empresas cadastradas: escolha nele a empresa desta filial e receba outra vez em Receber dados "
+                u"da Matriz. Nada foi recebido; o pacote está na pasta ["_s
+            + QDir::toNativeSeparators(refusedFolder(hub)) + u"]."_s;
+        hub.auditLog().WriteAuditLog(u"Filial Receber"_s, u"Filial Recebido FTP Início="_s + periodText(start) + u" Fim="_s
+                                                               + periodText(end) + u" Não Recebido: empresa ["_s + company
+                                                               + u"] não cadastrada"_s);
+        return false;
+    }
     hub.panels().ShowStatusPanel(u"Descompactando Arquivos Recebidos"_s);
     Intake intake(hub, package, zipPath);
-    CompanyMerge merge(hub, package, intake, shell::cfg::get(hub.settings, shell::cfg::FilialFTP).trimmed(), start, end,
-                       CompanyMerge::Side::Branch);
+    CompanyMerge merge(hub, package, intake, company, start, end, CompanyMerge::Side::Branch);
     const QString tags = merge.headOfficePackage();
     hub.panels().ShowStatusPanel(QString());
     if (!merge.failures().isEmpty()) {

@@ -16,11 +16,15 @@ namespace exchange::internal {
 // reader into a new package database and takes its tables into the network
 // database, each step's delete and append in one transaction: the register
 // tables whole (salespeople and stock: only this installation's company,
-// after emptying them for every company), the company's ledger rows by
-// document, customer, history and company, and its purchases, internal
-// entries and exits with their items. Audits "Filial Receber" with the
-// period and the tags of what was taken. False (with `error`) when the
-// package database cannot be made.
+// after emptying them for every company; refused when the package holds
+// none of its rows), the company's ledger rows by document, customer,
+// history and company (a copy paid here stays), and its purchases,
+// internal entries and exits with their items, which move no stock here:
+// the head office's stock register brings their quantities. Audits
+// "Filial Receber" with the period and the tags of what was taken. False
+// (with `error`) when the package database cannot be made, when the
+// branch's company (FilialFTP) is none of the company table's, writing
+// nothing, or when a step did not run.
 bool branchTakeIn(shell::HubContext& hub, const QString& zipPath, const QDate& start, const QDate& end, QString& error);
 
 // The whole receive: asks the exchange program for the head office's
@@ -33,8 +37,10 @@ void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end,
 // items (the branch's stock balances moved by them), and till audits, each
 // step's check, audit rows ("Capturar Internet") and one transaction. A
 // step whose dump is refused, damaged or unreadable, or whose writing
-// fails, is told on the screen and audited, and runs nothing; the names of
-// those steps are answered (empty: every step ran).
+// fails, is told on the screen and audited, and runs nothing; movement of
+// the package that the period leaves out is told with its dates. The names
+// of those steps are answered (empty: every step ran and the period took
+// the whole movement).
 QStringList headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QString& zipPath, const QDate& start,
                              const QDate& end);
 

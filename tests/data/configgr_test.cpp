@@ -472,8 +472,8 @@ TEST_F(ConfigRows, LoadsSpreadTheRowsOverTheSettings)
                        "nomeprecovenda=null, nomeprecorevenda='Atacado', notafiscalqtdeitens=0, isspadrao=null, "
                        "tipooficina='veiculo', descontomaximo=7, tipoclinica=null, pontoserial='B\\r\\nA'"));
     set(QStringLiteral("configgrl"),
-        QStringLiteral("portafiscal=-1, balancabaudrate='9600', matrizftp='MATRIZCENTRAL', impressorafiscal='EPSON', "
-                       "empresalocal='LOJA 2', duracaotelainatividade=120"));
+        QStringLiteral("portafiscal=-1, balancabaudrate='9600', matrizftp='MATRIZCENTRAL', filialftp='LOJA CENTRO', "
+                       "impressorafiscal='EPSON', empresalocal='LOJA 2', duracaotelainatividade=120"));
     hub().setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("N"));
     hub().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("MATRIZ"));
     hub().setSetting(QStringLiteral("DescontoMaximoUsuario"), QStringLiteral("10"));
@@ -499,6 +499,8 @@ TEST_F(ConfigRows, LoadsSpreadTheRowsOverTheSettings)
     EXPECT_EQ(setting("PortaEcf"), QStringLiteral("Emul"));
     EXPECT_EQ(setting("BalancaBaudrate"), QStringLiteral("9"));
     EXPECT_EQ(setting("MatrizFtp"), QStringLiteral("MATRIZCE"));
+    // The branch's company whole: its rows are found by it.
+    EXPECT_EQ(setting("FilialFTP"), QStringLiteral("LOJA CENTRO"));
     EXPECT_EQ(setting("BaseFormaPagamento"), QStringLiteral("local"));
     EXPECT_EQ(setting("sinaloativo"), QStringLiteral("T"));
     EXPECT_EQ(setting("EmpresaPadrao"), QStringLiteral("MATRIZ"));

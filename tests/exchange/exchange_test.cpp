@@ -45,7 +45,7 @@ class Exchange : public testing_support::HubTest {
 protected:
     static inline const QStringList kTables = {u"estoque"_s, u"cliente"_s, u"venda"_s, u"vendadet"_s, u"recpag"_s,
                                                u"caixa"_s,   u"os"_s,      u"osdet"_s, u"empresa"_s,
-                                               u"apurado"_s, u"apuradodet"_s};
+                                               u"apurado"_s, u"apuradodet"_s, u"unidade"_s};
     static void SetUpTestSuite()
     {
         createHub(u"xchg"_s);
@@ -127,6 +127,21 @@ protected:
         QFile(rivuna).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         hub().setSetting(u"EnderecoFtp"_s, QUrl::fromLocalFile(shared).toString());
         return rivuna;
+    }
+    // A package of the tables' rows as they stand (the items: of the
+    // staged sales), packed in that order.
+    static void packRows(const QString& zip, const QStringList& tables)
+    {
+        ExchangePackage package(hub());
+        ASSERT_TRUE(package.create());
+        for (const QString& t : tables) {
+            if (t == u"vendadet"_s)
+                package.stageItems(u"venda"_s, t);
+            else
+                package.stage(t);
+        }
+        QString error;
+        ASSERT_TRUE(package.pack(zip, tables, error)) << error.toStdString();
     }
     static bool neverAsked()
     {
@@ -430,10 +445,13 @@ TEST_F(Exchange, BranchReceivesTheHeadOfficesStockByThePanel)
 }
 
 // The ledger rows and documents of the branch's company replace their
-// copies; an empty staged register leaves the branch's rows alone.
+// copies, but for a copy the branch has paid meanwhile: the head office's
+// unpaid one does not undo the payment. An empty staged register leaves
+// the branch's rows alone.
 TEST_F(Exchange, BranchTakesInItsLedgerAndPurchases)
 {
-    exec(u"insert into `%1`.recpag (Documento,Cliente,Historico,Empresa) values ('D1','1','H','LOJA2'),('D2','1','H','LOJA2'),('D3','1','H','MATRIZ')"_s);
+    exec(u"insert into `%1`.recpag (Documento,Cliente,Historico,Empresa) values ('D1','1','H','LOJA2'),('D2','1','H','LOJA2'),"
+         "('D3','1','H','MATRIZ'),('D8','1','H','LOJA2')"_s);
     exec(u"insert into `%1`.venda (Empresa,Numero,Tipo) values ('LOJA2','10','2'),('LOJA2','11','1')"_s);
     exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo) values ('LOJA2','10','A'),('LOJA2','11','B')"_s);
     QTemporaryDir dir;
@@ -451,13 +469,19 @@ TEST_F(Exchange, BranchTakesInItsLedgerAndPurchases)
     for (const QString& t : {u"recpag"_s, u"venda"_s, u"vendadet"_s})
         exec(u"delete from `%1`."_s + t);
     exec(u"insert into `%1`.recpag (Documento,Cliente,Historico,Empresa) values ('D1','1','H','LOJA2'),('D9','1','H','LOJA2')"_s);
+    exec(u"insert into `%1`.recpag (Documento,Cliente,Historico,Empresa,DataPagamento) values ('D8','1','H','LOJA2','2006-05-20')"_s);
     const QString oldRecno = value(u"select recno from `%1`.recpag where Documento='D1'"_s);
+    const QString paid = u"select concat(recno,' ',DataPagamento) from `%1`.recpag where Documento='D8'"_s;
+    const QString paidBefore = value(paid);
     exec(u"insert into `%1`.venda (Empresa,Numero,Tipo) values ('LOJA2','10','2')"_s);
     exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo) values ('LOJA2','10','OLD')"_s);
     QString error;
     ASSERT_TRUE(branchTakeIn(hub(), zip, {}, {}, error)) << error.toStdString();
-    EXPECT_EQ(value(u"select group_concat(concat(Documento,Empresa) order by Documento) from `%1`.recpag"_s), u"D1LOJA2,D2LOJA2,D9LOJA2"_s);
+    EXPECT_EQ(value(u"select group_concat(concat(Documento,Empresa) order by Documento) from `%1`.recpag"_s),
+              u"D1LOJA2,D2LOJA2,D8LOJA2,D9LOJA2"_s);
     EXPECT_NE(value(u"select recno from `%1`.recpag where Documento='D1'"_s), oldRecno);
+    EXPECT_EQ(value(paid), paidBefore);
+    EXPECT_TRUE(paidBefore.endsWith(u"2006-05-20"_s)) << paidBefore.toStdString();
     EXPECT_EQ(value(u"select group_concat(concat(Numero,Tipo) order by Numero) from `%1`.venda"_s), u"102"_s);
     EXPECT_EQ(value(u"select group_concat(Codigo order by Codigo) from `%1`.vendadet"_s), u"A"_s);
     EXPECT_EQ(value(u"select count(*) from `%1`.cliente"_s), u"2"_s);
@@ -466,13 +490,55 @@ TEST_F(Exchange, BranchTakesInItsLedgerAndPurchases)
               u"1"_s);
 }
 
+// The branch's company names the rows it takes and the products it keeps:
+// a name that is no company of the company table (a name cut short, none)
+// receives nothing; with no company table, a stock register holding none
+// of its products is refused whole. Its own rows stay in both; under its
+// whole name the register comes in.
+TEST_F(Exchange, BranchReceivesNothingUnderANameThatIsNoCompany)
+{
+    exec(u"delete from `%1`.estoque"_s);
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Saldo) values ('001','LOJA CENTRO','PARAFUSO',10),"
+         "('002','MATRIZ','PORCA',5)"_s);
+    QTemporaryDir dir;
+    const QString zip = dir.path() + u"/matriz.zip"_s;
+    packRows(zip, {u"estoque"_s});
+    exec(u"delete from `%1`.estoque"_s);
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Saldo) values ('001','LOJA CENTRO','PARAFUSO',1),"
+         "('003','LOJA CENTRO','ARRUELA',7)"_s);
+    const QString stock = u"select group_concat(concat(Codigo,':',Empresa,':',cast(Saldo as signed)) order by Codigo) from `%1`.estoque"_s;
+    const QString before = u"001:LOJA CENTRO:1,003:LOJA CENTRO:7"_s;
+    const struct {
+        const char* name;
+        bool companies;   // the company table holds the group's companies
+        bool received;
+        const char* told; // in the error or the last box
+    } cases[] = {{"LOJA CEN", true, false, "campo \"Nome da Empresa Filial\", não é nenhuma das empresas cadastradas"},
+                 {"", true, false, "campo \"Nome da Empresa Filial\", não é nenhuma das empresas cadastradas"},
+                 {"LOJA CEN", false, false, "o pacote da Matriz não traz nenhum registro desta empresa e nada foi apagado"},
+                 {"LOJA CENTRO", true, true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(u"delete from `%1`.empresa"_s);
+        if (c.companies)
+            exec(u"insert into `%1`.empresa (Descricao) values ('MATRIZ'),('LOJA CENTRO')"_s);
+        hub().setSetting(u"FilialFTP"_s, QString::fromUtf8(c.name));
+        ui::MessageBoxScript::clear();
+        QString error;
+        EXPECT_EQ(branchTakeIn(hub(), zip, {}, {}, error), c.received) << error.toStdString();
+        EXPECT_TRUE((error + lastBox()).contains(QString::fromUtf8(c.told))) << (error + u" / "_s + lastBox()).toStdString();
+        EXPECT_EQ(value(stock), c.received ? u"001:LOJA CENTRO:10,003:LOJA CENTRO:7"_s : before);
+    }
+}
+
 // The head office's package replaces the rows it holds and keeps the ones
 // the branch made: its product with its balance, a customer made after
 // its send; salespeople and products of other companies go. The purchase
-// is posted once: with the stock register in the package the balance it
-// gives stands; without it, the stock moves by the purchase's items less
-// those it replaces, so a second receive counts nothing twice. Ledger rows
-// with a null history or no dates meet their copies.
+// is posted and moves no stock: the head office's stock register, which
+// holds its quantity, gives the balance, whether it came in the same
+// package or in one before (a balance of 100 with the purchase of 100 in
+// it stays 100). Ledger rows with a null history or no dates meet their
+// copies.
 TEST_F(Exchange, BranchKeepsWhatItMadeAndCountsReceivedDocumentsOnce)
 {
     exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('A1','LOJA2','ACUCAR 1KG','UN',100)"_s);
@@ -484,17 +550,19 @@ TEST_F(Exchange, BranchKeepsWhatItMadeAndCountsReceivedDocumentsOnce)
     exec(u"insert into `%1`.recpag (Documento,Cliente,Historico,Empresa,DataDocumento) values ('D1','1',null,'LOJA2','2026-12-01'),"
          "('D2','1','SEM DATA','LOJA2',null)"_s);
     QTemporaryDir dir;
-    const QString full = dir.path() + u"/full.zip"_s, movement = dir.path() + u"/movement.zip"_s;
-    for (const QString& zip : {full, movement}) {
+    const QString full = dir.path() + u"/full.zip"_s, movement = dir.path() + u"/movement.zip"_s, stockOnly = dir.path() + u"/stock.zip"_s;
+    for (const QString& zip : {full, movement, stockOnly}) {
         ExchangePackage package(hub());
         ASSERT_TRUE(package.create());
-        if (zip == full) {
+        if (zip != movement)
             package.stage(u"estoque"_s);
+        if (zip == full)
             package.stage(u"cliente"_s);
+        if (zip != stockOnly) {
+            package.stage(u"venda"_s);
+            package.stageItems(u"venda"_s, u"vendadet"_s);
+            package.stage(u"recpag"_s);
         }
-        package.stage(u"venda"_s);
-        package.stageItems(u"venda"_s, u"vendadet"_s);
-        package.stage(u"recpag"_s);
         QString error;
         ASSERT_TRUE(package.pack(zip, {u"cliente"_s, u"estoque"_s, u"venda"_s, u"vendadet"_s, u"recpag"_s}, error))
             << error.toStdString();
@@ -523,20 +591,20 @@ TEST_F(Exchange, BranchKeepsWhatItMadeAndCountsReceivedDocumentsOnce)
         EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:100,CAFE:LOJA2:40"_s);
         EXPECT_EQ(value(rest), taken);
     }
-    // Without the stock register the purchase counts, once.
-    {
-        QString error;
-        ASSERT_TRUE(branchTakeIn(hub(), movement, {}, {}, error)) << error.toStdString();
-    }
-    EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:100,CAFE:LOJA2:40"_s);
+    // The register first, then the purchase it holds, in a package of its own.
     exec(u"delete from `%1`.venda"_s);
     exec(u"delete from `%1`.vendadet"_s);
     exec(u"update `%1`.estoque set Saldo=5 where Codigo='A1'"_s);
+    {
+        QString error;
+        ASSERT_TRUE(branchTakeIn(hub(), stockOnly, {}, {}, error)) << error.toStdString();
+    }
+    EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:100,CAFE:LOJA2:40"_s);
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         QString error;
         ASSERT_TRUE(branchTakeIn(hub(), movement, {}, {}, error)) << error.toStdString();
-        EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:105,CAFE:LOJA2:40"_s);
+        EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:100,CAFE:LOJA2:40"_s);
         EXPECT_EQ(value(rest), taken);
     }
     EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
@@ -596,6 +664,22 @@ protected:
         exec(u"insert into `%1`.apuradodet (Empresa,Operador,Data,NumeroCaixa,FormaPagamento) values "
              "('LOJA2','ANA','2006-05-10','1','CHEQUE'),('LOJA2','ANA','2006-05-10','1','CARTAO')"_s);
     }
+    // The exchange program carrying over `shared`, where the branch's
+    // package lies as the head office meets it; the program's path (empty
+    // when it cannot be put in place).
+    static QString sharedPackage(const QString& shared)
+    {
+        const QString rivuna = installRivuna(shared);
+        hub().setSetting(u"FilialFTP"_s, u"MATRIZ"_s);
+        branchPackage(shared + u"/loja2.zip"_s);
+        return rivuna;
+    }
+    // The head office's list of the group's companies.
+    static void groupOf(const QString& names)
+    {
+        hub().sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
+        hub().sql().ExecTmpSql(u"insert into empresav (descricao) values "_s + names);
+    }
     static QString state(const QString& database = base())
     {
         return testing_support::serverValue(QStringLiteral("select concat_ws(' | ',"
@@ -611,7 +695,9 @@ protected:
     // The head office's receive driven by keys on its panel, for the period
     // of May 2006, with the ticked branches: the branch list as it was
     // offered ("+" ticked).
-    static QStringList receiveByPanel(const QStringList& ticked, const QString& picture = QString())
+    // `period`: the start typed, and the end when given (else today's).
+    static QStringList receiveByPanel(const QStringList& ticked, const QString& picture = QString(),
+                                      const QStringList& period = {u"01052006"_s})
     {
         TAutoria panel(hub(), u"MATRIZ"_s);
         panel.show();
@@ -619,8 +705,12 @@ protected:
         QTest::keyClick(panel.BtMatrizReceberFilial, Qt::Key_Space);
         panel.Inicio->setFocus();
         panel.Inicio->selectAll();
-        QTest::keyClicks(panel.Inicio, u"01052006"_s);
+        QTest::keyClicks(panel.Inicio, period.value(0));
         QTest::keyClick(panel.Inicio, Qt::Key_Return);
+        if (period.size() > 1) {
+            panel.Fim->selectAll();
+            QTest::keyClicks(panel.Fim, period[1]);
+        }
         QTest::keyClick(panel.Fim, Qt::Key_Return);
         QStringList listed;
         for (int i = 0; i < panel.BoxFilial->count(); ++i) {
@@ -738,13 +828,10 @@ TEST_F(HeadOffice, AStepCutShortLosesNothing)
 TEST_F(HeadOffice, ReceivesTheTickedBranchesByThePanel)
 {
     QTemporaryDir shared;
-    const QString rivuna = installRivuna(shared.path());
+    const QString rivuna = sharedPackage(shared.path());
     ASSERT_FALSE(rivuna.isEmpty());
-    hub().setSetting(u"FilialFTP"_s, u"MATRIZ"_s);
-    branchPackage(shared.path() + u"/loja2.zip"_s);
     ASSERT_TRUE(QFile::copy(shared.path() + u"/loja2.zip"_s, shared.path() + u"/loja3.zip"_s));
-    hub().sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
-    hub().sql().ExecTmpSql(u"insert into empresav (descricao) values ('MATRIZ'),('LOJA3'),('LOJA2')"_s);
+    groupOf(u"('MATRIZ'),('LOJA3'),('LOJA2')"_s);
     auto receive = [&](const QStringList& ticked) {
         EXPECT_EQ(receiveByPanel(ticked, u"intercambio-filiais.png"_s), (QStringList{u"LOJA2+"_s, u"LOJA3+"_s}));
     };
@@ -770,8 +857,7 @@ TEST_F(HeadOffice, AServerWithoutTlsGetsNoPassword)
 {
     const QString rivuna = installRivuna(QDir::tempPath());
     ASSERT_FALSE(rivuna.isEmpty());
-    hub().sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
-    hub().sql().ExecTmpSql(u"insert into empresav (descricao) values ('MATRIZ'),('LOJA2')"_s);
+    groupOf(u"('MATRIZ'),('LOJA2')"_s);
     testing_support::FtpPeer peer({u"loja2.zip"_s}, {{u"loja2.zip"_s, QByteArray("PK")}});
     hub().setSetting(u"EnderecoFtp"_s, peer.address());
     KeptBoxes boxes(u"matriz-sem-tls"_s);
@@ -797,15 +883,12 @@ TEST_F(HeadOffice, AServerWithoutTlsGetsNoPassword)
 TEST_F(HeadOffice, TakesOnlyTheTickedPackageFromAListing)
 {
     QTemporaryDir dir;
-    const QString rivuna = installRivuna(dir.path());
+    const QString rivuna = sharedPackage(dir.path());
     ASSERT_FALSE(rivuna.isEmpty());
-    hub().setSetting(u"FilialFTP"_s, u"MATRIZ"_s);
-    branchPackage(dir.path() + u"/loja2.zip"_s);
     QFile made(dir.path() + u"/loja2.zip"_s);
     ASSERT_TRUE(made.open(QIODevice::ReadOnly));
     const QByteArray package = made.readAll();
-    hub().sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
-    hub().sql().ExecTmpSql(u"insert into empresav (descricao) values ('MATRIZ'),('LOJA2'),('LOJA3')"_s);
+    groupOf(u"('MATRIZ'),('LOJA2'),('LOJA3')"_s);
     hub().sql().ExecLocalSql(u"update configgrl set FtpSemCriptografia='S'"_s);
     const QStringList listing{u"../escaped.zip"_s, u"../../escaped2.zip"_s, u"LOJA2.zip"_s, u"loja3.zip"_s};
     QHash<QString, QByteArray> files;
@@ -839,11 +922,9 @@ TEST_F(HeadOffice, TakesOnlyTheTickedPackageFromAListing)
 TEST_F(HeadOffice, ARefusedLedgerDumpNamesItsStep)
 {
     QTemporaryDir shared;
-    const QString rivuna = installRivuna(shared.path());
+    const QString rivuna = sharedPackage(shared.path());
     ASSERT_FALSE(rivuna.isEmpty());
-    hub().setSetting(u"FilialFTP"_s, u"MATRIZ"_s);
     const QString zip = shared.path() + u"/loja2.zip"_s;
-    branchPackage(zip);
     auto all = readEntries(zip);
     bool changed = false;
     for (auto& [name, bytes] : all)
@@ -854,8 +935,7 @@ TEST_F(HeadOffice, ARefusedLedgerDumpNamesItsStep)
     ASSERT_TRUE(changed);
     QString error;
     ASSERT_TRUE(admin::writeArchive(zip, all, error)) << error.toStdString();
-    hub().sql().ClearWorkTable(u"empresav"_s, u"tmp"_s);
-    hub().sql().ExecTmpSql(u"insert into empresav (descricao) values ('MATRIZ'),('LOJA2')"_s);
+    groupOf(u"('MATRIZ'),('LOJA2')"_s);
     KeptBoxes boxes(u"matriz-financeiro"_s);
     receiveByPanel({u"LOJA2"_s});
     ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u"\n"_s).toStdString();
@@ -871,6 +951,72 @@ TEST_F(HeadOffice, ARefusedLedgerDumpNamesItsStep)
     EXPECT_FALSE(QFile::exists(received));
     EXPECT_TRUE(QFile::exists(refusedFolder(hub()) + u"/loja2.zip"_s));
     QFile::remove(rivuna);
+}
+
+// A branch's package of May received for the 1st of June (the panel's
+// dates left at a day after the send): nothing of it is taken but its
+// customers, the receive says which dates the package holds and where to
+// type them, and does not end as a success; the package is kept. Received
+// again for those dates, it comes in.
+TEST_F(HeadOffice, APackageOutOfThePeriodIsKeptAndNamesItsDates)
+{
+    QTemporaryDir shared;
+    const QString rivuna = sharedPackage(shared.path());
+    ASSERT_FALSE(rivuna.isEmpty());
+    groupOf(u"('MATRIZ'),('LOJA2')"_s);
+    {
+        KeptBoxes boxes(u"matriz-fora-do-periodo"_s);
+        receiveByPanel({u"LOJA2"_s}, {}, {u"01062006"_s, u"01062006"_s});
+        ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u"\n"_s).toStdString();
+        EXPECT_EQ(boxes.texts[0], u"O pacote da empresa [LOJA2] traz movimento de 02/05/2006 a 11/05/2006 fora do período escolhido "
+                                  u"(01/06/2006 a 01/06/2006), que não foi capturado; o pacote foi guardado na pasta ["_s
+                                      + QDir::toNativeSeparators(refusedFolder(hub()))
+                                      + u"].\nReceba outra vez em Receber dados das Filiais com Início 02/05/2006 e Fim 11/05/2006 "
+                                        u"em Defina o Período."_s);
+        EXPECT_TRUE(boxes.texts[1].startsWith(u"Captura Internet não concluída, não foi recebido: LOJA2 (Movimento fora do Período)."_s))
+            << boxes.texts[1].toStdString();
+    }
+    EXPECT_EQ(state(), kBefore);
+    EXPECT_TRUE(QFile::exists(refusedFolder(hub()) + u"/loja2.zip"_s));
+    EXPECT_EQ(auditRows(u"Capturar Internet"_s, u"%Arquivo Não Capturado, %Arquivo [Fora do Período]: movimento de 02/05/2006 a 11/05/2006"_s),
+              u"1"_s);
+
+    receiveByPanel({u"LOJA2"_s}, {}, {u"02052006"_s, u"11052006"_s});
+    EXPECT_TRUE(lastBox().startsWith(u"Captura Internet concluída com Sucesso"_s)) << lastBox().toStdString();
+    EXPECT_TRUE(state().startsWith(u"ABRIL,NOVO | D1:PAGO:LOJA2,D2:BRANCH:LOJA2,D3:BRANCH:LOJA2,D5:BRANCH:LOJA2 |"_s))
+        << state().toStdString();
+    QFile::remove(rivuna);
+}
+
+// A received line in a unit other than its product's moves the stock by
+// the unit's relation; a unit with no row in the units' register, or with
+// no relation, moves none and is named with where to register it, as a
+// product the head office lacks is.
+TEST_F(HeadOffice, ALineInAUnitWithoutARelationIsNamed)
+{
+    exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','20','1','2006-05-10')"_s);
+    exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values "
+         "('LOJA2','20','A','1','DZ',1,'2006-05-10'),('LOJA2','20','B','1','CX',1,'2006-05-10'),"
+         "('LOJA2','20','C','1','PC',1,'2006-05-10')"_s);
+    QTemporaryDir dir;
+    const QString zip = dir.path() + u"/loja2.zip"_s;
+    packRows(zip, {u"venda"_s, u"vendadet"_s});
+    for (const QString& t : kTables)
+        exec(u"delete from `%1`."_s + t);
+    exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('A','LOJA2','OVO','UN',100),"
+         "('B','LOJA2','PORCA','UN',50),('C','LOJA2','PECA','UN',30)"_s);
+    exec(u"insert into `%1`.unidade (Descricao,Relacao,Unidade) values ('DZ',12,'UN'),('PC',0,'UN')"_s);
+    EXPECT_EQ(headOfficeTakeIn(hub(), u"LOJA2"_s, zip, QDate(2006, 5, 1), QDate(2006, 5, 31)), QStringList{});
+    EXPECT_EQ(value(u"select group_concat(concat(Codigo,cast(Saldo as signed)) order by Codigo) from `%1`.estoque"_s), u"A88,B50,C30"_s);
+    const QString box = lastBox();
+    for (const QString& notice : {u"produto [B] da filial [LOJA2] na unidade [CX], sem relação com [UN] em Unidades: estoque não contado"_s,
+                                  u"produto [C] da filial [LOJA2] na unidade [PC], sem relação com [UN] em Unidades: estoque não contado"_s}) {
+        EXPECT_TRUE(box.contains(notice)) << box.toStdString();
+        EXPECT_EQ(auditRows(u"Capturar Internet"_s, u"%"_s + notice), u"1"_s);
+    }
+    EXPECT_FALSE(box.contains(u"[A]"_s));
+    EXPECT_TRUE(box.contains(u"Estoque › Tabelas de Estoque › Unidade"_s)) << box.toStdString();
+    EXPECT_FALSE(box.contains(u"Cadastre o produto"_s)) << box.toStdString();
 }
 
 // A branch's package cut at half fails every step: said once, each step
