@@ -495,15 +495,7 @@ void TCompraCombustivel::NotaFiscalClick()
         DbgMoviment->setFocus();
         return;
     }
-    hub_.sql().ClearWorkTable(u"detalhe"_s, u"Tmp"_s);
-    const QString material = tank.field(0).asString().trimmed();
-    hub_.sql().ExecTmpSql(u"insert into detalhe (codigo,detalhada,unidade,precovenda,classificacaofiscal,qtde) values ("_s
-                          + QStringList{db::quote(material), db::quote(material), u"'LT'"_s,
-                                        shell::FormatSqlFloat(Moviment.fieldByName(u"PrecoLitro"_s).asFloat()),
-                                        db::quote(Moviment.textOf(u"ClassificacaoFiscal"_s)),
-                                        shell::FormatSqlFloat(Moviment.fieldByName(u"TotalLitros"_s).asFloat())}
-                                .join(u',')
-                          + u")"_s);
+    writeInvoiceLine(hub_, Moviment, tank.field(0).asString().trimmed(), u"LT"_s);
     const QString numero = Moviment.textOf(u"Numero"_s);
     shell::Screens::open(hub_, printing::screens::MostrarNotaFiscal,
                          {*invoice, Moviment.textOf(u"Empresa"_s), u"PetraxCompra"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s,

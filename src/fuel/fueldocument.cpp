@@ -9,6 +9,7 @@
 #include "shell/components/registergrid.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,6 +52,20 @@ QLabel* statusLine(QWidget* screen)
     status->setFrameShape(QFrame::Panel);
     status->setFrameShadow(QFrame::Sunken);
     return status;
+}
+
+void writeInvoiceLine(shell::HubContext& hub, db::Query& header, const QString& material, const QString& unit)
+{
+    const auto number = [&](const QString& column) { return header.fieldByName(column).asFloat(); };
+    const double products = shell::RoundHalfAwayFromZero(number(u"Total"_s) + number(u"DescontoTotal"_s) - number(u"AcrescimoTotal"_s), 2);
+    hub.sql().ClearWorkTable(u"detalhe"_s, u"Tmp"_s);
+    hub.sql().ExecTmpSql(u"insert into detalhe (codigo,detalhada,unidade,precovenda,classificacaofiscal,qtde,total) values ("_s
+                         + QStringList{db::quote(material), db::quote(material), db::quote(unit),
+                                       shell::FormatSqlFloat(number(u"PrecoLitro"_s)),
+                                       db::quote(header.textOf(u"ClassificacaoFiscal"_s)),
+                                       shell::FormatSqlFloat(number(u"TotalLitros"_s)), shell::FormatSqlFloat(products)}
+                               .join(u',')
+                         + u")"_s);
 }
 
 std::optional<Refusal> removeDocument(shell::HubContext& hub, db::Query& header, db::Query& ledger,

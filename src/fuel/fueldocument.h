@@ -58,6 +58,13 @@ std::optional<shell::Refusal> removeDocument(shell::HubContext& hub, db::Query& 
                                              const std::function<void(db::WriteStatements&)>& also, const QString& noun,
                                              const std::function<void()>& reread);
 
+// The invoice's line of a fuel document in the workstation's invoice lines
+// (emptied first): the tank's `material` in `unit`, at the document's price
+// a litre, its litres, and its products' amount (the document's total
+// before its discount and surcharge, so that the invoice's total is the
+// document's).
+void writeInvoiceLine(shell::HubContext& hub, db::Query& header, const QString& material, const QString& unit);
+
 // A new header is of today and the company in use, a new line of its
 // header's day, number and company, both of `tipo` and shown as an
 // inclusion; a header moved to is shown with its lines (`scroll`). The

@@ -871,17 +871,11 @@ void TPistaMovimento::NotaFiscalClick()
     shell::cfg::set(hub_.settings, shell::cfg::NomeCliente, Moviment.textOf(u"Cliente"_s));
     hub_.sql().ExecLocalSql(u"update dadosnf set OUTRASDESPESAS="_s + shell::FormatSqlFloat(number("AcrescimoTotal")) + u",VALORPRODUTOS="_s
                             + shell::FormatSqlFloat(number("Total")) + u",VALORTOTAL="_s + shell::FormatSqlFloat(number("Total")));
-    hub_.sql().ClearWorkTable(u"detalhe"_s, u"Tmp"_s);
-    const QString material = tank.field(0).asString().trimmed();
     const QString unit = read(product, u"select Unidade from estoque where Codigo="_s + db::quote(tank.field(2).asString().trimmed())
                                            + u" and Empresa="_s + db::quote(tank.field(1).asString().trimmed()) + u" limit 1"_s)
                              ? product.field(0).asString().trimmed()
                              : u"LT"_s;
-    hub_.sql().ExecTmpSql(u"insert into detalhe (codigo,detalhada,unidade,precovenda,classificacaofiscal,qtde) values ("_s
-                          + QStringList{db::quote(material), db::quote(material), db::quote(unit), shell::FormatSqlFloat(number("PrecoLitro")),
-                                        db::quote(Moviment.textOf(u"ClassificacaoFiscal"_s)), shell::FormatSqlFloat(number("TotalLitros"))}
-                                .join(u',')
-                          + u")"_s);
+    writeInvoiceLine(hub_, Moviment, tank.field(0).asString().trimmed(), unit);
     const QString numero = Moviment.textOf(u"Numero"_s);
     shell::Screens::open(hub_, printing::screens::MostrarNotaFiscal,
                          {*invoice, Moviment.textOf(u"Empresa"_s), u"PetraxVenda"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s,

@@ -472,8 +472,10 @@ TEST_F(ForecourtSales, TheSlipsTakeTheSalesLedgerRowsAndTheInvoiceItsNumber)
               (QStringList{QString(printing::screens::MostrarNotaFiscal), u"00000042"_s, u"LOJA"_s, u"PetraxVenda"_s}));
     EXPECT_EQ(opened.back().value(11), number);
     EXPECT_EQ(value(u"select NumNotaFiscal from `%1`.contador"_s), u"41"_s);
-    EXPECT_EQ(testing_support::serverValue(u"select concat_ws(' ',codigo,unidade,round(precovenda,3),round(qtde,2)) from `%1`.detalhe"_s.arg(tmp())),
-              u"GASOLINA LT 5.899 20.00"_s);
+    // Its amount, the products' box of the invoice, is what the sale comes to.
+    EXPECT_EQ(testing_support::serverValue(
+                  u"select concat_ws(' ',codigo,unidade,round(precovenda,3),round(qtde,2),round(total,2)) from `%1`.detalhe"_s.arg(tmp())),
+              u"GASOLINA LT 5.899 20.00 117.98"_s);
     type(*s, u"NF"_s, u"123"_s);
     ui::MessageBoxScript::queue(u"NAO"_s);
     s->Gravar->click();
