@@ -61,9 +61,12 @@ data::DocumentRecord layOutCancellation(const CancellationLayout& in)
     const double price = number(in.line, "PRECOVENDA");
     const double oldTotal = number(in.line, "TOTAL");
     const bool whole = in.quantity >= q;
-    // Each part keeps the discount of its units and its share of the surcharge.
-    const LineSplit split = splitLine(q, price, number(in.line, "VLDESCONTO"), number(in.line, "VLACRESCIMO"), in.quantity,
-                                      in.decimals);
+    // Each part keeps the discount of its units and its share of the
+    // surcharge and of the waiter's commission (a line without one keeps none).
+    const LineSplit split = splitLine(q, price, number(in.line, "VLDESCONTO"), number(in.line, "VLACRESCIMO"),
+                                      number(in.line, "VLCOMISSAO"), in.quantity, in.decimals);
+    const QJsonValue commission = in.line.value(u"VLCOMISSAO"_s);
+    const bool commissioned = !commission.isNull() && !commission.isUndefined();
     const double cancelledTotal = whole ? oldTotal : split.taken.total;
     const QString recno = text(in.line, "RECNO");
     const QString numero = text(in.line, "NUMERO");
@@ -88,8 +91,11 @@ data::DocumentRecord layOutCancellation(const CancellationLayout& in)
     line.insert(u"DATA"_s, in.date);
     line.insert(u"TIPO"_s, lineType::Cancelled);
     line.insert(u"QTDE"_s, in.quantity);
-    if (!whole)
+    if (!whole) {
         line.insert(u"VLACRESCIMO"_s, split.taken.vlAcrescimo);
+        if (commissioned)
+            line.insert(u"VLCOMISSAO"_s, split.taken.vlComissao);
+    }
     line.insert(u"TOTAL"_s, cancelledTotal);
     cv.lines.push_back(line);
 
@@ -114,9 +120,11 @@ data::DocumentRecord layOutCancellation(const CancellationLayout& in)
     sale.empresa = empresa;
     sale.estoque = moved.estoque;
     data::RowChange row{.table = u"vendadet"_s, .key = {{u"recno"_s, recno}}};
-    if (!whole)
+    if (!whole) {
         row.set = {{u"QTDE"_s, l.qtde}, {u"VLACRESCIMO"_s, split.rest.vlAcrescimo}, {u"TOTAL"_s, l.total}};
-    else if (in.markRemoved)
+        if (commissioned)
+            row.set.insert(u"VLCOMISSAO"_s, split.rest.vlComissao);
+    } else if (in.markRemoved)
         row.set = {{u"TIPO"_s, lineType::Removed}};
     else
         row.remove = true;
@@ -189,6 +197,18 @@ bool freeEmptiedTable(shell::HubContext& hub, const QString& mesa, const QString
     return data::post(data::moduleOf(hub), saleKind(), r, nullptr, {.audit = audit, .subject = numero.isEmpty() ? mesa : numero});
 }
 
+std::optional<QString> cancellationRefusal(const QString& tipo, const QString& descricao, double lineQuantity,
+                                           double quantity)
+{
+    if (const auto r = RestaurantRules::alreadyCancelled(tipo, descricao))
+        return r->text;
+    if (quantity > lineQuantity)
+        return u"quantidade não pode ser maior que o lançado na venda !!!"_s;
+    if (quantity <= 0)
+        return u"quantidade errada !!!"_s;
+    return std::nullopt;
+}
+
 bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
 {
     shell::HubContext& hub = db.hub();
@@ -203,12 +223,8 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
         return fail(u"o Ítem não foi encontrado na venda"_s);
     const data::RowValues line = data::rowValues(lineQ);
     const double q = lineQ.numberOf(u"QTDE"_s);
-    if (const auto r = RestaurantRules::alreadyCancelled(lineQ.textOf(u"TIPO"_s), lineQ.textOf(u"DESCRICAO"_s)))
-        return fail(r->text);
-    if (rq.quantity > q)
-        return fail(u"quantidade não pode ser maior que o lançado na venda !!!"_s);
-    if (rq.quantity <= 0)
-        return fail(u"quantidade errada !!!"_s);
+    if (const auto why = cancellationRefusal(lineQ.textOf(u"TIPO"_s), lineQ.textOf(u"DESCRICAO"_s), q, rq.quantity))
+        return fail(*why);
     const QString numero = lineQ.textOf(u"NUMERO"_s);
     hub.sql().OpenQueryRetrying(headerQ, hub.ZivaraRede,
                                 u"select * from venda where numero="_s + db::quote(numero) + u" limit 1"_s, false);
@@ -232,6 +248,7 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
         l.decimals = st.decimals;
         data::LineRecord r = layOutLine(l);
         r.changes.push_back({.table = u"vendadet"_s, .key = {{u"recno"_s, rq.recno}}, .remove = true});
+        r.changes.insert(r.changes.end(), rq.alsoChanges.begin(), rq.alsoChanges.end());
         if (!data::post(dm, saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = u"Exclusão do item da venda "_s + numero}))
             return fail(u"não foi possível excluir o Ítem: "_s + dm.lastWriteError);
         return true;
@@ -257,7 +274,9 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
         return fail(u"não foi possível numerar o cancelamento: "_s + QString::fromUtf8(e.what()));
     }
     const QString placa = text(header, "PLACA");
-    const data::DocumentRecord cancellation = layOutCancellation(in);
+    data::DocumentRecord cancellation = layOutCancellation(in);
+    std::vector<data::RowChange>& saleChanges = cancellation.linked.front().changes;
+    saleChanges.insert(saleChanges.end(), rq.alsoChanges.begin(), rq.alsoChanges.end());
     const QString value = shell::FormatNumberText(number(cancellation.header, "TOTAL"), 2);
     const QString shownTable = !rq.deviceTable.isEmpty() ? rq.deviceTable
                                : db.frontScreen()          ? db.frontScreen()->MesaFocada()

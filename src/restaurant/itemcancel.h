@@ -12,6 +12,8 @@
 #include "platform/ui/color.h"
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <vector>
 
 namespace shell {
 class HubContext;
@@ -67,8 +69,14 @@ bool askTableRelease(const LineQuestions& how, const QString& plate);
 bool freeEmptiedTable(shell::HubContext& hub, const QString& mesa, const QString& numero, const QString& empresa,
                       const QString& audit);
 
+// Why `quantity` of a sale line (its tipo, description and quantity) is not
+// cancelled: the line already removed, a quantity above the line's or none;
+// nothing when it may go.
+std::optional<QString> cancellationRefusal(const QString& tipo, const QString& descricao, double lineQuantity,
+                                           double quantity);
+
 // Cancels `quantity` of the sale line `recno` (the whole line when it is the
-// line's quantity): refuses a quantity above the line's (the text in
+// line's quantity): refuses what cancellationRefusal refuses (the text in
 // `error`); prints the voucher of `mesaLabel` when the options ask for it.
 // False, with the reason in `error`, when nothing was written.
 struct CancelRequest {
@@ -80,6 +88,10 @@ struct CancelRequest {
     // (the fiscal printer's table account, which devices never fill, is left
     // alone), and the detail of its audit line.
     QString deviceTable, auditDetail;
+    // Changes the caller writes with the cancellation, in its one write (a
+    // table in pre-account made active again): none of them is written when
+    // the cancellation is refused or fails.
+    std::vector<data::RowChange> alsoChanges;
 };
 bool cancelItem(TRuzavirDb& db, const CancelRequest& request, QString* error);
 

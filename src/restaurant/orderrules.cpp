@@ -180,14 +180,18 @@ double lineTotal(double qtde, double preco, double vlDesconto, double vlAcrescim
     return shell::TruncateToPlaces(decimals, qtde * preco) - qtde * vlDesconto + vlAcrescimo;
 }
 
-LineSplit splitLine(double qtde, double preco, double vlDesconto, double vlAcrescimo, double taken, int decimals)
+LineSplit splitLine(double qtde, double preco, double vlDesconto, double vlAcrescimo, double vlComissao, double taken,
+                    int decimals)
 {
     LineSplit s;
     s.taken.qtde = std::min(taken, qtde);
     s.rest.qtde = qtde - s.taken.qtde;
-    s.taken.vlAcrescimo = s.rest.qtde > 0 && qtde > 0 ? shell::RoundHalfAwayFromZero(vlAcrescimo * s.taken.qtde / qtde, decimals)
-                                                      : vlAcrescimo;
+    const bool shared = s.rest.qtde > 0 && qtde > 0;
+    s.taken.vlAcrescimo = shared ? shell::RoundHalfAwayFromZero(vlAcrescimo * s.taken.qtde / qtde, decimals) : vlAcrescimo;
     s.rest.vlAcrescimo = shell::RoundHalfAwayFromZero(vlAcrescimo - s.taken.vlAcrescimo, decimals);
+    // vendadet.VlComissao keeps 4 places.
+    s.taken.vlComissao = shared ? shell::RoundHalfAwayFromZero(vlComissao * s.taken.qtde / qtde, 4) : vlComissao;
+    s.rest.vlComissao = shell::RoundHalfAwayFromZero(vlComissao - s.taken.vlComissao, 4);
     for (LinePart* p : {&s.taken, &s.rest})
         p->total = lineTotal(p->qtde, preco, vlDesconto, p->vlAcrescimo, decimals);
     return s;

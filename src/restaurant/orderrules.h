@@ -52,13 +52,16 @@ double lineTotal(double qtde, double preco, double vlDesconto, double vlAcrescim
 // table, cancelled) and the rest staying: each part keeps the discount of
 // its units and the line's surcharge shared by quantity, to the cent, the
 // two shares adding up to the line's; each part's total is its lineTotal.
+// The waiter's commission on the line is shared by quantity as well, to the
+// places its column keeps, the two adding up to the line's.
 struct LinePart {
-    double qtde = 0, vlAcrescimo = 0, total = 0;
+    double qtde = 0, vlAcrescimo = 0, total = 0, vlComissao = 0;
 };
 struct LineSplit {
     LinePart taken, rest;
 };
-LineSplit splitLine(double qtde, double preco, double vlDesconto, double vlAcrescimo, double taken, int decimals);
+LineSplit splitLine(double qtde, double preco, double vlDesconto, double vlAcrescimo, double vlComissao, double taken,
+                    int decimals);
 // A line's surcharge (an amount for the whole line) as a fiscal printer
 // takes it: an amount on each unit, added to the unit price it prints.
 double surchargePerUnit(double vlAcrescimo, double qtde);

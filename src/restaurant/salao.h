@@ -154,6 +154,10 @@ public:
         bool dropsDiscount = false;
     };
     bool reviveTable(const QString& mesa, const QString& tableCompany, const QString& numero, const TableRevival& how);
+    // The revival's question, and its changes laid out in `r` once agreed
+    // (for a caller that writes them with its own); false when not agreed.
+    bool layOutRevival(data::DocumentRecord& r, const QString& mesa, const QString& tableCompany, const QString& numero,
+                       const TableRevival& how);
     // ---------------------------------------------------------- transfers (salaotransfer.cpp)
     // "&T Mesa": the table transfer panel; its Enter moves or joins the tables.
     void BtTransferenciaClick();

@@ -576,17 +576,23 @@ void TRestaurante::ExcluirClick()
 
 void TRestaurante::cancelLine(const QString& recno, double quantity, QWidget* field, const QString& kind)
 {
-    const QString numero = db_.VendaDet.textOf(u"NUMERO"_s);
-    // A table in pre-account goes back to active first, as one taking an
-    // item does: its service line goes, charged again on what is left by
-    // the next pre-account.
-    if (countsIn(LineSum::ServiceBase, db_.VendaDet.textOf(u"CODIGO"_s), db_.VendaDet.textOf(u"TIPO"_s))) {
-        const QHash<QString, QString> row = tableRow(mesaFocada_);
-        if (row.value(u"situacao"_s).left(1) == tableState::Bill
-            && !reviveTable(mesaFocada_, row.value(u"empresa"_s), numero, changedInPreAccount(mesaFocada_)))
-            ui::quietAbort();
-    }
+    const db::Query& d = db_.VendaDet;
+    const QString numero = d.textOf(u"NUMERO"_s);
+    if (const auto why = cancellationRefusal(d.textOf(u"TIPO"_s), d.textOf(u"DESCRICAO"_s), d.numberOf(u"QTDE"_s), quantity))
+        refuse(*why, field ? field : DbMesa, kind);
     CancelRequest rq;
+    // A table in pre-account goes back to active with the cancellation, as
+    // one taking an item does: its service line goes, charged again on what
+    // is left by the next pre-account.
+    if (countsIn(LineSum::ServiceBase, d.textOf(u"CODIGO"_s), d.textOf(u"TIPO"_s))) {
+        const QHash<QString, QString> row = tableRow(mesaFocada_);
+        if (row.value(u"situacao"_s).left(1) == tableState::Bill) {
+            data::DocumentRecord revival = saleRecord(numero, company());
+            if (!layOutRevival(revival, mesaFocada_, row.value(u"empresa"_s), numero, changedInPreAccount(mesaFocada_)))
+                ui::quietAbort();
+            rq.alsoChanges = std::move(revival.changes);
+        }
+    }
     rq.recno = recno;
     rq.quantity = quantity;
     rq.mesaLabel = mesaFocada_ + u" - "_s + NumeroVenda->text();

@@ -92,9 +92,19 @@ void TRestaurante::PrecontaSigaClick()
 
 bool TRestaurante::reviveTable(const QString& mesa, const QString& tableCompany, const QString& numero, const TableRevival& how)
 {
+    data::DocumentRecord r = saleRecord(numero, company());
+    if (!layOutRevival(r, mesa, tableCompany, numero, how))
+        return false;
+    data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = how.audit, .subject = numero});
+    db_.SomaTotal(numero);
+    return true;
+}
+
+bool TRestaurante::layOutRevival(data::DocumentRecord& r, const QString& mesa, const QString& tableCompany,
+                                 const QString& numero, const TableRevival& how)
+{
     if (ui::ShowMessageBox(shell::withNickname(how.question), u"Atenção"_s, u"?"_s, 0, ui::clYellow) != u"SIM"_s)
         return false;
-    data::DocumentRecord r = saleRecord(numero, company());
     if (!removeLinesOfCode(hub_, r, numero, company(), specialCode::ServiceCharge))
         refuse(u"não foi possível ler a Taxa de Serviço da Venda ["_s + numero + u"]. Tente novamente !!!"_s, tableField());
     r.changes.push_back(
@@ -103,8 +113,6 @@ bool TRestaurante::reviveTable(const QString& mesa, const QString& tableCompany,
         r.changes.push_back({.table = u"venda"_s,
                              .key = {{u"numero"_s, numero}, {u"empresa"_s, company()}},
                              .set = {{u"serie"_s, QJsonValue()}, {u"descontototal"_s, QJsonValue()}}});
-    data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = how.audit, .subject = numero});
-    db_.SomaTotal(numero);
     return true;
 }
 

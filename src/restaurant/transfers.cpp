@@ -179,9 +179,11 @@ bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrig
     }
     SaleLines from = readSaleLines(hub, t.saleFrom, t.saleCompany);
     SaleLines to = readSaleLines(hub, t.saleTo, t.saleCompany);
-    // Each part keeps the discount of its units and its share of the surcharge.
+    // Each part keeps the discount of its units and its share of the
+    // surcharge and of the waiter's commission (a line without one keeps none).
     const LineSplit split = splitLine(q, line.numberOf(u"precovenda"_s), line.numberOf(u"vldesconto"_s),
-                                      line.numberOf(u"vlacrescimo"_s), c, shell::MoneyDecimals());
+                                      line.numberOf(u"vlacrescimo"_s), line.numberOf(u"vlcomissao"_s), c, shell::MoneyDecimals());
+    const bool commissioned = !line.fieldByName(u"vlcomissao"_s).isNull();
 
     data::DocumentRecord r = saleRecord(t.saleTo, t.saleCompany);
     // The quantity moved: a new line of the destination's sale.
@@ -193,6 +195,8 @@ bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrig
     moved[u"tipo"_s] = lineType::Item;
     moved[u"qtde"_s] = c;
     moved[u"vlacrescimo"_s] = split.taken.vlAcrescimo;
+    if (commissioned)
+        moved[u"vlcomissao"_s] = split.taken.vlComissao;
     moved[u"total"_s] = split.taken.total;
     moved[u"mesaorigem"_s] = t.origem;
     r.inserts.push_back({u"vendadet"_s, {moved}, {}});
@@ -203,6 +207,8 @@ bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrig
         r.changes.push_back({.table = u"vendadet"_s,
                              .key = {{u"recno"_s, t.recno}},
                              .set = {{u"qtde"_s, q - c}, {u"vlacrescimo"_s, split.rest.vlAcrescimo}, {u"total"_s, split.rest.total}}});
+        if (commissioned)
+            r.changes.back().set.insert(u"vlcomissao"_s, split.rest.vlComissao);
         if (origin != from.lines.end())
             origin->total = split.rest.total;
     } else {

@@ -889,19 +889,21 @@ TEST_F(FrontScreenTest, CancellingPartOfALineLeavesItsTrail)
 }
 
 // A part cancelled takes the discount of its units and its share of the
-// line's surcharge, to the cent; the rest keeps its own, the two adding up
-// to what the line charged.
+// line's surcharge, to the cent, and of the waiter's commission; the rest
+// keeps its own, the two adding up to what the line charged and paid the
+// waiter. The whole line cancelled takes all of them.
 TEST(ItemCancellation, APartKeepsItsDiscountAndItsShareOfTheSurcharge)
 {
     struct Case {
         const char* what;
         double qtde, vlacrescimo, cancelled;
-        const char *gone, *left;   // qtde|vlacrescimo|total
+        const char *gone, *left;   // qtde|vlacrescimo|total|vlcomissao
     };
     const Case cases[] = {
-        {"1,00 off each of 3 at 10,00 (27,00)", 3, 0, 1, "1.00|0.00|9.00", "2.00|0.00|18.00"},
-        {"and 1,00 on the line (28,00)", 3, 1, 1, "1.00|0.33|9.33", "2.00|0.67|18.67"},
-        {"two of the three", 3, 1, 2, "2.00|0.67|18.67", "1.00|0.33|9.33"},
+        {"1,00 off each of 3 at 10,00 (27,00)", 3, 0, 1, "1.00|0.00|9.00|0.3333", "2.00|0.00|18.00|0.6667"},
+        {"and 1,00 on the line (28,00)", 3, 1, 1, "1.00|0.33|9.33|0.3333", "2.00|0.67|18.67|0.6667"},
+        {"two of the three", 3, 1, 2, "2.00|0.67|18.67|0.6667", "1.00|0.33|9.33|0.3333"},
+        {"all three", 3, 1, 3, "3.00|1.00|28.00|1.0000", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -909,19 +911,22 @@ TEST(ItemCancellation, APartKeepsItsDiscountAndItsShareOfTheSurcharge)
         in.line = {{u"RECNO"_s, u"7"_s},          {u"NUMERO"_s, u"VN-00000001/01"_s}, {u"EMPRESA"_s, u"LOJA"_s},
                    {u"CODIGO"_s, u"777"_s},       {u"TIPO"_s, u"1"_s},                {u"QTDE"_s, c.qtde},
                    {u"PRECOVENDA"_s, 10},         {u"VLDESCONTO"_s, 1},               {u"VLACRESCIMO"_s, c.vlacrescimo},
-                   {u"TOTAL"_s, c.qtde * 9 + c.vlacrescimo}};
+                   {u"TOTAL"_s, c.qtde * 9 + c.vlacrescimo}, {u"COMISSAO"_s, 10},    {u"VLCOMISSAO"_s, 1}};
         in.quantity = c.cancelled;
         in.cancelNumber = u"CV-00000001/01"_s;
         const data::DocumentRecord cv = restaurant::internal::layOutCancellation(in);
         const auto figures = [](const data::RowValues& r) {
+            if (r.isEmpty())
+                return QString();
             return QStringList{QString::number(r.value(u"QTDE"_s).toDouble(), 'f', 2),
                                QString::number(r.value(u"VLACRESCIMO"_s).toDouble(), 'f', 2),
-                               QString::number(r.value(u"TOTAL"_s).toDouble(), 'f', 2)}
+                               QString::number(r.value(u"TOTAL"_s).toDouble(), 'f', 2),
+                               QString::number(r.value(u"VLCOMISSAO"_s).toDouble(), 'f', 4)}
                 .join(u'|');
         };
         ASSERT_EQ(cv.lines.size(), 1u);
         EXPECT_EQ(figures(cv.lines[0]), QString::fromLatin1(c.gone));
-        EXPECT_EQ(QString::number(cv.header.value(u"TOTAL"_s).toDouble(), 'f', 2), QString::fromLatin1(c.gone).section(u'|', 2));
+        EXPECT_EQ(QString::number(cv.header.value(u"TOTAL"_s).toDouble(), 'f', 2), QString::fromLatin1(c.gone).section(u'|', 2, 2));
         ASSERT_EQ(cv.linked.size(), 1u);
         ASSERT_FALSE(cv.linked[0].changes.empty());
         EXPECT_EQ(figures(cv.linked[0].changes[0].set), QString::fromLatin1(c.left));
@@ -989,43 +994,69 @@ TEST_F(FrontScreenTest, CancellationByEditionTipAndState)
     print::setLocalPrinters({});
 }
 
-// An item cancelled on a table in pre-account brings it back to active as
-// an item ordered on it does: the service line of the bill goes, to be
-// charged on what is left; "Não" cancels nothing and keeps the bill.
+// A cancellation on a table in pre-account that goes ahead brings the
+// table back to active as an item ordered on it does: the bill's service
+// line goes, to be charged on what is left. "Não" cancels nothing and keeps
+// the bill, and so does a refused cancellation: a quantity above the line's
+// is refused before the table is asked, and a line gone from the sale
+// meanwhile (cancelled at another workstation) is refused with the table's
+// return unwritten.
 TEST_F(FrontScreenTest, CancellingAnItemOfAPreAccountBringsTheTableBackToActive)
 {
+    const QString removal = u"JOAO, Deseja Excluir o item [ 777 ] ?"_s;
+    const QString revive = u"JOAO, a mesa [005] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s;
     struct Case {
-        const char* answer;
-        const char *lines, *sale;   // codigo total of each line; situacao|total
+        const char* what;
+        double units;          // of the line of 30,00
+        const char* typed;     // on the panel a line of more than one opens; none: F4 on a line of one
+        bool goneMeanwhile;
+        const char *first, *second;   // the answers
+        QStringList boxes;
+        const char *lines, *sale;     // codigo total of each line; situacao|total
     };
     const Case cases[] = {
-        {"SIM", "777 70", "F|70"},
-        {"NAO", "777 70|777 30|TXSERVICO 10", "C|110"},
+        {"agreed", 1, nullptr, false, "SIM", "SIM", {removal, revive}, "777 70", "F|70"},
+        {"not agreed", 1, nullptr, false, "SIM", "NAO", {removal, revive}, "777 70|777 30|TXSERVICO 10", "C|110"},
+        {"more than the line", 2, "3", false, "SIM", "", {u"JOAO, quantidade não pode ser maior que o lançado na venda !!!"_s},
+         "777 70|777 30|TXSERVICO 10", "C|110"},
+        {"a line gone meanwhile", 2, "1", true, "SIM", "OK", {revive, u"JOAO, o Ítem não foi encontrado na venda"_s},
+         "777 70|TXSERVICO 10", "C|110"},
     };
     TRestaurante* s = open();
     s->authorize = [](const QString&, const QString&, const QString&) { return true; };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.what);
         for (const char* t : {"venda", "vendadet", "caixa"})
             net(u"delete from %1"_s.arg(QLatin1String(t)));
-        sale("005", "VN-00000009/01", "C", {{"777", 1, 70}, {"777", 1, 30}, {"TXSERVICO", 1, 10}});
+        sale("005", "VN-00000009/01", "C", {{"777", 1, 70}, {"777", c.units, 30 / c.units}, {"TXSERVICO", 1, 10}});
         net(u"update vendadet set descricao=codigo"_s);
         const QString recno = value(u"select recno from vendadet where total=30"_s);
         s->focusTable(u"005"_s);
         auto& db = restaurant::internal::TRuzavirDb::of(hub());
         db.Scroll();
         ASSERT_TRUE(db.VendaDet.locate(u"RECNO"_s, {recno}));
-        BoxAnswers boxes{"SIM", c.answer};
+        BoxAnswers boxes{c.first, c.second};
         activate(s);
         QTest::keyClick(s->DbMesa, Qt::Key_F4);
         settle();
-        EXPECT_EQ(boxes.texts.value(1), u"JOAO, a mesa [005] já está em Pré-Conta deseja tornar a Mesa Ativa outra vez ?"_s);
+        if (c.typed) {
+            ASSERT_TRUE(s->PnCancelar->isVisible());
+            if (c.goneMeanwhile)
+                net(u"delete from vendadet where recno="_s + recno);
+            s->EdCancelamentoQtde->selectAll();
+            QTest::keyClicks(s->EdCancelamentoQtde, QString::fromLatin1(c.typed));
+            QTest::keyClick(s->EdCancelamentoQtde, Qt::Key_Return);
+            settle();
+            s->PnCancelar->hide();
+        }
+        EXPECT_EQ(boxes.texts, c.boxes);
         EXPECT_EQ(value(u"select group_concat(concat(codigo,' ',round(total)) order by recno separator '|') from vendadet "
                         u"where numero='VN-00000009/01'"_s),
                   QString::fromLatin1(c.lines));
         EXPECT_EQ(value(u"select concat((select situacao from mesas where mesa='005'),'|',round(total)) from venda "
                         u"where numero='VN-00000009/01'"_s),
                   QString::fromLatin1(c.sale));
+        EXPECT_EQ(value(u"select count(*) from venda where tipo='C'"_s), c.sale[0] == 'F' ? u"1"_s : u"0"_s);
     }
 }
 
