@@ -6,6 +6,7 @@
 #include "restaurant/restaurant_api.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/rowvalues.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
@@ -188,8 +189,9 @@ bool transferItem(shell::HubContext& hub, const ItemTransfer& t, bool* freedOrig
     data::DocumentRecord r = saleRecord(t.saleTo, t.saleCompany);
     // The quantity moved: a new line of the destination's sale.
     data::RowValues moved;
+    // Numbers as numbers: their shown text (decimal comma) would be cut at the comma.
     for (int i = 0; i < copied.size(); ++i)
-        moved[copied[i]] = line.field(i).isNull() ? QJsonValue() : QJsonValue(line.field(i).asString());
+        moved[copied[i]] = data::columnValue(line.field(i));
     moved[u"numero"_s] = t.saleTo;
     moved[u"data"_s] = t.date;
     moved[u"tipo"_s] = lineType::Item;

@@ -199,20 +199,21 @@ TEST_F(TransferTest, PartOfALineAndThenTheRestMoveToAnotherTable)
 // moved takes the discount of its units and its share of the surcharge, to
 // the cent, and what the two tables charge is what the line charged. The
 // waiter's commission on the line is shared the same way, never counted on
-// both tables; a line without one leaves none on either.
+// both tables; a line without one leaves none on either. The moved part
+// keeps the line's price, discount, tax and rates to their last place.
 TEST_F(TransferTest, AMovedPartKeepsItsDiscountAndItsShareOfTheSurcharge)
 {
     struct Case {
         const char* what;
-        double qtde, vlacrescimo;
+        double qtde, price, vlacrescimo;
         const char* vlcomissao;   // the line's, "null" for none
         const char *moved, *left;
         const char* commissions;  // moved|left
     };
     const Case cases[] = {
-        {"1,00 off each of 2 at 10,00 (18,00)", 2, 0, "1.8", "777 1 9.00 005", "777 1 9.00 ", "0.9000|0.9000"},
-        {"1,00 off each of 3 and 1,00 on the line (28,00)", 3, 1, "1", "777 1 9.33 005", "777 2 18.67 ", "0.3333|0.6667"},
-        {"no commission", 3, 0, "null", "777 1 9.00 005", "777 2 18.00 ", "none|none"},
+        {"1,00 off each of 2 at 10,00 (18,00)", 2, 10, 0, "1.8", "777 1 9.00 005", "777 1 9.00 ", "0.9000|0.9000"},
+        {"1,00 off each of 3 and 1,00 on the line (28,00)", 3, 10, 1, "1", "777 1 9.33 005", "777 2 18.67 ", "0.3333|0.6667"},
+        {"no commission, 1,00 off each of 3 at 8,50 (22,50)", 3, 8.5, 0, "null", "777 1 7.50 005", "777 2 15.00 ", "none|none"},
     };
     TRestaurante* s = open();
     s->authorize = [](const QString&, const QString&, const QString&) { return true; };
@@ -221,9 +222,9 @@ TEST_F(TransferTest, AMovedPartKeepsItsDiscountAndItsShareOfTheSurcharge)
         for (const char* t : {"venda", "vendadet"})
             net(u"delete from %1"_s.arg(QLatin1String(t)));
         net(u"update mesas set situacao='L',numerovenda='' where mesa='007'"_s);
-        sale("005", "VN-00000050/01", "F", {{"777", c.qtde, 10}});
-        const double total = c.qtde * 9 + c.vlacrescimo;
-        net(u"update vendadet set vldesconto=1,vlacrescimo=%1,total=%2,comissao=10,vlcomissao=%3"_s.arg(c.vlacrescimo)
+        sale("005", "VN-00000050/01", "F", {{"777", c.qtde, c.price}});
+        const double total = c.qtde * (c.price - 1) + c.vlacrescimo;
+        net(u"update vendadet set vldesconto=1,vlacrescimo=%1,total=%2,icms=7.5,comissao=2.5,vlcomissao=%3"_s.arg(c.vlacrescimo)
                 .arg(total)
                 .arg(QLatin1String(c.vlcomissao)));
         net(u"update venda set total=%1"_s.arg(total));
@@ -235,6 +236,9 @@ TEST_F(TransferTest, AMovedPartKeepsItsDiscountAndItsShareOfTheSurcharge)
             return value(u"select coalesce(cast(vlcomissao as decimal(12,4)),'none') from vendadet where numero="_s + db::quote(numero));
         };
         EXPECT_EQ(commission(made) + u'|' + commission(u"VN-00000050/01"_s), QString::fromLatin1(c.commissions));
+        EXPECT_EQ(value(u"select group_concat(distinct concat_ws(' ',precovenda+0e0,vldesconto+0e0,icms+0e0,comissao+0e0)) "
+                        u"from vendadet"_s),
+                  QString::number(c.price) + u" 1 7.5 2.5"_s);
         const auto lines = [&](const QString& numero) {
             return value(u"select group_concat(concat(codigo,' ',qtde+0e0,' ',round(total,2),' ',coalesce(mesaorigem,''))) "
                          u"from vendadet where numero="_s + db::quote(numero));
