@@ -74,6 +74,9 @@ QString adjustmentSideCondition(int side) { return side > 0 ? u"SaldoDiferenca>0
 AdjustProduct Adjustment::lookup(const QString& company, const QString& column, const QString& value) const
 {
     AdjustProduct p;
+    // An empty code would match the products stored without one.
+    if (value.trimmed().isEmpty())
+        return p;
     db::Query q(&hub_.ZivaraRede);
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                       u"select Codigo,CodigoFornecedor,Descricao,Saldo,Unidade,Ativo,PrecoVenda from estoque where "_s
@@ -102,8 +105,21 @@ AdjustProduct Adjustment::bySupplierCode(const QString& company, const QString& 
     return lookup(company, u"CodigoFornecedor"_s, supplierCode);
 }
 
+bool Adjustment::refusedWithoutCompany(const QString& company) const
+{
+    if (!company.isEmpty() || !shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+        return false;
+    ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)
+                           + u", Você está usando o Sistema no Modo Multi-empresa portanto deve escolher no campo Empresa, acima "
+                             "da lista, a Empresa que quer fazer Ajuste !!!"_s,
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return true;
+}
+
 bool Adjustment::countReading(const QString& company, const QString& text)
 {
+    if (text.trimmed().isEmpty() || refusedWithoutCompany(company))
+        return false;
     db::Query listed(&hub_.ZivaraLocal);
     QString listedCode;
     if (hub_.sql().OpenQueryRetrying(listed, hub_.ZivaraLocal,
@@ -113,8 +129,10 @@ bool Adjustment::countReading(const QString& company, const QString& text)
         && !listed.isEmpty())
         listedCode = listed.field(0).asString();
     if (!listedCode.isNull() && !listed.isEmpty()) {
-        hub_.sql().ExecLocalSql(u"update ajuste set SaldoDesejado=coalesce(SaldoDesejado,0)+1,"
-                                "SaldoDiferenca=coalesce(SaldoDiferenca,0)+1 where Codigo="_s
+        // A captured row has no desired balance yet: its difference is
+        // counted from its current balance.
+        hub_.sql().ExecLocalSql(u"update ajuste set SaldoDiferenca=coalesce(SaldoDesejado,0)+1-coalesce(SaldoAtual,0),"
+                                "SaldoDesejado=coalesce(SaldoDesejado,0)+1 where Codigo="_s
                                 + db::quote(listedCode));
         return true;
     }
@@ -137,6 +155,8 @@ bool Adjustment::countReading(const QString& company, const QString& text)
 
 bool Adjustment::importCountFile(const QString& company, const QString& path)
 {
+    if (refusedWithoutCompany(company))
+        return false;
     QStringList lines;
     if (!readTextLines(path, lines)) {
         ui::ShowMessageBox(u"Arquivo contagem.txt não foi encontrado na psata "_s + QFileInfo(path).absolutePath()
@@ -144,7 +164,16 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return false;
     }
+    // The file's counts by product, in the order first met: a product on
+    // several lines (the shelf and the storeroom) counts their sum.
+    struct Counted {
+        AdjustProduct product;
+        double count = 0;
+    };
+    std::vector<Counted> counts;
     for (const QString& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
         const QString code = line.left(14).trimmed();
         const double counted = double(shell::ParseIntegerText(line.mid(14, 6)));
         AdjustProduct p = byCode(company, code);
@@ -154,6 +183,13 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
             ui::ShowMessageBox(u"código ["_s + code + u"] não encontrado, Verifique !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
             continue;
         }
+        const auto at = std::find_if(counts.begin(), counts.end(), [&](const Counted& c) { return c.product.code == p.code; });
+        if (at != counts.end())
+            at->count += counted;
+        else
+            counts.push_back({p, counted});
+    }
+    for (const auto& [p, counted] : counts) {
         const double difference = counted - p.balance;
         hub_.sql().ExecLocalSql(u"insert into ajuste (Empresa,Codigo,Descricao,CodigoFornecedor,SaldoAtual,SaldoDesejado,"
                                 "SaldoDiferenca,Unidade,Valor) values ("_s
@@ -162,9 +198,11 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
                                               db::quote(p.unit), db::sqlNumber(p.price * difference)}
                                       .join(u',')
                                 // A product listed already (the list holds one row a
-                                // product) adds this count to the one it has.
-                                + u") on duplicate key update SaldoDesejado=coalesce(SaldoDesejado,0)+values(SaldoDesejado),"
-                                  "SaldoDiferenca=SaldoDesejado-coalesce(SaldoAtual,0),Valor=SaldoDiferenca*"_s
+                                // product) takes the file's count as its desired
+                                // balance: the same file imported again counts the same.
+                                + u") on duplicate key update SaldoDesejado=values(SaldoDesejado),"
+                                  "SaldoDiferenca=values(SaldoDesejado)-coalesce(SaldoAtual,0),"
+                                  "Valor=(values(SaldoDesejado)-coalesce(SaldoAtual,0))*"_s
                                 + db::sqlNumber(p.price));
     }
     return true;
@@ -215,6 +253,13 @@ AdjustPosting Adjustment::post()
         for (q.first(); !q.eof(); q.next())
             rows.push_back({q.field(0).asString(), q.field(1).asString(), q.field(2).asString(), q.field(3).asString(),
                             q.field(4).asString(), q.field(5).asFloat()});
+    }
+    // A row of no company would move that product's balance in every company.
+    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa)
+        && std::any_of(rows.begin(), rows.end(), [](const ListRow& r) { return r.company.isEmpty(); })) {
+        result.error = u"a lista tem produtos sem Empresa, exclua-os (botão Excluir), escolha a Empresa no campo Empresa, acima da "
+                       "lista, e lance-os de novo !!!"_s;
+        return result;
     }
     const bool rising = std::any_of(rows.begin(), rows.end(), [](const ListRow& r) { return r.difference > 0; });
     const bool falling = std::any_of(rows.begin(), rows.end(), [](const ListRow& r) { return r.difference < 0; });

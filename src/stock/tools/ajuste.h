@@ -43,19 +43,29 @@ public:
     explicit Adjustment(shell::HubContext& hub) : hub_(hub) {}
 
     // The product of a company by its code or its manufacturer's code; an
-    // empty company matches the code alone. A failed read counts as not found.
+    // empty company matches the code alone. A failed read, and an empty code,
+    // count as not found.
     AdjustProduct byCode(const QString& company, const QString& code) const;
     AdjustProduct bySupplierCode(const QString& company, const QString& supplierCode) const;
 
-    // One reading of the counting page: the listed row of that code (or
-    // manufacturer's code) rises by one, else the product comes in with its
-    // balance plus one. False (with the message shown) when no product has
-    // the code.
+    // In multi-company mode the list is of one company: an empty `company`
+    // (none chosen in the company field) is refused there, after the message
+    // saying where to choose it. True when refused.
+    bool refusedWithoutCompany(const QString& company) const;
+
+    // One reading of the counting page: the desired balance of the listed
+    // row of that code (or manufacturer's code) rises by one, else the
+    // product comes in with its balance plus one; the difference is always
+    // the desired balance less the current one. False when no product has
+    // the code or no company is chosen (after the message), and for an empty
+    // reading (nothing to count, no message).
     bool countReading(const QString& company, const QString& text);
 
     // The count file: code in characters 1-14, whole quantity in 15-20; a
-    // row per product found (the counts of a product on several lines add
-    // up), a message per line not found. False when the file is missing
+    // row per product found, whose desired balance becomes the file's count
+    // (the counts of a product on several lines of the file add up, a file
+    // imported again counts the same), a message per line not found, blank
+    // lines skipped. False when the file is missing or no company is chosen
     // (after its message).
     bool importCountFile(const QString& company, const QString& path);
 
@@ -67,7 +77,9 @@ public:
     // Posts the list: the register rows it names made when missing, the
     // numbers drawn first, then documents and balances (by relative updates)
     // in one transaction; the list is emptied only after the commit. A
-    // failure rolls everything back and keeps the list.
+    // failure rolls everything back and keeps the list. In multi-company
+    // mode a list with rows of no company is refused before anything is
+    // written (their moves would reach every company's balance).
     AdjustPosting post();
 
 private:

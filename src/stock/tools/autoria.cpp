@@ -262,10 +262,7 @@ void TAutoria::buildAjuste()
     EscolherFornecedor->hide();
 
     Ajuste.events.beforeInsert = [this](db::Query&) {
-        if (multiCompany() && CbEmpresa->currentText().isEmpty()) {
-            ui::ShowMessageBox(nick() + u", Você está usando o Sistema no Modo Multi-empresa portanto deve definir qual a Empresa "
-                                        "que quer fazer Ajuste !!!"_s,
-                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        if (Adjustment(hub_).refusedWithoutCompany(empresaAjuste())) {
             CbEmpresa->setFocus();
             ui::quietAbort();
         }
@@ -447,11 +444,7 @@ void TAutoria::setAjusteText(const QString& field, const QString& text)
             ui::ShowMessageBox(u"Código de Fábrica não Existe !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
             ui::quietAbort();
         }
-        Ajuste.fieldByName(u"CODIGOFORNECEDOR"_s).setAsString(p.supplierCode);
-        Ajuste.fieldByName(u"CODIGO"_s).setAsString(p.code);
-        Ajuste.fieldByName(u"DESCRICAO"_s).setAsString(p.description);
-        Ajuste.fieldByName(u"SALDOATUAL"_s).setAsFloat(p.balance);
-        Ajuste.fieldByName(u"UNIDADE"_s).setAsString(p.unit);
+        takeProduct(p);
     } else if (f == u"SALDODESEJADO"_s) {
         // A point typed here is the decimal comma.
         const double desired = shell::ParseFloatText(QString(text).replace(u'.', u','));
@@ -472,13 +465,22 @@ void TAutoria::codeChanged()
     if (code.isEmpty())
         return;
     const AdjustProduct p = Adjustment(hub_).byCode(Ajuste.textOf(u"EMPRESA"_s), code);
-    if (p.found) {
-        Ajuste.fieldByName(u"DESCRICAO"_s).setAsString(p.description);
-        Ajuste.fieldByName(u"SALDOATUAL"_s).setAsFloat(p.balance);
-        Ajuste.fieldByName(u"CODIGOFORNECEDOR"_s).setAsString(p.supplierCode);
-        Ajuste.fieldByName(u"UNIDADE"_s).setAsString(p.unit);
-    }
+    if (p.found)
+        takeProduct(p);
     ajusteModel->refreshCurrent();
+}
+
+// The row takes the product's columns; a desired balance typed before counts
+// its difference from this product's balance.
+void TAutoria::takeProduct(const AdjustProduct& p)
+{
+    Ajuste.fieldByName(u"CODIGO"_s).setAsString(p.code);
+    Ajuste.fieldByName(u"DESCRICAO"_s).setAsString(p.description);
+    Ajuste.fieldByName(u"SALDOATUAL"_s).setAsFloat(p.balance);
+    Ajuste.fieldByName(u"CODIGOFORNECEDOR"_s).setAsString(p.supplierCode);
+    Ajuste.fieldByName(u"UNIDADE"_s).setAsString(p.unit);
+    if (!Ajuste.fieldByName(u"SALDODESEJADO"_s).isNull())
+        Ajuste.fieldByName(u"SALDODIFERENCA"_s).setAsFloat(Ajuste.fieldByName(u"SALDODESEJADO"_s).asFloat() - p.balance);
 }
 
 void TAutoria::enterInAjuste()
@@ -629,13 +631,12 @@ void TAutoria::CapturarEstoqueClick()
 void TAutoria::SigaFornecedorClick()
 {
     const QString company = empresaAjuste();
-    if (multiCompany() && company.isEmpty()) {
-        ui::ShowMessageBox(nick() + u", Você está usando o "_s + shell::cfg::text(hub_.settings, shell::cfg::NomeModulo)
-                               + u" no Modo Multi-empresa portanto deve definir qual a Empresa que quer fazer Ajuste !!!"_s,
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    if (Adjustment(hub_).refusedWithoutCompany(company)) {
+        CbEmpresa->setFocus();
         return;
     }
-    const QString supplier = CbFornecedor->currentText();
+    // The list's blank item is no supplier.
+    const QString supplier = CbFornecedor->currentText().trimmed();
     const QString question = !supplier.isEmpty()
                                  ? u"Deseja Importar todos os Produtos do Arquivo de Estoque do Fornecedor "_s + supplier + u" ?"_s
                              : multiCompany() ? u"Deseja Importar todos os Produtos da Empresa ["_s + company + u"] ?"_s

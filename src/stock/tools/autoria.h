@@ -25,6 +25,8 @@ class HubContext;
 
 namespace stock::internal {
 
+struct AdjustProduct;
+
 class TAutoria : public ui::Screen {
     Q_OBJECT
 public:
@@ -153,6 +155,7 @@ private:
     bool ajusteKey(QTableView* grid, int key, const QString& text);
     void enterInAjuste();
     void codeChanged();
+    void takeProduct(const AdjustProduct& p);
     void beforePostAjuste();
     void settlePendingRow();
     [[noreturn]] void refuseMissingProduct(const QString& company);

@@ -5,6 +5,7 @@
 #include "tools_fixture.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QComboBox>
+#include <functional>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -106,6 +107,7 @@ TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
     product(u"LOJA1"_s, u"P1"_s, 2, u"precovenda=4"_s);
     product(u"LOJA1"_s, u"P2"_s, 4, u"precovenda=2.5"_s);
     product(u"LOJA1"_s, u"P3"_s, 2.5);
+    product(u"LOJA1"_s, u"P4"_s, 6, u"codigofornecedor=''"_s);
     product(u"LOJA2"_s, u"P9"_s, 1);
     Adjustment a(hub());
     // A code read three times, once by its manufacturer's code: one row.
@@ -115,20 +117,32 @@ TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
     // Another company's product is not found.
     EXPECT_FALSE(a.countReading(u"LOJA1"_s, u"P9"_s));
     EXPECT_EQ(lastMessage(), u"Código não encontrado !!!"_s);
+    // An empty reading counts nothing (P4 has no manufacturer's code).
+    ui::MessageBoxScript::clear();
+    for (const QString& read : {QString(), u"   "_s})
+        EXPECT_FALSE(a.countReading(u"LOJA1"_s, read));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(list(), QStringList({u"P1|5|2|3|4"_s}));
 
     hub().sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
     const QString path = folder().file(u"txt/contagem.txt"_s);
     EXPECT_FALSE(a.importCountFile(u"LOJA1"_s, path));
     EXPECT_TRUE(lastMessage().startsWith(u"Arquivo contagem.txt não foi encontrado na psata "_s));
-    folder().writeFile(u"txt/contagem.txt"_s, "P2                10\r\nCODIGO        QTDE  \r\nFP3            2  \r\n");
-    ui::MessageBoxScript::clear();
-    EXPECT_TRUE(a.importCountFile(u"LOJA1"_s, path));
-    EXPECT_EQ(list(), QStringList({u"P2|10|4|6|15"_s, u"P3|2|2,5|-0,5|-5"_s}));
-    // The same product counted again on another line adds to its row.
+    // P2 counted on two lines (the shelf and the storeroom) adds up; a blank
+    // line counts nothing, not even P4, which has no manufacturer's code.
+    folder().writeFile(u"txt/contagem.txt"_s,
+                       "P2                10\r\nCODIGO        QTDE  \r\nFP3            2  \r\n\r\n      \r\nP2                 3\r\n");
+    for (int import = 1; import <= 2; ++import) {
+        ui::MessageBoxScript::clear();
+        EXPECT_TRUE(a.importCountFile(u"LOJA1"_s, path));
+        // The same file imported again counts the same.
+        EXPECT_EQ(list(), QStringList({u"P2|13|4|9|22,5"_s, u"P3|2|2,5|-0,5|-5"_s})) << import;
+        EXPECT_EQ(messages(), QStringList({u"código [CODIGO] não encontrado, Verifique !!!"_s})) << import;
+    }
+    // Another file's count takes the place of the listed one.
     folder().writeFile(u"txt/contagem.txt"_s, "P2                 3");
     EXPECT_TRUE(a.importCountFile(u"LOJA1"_s, path));
-    EXPECT_EQ(list(), QStringList({u"P2|13|4|9|22,5"_s, u"P3|2|2,5|-0,5|-5"_s}));
-    EXPECT_EQ(messages(), QStringList({u"código [CODIGO] não encontrado, Verifique !!!"_s}));
+    EXPECT_EQ(list(), QStringList({u"P2|3|4|-1|-2,5"_s, u"P3|2|2,5|-0,5|-5"_s}));
 }
 
 TEST_F(AdjustmentTest, TheCaptureBringsActiveProductsOfTheCompany)
@@ -200,6 +214,122 @@ TEST_F(AdjustmentTest, ThePanelByKeys)
     EXPECT_TRUE(list().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(AdjustmentTest, TheCountingPageAfterTheCaptureCountsFromTheBalance)
+{
+    product(u"LOJA1"_s, u"P1"_s, 10);
+    product(u"LOJA1"_s, u"P2"_s, 4, u"codigofornecedor=''"_s);
+    answer(u"NAO"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareAjuste(); }));
+    form->show();
+    form->buttons.value(u"Capturar"_s)->click();
+    answer(u"SIM"_s);
+    form->buttons.value(u"SigaFornecedor"_s)->click();
+    const QStringList captured{u"P1||10||"_s, u"P2||4||"_s};
+    ASSERT_EQ(list(), captured);
+
+    form->Pg->setCurrentIndex(1);
+    ui::MessageBoxScript::clear();
+    // Enter on the empty field reads nothing: P2, captured without a
+    // manufacturer's code, is not counted.
+    QTest::keyClick(form->EdCodigo, Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget(), form->EdCodigo);
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(list(), captured);
+    // Seven of P1 found on the shelf: the balance becomes seven.
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClicks(form->EdCodigo, u"P1"_s);
+        QTest::keyClick(form->EdCodigo, Qt::Key_Return);
+    }
+    EXPECT_EQ(list(), QStringList({u"P1|7|10|-3|"_s, u"P2||4||"_s}));
+    form->buttons.value(u"Siga"_s)->click();
+    EXPECT_EQ(rows(u"select codigo,saldo from estoque order by codigo"_s), QStringList({u"P1|7"_s, u"P2|4"_s}));
+    EXPECT_EQ(rows(u"select tipo,codigo,qtde from vendadet"_s), QStringList({u"5|P1|3"_s}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(AdjustmentTest, ChangingTheCodeCountsTheTypedBalanceAgainstTheNewProduct)
+{
+    product(u"LOJA1"_s, u"A"_s, 10);
+    product(u"LOJA1"_s, u"B"_s, 50);
+    product(u"LOJA1"_s, u"C"_s, 30);
+    answer(u"NAO"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareAjuste(); }));
+    form->show();
+    form->buttons.value(u"Incluir"_s)->click();
+    typeCell(form->DbgAjuste, 0, 0, u"A"_s);
+    typeCell(form->DbgAjuste, 0, 3, u"12"_s);
+    QTest::keyClick(form->DbgAjuste, Qt::Key_Up);
+    ASSERT_EQ(list(), QStringList({u"A|12|10|2|20"_s}));
+    // The desired 12 stays; the difference is counted from the new balance.
+    const struct {
+        int column;
+        QString typed, row;
+    } cases[] = {{0, u"B"_s, u"B|12|50|-38|-380"_s}, {2, u"FC"_s, u"C|12|30|-18|-180"_s}};
+    for (const auto& c : cases) {
+        typeCell(form->DbgAjuste, 0, c.column, c.typed);
+        form->buttons.value(u"Gravar"_s)->click();
+        EXPECT_EQ(list(), QStringList({c.row})) << qPrintable(c.typed);
+    }
+    delete form.data();
+}
+
+TEST_F(AdjustmentTest, WithoutACompanyInMultiCompanyModeNothingIsListedOrPosted)
+{
+    hub().setSetting(u"MultiEmpresa"_s, u"S"_s);
+    hub().setSetting(u"EmpresaPadrao"_s, u"MATRIZ"_s);
+    exec(u"delete from empresa"_s);
+    exec(u"insert into empresa (descricao) values ('LOJA'),('DEPOSITO')"_s);
+    product(u"LOJA"_s, u"P1"_s, 10);
+    product(u"DEPOSITO"_s, u"P1"_s, 50);
+    folder().writeFile(u"txt/contagem.txt"_s, "P1                12\r\n");
+    answer(u"NAO"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareAjuste(); }));
+    form->show();
+    ASSERT_EQ(form->CbEmpresa->currentText(), QString());
+    const QString refusal = u"ANA, Você está usando o Sistema no Modo Multi-empresa portanto deve escolher no campo Empresa, acima "
+                            "da lista, a Empresa que quer fazer Ajuste !!!"_s;
+    const struct {
+        const char* way;
+        std::function<void()> fill;
+    } ways[] = {
+        {"a reading of the counting page",
+         [&] {
+             form->Pg->setCurrentIndex(1);
+             QTest::keyClicks(form->EdCodigo, u"P1"_s);
+             QTest::keyClick(form->EdCodigo, Qt::Key_Return);
+             form->Pg->setCurrentIndex(0);
+         }},
+        {"the count file", [&] { form->buttons.value(u"Importar"_s)->click(); }},
+        {"a row of the list", [&] { form->buttons.value(u"Incluir"_s)->click(); }},
+        {"the capture",
+         [&] {
+             form->buttons.value(u"Capturar"_s)->click();
+             form->buttons.value(u"SigaFornecedor"_s)->click();
+         }},
+    };
+    for (const auto& w : ways) {
+        ui::MessageBoxScript::clear();
+        w.fill();
+        EXPECT_EQ(messages(), QStringList({refusal})) << w.way;
+        EXPECT_TRUE(list().isEmpty()) << w.way;
+        hub().sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
+    }
+    // A list left with a row of no company is not posted: its move would
+    // reach both companies' balances.
+    listed(QString(), u"P1"_s, 10, 12);
+    form->buttons.value(u"Siga"_s)->click();
+    EXPECT_EQ(lastMessage(), u"ANA, o Ajuste de Estoque não foi realizado e a lista foi mantida: a lista tem produtos sem Empresa, "
+                             "exclua-os (botão Excluir), escolha a Empresa no campo Empresa, acima da lista, e lance-os de novo !!!"_s);
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+    EXPECT_EQ(rows(u"select empresa,saldo from estoque order by empresa"_s), QStringList({u"DEPOSITO|50"_s, u"LOJA|10"_s}));
+    EXPECT_EQ(list().size(), 1);
+    delete form.data();
 }
 
 TEST_F(AdjustmentTest, TheCompanyStaysWhileTheListHoldsRows)
