@@ -328,6 +328,47 @@ TEST_F(Account, ExtensionWritesNoCashRow)
     EXPECT_TRUE(cash().isEmpty());
 }
 
+// The fine projected into the debts is always taken from each debt's own
+// amount: projected again, read again by a new look at the account, or a
+// day later; the corrections of the panels take it once, and an extension
+// makes the projected value the debt's own.
+TEST_F(Account, FineProjectedFromTheDebtsOwnAmount)
+{
+    const qint64 late = debt(QStringLiteral("VN-1"), 100, 10);
+    debt(QStringLiteral("VN-2"), 50, -5);
+    const AccountRules rules(hub());
+    const Charges c{2, 0.1, 0};
+    const QString customer = QStringLiteral("D'Ávila");
+    const QString values = QStringLiteral("select valorprevisto from recpag where tipo='2' order by documento");
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(rules.projectFine(rules.openDebts(customer), c));
+    EXPECT_EQ(rows(values), (QStringList{QStringLiteral("103"), QStringLiteral("51")}));
+    const std::vector<Debt> projected = rules.openDebts(customer);
+    ASSERT_EQ(projected.size(), 2u);
+    EXPECT_DOUBLE_EQ(correctedDebt(projected[0], kAccountToday, c), 103);
+    EXPECT_DOUBLE_EQ(correctedDebt(projected[1], kAccountToday, c), 51) << "not yet due: the value projected";
+    EXPECT_DOUBLE_EQ(analyse(projected, kAccountToday, c, 0, 2).corrected, 154);
+
+    // A day later: one more day of interest on 100,00, the fine once.
+    hub().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("11/03/2024"));
+    const bool nextDay = rules.projectFine(rules.openDebts(customer), c);
+    hub().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("10/03/2024"));
+    ASSERT_TRUE(nextDay);
+    EXPECT_EQ(rows(values), (QStringList{QStringLiteral("103,1"), QStringLiteral("51")}));
+    EXPECT_NEAR(correctedDebt(debtOf(late), kAccountToday.addDays(2), c), 103.2, 1e-9);
+
+    Extension e;
+    e.debt = debtOf(late);
+    e.customer = customer;
+    e.amount = 103.1;
+    e.newDue = kAccountToday.addDays(15);
+    e.form = QStringLiteral("DINHEIRO");
+    e.defaultAccount = QStringLiteral("CAIXA");
+    ASSERT_TRUE(rules.extend(e).ok);
+    EXPECT_FALSE(debtOf(late).projectedFrom);
+    EXPECT_EQ(value(QStringLiteral("select historico from recpag where documento='VN-1'")), QStringLiteral("Venda"));
+}
+
 TEST_F(Account, DistributionOverMarkedDebts)
 {
     const qint64 a = debt(QStringLiteral("VN-1"), 100, 10);
@@ -344,6 +385,111 @@ TEST_F(Account, DistributionOverMarkedDebts)
                                      QStringLiteral("VN-1D1|4|DISTRIBUIDOR|153|153|10/03/24|10/03/24|"),
                                      QStringLiteral("VN-2|4|DISTRIBUIDO|50|50|10/03/24|15/03/24|")}));
     EXPECT_EQ(cash().size(), 1);
+}
+
+// The marked debts settled add up to what came in, to the cent: each for
+// its corrected value, the last for what the others leave; parts of more or
+// less than the debts owe are refused, with nothing written.
+TEST_F(Account, DistributionSettlesTheMarkedDebtsForWhatCameIn)
+{
+    // 34,49655 each when corrected: 68,99 in all.
+    const qint64 a = debt(QStringLiteral("VN-1"), 33.33, 15);
+    const qint64 b = debt(QStringLiteral("VN-2"), 33.33, 15);
+    Distribution d;
+    d.debts = {debtOf(a), debtOf(b)};
+    d.customer = QStringLiteral("D'Ávila");
+    d.charges = {2, 0.1, 0};
+    const struct {
+        double paid;
+        const char* refusal;
+    } refused[] = {
+        {75, "a diferença de 6,01 não é lançada como troco nem como crédito do cliente. No painel Distribuir Recebimento"},
+        {60, "no painel Distribuir Recebimento inclua (Ins) uma parcela com a diferença de 8,99"},
+    };
+    for (const auto& c : refused) {
+        d.parts = {{QStringLiteral("DINHEIRO"), QStringLiteral("CAIXA"), kAccountToday, c.paid, kAccountToday, c.paid}};
+        const Outcome o = AccountRules(hub()).distribute(d);
+        EXPECT_FALSE(o.ok) << c.paid;
+        EXPECT_TRUE(o.refusal.contains(QString::fromUtf8(c.refusal))) << qPrintable(o.refusal);
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag where tipo='2'")), QStringLiteral("2"));
+    EXPECT_TRUE(cash().isEmpty());
+
+    d.parts = {{QStringLiteral("DINHEIRO"), QStringLiteral("CAIXA"), kAccountToday, 68.99, kAccountToday, 68.99}};
+    const Outcome o = AccountRules(hub()).distribute(d);
+    ASSERT_TRUE(o.ok) << qPrintable(o.refusal);
+    EXPECT_EQ(ledger(), (QStringList{QStringLiteral("VN-1|4|DISTRIBUIDO|33,33|34,5|10/03/24|24/02/24|"),
+                                     QStringLiteral("VN-1D1|4|DISTRIBUIDOR|68,99|68,99|10/03/24|10/03/24|"),
+                                     QStringLiteral("VN-2|4|DISTRIBUIDO|33,33|34,49|10/03/24|24/02/24|")}));
+    EXPECT_EQ(cash(), QStringList{QStringLiteral("( + ) D'Ávila (VN-1D1)|Quorex|68,99|DINHEIRO|VN-1D1")});
+}
+
+// A card paid in instalments: the instalments received and their fee rows
+// add up to what the card paid, in a distribution as in a settlement (whose
+// net is cut, the cent it leaves going to the fee).
+TEST_F(Account, CardRowsAndTheirFeesAddUpToWhatWasPaid)
+{
+    run(QStringLiteral("insert into formapag (descricao,clienteconta,dias,administracao,qtdediv,p1,p2,p3) values "
+                       "('VISA 3X','BANCO 1',0,5,3,30,60,90)"));
+    const AccountRules rules(hub());
+    const qint64 a = debt(QStringLiteral("VN-3"), 10, -5);
+    Part card{QStringLiteral("VISA 3X"), QStringLiteral("BANCO 1"), kAccountToday, 10, kAccountToday, 10};
+    Distribution d;
+    d.debts = {debtOf(a)};
+    d.customer = QStringLiteral("D'Ávila");
+    d.parts = splitCardPart(card, rules.form(card.form), 2);
+    ASSERT_EQ(d.parts.size(), 3u);
+    ASSERT_TRUE(rules.distribute(d).ok);
+    const QString received = QStringLiteral("select sum(valorreal) from recpag where tipolancamento='DISTRIBUIDOR'");
+    const QString fees = QStringLiteral("select valorreal from recpag where tipo='3' order by datavencimento");
+    EXPECT_EQ(rows(fees), (QStringList{QStringLiteral("0,16"), QStringLiteral("0,16"), QStringLiteral("0,18")}));
+    EXPECT_EQ(value(received), QStringLiteral("9,5"));
+
+    clear({QStringLiteral("recpag")});
+    const qint64 b = debt(QStringLiteral("VN-4"), 10.01, 0);
+    // 10,01 less 5 %: 9,5095, cut to 9,50; the fee is the 0,51 left.
+    ASSERT_TRUE(rules.settle(settlement(b, 10.01, 10.01, QStringLiteral("VISA"))).ok);
+    EXPECT_EQ(value(QStringLiteral("select valorreal from recpag where documento='VN-4'")), QStringLiteral("9,5"));
+    EXPECT_EQ(rows(fees), QStringList{QStringLiteral("0,51")});
+}
+
+// One debt distributed for less than it owes (a smaller amount typed in the
+// settlement panel) keeps the rest owed on itself: its value and charges cut
+// in proportion, so that its corrected value is the rest.
+TEST_F(Account, DistributionOfPartOfOneDebtKeepsTheRestOwed)
+{
+    const struct {
+        double value;
+        int daysLate;
+        bool projected;
+        double paid;
+        const char* kept;
+        double rest;
+    } cases[] = {
+        {200, 0, false, 120, "80", 80},
+        {100, 10, false, 50, "51,4563", 53},  // corrected 103,00
+        {100, 10, true, 50, "53", 53},        // 103,00 projected from 100,00
+    };
+    const Charges charges{2, 0.1, 0};
+    for (const auto& c : cases) {
+        clear({QStringLiteral("recpag"), QStringLiteral("caixa")});
+        const qint64 a = debt(QStringLiteral("VN-5"), c.value, c.daysLate);
+        if (c.projected)
+            ASSERT_TRUE(AccountRules(hub()).projectFine({debtOf(a)}, charges));
+        Distribution d;
+        d.debts = {debtOf(a)};
+        d.customer = QStringLiteral("D'Ávila");
+        d.charges = charges;
+        d.several = false;
+        d.parts = {{QStringLiteral("DINHEIRO"), QStringLiteral("CAIXA"), kAccountToday, c.paid, kAccountToday, c.paid}};
+        const Outcome o = AccountRules(hub()).distribute(d);
+        ASSERT_TRUE(o.ok) << qPrintable(o.refusal);
+        EXPECT_EQ(rows(QStringLiteral("select documento,tipo,valorprevisto,valorreal from recpag order by documento")),
+                  (QStringList{QStringLiteral("VN-5|2|") + QString::fromLatin1(c.kept) + QStringLiteral("|"),
+                               QStringLiteral("VN-5D1|4|") + QString::number(c.paid) + QStringLiteral("|") + QString::number(c.paid)}))
+            << c.value << " " << c.daysLate;
+        EXPECT_NEAR(correctedDebt(debtOf(a), kAccountToday, charges), c.rest, 1e-3) << c.value << " " << c.daysLate;
+    }
 }
 
 TEST_F(Account, DistributionOfOneDebtAllOrNothing)
@@ -818,15 +964,17 @@ TEST_F(Account, ScreenTabsMarksAndFineProjection)
     ASSERT_EQ(answers.texts.size(), 1);
     EXPECT_TRUE(answers.texts[0].endsWith(QStringLiteral(", essa coluna não pode ser Ordenada !!!")));
 
-    // The fine projected twice compounds, as asked.
+    // Projected twice, the fine is still taken once, from each debt's own
+    // amount; the balance follows the projection at once and corrects
+    // nothing twice.
     screen->ProjetarClick();
     EXPECT_EQ(rows(QStringLiteral("select valorprevisto from recpag where tipo='2' order by documento")),
               (QStringList{QStringLiteral("103"), QStringLiteral("51")}));
     screen->ProjetarClick();
-    EXPECT_EQ(value(QStringLiteral("select valorprevisto from recpag where documento='VN-2'")), QStringLiteral("52,02"));
-    // The balance follows the projection at once.
-    EXPECT_EQ(screen->PnSaldoDevedor->text(),
-              value(QStringLiteral("select format(sum(valorprevisto),2,'de_DE') from recpag where tipo='2'")) + QStringLiteral(" "));
+    EXPECT_EQ(rows(QStringLiteral("select valorprevisto from recpag where tipo='2' order by documento")),
+              (QStringList{QStringLiteral("103"), QStringLiteral("51")}));
+    EXPECT_EQ(screen->PnSaldoDevedor->text(), QStringLiteral("154,00 "));
+    EXPECT_EQ(screen->PnTotalCorrigido->text(), QStringLiteral("154,00 "));
 
     screen->Paginas->setCurrentIndex(3);
     for (QLineEdit* e : {screen->EdEnderecoComercial, screen->EdComplementoComercial, screen->EdCepComercial,

@@ -41,6 +41,29 @@ TEST(AccountStatementValue, FineInterestAndProjection)
             << c.fine << " " << c.interest << " " << c.daysLate << " " << c.projetar;
 }
 
+// A debt whose fine was projected into it prints the fine once: from its
+// own amount, never below the value projected.
+TEST(AccountStatementValue, AProjectedFineIsTakenOnce)
+{
+    const QDate today(2024, 3, 10);
+    const Charges charges{2, 0.1, 0};
+    const struct {
+        int daysLate;
+        double own, projected;
+        const char* total;
+    } cases[] = {
+        {-5, 50, 51, "51,00"},     // not yet due, "Projetar" ticked
+        {10, 100, 103, "103,00"},  // projected today
+        {10, 100, 102.9, "103,00"},  // projected the day before
+    };
+    for (const auto& c : cases) {
+        const StatementDebt d{u"VN-1"_s, today, today.addDays(-c.daysLate), c.projected, c.own};
+        const QStringList lines = accountStatement({}, {d}, today, charges, true);
+        EXPECT_TRUE(lines.join(u'\n').contains(u"Saldo Devedor...............:     "_s + QString::fromLatin1(c.total).rightJustified(6)))
+            << qPrintable(lines.join(u'\n'));
+    }
+}
+
 class AccountStatement : public RoutineTest<AccountStatement> {
 public:
     static QString prefix() { return u"acst"_s; }

@@ -13,6 +13,7 @@
 #include "shell/routines/conversions.h"
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +32,41 @@ double acctRound(double v, int places) { return shell::RoundHalfAwayFromZero(v, 
 QString acctDate(const QDate& d) { return d.toString(u"yyyy-MM-dd"_s); }
 QString acctMoment(const QDate& d) { return QDateTime(d, QTime::currentTime()).toString(u"yyyy-MM-dd HH:mm:ss"_s); }
 
+// An amount in units of the last decimal place shown, so that sums of
+// amounts are compared and cut exactly.
+qint64 acctUnits(double v, int places) { return std::llround(acctRound(v, places) * std::pow(10.0, places)); }
+double acctAmount(qint64 units, int places) { return double(units) / std::pow(10.0, places); }
+
+// The projection's note: " [Multa projetada sobre 100,0000 = 102,0000]".
+const QRegularExpression& projectionPattern()
+{
+    static const QRegularExpression pattern(u"\\s?\\[Multa projetada sobre (-?\\d+,\\d{4}) = (-?\\d+,\\d{4})\\]\\s*$"_s);
+    return pattern;
+}
+QString projectionNumber(double v) { return QString::number(v, 'f', 4).replace(u'.', u','); }
+double projectionNumberValue(const QString& text) { return QString(text).replace(u',', u'.').toDouble(); }
+
 } // namespace
+
+QString projectionNote(double own, double projected)
+{
+    return u" [Multa projetada sobre "_s + projectionNumber(own) + u" = "_s + projectionNumber(projected) + u"]"_s;
+}
+
+std::optional<double> projectedOwn(const QString& historico, double valorprevisto)
+{
+    const QRegularExpressionMatch m = projectionPattern().match(historico);
+    // Stored with four places, as the note: anything else changed the value.
+    if (!m.hasMatch() || std::abs(projectionNumberValue(m.captured(2)) - valorprevisto) >= 0.00005)
+        return std::nullopt;
+    return projectionNumberValue(m.captured(1));
+}
+
+QString withoutProjection(const QString& historico)
+{
+    QString h = historico;
+    return h.remove(projectionPattern());
+}
 
 double correctedValue(double value, const QDate& due, const QDate& today, const Charges& charges)
 {
@@ -43,13 +78,20 @@ double correctedValue(double value, const QDate& due, const QDate& today, const 
     return value + value * charges.fine / 100 + double(late) * (value * charges.interest / 100);
 }
 
+double correctedDebt(const Debt& debt, const QDate& today, const Charges& charges)
+{
+    if (!debt.projectedFrom)
+        return correctedValue(debt.valorprevisto, debt.datavencimento, today, charges);
+    return std::max(debt.valorprevisto, correctedValue(*debt.projectedFrom, debt.datavencimento, today, charges));
+}
+
 Balance analyse(const std::vector<Debt>& debts, const QDate& today, const Charges& charges, double limit, int decimals)
 {
     Balance b;
     const Charges noTolerance{charges.fine, charges.interest, 0};
     for (const Debt& d : debts) {
         b.debt += d.valorprevisto;
-        b.corrected += correctedValue(d.valorprevisto, d.datavencimento, today, noTolerance);
+        b.corrected += correctedDebt(d, today, noTolerance);
     }
     b.available = limit - acctRound(b.corrected, decimals);
     b.exceeded = limit > 0 && limit < b.debt;
@@ -105,6 +147,7 @@ std::vector<Debt> AccountRules::openDebts(const QString& customer, const QString
         d.datavencimento = q.field(9).asDate();
         d.valorprevisto = q.field(10).asFloat();
         d.clienteconta = q.field(11).asString();
+        d.projectedFrom = projectedOwn(d.historico, d.valorprevisto);
         out.push_back(d);
     }
     return out;
@@ -330,12 +373,12 @@ bool AccountRules::updateOpenDebt(db::WriteStatements& w, qint64 recno, const QS
 }
 
 bool AccountRules::cardFees(const QString& documento, const QString& empresa, const QString& customer, const QString& formName,
-                            const QDate& payDate, const PaymentForm& f, double paid, int count) const
+                            const QDate& payDate, const PaymentForm& f, double paid, double fee, int count) const
 {
     if (f.fee <= 0 || shell::cfg::get(hub_.settings, shell::cfg::CartaoPrincipal).trimmed().isEmpty())
         return true;
     const int places = acctPlaces(hub_);
-    const std::vector<double> fees = instalments(paid * f.fee / 100, count, places);
+    const std::vector<double> fees = instalments(fee, count, places);
     const LedgerRules ledger(hub_);
     for (int k = 1; k <= count; ++k)
         if (!ledger.LancaTransacaoCartao(documento, empresa, customer, formName,
@@ -374,6 +417,9 @@ Outcome AccountRules::settle(const Settlement& s) const
     const QString stamp = now();
     const QString till = tillNumber();
     const double net = shell::TruncateToPlaces(places, f.fee > 0 ? s.paid * (1 - f.fee / 100) : s.paid);
+    // The fee is what the net leaves of the amount paid: the debt's rows and
+    // the fee rows add up to it to the last place.
+    const double fee = acctAmount(acctUnits(s.paid, places) - acctUnits(net, places), places);
     const bool full = settlesInFull(s.corrected, s.paid, places);
     const QString description = s.customer + u" ("_s + doc + u")"_s;
 
@@ -403,7 +449,7 @@ Outcome AccountRules::settle(const Settlement& s) const
             }
             if (!rows.empty())
                 w.insertRows(u"recpag"_s, rows);
-            if (w.ok() && !cardFees(doc + u"D"_s, s.debt.empresa, s.customer, s.form, s.payDate, f, s.paid, s.count))
+            if (w.ok() && !cardFees(doc + u"D"_s, s.debt.empresa, s.customer, s.form, s.payDate, f, s.paid, fee, s.count))
                 w.fail(u"taxa de cartão não gravada"_s);
         } else {
             const QString account = s.defaultAccount.isEmpty() ? f.account : s.defaultAccount;
@@ -411,7 +457,7 @@ Outcome AccountRules::settle(const Settlement& s) const
             if (!updateOpenDebt(w, s.debt.recno,
                                 acctSettledFields(net, account, s.form, s.payDate.addDays(f.days), s.numeroDocumento, op, stamp, h2, till)))
                 return;
-            if (!cardFees(doc + u"D"_s, s.debt.empresa, s.customer, s.form, s.payDate, f, s.paid, s.count)) {
+            if (!cardFees(doc + u"D"_s, s.debt.empresa, s.customer, s.form, s.payDate, f, s.paid, fee, s.count)) {
                 w.fail(u"taxa de cartão não gravada"_s);
                 return;
             }
@@ -469,6 +515,9 @@ Outcome AccountRules::extend(const Extension& e) const
         QString set = u"datavencimento="_s + db::sqlDate(e.newDue) + u",formapagamento="_s + db::quote(e.form) + u",valorprevisto="_s
                       + db::sqlNumber(acctRound(e.amount, places), 2) + u",operador="_s + db::quote(operatorText())
                       + u",datahoraatualizado="_s + now();
+        // The charges are the debt's own amount now: the projection's note goes.
+        if (const QString h = withoutProjection(e.debt.historico); h != e.debt.historico)
+            set += u",historico="_s + db::quote(h);
         if (f.fee <= 0)
             set += u",numerodocumento="_s + db::quote(e.numeroDocumento) + u",clienteconta="_s + db::quote(e.defaultAccount)
                    + u",datadocumento="_s + db::sqlDate(t) + u",valorreal=null,anexado="_s + db::quote(tillNumber());
@@ -506,6 +555,62 @@ Outcome AccountRules::distribute(const Distribution& d) const
     const QString op = operatorText();
     const QString stamp = now();
     const bool keepIssue = shell::cfg::isOn(hub_, shell::cfg::networkOption::vidaclientebaixamanterdatadocumento);
+    const auto isPaid = [](const Part& p) { return p.payDate.isValid() && p.paid > 0; };
+
+    // What the parts bring: a paid part by its paid amount, an open one by
+    // its amount; and what the debts owe, corrected as the panel showed them.
+    qint64 brought = 0;
+    for (const Part& p : d.parts)
+        brought += acctUnits(isPaid(p) ? p.paid : p.amount, places);
+    double owedSum = 0;
+    for (const Debt& debt : d.debts)
+        owedSum += correctedDebt(debt, t, d.charges);
+    const qint64 owed = acctUnits(owedSum, places);
+    const auto text = [places](qint64 units) { return shell::FormatNumberText(acctAmount(units, places), places); };
+
+    // Several debts: each is settled for its corrected value, the last for
+    // what the others leave of the total, so that the debts settled add up
+    // to what came in. More than they owe is neither change nor credit here.
+    std::vector<qint64> shares;
+    if (d.several) {
+        if (brought > owed) {
+            out.refusal = u", as parcelas somam "_s + text(brought) + u" e os débitos marcados somam "_s + text(owed)
+                          + u": a diferença de "_s + text(brought - owed)
+                          + u" não é lançada como troco nem como crédito do cliente. No painel Distribuir Recebimento, colunas "
+                            "Valor Previsto e Valor Pago, deixe as parcelas somando "_s
+                          + text(owed) + u" !!!"_s;
+            return out;
+        }
+        if (brought < owed) {
+            out.refusal = u", as parcelas somam "_s + text(brought) + u" e os débitos marcados somam "_s + text(owed)
+                          + u": no painel Distribuir Recebimento inclua (Ins) uma parcela com a diferença de "_s
+                          + text(owed - brought) + u" !!!"_s;
+            return out;
+        }
+        qint64 left = owed;
+        for (size_t i = 0; i < d.debts.size(); ++i) {
+            const qint64 share = i + 1 < d.debts.size() ? acctUnits(correctedDebt(d.debts[i], t, d.charges), places) : left;
+            shares.push_back(share);
+            left -= share;
+        }
+    }
+    // One debt: the parts take its place; what they leave of it stays owed on
+    // the debt itself, its value and any projected charges cut in the same
+    // proportion, so that its corrected value is exactly the rest.
+    const qint64 rest = d.several || settlesInFull(owedSum, acctAmount(brought, places), places) ? 0 : owed - brought;
+    QString restSet;
+    if (rest > 0) {
+        const double share = acctAmount(rest, places) / owedSum;
+        const double value = acctRound(first.valorprevisto * share, 4);
+        restSet = u"valorprevisto="_s + db::sqlNumber(value, 4);
+        if (first.projectedFrom)
+            restSet += u",historico="_s
+                       + db::quote(withoutProjection(first.historico) + projectionNote(acctRound(*first.projectedFrom * share, 4), value));
+        restSet += u",operador="_s + db::quote(op) + u",datahoraatualizado="_s + stamp;
+    }
+    // The parts are new debts: a projection's note stays with its own debt.
+    const QString history = withoutProjection(first.historico);
+
     std::vector<ReceiptLine> paidLines, debtLines;
     double paidTotal = 0;
     bool leftOpen = false;
@@ -517,7 +622,11 @@ Outcome AccountRules::distribute(const Distribution& d) const
         debtLines.clear();
         paidTotal = 0;
         leftOpen = false;
-        if (!d.several) {
+        if (!d.several && rest > 0) {
+            // The one debt keeps what is still owed, only while it is still open.
+            if (!updateOpenDebt(w, first.recno, restSet))
+                return;
+        } else if (!d.several) {
             // The one debt gives way to its parts, only while it is still open.
             if (!w.exec(u"delete from recpag where recno="_s + QString::number(first.recno) + u" and (tipo='2' or tipo='8')"_s))
                 return;
@@ -528,18 +637,19 @@ Outcome AccountRules::distribute(const Distribution& d) const
         }
         QStringList cash;
         std::vector<db::RowValues> rows;
+        std::vector<double> fees(d.parts.size(), 0);
         int m = 0;
         for (const Part& p : d.parts) {
             ++m;
             const QString partDoc = doc + u"D"_s + QString::number(m);
-            const bool paid = p.payDate.isValid() && p.paid > 0;
+            const bool paid = isPaid(p);
             QString kind = d.several ? data::ledger::Distributor : u"NORMAL"_s;
             if (!p.tipolancamento.isEmpty() && p.tipolancamento.toUpper() != u"NORMAL"_s)
                 kind = p.tipolancamento;
             const bool sameDebt = !paid && std::abs(p.amount - first.valorprevisto) < 0.005;
             const QDate issue = (sameDebt || keepIssue) ? first.datadocumento : t;
             db::RowValues row{{u"empresa"_s, first.empresa}, {u"custosecundario"_s, first.custosecundario},
-                              {u"custoprincipal"_s, first.custoprincipal}, {u"historico"_s, first.historico},
+                              {u"custoprincipal"_s, first.custoprincipal}, {u"historico"_s, history},
                               {u"tipolancamento"_s, kind}, {u"tipo"_s, paid ? u"4"_s : u"2"_s}, {u"documento"_s, partDoc},
                               {u"datadocumento"_s, acctDate(issue)}, {u"formapagamento"_s, p.form}, {u"clienteconta"_s, p.account},
                               {u"cliente"_s, d.customer}, {u"conciliado"_s, u"NÃO"_s}, {u"datavencimento"_s, acctDate(p.due)},
@@ -547,10 +657,13 @@ Outcome AccountRules::distribute(const Distribution& d) const
                               {u"datahoraatualizado"_s, acctMoment(t)},
                               {u"numerodocumento"_s, p.numeroDocumento}};
             if (paid) {
+                // The fee as its row writes it, the rest received: together the part.
+                fees[size_t(m - 1)] = acctRound(p.fee, places);
+                const double real = acctAmount(acctUnits(p.paid, places) - acctUnits(p.fee, places), places);
                 row.insert(u"datapagamento"_s, acctDate(p.payDate));
-                row.insert(u"valorreal"_s, acctRound(p.paid - p.fee, places));
+                row.insert(u"valorreal"_s, real);
                 paidTotal += p.paid;
-                paidLines.push_back({partDoc, t, data::ledger::Distributor, acctRound(p.paid - p.fee, places), p.due});
+                paidLines.push_back({partDoc, t, data::ledger::Distributor, real, p.due});
                 // Money came in: its cash-book row.
                 cash << cashRow(partDoc, d.customer + u" ("_s + partDoc + u")"_s, p.paid, p.form);
                 log += u" Venc:"_s + shell::FormatDateText(p.due) + u"   Vl:"_s + shell::FormatNumberText(p.amount, places) + u"  Doc:"_s
@@ -563,27 +676,31 @@ Outcome AccountRules::distribute(const Distribution& d) const
             }
             rows.push_back(std::move(row));
         }
+        if (rest > 0)
+            log += u" Restante em aberto Doc:"_s + doc + u" Vl:"_s + text(rest) + u"\r\n"_s;
         for (const db::RowValues& row : rows)
             if (!w.insertRows(u"recpag"_s, {row}))
                 return;
         m = 0;
         for (const Part& p : d.parts) {
             ++m;
-            if (p.payDate.isValid() && p.paid > 0 && p.fee > 0
-                && !cardFees(doc, first.empresa, d.customer, p.form, p.due.addDays(-form(p.form).days), form(p.form), p.paid, 1)) {
+            const PaymentForm f = form(p.form);
+            if (isPaid(p) && p.fee > 0
+                && !cardFees(doc, first.empresa, d.customer, p.form, p.due.addDays(-f.days), f, p.paid, fees[size_t(m - 1)], 1)) {
                 w.fail(u"taxa de cartão não gravada"_s);
                 return;
             }
         }
         if (d.several)
-            for (const Debt& debt : d.debts) {
-                const double c = correctedValue(debt.valorprevisto, debt.datavencimento, t, d.charges);
+            for (size_t i = 0; i < d.debts.size(); ++i) {
+                const Debt& debt = d.debts[i];
+                const double settled = acctAmount(shares[i], places);
                 if (!updateOpenDebt(w, debt.recno,
-                                    u"datapagamento="_s + db::sqlDate(t) + u",valorreal="_s + db::sqlNumber(acctRound(c, places), 2)
+                                    u"datapagamento="_s + db::sqlDate(t) + u",valorreal="_s + db::sqlNumber(settled, 2)
                                         + u",tipo='4',tipolancamento="_s + db::quote(data::ledger::Distributed) + u",operador="_s + db::quote(op)
                                         + u",datahoraatualizado="_s + stamp))
                     return;
-                debtLines.push_back({debt.documento, debt.datadocumento, data::ledger::Distributed, acctRound(c, places), debt.datavencimento});
+                debtLines.push_back({debt.documento, debt.datadocumento, data::ledger::Distributed, settled, debt.datavencimento});
             }
         w.execInserts(cash);
     });
@@ -615,13 +732,16 @@ bool AccountRules::projectFine(const std::vector<Debt>& debts, const Charges& ch
     const QString stamp = now();
     return data::run(data::moduleOf(hub_), u"Projeção de Multa"_s, [&](db::WriteStatements& w) {
         for (const Debt& d : debts) {
-            const double v = d.valorprevisto;
+            // From the debt's own amount, whatever an earlier projection wrote.
+            const double v = d.projectedFrom.value_or(d.valorprevisto);
             double projected = v + v * charges.fine / 100;
             if ((charges.fine > 0 || charges.interest > 0) && d.datavencimento.isValid() && t > d.datavencimento)
                 projected += v * charges.interest / 100 * double(d.datavencimento.daysTo(t));
+            projected = acctRound(projected, 4);
             if (!updateOpenDebt(w, d.recno,
-                                u"valorprevisto="_s + db::sqlNumber(projected, 4) + u",operador="_s + db::quote(op)
-                                    + u",datahoraatualizado="_s + stamp))
+                                u"valorprevisto="_s + db::sqlNumber(projected, 4) + u",historico="_s
+                                    + db::quote(withoutProjection(d.historico) + projectionNote(v, projected)) + u",operador="_s
+                                    + db::quote(op) + u",datahoraatualizado="_s + stamp))
                 return;
         }
     });

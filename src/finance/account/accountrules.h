@@ -31,6 +31,10 @@ struct Debt {
     QDate datavencimento;
     double valorprevisto = 0;
     QString clienteconta;
+    // The title's own amount while `valorprevisto` still holds the charges a
+    // projection of the fine wrote into it (read from the projection's note
+    // in `historico`); none when nothing was projected.
+    std::optional<double> projectedFrom;
 };
 
 // The rates of the balance panel and the customer's tolerance.
@@ -43,6 +47,19 @@ struct Charges {
 // V + V*fine/100 + days*(V*interest/100) for a debt past its due date and
 // beyond the tolerance (which does not shorten the delay); V otherwise.
 double correctedValue(double value, const QDate& due, const QDate& today, const Charges& charges);
+// The same for one debt: a debt whose fine was projected is corrected from
+// its own amount, never below the projected value, so that the charges are
+// never taken twice.
+double correctedDebt(const Debt& debt, const QDate& today, const Charges& charges);
+
+// The note a projection of the fine leaves at the end of `historico`: the
+// title's own amount and the value projected from it. `projectedOwn` reads
+// it back while `valorprevisto` is still the value projected (a value
+// changed since by anything else is the title's own again);
+// `withoutProjection` takes the note off.
+QString projectionNote(double own, double projected);
+std::optional<double> projectedOwn(const QString& historico, double valorprevisto);
+QString withoutProjection(const QString& historico);
 
 // The balance panel: the open debt, the corrected debt (no tolerance), the
 // credit left (limit minus the corrected debt as displayed) and whether the
@@ -206,7 +223,8 @@ public:
     // (`anexado` "C"), or clears the mark; only while it is still open.
     bool markDebt(qint64 recno, bool marked) const;
     // Writes the fine (and the interest of a debt past due) into the expected
-    // value of every open debt given, in one transaction.
+    // value of every open debt given, in one transaction, always from the
+    // debt's own amount: projecting again never charges the fine twice.
     bool projectFine(const std::vector<Debt>& debts, const Charges& charges) const;
     // The commercial address of the signature tab.
     bool saveCommercialAddress(const QString& table, const QString& customer, const QStringList& columns,
@@ -219,8 +237,10 @@ private:
     // Settles the debt row by record number only while it is still open;
     // fails the write when it is not.
     bool updateOpenDebt(db::WriteStatements& w, qint64 recno, const QString& assignments) const;
+    // The card fee rows of `paid`: `fee` in all, cut into `count` rows that
+    // add up to it.
     bool cardFees(const QString& documento, const QString& empresa, const QString& customer, const QString& form,
-                  const QDate& payDate, const PaymentForm& f, double paid, int count) const;
+                  const QDate& payDate, const PaymentForm& f, double paid, double fee, int count) const;
     QString operatorText() const;
     QString tillNumber() const;
     QDate today() const;

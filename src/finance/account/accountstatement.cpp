@@ -57,7 +57,10 @@ QStringList accountStatement(const StatementHeader& h, const std::vector<Stateme
                       rule, u"    Nota           Emissao    Venct.     Valor  "_s, rule};
     double total = 0;
     for (const StatementDebt& d : debts) {
-        const double value = statementValue(d.valor, d.vencimento, today, charges, projetar);
+        // A projected fine is charged once: from the debt's own amount.
+        const double value = d.projectedFrom
+                                 ? std::max(d.valor, statementValue(*d.projectedFrom, d.vencimento, today, charges, projetar))
+                                 : statementValue(d.valor, d.vencimento, today, charges, projetar);
         total += value;
         lines << u"  "_s + raw::left(d.documento, 19) + u' ' + dayDate(d.emissao) + u' ' + dayDate(d.vencimento) + u' '
                      + raw::right(raw::amount(value), 8);
@@ -108,13 +111,15 @@ void TVidaCliente::BtExtratoClick()
     const QString customer = Cliente.textOf(u"fantasia"_s);
     db::Query q(&hub_.ZivaraRede);
     hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                 u"select documento,datadocumento,datavencimento,valorprevisto from recpag where Cliente="_s
+                                 u"select documento,datadocumento,datavencimento,valorprevisto,historico from recpag where Cliente="_s
                                      + db::quote(customer) + u" and (Tipo='8' or Tipo='2') order by DataDocumento,recno"_s,
                                  false);
     std::vector<StatementDebt> debts;
-    for (q.first(); q.isOpen() && !q.eof(); q.next())
+    for (q.first(); q.isOpen() && !q.eof(); q.next()) {
+        const double value = q.numberOf(u"valorprevisto"_s);
         debts.push_back({q.textOf(u"documento"_s), q.fieldByName(u"datadocumento"_s).asDate(),
-                         q.fieldByName(u"datavencimento"_s).asDate(), q.numberOf(u"valorprevisto"_s)});
+                         q.fieldByName(u"datavencimento"_s).asDate(), value, projectedOwn(q.textOf(u"historico"_s), value)});
+    }
     StatementHeader h;
     h.empresa = shell::cfg::get(hub_.settings, shell::cfg::NomeEmpresa);
     h.endereco = shell::cfg::get(hub_.settings, shell::cfg::EnderecoEmpresa1);

@@ -14,6 +14,7 @@ struct StatementDebt {
     QString documento;
     QDate emissao, vencimento;
     double valor = 0;
+    std::optional<double> projectedFrom;  // the debt's own amount while a projected fine stands in `valor`
 };
 
 struct StatementHeader {

@@ -780,7 +780,7 @@ void TVidaCliente::BaixaClick()
         return;
     }
     baixaDebt_ = *d;
-    valorAtual_ = correctedValue(d->valorprevisto, d->datavencimento, today(), charges());
+    valorAtual_ = correctedDebt(*d, today(), charges());
     const QStringList forms = rules_.formNames();
     for (QComboBox* c : {DbFormaPagamento, DbFormaPagamentoDiferenca}) {
         c->clear();

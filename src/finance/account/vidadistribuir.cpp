@@ -218,7 +218,7 @@ void TVidaCliente::BaixaMultipla()
     distributedCharges_ = charges();
     for (const Debt& d : debts_)
         if (marked_.count(d.recno)) {
-            totalMarcado_ += correctedValue(d.valorprevisto, d.datavencimento, today(), distributedCharges_);
+            totalMarcado_ += correctedDebt(d, today(), distributedCharges_);
             if (!current || !marked_.count(current->recno))
                 distributed_ = d;
         }
