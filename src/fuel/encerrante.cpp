@@ -1,6 +1,7 @@
 #include "fuel/encerrante.h"
 #include "fuel/fuelgrid.h"
 #include "fuel/fuellisting.h"
+#include "fuel/pistamovimento.h"
 #include "shell/cfg.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -390,19 +391,11 @@ void TEncerrante::calcular()
     const QString n = db::quote(nozzle), d = sqlDate(day), attendant = db::quote(Encerra.textOf(u"Funcionario"_s).trimmed());
     hub_.sql().MakeMissingTables(hub_.ZivaraRede, {"moviment", "movdet"});
     db::Query sales(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(
-        sales, hub_.ZivaraRede,
-        u"select InicioLitros,FimLitros,TotalLitros,Total,PrecoLitro from (select m.InicioLitros,m.FimLitros,m.TotalLitros,m.Total,"
-        u"m.PrecoLitro from moviment m where m.Tipo='1' and m.Bomba="_s
-            + n + u" and m.Data="_s + d + u" and m.Funcionario="_s + attendant
-            + u" and not exists (select 1 from movdet x where x.Empresa=m.Empresa and x.Numero=m.Numero and x.Tipo=m.Tipo)"
-              u" union all select l.InicioLitros,l.FimLitros,l.TotalLitros,l.Total,"
-              u"case when l.TotalLitros>0 then l.Total/l.TotalLitros else 0 end from movdet l where l.Tipo='1' and l.Bomba="_s
-            + n + u" and l.Data="_s + d
-            + u" and exists (select 1 from moviment m where m.Empresa=l.Empresa and m.Numero=l.Numero and m.Tipo=l.Tipo"
-              u" and m.Funcionario="_s
-            + attendant + u")) s order by coalesce(InicioLitros,0)<=0,InicioLitros"_s,
-        false);
+    hub_.sql().OpenQueryRetrying(sales, hub_.ZivaraRede,
+                                 u"select InicioLitros,FimLitros,TotalLitros,Total,PrecoLitro from "_s
+                                     + nozzleSales(u"m.Funcionario="_s + attendant) + u" s where s.Bomba="_s + n + u" and s.Data="_s + d
+                                     + u" order by coalesce(InicioLitros,0)<=0,InicioLitros"_s,
+                                 false);
     if (!sales.isOpen() || sales.isEmpty()) {
         ui::ShowMessageBox(shell::currentNickname() + u", Não foi encontrado nenhuma Saída de Combustivel com essas Características."_s,
                            kAttention, u"ERRO"_s, 0, ui::clRed);

@@ -1,6 +1,7 @@
 #include "fuel/fuelbooks.h"
 #include "fuel/fuel_api.h"
 #include "fuel/fuelgrid.h"
+#include "fuel/pistamovimento.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
@@ -14,7 +15,6 @@
 #include "shell/routines/text.h"
 #include <QDate>
 #include <algorithm>
-#include <map>
 #include <optional>
 
 namespace fuel::internal {
@@ -422,23 +422,18 @@ std::shared_ptr<report::BandedReport> RelVendaCombustivel(shell::HubContext& hub
     if (to.isValid())
         subtitle += u" (Data<="_s + end.trimmed() + u")"_s;
     // Each nozzle from the lowest start reading to the highest end reading
-    // of its sales in the period.
-    std::map<QString, std::pair<double, double>> nozzles;
+    // of its sales in the period (a sale broken down into lines by its
+    // lines, on their nozzles; a sale without readings spans nothing).
     db::Query q(&hub.ZivaraRede);
-    if (lmcRead(hub, q, u"select Bomba,InicioLitros,FimLitros from moviment where "_s + lmcPeriod(u"1"_s, from, to)))
+    if (lmcRead(hub, q,
+                u"select trim(Bomba) b,coalesce(min(InicioLitros),0),coalesce(max(FimLitros),0) from "_s + nozzleSales() + u" s where "_s
+                    + lmcPeriod(u"1"_s, from, to) + u" group by b"_s))
         for (q.first(); !q.eof(); q.next()) {
-            const QString nozzle = q.field(0).asString().trimmed();
             const double a = q.field(1).asFloat(), b = q.field(2).asFloat();
-            auto it = nozzles.find(nozzle);
-            if (it == nozzles.end())
-                nozzles.emplace(nozzle, std::pair{a, b});
-            else
-                it->second = {std::min(it->second.first, a), std::max(it->second.second, b)};
+            hub.sql().ExecNetworkSql(u"insert into "_s + relmov + u" (Bomba,InicioLitros,FimLitros,Total) values ("_s
+                                     + db::quote(q.field(0).asString()) + u","_s + db::sqlNumber(a) + u","_s + db::sqlNumber(b) + u","_s
+                                     + db::sqlNumber(b - a) + u")"_s);
         }
-    for (const auto& [nozzle, span] : nozzles)
-        hub.sql().ExecNetworkSql(u"insert into "_s + relmov + u" (Bomba,InicioLitros,FimLitros,Total) values ("_s + db::quote(nozzle)
-                                 + u","_s + db::sqlNumber(span.first) + u","_s + db::sqlNumber(span.second) + u","_s
-                                 + db::sqlNumber(span.second - span.first) + u")"_s);
     // The period's ledger rows of every kind, per payment form.
     QStringList ledger;
     if (from.isValid())

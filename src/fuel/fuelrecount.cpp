@@ -128,10 +128,15 @@ void recountFuel(shell::HubContext& hub, const QString& tabela)
 
     for (const char* column : {"total", "totallitros", "descontototal", "acrescimototal"})
         hub.sql().ExecNetworkSql(QStringLiteral("update moviment set %1=0 where %1 is null").arg(QLatin1String(column)));
+    // A document with details comes to their sum less its discount plus its
+    // surcharge; a forecourt sale by the sale's own rule, to the cent.
     hub.sql().ExecNetworkSql(QStringLiteral("update moviment m inner join (select numero,empresa,sum(total) as total,"
                                             "sum(totallitros) as litros from movdet group by numero,empresa) d "
                                             "on m.numero=d.numero and m.empresa=d.empresa "
-                                            "set m.total=d.total-m.descontototal+m.acrescimototal,m.totallitros=d.litros"));
+                                            "set m.total=case when m.tipo='1' then ")
+                             + internal::linesSaleTotal(QStringLiteral("d.total"), QStringLiteral("m.descontototal"),
+                                                        QStringLiteral("m.acrescimototal"))
+                             + QStringLiteral(" else d.total-m.descontototal+m.acrescimototal end,m.totallitros=d.litros"));
 
     // Occupation: purchases in, forecourt sales out.
     for (const auto& [kind, sign] : {std::pair{"2", "+"}, std::pair{"1", "-"}}) {
@@ -145,7 +150,8 @@ void recountFuel(shell::HubContext& hub, const QString& tabela)
     }
 
     // The daily book: purchases without details one row each, then the
-    // purchase details, then the sales per day and tank.
+    // purchase details, then the sales per day and tank (a sale's details,
+    // else its header, as the occupation counts them).
     {
         db::Query q(&hub.ZivaraRede);
         if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
@@ -161,8 +167,10 @@ void recountFuel(shell::HubContext& hub, const QString& tabela)
             for (q.first(); !q.eof(); q.next())
                 addToBook(hub, q.field(0).asString(), q.field(1).asDate(), QStringLiteral("entrada"), q.field(2).asFloat());
         if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                        QStringLiteral("select data,tanque,sum(totallitros) from moviment where tipo='1' "
-                                                       "group by data,tanque"),
+                                        QStringLiteral("select data,tanque,sum(totallitros) from (select data,tanque,totallitros from ")
+                                            + headers
+                                            + QStringLiteral(" where tipo='1' union all select data,tanque,totallitros from movdet "
+                                                             "where tipo='1') x group by data,tanque"),
                                         false))
             for (q.first(); !q.eof(); q.next())
                 addToBook(hub, q.field(1).asString(), q.field(0).asDate(), QStringLiteral("saida"), q.field(2).asFloat());

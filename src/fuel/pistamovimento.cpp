@@ -65,12 +65,18 @@ void moveTanks(db::WriteStatements& w, const QString& where, const QString& sign
            + sign + u"coalesce(m.TotalLitros,0) where "_s + where + noLines);
 }
 
+// The lines (as d) of the sale of `company` and `numero`.
+QString linesOf(const QString& company, const QString& numero)
+{
+    return u" where d.Empresa="_s + db::quote(company) + u" and d.Numero="_s + db::quote(numero) + u" and d.Tipo="_s + kSale;
+}
+
 // What a document's lines (their company and number) move: each tank by its
 // lines' litres, each fuel's stock in the document's company by the litres
 // of its tanks' lines.
 void moveLines(db::WriteStatements& w, const QString& company, const QString& numero, const QString& sign)
 {
-    const QString own = u" where d.Empresa="_s + db::quote(company) + u" and d.Numero="_s + db::quote(numero) + u" and d.Tipo="_s + kSale;
+    const QString own = linesOf(company, numero);
     w.exec(u"update tanque t join (select d.Tanque,sum(coalesce(d.TotalLitros,0)) l from movdet d"_s + own
            + u" group by d.Tanque) x on x.Tanque=t.Nome set t.Ocupacao=coalesce(t.Ocupacao,0)"_s + sign + u"x.l"_s);
     w.exec(u"update estoque e join (select t.Codigo,sum(coalesce(d.TotalLitros,0)) l from movdet d join tanque t on t.Nome=d.Tanque"_s
@@ -78,10 +84,39 @@ void moveLines(db::WriteStatements& w, const QString& company, const QString& nu
            + db::quote(company));
 }
 
+// Each nozzle of a sale's lines moves its meter on to the highest end
+// reading its lines have, never back.
+void moveLineMeters(db::WriteStatements& w, const QString& company, const QString& numero)
+{
+    w.exec(u"update bomba b join (select d.Bomba,max(d.FimLitros) f from movdet d"_s + linesOf(company, numero)
+           + u" and d.FimLitros is not null group by d.Bomba) x on x.Bomba=b.Nome "
+             u"set b.MarcaLitros=greatest(coalesce(b.MarcaLitros,0),x.f)"_s);
+}
+
 const int kSaleRegister = 0;
 const int kLineRegister = 1;
 
 } // namespace
+
+QString linesSaleTotal(const QString& lines, const QString& discount, const QString& surcharge)
+{
+    // Summed as the stored figures (four places), then to the cent half away from zero.
+    return u"round(cast(coalesce("_s + lines + u",0)-coalesce("_s + discount + u",0)+coalesce("_s + surcharge
+           + u",0) as decimal(20,4)),2)"_s;
+}
+
+QString nozzleSales(const QString& header)
+{
+    const QString also = header.isEmpty() ? QString() : u" and "_s + header;
+    return u"(select m.Tipo,m.Bomba,m.Tanque,m.Data,m.InicioLitros,m.FimLitros,m.TotalLitros,m.Total,m.PrecoLitro from moviment m "
+           u"where m.Tipo="_s
+           + kSale + also
+           + u" and not exists (select 1 from movdet x where x.Empresa=m.Empresa and x.Numero=m.Numero and x.Tipo=m.Tipo)"
+             u" union all select l.Tipo,l.Bomba,l.Tanque,l.Data,l.InicioLitros,l.FimLitros,l.TotalLitros,l.Total,"
+             u"case when l.TotalLitros>0 then l.Total/l.TotalLitros else 0 end from movdet l where l.Tipo="_s
+           + kSale + u" and exists (select 1 from moviment m where m.Empresa=l.Empresa and m.Numero=l.Numero and m.Tipo=l.Tipo"_s + also
+           + u"))"_s;
+}
 
 TPistaMovimento::TPistaMovimento(shell::HubContext& hub, QWidget* parent)
     : ui::Screen(parent), DocumentParts(&hub.ZivaraRede), hub_(hub)
@@ -444,8 +479,36 @@ double TPistaMovimento::priceBeforeTerms()
     return price;
 }
 
+std::optional<TPistaMovimento::LinesTotals> TPistaMovimento::linesTotals()
+{
+    const QString numero = Moviment.textOf(u"Numero"_s);
+    db::Query q(&hub_.ZivaraRede);
+    if (numero.trimmed().isEmpty()
+        || !hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
+                                         u"select coalesce(sum(d.TotalLitros),0),"_s
+                                             + linesSaleTotal(u"sum(d.Total)"_s, shell::FormatSqlFloat(number("DescontoTotal")),
+                                                              shell::FormatSqlFloat(number("AcrescimoTotal")))
+                                             + u" from movdet d"_s + linesOf(Moviment.textOf(u"Empresa"_s), numero) + u" having count(*)>0"_s,
+                                         false)
+        || q.isEmpty())
+        return std::nullopt;
+    return LinesTotals{.litres = q.field(0).asFloat(), .total = q.field(1).asFloat()};
+}
+
+bool TPistaMovimento::totalByLines()
+{
+    const std::optional<LinesTotals> lines = linesTotals();
+    if (!lines)
+        return false;
+    Moviment.fieldByName(u"TotalLitros"_s).setAsFloat(lines->litres);
+    Moviment.fieldByName(u"Total"_s).setAsFloat(lines->total);
+    return true;
+}
+
 void TPistaMovimento::workTotal()
 {
+    if (totalByLines())
+        return;
     Moviment.fieldByName(u"Total"_s)
         .setAsFloat(shell::RoundHalfAwayFromZero(
             number("TotalLitros") * number("PrecoLitro") - number("DescontoTotal") + number("AcrescimoTotal"), 2));
@@ -522,14 +585,17 @@ void TPistaMovimento::setFieldText(const QString& fieldName, const QString& type
         set("TotalLitros", value);
         workTotal();
     } else if (key == u"TOTAL"_s) {
-        // The litres the amount buys at the sale's price, its discount and
-        // surcharge counted.
-        if (value > 0) {
-            const double litres = (value + number("DescontoTotal") - number("AcrescimoTotal")) / salePrice();
-            set("FimLitros", number("InicioLitros") + litres);
-            set("TotalLitros", litres);
+        // A sale broken down into lines comes to what its lines do; another
+        // buys the litres the amount pays at the sale's price, its discount
+        // and surcharge counted.
+        if (!totalByLines()) {
+            if (value > 0) {
+                const double litres = (value + number("DescontoTotal") - number("AcrescimoTotal")) / salePrice();
+                set("FimLitros", number("InicioLitros") + litres);
+                set("TotalLitros", litres);
+            }
+            set("Total", value);
         }
-        set("Total", value);
     } else if (key == u"DESCONTOTOTAL"_s) {
         set("DescontoTotal", value);
         workTotal();
@@ -597,17 +663,9 @@ std::optional<Refusal> TPistaMovimento::validate()
                        .field = u"FimLitros"_s};
     }
     // The litres are the readings' difference; a sale broken down into lines
-    // holds its lines' litres.
-    db::Query lines(&hub_.ZivaraRede);
-    const bool byLines = !Moviment.textOf(u"Numero"_s).trimmed().isEmpty()
-                         && hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                                         u"select coalesce(sum(TotalLitros),0) from movdet where Empresa="_s
-                                                             + db::quote(Moviment.textOf(u"Empresa"_s)) + u" and Numero="_s
-                                                             + db::quote(Moviment.textOf(u"Numero"_s)) + u" and Tipo="_s + kSale
-                                                             + u" having count(*)>0"_s,
-                                                         false)
-                         && !lines.isEmpty();
-    Moviment.fieldByName(u"TotalLitros"_s).setAsFloat(byLines ? lines.field(0).asFloat() : number("FimLitros") - number("InicioLitros"));
+    // holds its lines' litres and what they come to.
+    if (!totalByLines())
+        Moviment.fieldByName(u"TotalLitros"_s).setAsFloat(number("FimLitros") - number("InicioLitros"));
     // The number is drawn before the write.
     if (Moviment.textOf(u"Numero"_s).trimmed().isEmpty()) {
         QString drawn;
@@ -638,8 +696,9 @@ std::optional<Refusal> TPistaMovimento::save()
     }
     // The sale, its tank and stock (what its row held before given back, what
     // it holds now taken: by the row, as the counter's fuellings of one sale
-    // share its number) and the nozzle's meter, whole. The meter only moves
-    // on: an older sale saved again leaves it where the later ones put it.
+    // share its number) and the meters of its nozzle and its lines' nozzles,
+    // whole. A meter only moves on: an older sale saved again leaves it where
+    // the later ones put it.
     const bool written = data::run(data::moduleOf(hub_), u"Petrax"_s, [&](db::WriteStatements& w) {
         if (stored)
             moveTanks(w, u"m.Recno="_s + recno, u"+"_s);
@@ -654,6 +713,7 @@ std::optional<Refusal> TPistaMovimento::save()
         if (nozzleFound)
             w.exec(u"update bomba set MarcaLitros=greatest(coalesce(MarcaLitros,0),"_s + shell::FormatSqlFloat(number("FimLitros"))
                    + u") where Nome="_s + db::quote(nozzle));
+        moveLineMeters(w, Moviment.textOf(u"Empresa"_s), Moviment.textOf(u"Numero"_s));
     });
     if (!written)
         return Refusal{.text = shell::currentNickname() + u", não foi possível gravar a venda, nada foi alterado: "_s
@@ -706,13 +766,15 @@ void TPistaMovimento::setLineText(const QString& fieldName, const QString& typed
     detModel->refreshCurrent();
 }
 
-// The sale's totals are the sums of its own lines (its company, number and
-// kind).
+// The sale's litres are the sum of its own lines (its company, number and
+// kind), its total what they come to at its discount and surcharge; none
+// left, both are nil.
 void TPistaMovimento::SomaTotal(db::WriteStatements& w, const QString& company, const QString& numero)
 {
     const QString own = u"d.Empresa=m.Empresa and d.Numero=m.Numero and d.Tipo="_s + kSale;
-    w.exec(u"update moviment m set m.Total=(select coalesce(sum(d.Total),0) from movdet d where "_s + own
-           + u"), m.TotalLitros=(select coalesce(sum(d.TotalLitros),0) from movdet d where "_s + own + u") where m.Empresa="_s
+    w.exec(u"update moviment m set m.Total=coalesce((select "_s + linesSaleTotal(u"sum(d.Total)"_s, u"m.DescontoTotal"_s, u"m.AcrescimoTotal"_s)
+           + u" from movdet d where "_s + own + u" having count(*)>0),0), "_s
+           + u"m.TotalLitros=(select coalesce(sum(d.TotalLitros),0) from movdet d where "_s + own + u") where m.Empresa="_s
            + db::quote(company) + u" and m.Numero="_s + db::quote(numero) + u" and m.Tipo="_s + kSale);
 }
 
@@ -741,6 +803,7 @@ std::optional<Refusal> TPistaMovimento::saveLine(bool removing)
         SomaTotal(w, company, numero);
         moveTanks(w, header, u"-"_s);
         moveLines(w, company, numero, u"-"_s);
+        moveLineMeters(w, company, numero);
     });
     // The sale's new totals shown, on the same sale and line.
     return showLineWritten(hub_, *this, register_, listSql_, saleRecno, written, removing, [this] { Scroll(); });

@@ -6,7 +6,9 @@
 // and the fuel's stock in one write, then offers the payment, whose ledger
 // rows the pane below shows. A sale may be broken down into lines per
 // nozzle and tank (`movdet`): then its lines, not its header, move the
-// tanks and the stock, and its totals are the sums of its lines.
+// tanks, the stock and their nozzles' meters, its litres are the sum of its
+// lines and its total what they come to less its discount plus its
+// surcharge.
 #include "fuel/fuelscreen.h"
 
 namespace fuel::internal {
@@ -17,6 +19,19 @@ class ListOrder;
 // series letters after them, or the counter's next when it has none; none
 // when the NF holds no number.
 std::optional<QString> invoiceNumber(const QString& nf, qint64 counter);
+
+// The total of a forecourt sale broken down into lines, as SQL: its lines'
+// amount less the sale's discount plus its surcharge, to the cent. Each
+// argument is an SQL expression: the lines' summed amount, the discount,
+// the surcharge.
+QString linesSaleTotal(const QString& lines, const QString& discount, const QString& surcharge);
+
+// The forecourt sales as their nozzles sold them, a table to select from
+// (Tipo, Bomba, Tanque, Data, InicioLitros, FimLitros, TotalLitros, Total,
+// PrecoLitro): a sale broken down into lines by each of its lines, priced at
+// the line's amount over its litres, the others by their own row. `header`
+// is a condition on the sale's header (m), or none.
+QString nozzleSales(const QString& header = {});
 
 class TPistaMovimento : public ui::Screen, public DocumentParts {
     Q_OBJECT
@@ -89,9 +104,18 @@ private:
     // The sale's price before the terms of the customer in its field: the
     // nozzle's under a listed price, its percentage given back under one.
     double priceBeforeTerms();
+    // The litres and total of the current sale by its stored lines, the
+    // total at the sale's discount and surcharge as they stand; none when it
+    // has no lines.
+    struct LinesTotals {
+        double litres = 0, total = 0;
+    };
+    std::optional<LinesTotals> linesTotals();
+    // The sale's litres and total set by its lines; false when it has none.
+    bool totalByLines();
     // The sale's total: its litres at its price per litre, less its
-    // discount, plus its surcharge, to the cent; from the readings when the
-    // end one is typed.
+    // discount, plus its surcharge, to the cent (by its lines when it has
+    // any); from the readings when the end one is typed.
     void workTotal();
     void readingsTotal();
     [[noreturn]] void refuseTyped(const QString& text, bool cancel);

@@ -79,13 +79,16 @@ protected:
     {
         fuel_testing::typeCell(s.DbgMovDet, s.detModel, s.MovDet.recNo() - 1, field, text);
     }
-    // A new line of the current sale: nozzle, litres, amount, Enter on the
-    // amount saves it.
-    static void addLine(TPistaMovimento& s, const QString& nozzle, const QString& litres, const QString& amount)
+    // A new line of the current sale: nozzle, end reading when given,
+    // litres, amount, Enter on the amount saves it.
+    static void addLine(TPistaMovimento& s, const QString& nozzle, const QString& litres, const QString& amount,
+                        const QString& end = {})
     {
         s.DbgMovDet->setFocus();
         QTest::keyClick(s.DbgMovDet, Qt::Key_Insert);
         typeLine(s, u"Bomba"_s, nozzle);
+        if (!end.isEmpty())
+            typeLine(s, u"FimLitros"_s, end);
         typeLine(s, u"TotalLitros"_s, litres);
         typeLine(s, u"Total"_s, amount);
         s.DbgMovDet->setCurrentIndex(s.detModel->index(s.MovDet.recNo() - 1, s.detModel->columnOf(u"Total"_s)));
@@ -434,6 +437,70 @@ TEST_F(ForecourtSales, LinesMoveTheTanksInPlaceOfTheHeaderAndTheSaleSumsItsOwnLi
     EXPECT_EQ(tank(), u"10000.00"_s);
     EXPECT_EQ(stock(), u"10000.00"_s);
     EXPECT_EQ(saleTotals(), u"0.00 0.00"_s);
+}
+
+TEST_F(ForecourtSales, ASaleWithLinesTotalsItsLinesLessItsDiscountPlusItsSurchargeWhateverIsTyped)
+{
+    exec(u"insert into `%1`.tanque (Nome,Material,Ocupacao,Codigo) values ('TQ2','GASOLINA',5000,'500')"_s);
+    exec(u"insert into `%1`.bomba (Nome,Tanque,MarcaLitros,Preco) values ('02','TQ2',0,5.899)"_s);
+    auto s = screen();
+    const auto total = [&] { return s->model->text(s->Moviment.recNo() - 1, s->model->columnOf(u"Total"_s)); };
+    sell(*s, u"POSTO SOL"_s, u"1020,5"_s);
+    addLine(*s, u"01"_s, u"15"_s, u"88,49"_s);
+    addLine(*s, u"02"_s, u"5"_s, u"31"_s);
+    ASSERT_EQ(saleTotals(), u"20.00 119.49"_s) << lastBox().toStdString();
+    // The lines' 119,49 less the discount plus the surcharge, whichever of
+    // the sale's own fields is typed after them.
+    struct Step {
+        bool ownField;
+        const char* field;
+        const char* text;
+        const char* total;
+    } const steps[] = {{false, "DescontoTotal", "2", "117,49"}, {true, "AcrescimoTotal", "0,5", "117,99"},
+                       {true, "FimLitros", "1021,5", "117,99"},  {false, "Total", "50", "117,99"},
+                       {false, "PrecoLitro", "6", "117,99"},     {false, "Cliente", "FIXO", "117,99"},
+                       {true, "FimLitros", "1020,5", "117,99"}};
+    for (const Step& step : steps) {
+        (step.ownField ? typeField : type)(*s, QString::fromLatin1(step.field), QString::fromLatin1(step.text));
+        EXPECT_EQ(total(), QString::fromLatin1(step.total)) << step.field << " " << step.text;
+    }
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s->Gravar->click();
+    EXPECT_EQ(saleTotals(), u"20.00 117.99"_s) << lastBox().toStdString();
+    // A line edited: the sale keeps its discount and surcharge.
+    s->MovDet.first();
+    typeLine(*s, u"TotalLitros"_s, u"16"_s);
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s->Gravar->click();
+    EXPECT_EQ(saleTotals(), u"21.00 117.99"_s) << lastBox().toStdString();
+}
+
+TEST_F(ForecourtSales, EachLinesNozzleMeterMovesOnToItsEndReadingAndNeverBack)
+{
+    exec(u"insert into `%1`.tanque (Nome,Material,Ocupacao,Codigo) values ('TQ2','GASOLINA',5000,'500')"_s);
+    exec(u"insert into `%1`.bomba (Nome,Tanque,MarcaLitros,Preco) values ('02','TQ2',0,5.899)"_s);
+    const auto meters = [] {
+        return value(u"select group_concat(concat(Nome,' ',round(MarcaLitros,2)) order by Nome separator ', ') from `%1`.bomba"_s);
+    };
+    auto s = screen();
+    sell(*s, u"POSTO SOL"_s, u"1020,5"_s);
+    // A line on the header's nozzle past the header's reading, one on another nozzle.
+    addLine(*s, u"01"_s, u"10"_s, u"58,99"_s, u"1030,5"_s);
+    addLine(*s, u"02"_s, u"5"_s, u"29,50"_s, u"5"_s);
+    EXPECT_EQ(meters(), u"01 1030.50, 02 5.00"_s) << lastBox().toStdString();
+    // The sale saved again brings a meter left behind on to its line's
+    // reading and winds none back.
+    exec(u"update `%1`.bomba set MarcaLitros=1 where Nome='02'"_s);
+    type(*s, u"Placa"_s, u"ABC1234"_s);
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s->Gravar->click();
+    EXPECT_EQ(meters(), u"01 1030.50, 02 5.00"_s) << lastBox().toStdString();
+    exec(u"update `%1`.bomba set MarcaLitros=100 where Nome='02'"_s);
+    type(*s, u"Placa"_s, u"XYZ9876"_s);
+    ui::MessageBoxScript::queue(u"NAO"_s);
+    s->Gravar->click();
+    EXPECT_EQ(value(u"select Placa from `%1`.moviment"_s), u"XYZ9876"_s);
+    EXPECT_EQ(meters(), u"01 1030.50, 02 100.00"_s);
 }
 
 TEST_F(ForecourtSales, TheSlipsTakeTheSalesLedgerRowsAndTheInvoiceItsNumber)

@@ -142,7 +142,13 @@ TEST_F(FuelBooks, TheSalesReportSpansEachNozzleAndSumsTheLedgerPerPaymentForm)
 {
     exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Bomba,InicioLitros,FimLitros,TotalLitros,NF,Cliente) values "
          u"('VN-1','LOJA','1','2026-03-10','01',100,150,50,'000001','ANA'),('VN-2','LOJA','1','2026-03-11','01',150,230,80,'000002','BIA'),"
-         u"('VN-3','LOJA','1','2026-03-11','02',10,15,5,'','BIA'),('CP-1','LOJA','2','2026-03-11','',0,0,900,'000777','DISTRIB')"_s);
+         u"('VN-3','LOJA','1','2026-03-11','02',10,15,5,'','BIA'),('CP-1','LOJA','2','2026-03-11','',0,0,900,'000777','DISTRIB'),"
+         u"('VN-4','LOJA','1','2026-03-10','01',230,260,30,'','CAIO')"_s);
+    // VN-4 is broken down into lines: its readings are its lines', on their
+    // nozzles (one without readings), not its header's.
+    exec(u"insert into `%1`.movdet (Numero,Empresa,Tipo,Data,Bomba,InicioLitros,FimLitros,TotalLitros) values "
+         u"('VN-4','LOJA','1','2026-03-10','01',230,250,20),('VN-4','LOJA','1','2026-03-10','02',15,25,10),"
+         u"('VN-4','LOJA','1','2026-03-10','02',null,null,1)"_s);
     exec(u"insert into `%1`.recpag (Documento,DataDocumento,FormaPagamento,ValorPrevisto) values "
          u"('VN-1','2026-03-10','DINHEIRO',100),('VN-2','2026-03-11','DINHEIRO',50.5),('X','2026-03-11','CHEQUE',10),"
          u"('Y','2026-03-11','CHEQUE',-10),('Z','2026-04-01','CARTAO',7)"_s);
@@ -151,9 +157,9 @@ TEST_F(FuelBooks, TheSalesReportSpansEachNozzleAndSumsTheLedgerPerPaymentForm)
     auto report = RelVendaCombustivel(hub(), run, u"  /  /    "_s, u"  /  /    "_s);
     ASSERT_TRUE(report);
     EXPECT_EQ(rows(u"Bomba,cast(InicioLitros as decimal(14,2)),cast(FimLitros as decimal(14,2)),cast(Total as decimal(14,2))"_s, run.table(u"relmov"_s), u"Bomba"_s),
-              (QStringList{u"01|100.00|230.00|130.00"_s, u"02|10.00|15.00|5.00"_s}));
+              (QStringList{u"01|100.00|250.00|150.00"_s, u"02|10.00|25.00|15.00"_s}));
     QString text = report->text();
-    for (const char* shown : {"Total Litros:", "135,00", "( CARTAO: R$ 7,00 )", "( CHEQUE: R$ 0,00 )", "( DINHEIRO: R$ 150,50 )"})
+    for (const char* shown : {"Total Litros:", "165,00", "( CARTAO: R$ 7,00 )", "( CHEQUE: R$ 0,00 )", "( DINHEIRO: R$ 150,50 )"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     // A period: the sales and ledger rows in it, and the period in the subtitle.
     report = RelVendaCombustivel(hub(), run, u"11/03/2026"_s, u"31/03/2026"_s);
