@@ -543,6 +543,34 @@ TEST_F(PostingSale, ReturnedLinesTravelInTheMarkSoARetryAfterTheCounterWasCleare
               QStringLiteral("1"));
 }
 
+// Goods of 50,00 bought against 80,00 returned, the 30,00 left given as a
+// change voucher at F5: the voucher is the sale's only money, no cash is
+// paid out beside it, and the return keeps the whole 80,00 it took back.
+TEST_F(PostingSale, AChangeVoucherIsTheOnlyMoneyOfAnExchangeWorthMoreThanItsGoods)
+{
+    product(QStringLiteral("3"), QStringLiteral("FOGAO"), 50);
+    product(QStringLiteral("4"), QStringLiteral("PANELA"), 80);
+    h().setSetting(QStringLiteral("FormaPagamentoTroca"), QStringLiteral("VALE"));
+    TBalcao* b = sale({QStringLiteral("3")});
+    ASSERT_NE(b, nullptr);
+    item(QStringLiteral("D"), QStringLiteral("4"), QStringLiteral("PANELA"), 80, QStringLiteral("T"));
+    b->reloadSale();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));  // the change voucher
+    f5(b);
+    h().setSetting(QStringLiteral("FormaPagamentoTroca"), QString());
+    const QString dv = value(QStringLiteral("select Numero from venda where Tipo='7'"));
+    ASSERT_TRUE(dv.startsWith(QStringLiteral("DV-"))) << qPrintable(dv);
+    EXPECT_EQ(rows(QStringLiteral("select Documento, NumeroDocumento, FormaPagamento, Valor+0 from caixa "
+                                  "where Documento like 'VN-%' or Documento like 'DV-%' order by recno")),
+              (QStringList{dv + QStringLiteral("||( # ) Troca de Mercadoria|80"),
+                           kFirstSale + QStringLiteral("-F01|VALE TROCA|VALE TROCA|-30")}));
+    EXPECT_EQ(count(QStringLiteral("caixapaf")), QStringLiteral("1"));
+    EXPECT_EQ(rows(QStringLiteral("select Total+0, DescontoTotal+0 from venda where Numero=") + db::quote(kFirstSale)),
+              QStringList{QStringLiteral("0|50")});
+    EXPECT_EQ(value(QStringLiteral("select Total+0 from venda where Numero=") + db::quote(dv)), QStringLiteral("80"));
+    EXPECT_EQ(itemCount(), QStringLiteral("0"));
+}
+
 TEST_F(PostingSale, RawMaterialsTakeTheirNumberBeforeThePostingSoAnotherTillDrawsWhileItStandsOpen)
 {
     ensure(QStringLiteral("kitprima"), false);

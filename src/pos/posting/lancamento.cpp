@@ -560,7 +560,10 @@ SalePosting prepareSalePosting(CounterContext& b, const FinishingRun& run)
             p->ObservacaoCupomTexto.clear();
     LancarDetalhe(hub, s);
 
-    const double net = r.totalProdutos - r.totalDevolucao;
+    // The change voucher settles what the returns exceed the goods by (the
+    // checks took it off the returns; the recount above put it back): the
+    // sale's own money is what is left, and the voucher's rows book the rest.
+    const double net = r.totalProdutos - (r.totalDevolucao - run.ValeTroca);
     s.detalhado = r.detalhado;
     std::array<double, 3> typed{};
     for (size_t i = 0; i < 3; ++i)
