@@ -30,8 +30,12 @@ protected:
         h().ListaDireitos.clear();
         PostingTest::TearDown();
     }
-    // A cashier holding `rights` who has sold one of each product for cash.
-    TBalcao* soldSale(const QStringList& rights)
+    // A cashier holding `rights` who has sold one of each product for cash;
+    // in an exchange, an ARROZ against a FEIJAO the customer gave back with
+    // its serial S7 (held by the till as the exchange panel holds it): the
+    // sale's FEIJAO line moved no stock, its return DV-00000001/01 took it
+    // back.
+    TBalcao* soldSale(const QStringList& rights, bool exchange = false)
     {
         h().ListaDireitos = rights;
         TBalcao* b = start();
@@ -40,9 +44,21 @@ protected:
         b->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(b));
         type(b, QStringLiteral("1"));
-        type(b, QStringLiteral("2"));
+        if (exchange) {
+            item(QStringLiteral("D"), QStringLiteral("2"), QStringLiteral("FEIJAO"), 5.5, QStringLiteral("T"));
+            exec(QStringLiteral("update itbalcao set CodigoFornecedor='S7' where Tipo='D'"));
+            exec(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','caixa-01','2','S7')"));
+            b->reloadSale();
+        } else {
+            type(b, QStringLiteral("2"));
+        }
         pay(b);
-        EXPECT_EQ(balances(), QStringLiteral("99 99"));
+        EXPECT_EQ(balances(), exchange ? QStringLiteral("99 101") : QStringLiteral("99 99"));
+        if (exchange) {
+            EXPECT_EQ(exchangeRows(), (QStringList{QStringLiteral("DV-00000001/01|2|7"), QStringLiteral("VN-00000001/01|1|1"),
+                                                   QStringLiteral("VN-00000001/01|2|X")}));
+            EXPECT_EQ(serial(), QStringLiteral("DV-00000001/01"));
+        }
         return b;
     }
     static void pay(TBalcao* b)
@@ -71,6 +87,18 @@ protected:
             counts << count(QLatin1String(t), QStringLiteral("Documento like ") + db::quote(numero + QStringLiteral("%")));
         return counts.join(u' ');
     }
+    // Numero|Codigo|Tipo of the sales' and returns' lines; the cash rows
+    // of the returns; where the serial S7 stands.
+    static QStringList exchangeRows()
+    {
+        return rows(QStringLiteral("select Numero, Codigo, Tipo from vendadet where Numero like 'VN-%' "
+                                   "or Numero like 'DV-%' order by Numero, Codigo"));
+    }
+    static QStringList returnCash()
+    {
+        return rows(QStringLiteral("select Documento, Valor+0 from caixa where Documento like 'DV-%' order by Documento"));
+    }
+    static QString serial() { return value(QStringLiteral("select group_concat(Numero) from serie where CodigoBarra='S7'")); }
     // The details of the audit rows of the operation, without the stamp
     // line each begins with.
     static QStringList audits(const QString& operation)
@@ -120,6 +148,60 @@ TEST_F(SaleRecall, ReversalBringsTheLinesBackAndTheResaleTakesTheStockOnce)
     EXPECT_EQ(texts(), QStringList{u8("A Venda de Número VN-00000077/01 não foi Encontrada no Movimento de Estoque + "
                                       "Venda, Portanto não vai ser possível o estorno.")});
     EXPECT_EQ(balances(), QStringLiteral("99 99"));
+}
+
+// The reversal of an exchange takes the return with the sale and brings
+// the returned goods back to the counter as returned goods, their serial
+// held again: the customer owes the balance again, and selling it again
+// moves every good once, under one return.
+TEST_F(SaleRecall, AReversedExchangeBringsTheReturnedGoodsBackAsReturned)
+{
+    TBalcao* b = soldSale({QStringLiteral("caixaestornar")}, true);
+    ASSERT_NE(b, nullptr);
+    utility(b, "Estorno");
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    typeInto(numberField(b), QStringLiteral("1"));
+    EXPECT_EQ(balances(), QStringLiteral("100 100"));
+    EXPECT_TRUE(exchangeRows().isEmpty()) << qPrintable(exchangeRows().join(u'\n'));
+    EXPECT_TRUE(returnCash().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select Codigo, Tipo, Imprimiu, CodigoFornecedor, Detalhada from itbalcao order by recno")),
+              (QStringList{QStringLiteral("1|C|N||"), QStringLiteral("2|D|T|S7|")}));
+    EXPECT_EQ(w<QLabel>(b, "TotalDisplay")->text(), QStringLiteral("4,50"));
+    EXPECT_EQ(serial(), QStringLiteral("caixa-01"));
+
+    ui::MessageBoxScript::clear();
+    pay(b);
+    EXPECT_EQ(texts(), QStringList{});
+    EXPECT_EQ(balances(), QStringLiteral("99 101"));
+    EXPECT_EQ(exchangeRows(), (QStringList{QStringLiteral("DV-00000002/01|2|7"), QStringLiteral("VN-00000002/01|1|1"),
+                                           QStringLiteral("VN-00000002/01|2|X")}));
+    EXPECT_EQ(value(QStringLiteral("select Detalhada from vendadet where Tipo='X'")), QStringLiteral(" [Troca]"));
+    EXPECT_EQ(returnCash(), QStringList{QStringLiteral("DV-00000002/01|5,5")});
+    EXPECT_EQ(serial(), QStringLiteral("DV-00000002/01"));
+}
+
+// Deleting an exchange sale takes its return with it: each good is back
+// where it stood before the sale, the return's cash row and serial go, and
+// the cancellation keeps the returned line as returned.
+TEST_F(SaleRecall, ADeletedExchangeLeavesEveryGoodWhereItStoodBefore)
+{
+    TBalcao* b = soldSale({QStringLiteral("caixaexcluir")}, true);
+    ASSERT_NE(b, nullptr);
+    utility(b, "BtCaixaExcluirVenda");
+    auto* number = w<QFrame>(b, "PnExcluirVenda")->findChild<QLineEdit*>(QStringLiteral("NumVenda"));
+    auto* reason = w<QFrame>(b, "PnExcluirVenda")->findChild<QPlainTextEdit*>(QStringLiteral("MemoExcluir"));
+    ASSERT_TRUE(number && reason);
+    number->setText(kFirstSale);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    typeInto(reason, QStringLiteral("Cliente desistiu"));
+    EXPECT_EQ(balances(), QStringLiteral("100 100"));
+    EXPECT_TRUE(exchangeRows().isEmpty()) << qPrintable(exchangeRows().join(u'\n'));
+    EXPECT_TRUE(returnCash().isEmpty());
+    EXPECT_EQ(serial(), QString());
+    EXPECT_EQ(rows(QStringLiteral("select Codigo, Tipo from vendadet where Numero like 'CV-%' order by Codigo")),
+              (QStringList{QStringLiteral("1|C"), QStringLiteral("2|X")}));
 }
 
 // No reason deletes nothing; a live expedition refuses; the deletion takes

@@ -2,6 +2,8 @@
 // a product with a promotion price (the counter's price choice at the day's
 // dollar rate) and the product list of F2.
 #include "counter_fixture.h"
+#include "data/posting.h"
+#include "pos/common/counterstate.h"
 #include "shell/menu/screens.h"
 #include "counterwidgets.h"
 #include "shell/hub/rights.h"
@@ -142,6 +144,34 @@ TEST_F(ExchangeCodes, TheProductChosenFromTheListIsTheReturnedOne)
     // Nothing of it reached the sale's own entry line.
     EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao where Tipo<>'D'")), QStringLiteral("1"));
     EXPECT_TRUE(w<QLineEdit>(*Balcao(), "DEntrada")->text().isEmpty());
+}
+
+// A returned serial is back in stock while its sale stands. The sale
+// cleared unposted returned nothing: the serial leaves stock again, unless
+// a posting of the sale is still pending (its return names the serial).
+TEST_F(ExchangeCodes, AReturnedSerialLeavesStockWhenItsSaleIsClearedUnposted)
+{
+    const data::PendingMark mark(pos::internal::postingPendingMarkPath(h()));
+    for (const bool pending : {false, true}) {
+        SCOPED_TRACE(pending);
+        for (const char* t : {"itbalcao", "serie", "seriecp"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("insert into seriecp (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','CP-1','00123','SN5')"));
+        exec(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','CP-1','00123','SN6')"));
+        QLineEdit* code = exchangePanel();
+        ASSERT_NE(code, nullptr);
+        QTest::keyClicks(code, QStringLiteral("SN5"));
+        QTest::keyClick(code, Qt::Key_Return);
+        ASSERT_EQ(returned(), QStringList{QStringLiteral("00123|1|10|10")}) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(value(QStringLiteral("select left(Numero,6) from serie where CodigoBarra='SN5'")), QStringLiteral("caixa-"));
+        if (pending)
+            ASSERT_TRUE(mark.write(QByteArray("{\"numero\":\"VN-00000001/01\"}"), QStringLiteral("posting")));
+        Balcao()->LimparDados();
+        mark.remove();
+        EXPECT_EQ(value(QStringLiteral("select group_concat(CodigoBarra order by CodigoBarra) from serie")),
+                  pending ? QStringLiteral("SN5,SN6") : QStringLiteral("SN6"));
+        delete Balcao();
+    }
 }
 
 // A returned line carries its product's tax rate and kind, and its

@@ -40,9 +40,18 @@ enum class LinePrint : char16_t {
 inline QString lineCode(LineKind k) { return QString(QChar(static_cast<char16_t>(k))); }
 inline QString lineCode(LinePrint p) { return QString(QChar(static_cast<char16_t>(p))); }
 
+// `vendadet.Tipo` of a stored sale's line that moved no stock when the sale
+// was written (a line sold takes the sale's own kind).
+enum class StoredLine : char16_t {
+    Returned = u'X',   // goods given back in an exchange: their return document moved them
+    Cancelled = u'R',  // cancelled on the printer, or struck out
+};
+inline QString lineCode(StoredLine k) { return QString(QChar(static_cast<char16_t>(k))); }
+
 // A line's column read as a text holds this code.
 inline bool isLine(const QString& tipo, LineKind k) { return tipo == lineCode(k); }
 inline bool isLine(const QString& imprimiu, LinePrint p) { return imprimiu == lineCode(p); }
+inline bool isLine(const QString& tipo, StoredLine k) { return tipo == lineCode(k); }
 // A line the fiscal printer has still to take: not on the coupon, not
 // cancelled, no returned goods.
 inline bool waitsForPrinter(const QString& imprimiu)

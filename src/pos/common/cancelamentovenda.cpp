@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
+#include "pos/api/salelines.h"
 #include "pos/common/counterdata.h"
 #include "pos/common/counterstate.h"
 #include "pos/common/cancelamentovenda.h"
@@ -103,8 +104,9 @@ data::RowChange removed(const QString& table, const RowValues& key) { return {.t
 
 // The trail of one deleted line, laid out into the deletion `r` of its
 // document and its cancellation `cv`: the line copied as a "C" line, its
-// stock given back by the document's kind, its serial back in stock. Quote
-// and dispatch lines, and lines of unknown products, leave none.
+// stock given back by the document's kind, its serial back in stock; a line
+// that moved no stock is copied with its own mark and gives nothing back.
+// Quote and dispatch lines, and lines of unknown products, leave none.
 void layOutLineCancellation(shell::HubContext& hub, const data::DocumentKind& kind, const RowValues& line,
                             const QString& currentCompany, bool servicesKeepStock, data::DocumentRecord& r,
                             data::DocumentRecord& cv)
@@ -118,11 +120,14 @@ void layOutLineCancellation(shell::HubContext& hub, const data::DocumentKind& ki
                                                          + u" and Empresa="_s + db::quote(company) + u" limit 0,1"_s);
     if (stock.empty())
         return;
+    const bool noStock = isLine(tipo, StoredLine::Returned) || isLine(tipo, StoredLine::Cancelled);
     RowValues c = copied(line, kCopiedLineColumns);
     c.insert(u"Numero"_s, cv.numero);
     c.insert(u"Data"_s, QDate::currentDate().toString(Qt::ISODate));
-    c.insert(u"Tipo"_s, data::documentKind(data::MovementKind::VendaCancelada).tipo.toString());
+    c.insert(u"Tipo"_s, noStock ? tipo : data::documentKind(data::MovementKind::VendaCancelada).tipo.toString());
     cv.lines.push_back(c);
+    if (noStock)
+        return;
     // The line's goods go back as the kind took them; a kind that moves no
     // stock took none.
     if (kind.stock != 0 && (!servicesKeepStock || textOf(stock.front(), u"TipoProduto"_s).trimmed() != u"Serviço"_s))
@@ -471,9 +476,16 @@ bool ExcluirDevolucao(shell::HubContext& hub, const QString& numero, const QStri
                                          {u"empresa"_s, textOf(l, u"Empresa"_s)},
                                          {u"qtde"_s, -numberOf(l, u"Qtde"_s)}});
         r.changes.push_back(removed(kind.lines.toString(), {{u"Numero"_s, numero}, {u"Empresa"_s, empresa}}));
-        r.changes.push_back(removed(kind.header.toString(),
-                                    empresa.isEmpty() ? RowValues{{u"Numero"_s, numero}}
-                                                      : RowValues{{u"Numero"_s, numero}, {u"Empresa"_s, empresa}}));
+        const auto ofCompany = [&](RowValues key) {
+            if (!empresa.isEmpty())
+                key.insert(u"Empresa"_s, empresa);
+            return key;
+        };
+        r.changes.push_back(removed(kind.header.toString(), ofCompany({{u"Numero"_s, numero}})));
+        // Its row in the cash book goes with it, and the serials it put back
+        // in stock leave it again.
+        r.changes.push_back(removed(u"caixa"_s, ofCompany({{u"Documento"_s, numero}})));
+        r.changes.push_back(removed(u"serie"_s, ofCompany({{u"Numero"_s, numero}})));
         return r;
     });
     if (written)

@@ -4,6 +4,8 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"
+#include "pos/api/salelines.h"
+#include "pos/items/troca.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
@@ -118,23 +120,40 @@ void takeBackReversedLines(CounterSale& sale, CounterSetup& setup, db::Query& li
     static const QStringList numeric{u"Total"_s,      u"ICMS"_s,     u"ReducaoBase"_s, u"PrecoVenda"_s,
                                      u"VlDesconto"_s, u"VlAcrescimo"_s, u"Qtde"_s,     u"Desconto"_s,
                                      u"Acrescimo"_s,  u"Comissao"_s,  u"VlComissao"_s};
+    static const QString returnedNote = u" [Troca]"_s;
     for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
+        const QString stored = lines.hasField(u"Tipo"_s) ? lines.fieldByName(u"Tipo"_s).asString().trimmed() : QString();
+        // A line cancelled on the printer was never sold: it stays out.
+        if (isLine(stored, StoredLine::Cancelled))
+            continue;
+        // Goods the customer gave back come back as returned goods, their
+        // serial held in stock again as the exchange panel holds it.
+        const bool returned = isLine(stored, StoredLine::Returned);
         QStringList names, values;
         for (const char* c : copied) {
             const QString name = QString::fromLatin1(c);
             if (!lines.hasField(name) || !columns.hasField(name))
                 continue;
             const db::Field f = lines.fieldByName(name);
+            QString text = f.asString();
+            if (returned && name == u"Detalhada"_s && text.endsWith(returnedNote))
+                text.chop(returnedNote.size());
             names << name;
             values << (f.isNull()                  ? u"null"_s
                        : numeric.contains(name)    ? db::sqlNumber(f.asFloat())
-                                                   : db::quote(f.asString()));
+                                                   : db::quote(text));
         }
         std::vector<std::pair<QString, QString>> further{
-            {u"Tipo"_s, db::quote(rules.kind)},
+            {u"Tipo"_s, db::quote(returned ? lineCode(LineKind::Returned) : rules.kind)},
             {u"TipoProduto"_s, db::quote(lines.fieldByName(u"TipoProdutoEstoque"_s).asString().left(1))}};
-        if (!rules.printMark.isEmpty())
+        if (returned)
+            further.emplace_back(u"Imprimiu"_s, db::quote(lineCode(LinePrint::Returned)));
+        else if (!rules.printMark.isEmpty())
             further.emplace_back(u"Imprimiu"_s, db::quote(rules.printMark));
+        const QString serial = lines.hasField(u"CodigoFornecedor"_s) ? lines.fieldByName(u"CodigoFornecedor"_s).asString().trimmed()
+                                                                      : QString();
+        if (returned && !serial.isEmpty())
+            internal::holdReturnedSerial(hub, serial, lines.fieldByName(u"Codigo"_s).asString(), setup.tillNumber());
         if (rules.more)
             rules.more(lines, further);
         for (const auto& [name, value] : further) {

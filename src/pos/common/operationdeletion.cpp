@@ -226,6 +226,9 @@ OperationReversal reverseOperation(CounterSetup& counter, const QString& typed, 
         d.numero = number.full;
         d.motivo = u"Estorno"_s;
         d.tillNumber = counter.tillNumber();
+        // The goods the sale took back come back to the counter as returned
+        // goods: their return goes with the sale, to be posted again with it.
+        d.withReturn = operationDeletionPlan(number.full, internal::fieldText(sale, "Placa")).withReturn;
         removed = internal::deleteSaleWithInvoiceLedger(hub, d, nf);
     } else {
         removed = removeWithoutTrail(hub, reversedKind(rules), company, number.full, nf, lines);

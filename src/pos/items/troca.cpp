@@ -2,6 +2,7 @@
 // and the cashier's panel ("&Troca"). The goods a customer brings back join
 // the sale in progress as returned items (Tipo "D", never printed), whose
 // value pays part of the new goods.
+#include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 #include <memory>
 #include "pos/common/counterhelpers.h"
+#include "pos/common/counterstate.h"
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
@@ -254,9 +256,7 @@ void returnSerial(const ExchangeFaces& b, const ExchangePanel& panel, const QStr
         return;
     }
     // Written only once its product is found.
-    hub.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s + db::quote(company) + u","_s
-                             + db::quote(serial) + u","_s + db::quote(code) + u","_s
-                             + db::quote(u"caixa-"_s + b.setup.tillNumber()) + u")"_s);
+    holdReturnedSerial(hub, serial, code, b.setup.tillNumber());
     const double typed = nextQuantity(panel);
     const double quantity = typed > 0 ? typed : 1;
     appendReturned(b, p, serial, {p.precoArredondado, quantity, p.precoArredondado * quantity});
@@ -276,7 +276,32 @@ private:
     const ExchangePanel& panel_;
 };
 
+// The till holds a returned serial under its own name until the return is
+// posted, which names it with its document.
+QString heldSerialNumber(const QString& till) { return u"caixa-"_s + till; }
+
 } // namespace
+
+void holdReturnedSerial(shell::HubContext& hub, const QString& serial, const QString& code, const QString& till)
+{
+    const QString company = db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
+    hub.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero) select "_s + company + u","_s
+                             + db::quote(serial) + u","_s + db::quote(code) + u","_s + db::quote(heldSerialNumber(till))
+                             + u" from dual where not exists (select recno from serie where CodigoBarra="_s + db::quote(serial)
+                             + u" and Empresa="_s + company + u")"_s);
+}
+
+void releaseReturnedSerials(shell::HubContext& hub, const QStringList& serials, const QString& till)
+{
+    if (serials.isEmpty())
+        return;
+    QStringList quoted;
+    for (const QString& serial : serials)
+        quoted << db::quote(serial);
+    hub.sql().ExecNetworkSql(u"delete from serie where CodigoBarra in ("_s + quoted.join(u',') + u") and Numero="_s
+                             + db::quote(heldSerialNumber(till)) + u" and Empresa="_s
+                             + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)));
+}
 
 } // namespace pos::internal
 
@@ -430,8 +455,31 @@ namespace {
 // The exchange panel and its fields, kept by the feature.
 class Exchange : public CounterFeature {
 public:
+    explicit Exchange(CounterContext& counter) : counter_(counter) {}
     QFrame* panel = nullptr;
     ExchangePanel fields;
+
+    // A sale cleared without being posted (dropped, its coupon cancelled)
+    // returned nothing: the serials its returned lines held leave stock
+    // again. A posting still pending keeps them for the return it posts; a
+    // return posted names its serials with its document, so they stay.
+    void saleCleared() override
+    {
+        shell::HubContext& hub = counter_.hub();
+        if (data::PendingMark(postingPendingMarkPath(hub)).held())
+            return;
+        db::Query q(&hub.ZivaraLocal);
+        if (!q.open(u"select CodigoFornecedor from itbalcao where "_s + lineKindIs(LineKind::Returned)
+                    + u" and CodigoFornecedor<>''"_s))
+            return;
+        QStringList serials;
+        for (q.first(); !q.eof(); q.next())
+            serials << q.field(0).asString().trimmed();
+        releaseReturnedSerials(hub, serials, counter_.tillNumber());
+    }
+
+private:
+    CounterContext& counter_;
 };
 
 ExchangePanel& exchangeOf(CounterContext& b)
@@ -474,7 +522,7 @@ void BtCaixaTrocaClick(CounterContext& b)
 
 std::unique_ptr<CounterFeature> installExchange(CounterContext& b)
 {
-    auto feature = std::make_unique<Exchange>();
+    auto feature = std::make_unique<Exchange>(b);
     QFrame* panel = b.makePanel(u"PnTroca"_s, u"Devolução"_s);
     feature->panel = panel;
     if (!b.hasSaleData())
@@ -501,9 +549,7 @@ std::unique_ptr<CounterFeature> installExchange(CounterContext& b)
             before(q);
         const QString serial = q.fieldByName(u"CodigoFornecedor"_s).asString().trimmed();
         if (isLine(q.fieldByName(u"Tipo"_s).asString(), LineKind::Returned) && !serial.isEmpty())
-            b.hub().sql().ExecNetworkSql(u"delete from serie where CodigoBarra="_s + db::quote(serial) + u" and Numero="_s
-                                         + db::quote(u"caixa-"_s + b.tillNumber()) + u" and Empresa="_s
-                                         + db::quote(shell::cfg::text(b.hub().settings, shell::cfg::EmpresaPadrao)));
+            releaseReturnedSerials(b.hub(), {serial}, b.tillNumber());
     };
     return feature;
 }

@@ -432,7 +432,7 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
             }
             continue;
         }
-        row[u"Tipo"_s] = returned ? u"X"_s : cancelled ? u"R"_s : u"1"_s;
+        row[u"Tipo"_s] = returned ? lineCode(StoredLine::Returned) : cancelled ? lineCode(StoredLine::Cancelled) : u"1"_s;
         row[u"CodigoFornecedor"_s] = it.textOf(u"CodigoFornecedor"_s);
         row[u"Detalhada"_s] = detalhada + (returned ? u" [Troca]"_s : cancelled ? u" [Excluido]"_s : QString());
         row[u"Total"_s] = it.fieldByName(u"Total"_s).asFloat();

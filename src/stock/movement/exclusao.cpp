@@ -50,6 +50,10 @@ DeletedLine factsOf(const db::Query& q)
     return f;
 }
 
+// Goods the customer gave back in an exchange, kept on the sale that took
+// them ("X"): their return document moved their stock, the line none.
+bool isExchangedLine(const db::Query& line) { return txt(line, u"TIPO"_s) == u"X"_s; }
+
 // The serial panel of a kind lists the serials brought in (seriecp) or
 // given out (serievn).
 bool entrySerials(Kind kind)
@@ -64,9 +68,9 @@ bool entrySerials(Kind kind)
 void TEstoqueArq::lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity)
 {
     quantity = 0;
-    // A struck-out line gave its goods back when it was struck: nothing of
-    // it moves again, nor is guarded.
-    if (isStruckLine(line))
+    // A struck-out line gave its goods back when it was struck, and an
+    // exchanged line moved none: nothing of it moves, nor is guarded.
+    if (isStruckLine(line) || isExchangedLine(line))
         return;
     const Kind kind = screen_.kind();
     const DeletedLine f = factsOf(line);
@@ -125,6 +129,11 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
         // Its goods went back when it was struck out: at most its row goes.
         if (deleteRow && !fiscal)
             rowGoes();
+        return;
+    }
+    // Its return moved its goods: only its row goes.
+    if (isExchangedLine(line)) {
+        rowGoes();
         return;
     }
     const MovementFlow flow = movementFlow(kind);
@@ -247,10 +256,16 @@ void TEstoqueArq::ExcluirDevolucao(db::WriteStatements& w, const QString& return
                                         {u"casas"_s, shell::MoneyDecimals()}});
         gone.changes.push_back({.table = kind.lines.toString(), .key = {{u"recno"_s, txt(lines, u"recno"_s)}}, .remove = true});
     }
-    data::RowValues header{{u"Numero"_s, returnNumber}};
-    if (!company.isEmpty())
-        header.insert(u"Empresa"_s, company);
-    gone.changes.push_back({.table = kind.header.toString(), .key = header, .remove = true});
+    const auto ofCompany = [&](data::RowValues key) {
+        if (!company.isEmpty())
+            key.insert(u"Empresa"_s, company);
+        return key;
+    };
+    gone.changes.push_back({.table = kind.header.toString(), .key = ofCompany({{u"Numero"_s, returnNumber}}), .remove = true});
+    // Its row in the cash book goes with it, and the serials it put back in
+    // stock leave it again.
+    gone.changes.push_back({.table = u"caixa"_s, .key = ofCompany({{u"Documento"_s, returnNumber}}), .remove = true});
+    gone.changes.push_back({.table = u"serie"_s, .key = ofCompany({{u"Numero"_s, returnNumber}}), .remove = true});
     r.linked.push_back(std::move(gone));
     p_->deletionAudits << u"Exclusão Devolução"_s
                        << u"Exclusão "_s + returnNumber + (company.isEmpty() ? QString() : u" Empresa:"_s + company)

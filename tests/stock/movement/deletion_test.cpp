@@ -113,19 +113,29 @@ TEST_F(Deletion, ADocumentGoesWithOneConfirmationAndOneRelease)
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
 }
 
+// The sale's line of the goods given back ("X") moved no stock: their
+// return moves them out again, with its cash row and its serial.
 TEST_F(Deletion, ASaleMadeFromAReturnTakesTheReturnWithIt)
 {
     product(QStringLiteral("P"), 50, 10);
+    product(QStringLiteral("Q"), 11, 10);
     exec(QStringLiteral("insert into venda (Numero,Empresa,Cliente,Tipo) values ('DV7','LOJA','CLI','7')"));
-    exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Qtde) values ('DV7','LOJA','P',4)"));
-    stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("P 1 UN")}, QStringLiteral("Placa|'DV7'"));
+    exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Qtde) values ('DV7','LOJA','P',4),('DV7','LOJA','Q',1)"));
+    exec(QStringLiteral("insert into caixa (Documento,Empresa,Valor) values ('DV7','LOJA',50),('DV70','LOJA',1)"));
+    exec(QStringLiteral("insert into serie (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','DV7','Q','S7'),('LOJA','CP1','Q','S8')"));
+    stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("P 1 UN"), QStringLiteral("Q 1 UN S7")}, QStringLiteral("Placa|'DV7'"));
+    exec(QStringLiteral("update vendadet set Tipo='X' where Numero='VN1' and Codigo='Q'"));
+    ASSERT_TRUE(items().open(items().sql));
     Releases releases;
     answer({"SIM"});
     releases.queue({true});
     ASSERT_TRUE(remove(venda())) << qPrintable(messages().join(u'\n')) << releases.asked;
     EXPECT_EQ(balance("P"), QStringLiteral("47"));
+    EXPECT_EQ(balance("Q"), QStringLiteral("10"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select group_concat(Documento) from caixa")), QStringLiteral("DV70"));
+    EXPECT_EQ(value(QStringLiteral("select group_concat(CodigoBarra) from serie")), QStringLiteral("S8"));
     EXPECT_EQ(auditDetails(QStringLiteral("Exclusão Devolução")),
               QStringList{QStringLiteral("Exclusão DV7 Empresa:LOJA Exclusão Referente a Venda VN1")});
 }
