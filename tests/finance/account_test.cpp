@@ -4,6 +4,16 @@
 #include "finance/account/accountreceipts.h"
 #include "finance/account/accountrules.h"
 #include "finance/account/vidacliente.h"
+#include "finance/collection/cobranca.h"
+#include "finance/api/slippayer.h"
+#include "finance/ledger/cprcontas.h"
+#include "finance/ledger/receipts.h"
+#include "finance/slips/issuing.h"
+#include "platform/report/bandedreport.h"
+#include "printing/api/preview.h"
+#include "shell/components/registerframe.h"
+#include <QListWidget>
+#include <QPointer>
 #include "boxanswers.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/dialogs/f3sql.h"
@@ -1448,6 +1458,210 @@ TEST_F(Account, ScreenSettlementAsksATypedRateFirst)
     EXPECT_EQ(screen->DbValorReal->text(), QStringLiteral("500,00"));
     EXPECT_EQ(screen->DbDataVencimento->text(), shell::FormatDateText(kAccountToday.addDays(5)));
     delete screen;
+}
+
+// A title of 100,00 due on 29/02/2024 whose fine the account projected on
+// 05/03/2024 (2 % and 0,1 % a day: 102,50): on 10/03/2024 the account
+// charges it 103,00, and so does every screen that charges a ledger row's
+// fine and interest; a bank slip carries its own amount and the bank works
+// the charges from that.
+class ProjectedTitle : public RoutineTest<ProjectedTitle> {
+public:
+    static QString prefix() { return QStringLiteral("projecao"); }
+    static QStringList tables()
+    {
+        return {QStringLiteral("recpag"),      QStringLiteral("cliente"),      QStringLiteral("fornec"),
+                QStringLiteral("vendedor"),    QStringLiteral("formapag"),     QStringLiteral("empresa"),
+                QStringLiteral("conta"),       QStringLiteral("banco"),        QStringLiteral("configgr"),
+                QStringLiteral("contador"),    QStringLiteral("rateio"),       QStringLiteral("ccustop"),
+                QStringLiteral("ccustos"),     QStringLiteral("atividad"),     QStringLiteral("ocorreu"),
+                QStringLiteral("ocorreuhst"),  QStringLiteral("taboco"),       QStringLiteral("hstcobra"),
+                QStringLiteral("bordero"),     QStringLiteral("tmp\\marca"),   QStringLiteral("tmp\\parcela"),
+                QStringLiteral("tmp\\boleto"), QStringLiteral("tmp\\recpagtp"), QStringLiteral("tmp\\arqdistr"),
+                QStringLiteral("tmp\\empresav")};
+    }
+
+protected:
+    void SetUp() override
+    {
+        RoutineTest::SetUp();
+        clear({QStringLiteral("cliente"), QStringLiteral("formapag"), QStringLiteral("conta"), QStringLiteral("banco"),
+               QStringLiteral("ocorreu")});
+        hub().setSetting(QStringLiteral("Decimais"), QStringLiteral("2"));
+        // The same rates everywhere: the receipt's, the ledger's and the
+        // collection's, the customer's and the bank account's.
+        hub().setSetting(QStringLiteral("MultaAtraso"), QStringLiteral("2"));
+        hub().setSetting(QStringLiteral("Juros"), QStringLiteral("0,1"));
+        run(QStringLiteral("update configgr set MultaAtraso=2,JurosMora=0.1"));
+        run(QStringLiteral("insert into cliente (fantasia,nome,cpf,endereco,numero,bairro,cidade,uf,cep,multa,juros) values "
+                           "('JOAO','Joao da Silva','123.456.789-09','Rua A','10','Centro','Santos','SP','11010-000',2,0.1)"));
+        run(QStringLiteral("insert into formapag (descricao,administracao) values ('BOLETO',0)"));
+        run(QStringLiteral("insert into banco (codigo,descricao,Instrucao) values ('001','BANCO DO BRASIL','')"));
+        run(QStringLiteral("insert into conta (ClienteConta,NomeBanco,Agencia,NumeroConta,Carteira,Convenio,CodigoCedente,"
+                           "TipoInscricao,CpfCnpj,NomeCedente,JurosMora,multa,especie) values ('BB','Banco do Brasil',"
+                           "'1234-5','56789-0','17','1234567','123456','J','12.345.678/0001-95','LOJA',60,2,'2')"));
+        hub().ListaDireitos = {QStringLiteral("recibobaixafinanceiro"), QStringLiteral("cprverreceber"),
+                               QStringLiteral("cprimprimirreceber"), QStringLiteral("cprverusuariologado")};
+    }
+    void TearDown() override
+    {
+        for (QDialog* p : printing::openPreviews())
+            p->close();
+        RoutineTest::TearDown();
+    }
+    // The title, projected by the account five days before the working date.
+    static QString projected()
+    {
+        clear({QStringLiteral("recpag")});
+        exec(hub().Tmp, QStringLiteral("delete from marca"));
+        run(QStringLiteral("insert into recpag (empresa,tipo,tipolancamento,documento,cliente,datadocumento,datavencimento,"
+                           "valorprevisto,valorreal,formapagamento,clienteconta,historico,conciliado) values ('LOJA','2',"
+                           "'NORMAL','VN-9','JOAO','2024-02-01','2024-02-29',100,0,'BOLETO','BB','Venda','NÃO')"));
+        hub().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("05/03/2024"));
+        const AccountRules rules(hub());
+        const bool done = rules.projectFine(rules.openDebts(QStringLiteral("JOAO")), {2, 0.1, 0});
+        hub().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("10/03/2024"));
+        EXPECT_TRUE(done);
+        const QString recno = value(QStringLiteral("select recno from recpag"));
+        exec(hub().Tmp, QStringLiteral("insert into marca (marca) values ('%1')").arg(recno));
+        return recno;
+    }
+    // The text of a grid's column (by its title) on the first row.
+    static QString cell(QTableView* grid, const QString& title)
+    {
+        QAbstractItemModel* m = grid->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString() == title)
+                return m->index(0, c).data().toString();
+        return QStringLiteral("<no column ") + title + u'>';
+    }
+    static QString text(QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QLatin1String(name))->text(); }
+    static QPointer<TCprContas> ledger()
+    {
+        QPointer<TCprContas> s = new TCprContas(hub());
+        EXPECT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+        // The ledger works on the machine's date: the test's working date.
+        s->dados().setToday(kAccountToday);
+        s->RefreshClick();
+        return s;
+    }
+    // The ledger's print panel by "&Preview", an item run: the listing's text.
+    static QString listing(const QString& item)
+    {
+        QPointer<TCprContas> s = ledger();
+        s->findChild<shell::VerbBar*>(QStringLiteral("PnIconis"))->trigger(QStringLiteral("Imprimir"));
+        auto* items = s->findChild<QListWidget*>(QStringLiteral("CbTipoListagem"));
+        const QList<QListWidgetItem*> found = items->findItems(item, Qt::MatchExactly);
+        if (found.size() != 1)
+            return QStringLiteral("<no item ") + item + u'>';
+        items->setCurrentItem(found.first());
+        QPushButton* siga = s->findChild<QPushButton*>(QStringLiteral("imprimir"));
+        siga->setFocus();
+        QTest::keyClick(siga, Qt::Key_Space);
+        const QString out = s->lastListing() ? s->lastListing()->text() : QStringLiteral("<no listing>");
+        s->close();
+        return out;
+    }
+    static TCobranca* collection()
+    {
+        auto* s = new TCobranca(hub());
+        s->EditarCobranca({});
+        s->findChild<QLineEdit*>(QStringLiteral("DataRetorno"))->clear();
+        s->FiltroSigaClick();
+        return s;
+    }
+};
+
+TEST_F(ProjectedTitle, EveryScreenChargesWhatTheAccountCharges)
+{
+    projected();
+    ASSERT_EQ(value(QStringLiteral("select valorprevisto from recpag")), QStringLiteral("102,5"));
+    const std::vector<Debt> debts = AccountRules(hub()).openDebts(QStringLiteral("JOAO"));
+    ASSERT_EQ(debts.size(), 1u);
+    ASSERT_NEAR(correctedDebt(debts[0], kAccountToday, {2, 0.1, 0}), 103, 1e-9) << "the account's panels";
+
+    const struct {
+        const char* place;
+        std::function<QString()> shown;
+        QString expected;  // what the place shows, or a text its output holds
+    } cases[] = {
+        {"the receipt: principal, fine, interest and total",
+         [] {
+             TReciboNovo dialog(hub());
+             if (!dialog.prepare(QStringLiteral("JOAO"), QStringLiteral("2")))
+                 return QStringLiteral("<refused>");
+             return QStringList{dialog.RcPrincipal->text(), dialog.RcMulta->text(), dialog.RcJuros->text(),
+                                dialog.RcTotal->text()}
+                 .join(u'|');
+         },
+         QStringLiteral("100,00|2,00|1,00|103,00")},
+        {"the receipt's settlement",
+         [] {
+             const QString recno = value(QStringLiteral("select recno from recpag"));
+             if (!settleReceiptRows(hub(), readReceiptRows(hub(), {recno}), kAccountToday, 2, 0.1, QString(), true))
+                 return QStringLiteral("<refused>");
+             return value(QStringLiteral("select valorreal from recpag"));
+         },
+         QStringLiteral("103")},
+        {"the collection's list",
+         [] {
+             std::unique_ptr<TCobranca> s(collection());
+             return cell(s->findChild<QTableView*>(QStringLiteral("DbgCobranca")), QStringLiteral("Corrigido"));
+         },
+         QStringLiteral("103,00")},
+        {"the collection's payment panel",
+         [] {
+             std::unique_ptr<TCobranca> s(collection());
+             s->BtPagamentoClick();
+             return text(s.get(), "PgValorDivida") + u'|' + text(s.get(), "PgValorCorrigido");
+         },
+         QStringLiteral("102,50|103,00")},
+        {"the collection's synthetic listing",
+         [] {
+             std::unique_ptr<TCobranca> s(collection());
+             const auto report = s->montaImpressao(QStringLiteral("Listagem Sintética"));
+             return report ? report->text() : QStringLiteral("<no listing>");
+         },
+         QStringLiteral("103,00")},
+        {"the ledger's list",
+         [] {
+             QPointer<TCprContas> s = ledger();
+             const QString shown = cell(s->findChild<QTableView*>(QStringLiteral("DbgRecPag")), QStringLiteral("Corrigido"));
+             s->close();
+             return shown;
+         },
+         QStringLiteral("103,00")},
+        {"the ledger's synthetic listing", [] { return listing(QStringLiteral("Listagem Sintética")); },
+         QStringLiteral("Corrigido: 103,00")},
+        {"the ledger's collection route", [] { return listing(QStringLiteral("Romaneio de Cobrança")); },
+         QStringLiteral("103,00")},
+        {"the bank slip: its amount, its interest a day and its fine",
+         [] {
+             db::Query titles(&hub().ZivaraRede);
+             if (!titles.open(QStringLiteral("select * from recpag")))
+                 return QStringLiteral("<unread>");
+             finance::fillSlipTable(hub(), titles, {});
+             TRLBRemessa remessa;
+             if (const auto refused = SlipIssuer(hub()).fillTitles(false, false, nullptr, remessa))
+                 return refused->text;
+             if (remessa.Titulos.size() != 1)
+                 return QStringLiteral("<no slip>");
+             const TRLBTitulo& t = remessa.Titulos.at(0);
+             return shell::FormatNumberText(t.ValorDocumento, 2) + u'|'
+                    + t.Instrucoes.filter(QStringLiteral("Mora")).join(u'/') + u'|'
+                    + t.Instrucoes.filter(QStringLiteral("multa")).join(u'/');
+         },
+         QStringLiteral("100,00|Mora diária 2,00|Após vencimento multa de 2,00")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        projected();
+        const QString shown = c.shown();
+        if (shown.size() > 60)
+            EXPECT_TRUE(shown.contains(c.expected)) << qPrintable(shown);
+        else
+            EXPECT_EQ(shown, c.expected);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The automatic write-off of the banks' return files.
 #include "routine_fixture.h"
 #include "finance/slips/bankreturn.h"
+#include "finance/account/accountrules.h"
 #include "bankreturns.h"
 #include "boxanswers.h"
 #include "finance/slips/slipmodel.h"
@@ -488,6 +489,34 @@ TEST_F(BankReturnTest, ADiscountedPaymentBooksWhatThePayerPaid)
         EXPECT_EQ(rows(u"select left(documento,3),tipo,valorprevisto,valorreal from recpag order by recno"_s),
                   (QStringList{u"VN-|4|100|93"_s, u"DC-|4|1,5|1,5"_s}))
             << "the title received less 5,00 and 2,00, its interest row 1,50: 94,50";
+    }
+}
+
+// A title whose fine the account projected (100,00 written as 102,50) went
+// to the bank at its own amount: paid with 3,00 of fine and interest, it is
+// received at 100,00 and the bank's charges are its interest row, 103,00 in
+// all, as the bank credited.
+TEST_F(BankReturnTest, AProjectedTitleIsReceivedAtItsOwnAmount)
+{
+    const struct {
+        const char* label;
+        QString choice;
+        QStringList file;
+        QString account;
+    } cases[] = {{"Banco do Brasil, no amount paid in the line", u"Brasil"_s,
+                  {brasilLine(u"06"_s, u"101"_s, u"15032024"_s, 0, 300)}, u"BANCO 1"_s},
+                 {"Bradesco, the amount paid checked", u"Bradesco"_s,
+                  bradescoFile({bradescoLine(u"101"_s, 10000, 10300, 0, 300)}), u"BRADESCO"_s}};
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        clear({u"recpag"_s});
+        receivable(u"101"_s, 102.5, u"2"_s, c.account);
+        run(u"update recpag set historico="_s + hub().ZivaraRede.quote(u"Venda"_s + projectionNote(100, 102.5)));
+        const ReturnRun run = BankReturn(hub()).writeOffFile(c.choice, writeFile(dir, u"projetada.ret"_s, c.file), pickedFor(c.account));
+        EXPECT_TRUE(run.memo.contains(u" Localizado 101"_s)) << qPrintable(run.unread + run.memo.join(u'\n'));
+        EXPECT_EQ(rows(u"select left(documento,3),tipo,valorprevisto,valorreal from recpag order by recno"_s),
+                  (QStringList{u"VN-|4|102,5|100"_s, u"DC-|4|3|3"_s}));
     }
 }
 

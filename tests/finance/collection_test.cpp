@@ -271,12 +271,12 @@ TEST_F(Collection, TypedTextsReachTheServerQuoted)
 TEST_F(Collection, CorrectedValueUsesTheCustomerRatesOrTheDefaults)
 {
     run(QStringLiteral("insert into cliente (fantasia,nome,multa,juros) values ('ANA','Ana Souza',2,0.1),('ZERO','Zero',0,0)"));
-    EXPECT_DOUBLE_EQ(correctedAmount(100, kCollToday.addDays(-10), kCollToday, rules().customerRates(QStringLiteral("ANA"))), 103);
+    EXPECT_DOUBLE_EQ(correctedAmount(100, QString(), kCollToday.addDays(-10), kCollToday, rules().customerRates(QStringLiteral("ANA"))), 103);
     const CollectionRates defaults = rules().customerRates(QStringLiteral("ZERO"));
     EXPECT_DOUBLE_EQ(defaults.fine, 1);
     EXPECT_DOUBLE_EQ(defaults.interest, 0.5);
     EXPECT_DOUBLE_EQ(rules().customerRates(QStringLiteral("NINGUEM")).interest, 0.5);
-    EXPECT_DOUBLE_EQ(correctedAmount(100, kCollToday, kCollToday, defaults), 100) << "due today";
+    EXPECT_DOUBLE_EQ(correctedAmount(100, QString(), kCollToday, kCollToday, defaults), 100) << "due today";
 }
 
 TEST_F(Collection, ContactChecksAndArchive)

@@ -142,10 +142,4 @@ TEST(LedgerList, RowColours)
     }
 }
 
-TEST(LedgerList, CorrectedValue)
-{
-    EXPECT_DOUBLE_EQ(finance::internal::correctedValue(100, 10, 2, 0.1), 103.0);
-    EXPECT_DOUBLE_EQ(finance::internal::correctedValue(100, 0, 2, 0.1), 100.0);
-}
-
 } // namespace

@@ -68,21 +68,57 @@ QString withoutProjection(const QString& historico)
     return h.remove(projectionPattern());
 }
 
+namespace {
+
+// The charges of a value stored as `value`, worked from `own` when a
+// projection wrote its fine into it.
+DebtCharges chargesOf(double value, const std::optional<double>& own, const QDate& due, const QDate& today, const Charges& charges)
+{
+    DebtCharges c;
+    c.own = own.value_or(value);
+    c.total = c.own;
+    if (due.isValid() && today.isValid() && today > due) {
+        const qint64 late = due.daysTo(today);
+        if (charges.toleranceDays == 0 || late > charges.toleranceDays) {
+            c.fine = c.own * charges.fine / 100;
+            c.interest = double(late) * (c.own * charges.interest / 100);
+            c.total = c.own + c.fine + c.interest;
+        }
+    }
+    // Never below the value projected: what the projection wrote beyond
+    // today's charges stays owed, as fine.
+    if (own && value > c.total) {
+        c.fine += value - c.total;
+        c.total = value;
+    }
+    return c;
+}
+
+} // namespace
+
 double correctedValue(double value, const QDate& due, const QDate& today, const Charges& charges)
 {
-    if (!due.isValid() || !today.isValid() || today <= due)
-        return value;
-    const qint64 late = due.daysTo(today);
-    if (charges.toleranceDays != 0 && late <= charges.toleranceDays)
-        return value;
-    return value + value * charges.fine / 100 + double(late) * (value * charges.interest / 100);
+    return chargesOf(value, std::nullopt, due, today, charges).total;
+}
+
+DebtCharges debtCharges(const Debt& debt, const QDate& today, const Charges& charges)
+{
+    return chargesOf(debt.valorprevisto, debt.projectedFrom, debt.datavencimento, today, charges);
 }
 
 double correctedDebt(const Debt& debt, const QDate& today, const Charges& charges)
 {
-    if (!debt.projectedFrom)
-        return correctedValue(debt.valorprevisto, debt.datavencimento, today, charges);
-    return std::max(debt.valorprevisto, correctedValue(*debt.projectedFrom, debt.datavencimento, today, charges));
+    return debtCharges(debt, today, charges).total;
+}
+
+Debt ledgerDebt(double valorprevisto, const QString& historico, const QDate& due)
+{
+    Debt d;
+    d.historico = historico;
+    d.datavencimento = due;
+    d.valorprevisto = valorprevisto;
+    d.projectedFrom = projectedOwn(historico, valorprevisto);
+    return d;
 }
 
 Balance analyse(const std::vector<Debt>& debts, const QDate& today, const Charges& charges, double limit, int decimals)

@@ -51,6 +51,21 @@ double correctedValue(double value, const QDate& due, const QDate& today, const 
 // its own amount, never below the projected value, so that the charges are
 // never taken twice.
 double correctedDebt(const Debt& debt, const QDate& today, const Charges& charges);
+// The parts of `correctedDebt`: the debt's own amount, its fine and its
+// interest (each from the own amount, as `correctedValue` works them) and
+// their total; what a projection wrote beyond today's charges counts in the
+// fine.
+struct DebtCharges {
+    double own = 0;
+    double fine = 0;
+    double interest = 0;
+    double total = 0;
+};
+DebtCharges debtCharges(const Debt& debt, const QDate& today, const Charges& charges);
+// Any ledger row (`recpag`) as a debt of the account: its stored value, its
+// due date and, while the projection's note in `historico` holds, its own
+// amount. Every screen that charges a row's fine and interest corrects it so.
+Debt ledgerDebt(double valorprevisto, const QString& historico, const QDate& due);
 
 // The note a projection of the fine leaves at the end of `historico`: the
 // title's own amount and the value projected from it. `projectedOwn` reads

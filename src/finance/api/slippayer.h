@@ -29,10 +29,11 @@ enum class UnknownPayer { BlankBlock, NoSlip };
 
 // Empties the scratch table `boleto` and fills it with one row per ledger row
 // of `ledger` (its columns DATADOCUMENTO, NUMERODOCUMENTO, DATAVENCIMENTO,
-// NF, VALORPREVISTO, DOCUMENTO, CLIENTE, CLIENTECONTA, RECNO), only the
-// marked ones when `marked` is not empty; leaves `ledger` on its first row and
-// answers the number of rows written. Every screen that hands ledger rows to
-// the bank-slip form fills it here.
+// NF, VALORPREVISTO, DOCUMENTO, CLIENTE, CLIENTECONTA, RECNO, and HISTORICO
+// when it has it), only the marked ones when `marked` is not empty; a title
+// whose fine the customer account projected goes at its own amount. Leaves
+// `ledger` on its first row and answers the number of rows written. Every
+// screen that hands ledger rows to the bank-slip form fills it here.
 int fillSlipTable(shell::HubContext& hub, db::Query& ledger, const QStringList& marked,
                   SlipPayerForm form = SlipPayerForm::Ledger, UnknownPayer unknown = UnknownPayer::BlankBlock);
 // The record numbers in `marca` (empty when none is marked).

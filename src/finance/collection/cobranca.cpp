@@ -123,8 +123,8 @@ void TCobranca::buildScreen()
                              {u"ValorPrevisto"_s, u"Corrigido"_s, false, Qt::AlignRight | Qt::AlignVCenter, false,
                               [this](const db::Field& f) {
                                   const QDate due = list_.fieldByName(u"DataVencimento"_s).asDate();
-                                  return collDisplay(correctedAmount(f.asFloat(), due, rules_.today(),
-                                                                    ratesOf(list_.textOf(u"Cliente"_s))));
+                                  return collDisplay(correctedAmount(f.asFloat(), list_.textOf(u"Historico"_s), due,
+                                                                    rules_.today(), ratesOf(list_.textOf(u"Cliente"_s))));
                               }}});
     listModel_->setCellRule([this](int row, int column, int role) -> QVariant {
         if (row < 0) {
@@ -755,6 +755,7 @@ std::vector<CollectionDebt> TCobranca::selectedDebts()
         d.dataDocumento = list_.fieldByName(u"DataDocumento"_s).asDate();
         d.dataVencimento = list_.fieldByName(u"DataVencimento"_s).asDate();
         d.valorPrevisto = list_.fieldByName(u"ValorPrevisto"_s).asFloat();
+        d.historico = list_.textOf(u"Historico"_s);
         out.push_back(d);
     }
     list_.moveTo(at);
@@ -781,9 +782,7 @@ void TCobranca::BtPagamentoClick()
         field(u"PgCliente"_s)->setText(q.field(0).asString());
         field(u"PgEmpresa"_s)->setText(d.empresa);
         sum += d.valorPrevisto;
-        const double fine = multa > 0 ? d.valorPrevisto * multa / 100 : 0;
-        const qint64 days = d.dataVencimento.daysTo(rules_.today());
-        corrigidoDivida_ += d.valorPrevisto + (juros > 0 ? d.valorPrevisto * (juros / 100 * double(days)) : 0) + fine;
+        corrigidoDivida_ += correctedAmount(d.valorPrevisto, d.historico, d.dataVencimento, rules_.today(), {multa, juros});
     }
     field(u"PgEncargos"_s)->setText(collDisplay(encargos));
     field(u"PgValorDivida"_s)->setText(collDisplay(sum));
@@ -1004,7 +1003,7 @@ std::vector<ListingDebt> TCobranca::listingRows()
     for (const CollectionDebt& d : selectedDebts()) {
         ListingDebt l;
         l.debt = d;
-        l.corrigido = correctedAmount(d.valorPrevisto, d.dataVencimento, rules_.today(), rules_.defaultRates());
+        l.corrigido = correctedAmount(d.valorPrevisto, d.historico, d.dataVencimento, rules_.today(), rules_.defaultRates());
         db::Query q;
         if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select FoneComercial,FoneResidencial from cliente where Fantasia="_s + db::quote(d.cliente), false)
             && !q.isEmpty())

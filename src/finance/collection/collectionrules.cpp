@@ -2,6 +2,7 @@
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "data/posting.h"
+#include "finance/account/accountrules.h"
 #include "finance/ledger/ledgeroperations.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
@@ -164,11 +165,9 @@ CollectionRates ratesOf(double fine, double interest, const CollectionRates& def
     return defaults;
 }
 
-double correctedAmount(double value, const QDate& due, const QDate& today, const CollectionRates& r)
+double correctedAmount(double value, const QString& historico, const QDate& due, const QDate& today, const CollectionRates& r)
 {
-    if (!due.isValid() || !today.isValid())
-        return value;
-    return correctedValue(value, int(due.daysTo(today)), r.fine, r.interest);
+    return correctedDebt(ledgerDebt(value, historico, due), today, {r.fine, r.interest, 0});
 }
 
 std::vector<PlanRow> composePlan(const PlanInput& in)

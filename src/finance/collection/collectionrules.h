@@ -76,8 +76,11 @@ struct CollectionRates {
 };
 // The customer's rates when both are not zero, else the network's defaults.
 CollectionRates ratesOf(double customerFine, double customerInterest, const CollectionRates& defaults);
-// V*fine/100 + V + interest*V*days/100 for a debt past due; V otherwise.
-double correctedAmount(double value, const QDate& due, const QDate& today, const CollectionRates& rates);
+// What the customer account charges for a ledger row of the stored value
+// `value` and the history `historico`: V*fine/100 + V + interest*V*days/100
+// for a debt past due, V otherwise, worked from the row's own amount when a
+// projected fine stands in its value.
+double correctedAmount(double value, const QString& historico, const QDate& due, const QDate& today, const CollectionRates& rates);
 
 // ------------------------------------------------------------ the agreement plan
 
@@ -120,6 +123,7 @@ struct CollectionDebt {
     QString empresa, cliente, documento, numeroDocumento, formaPagamento;
     QDate dataDocumento, dataVencimento;
     double valorPrevisto = 0;
+    QString historico;  // where a projection of the fine keeps the debt's own amount
 };
 
 struct Agreement {

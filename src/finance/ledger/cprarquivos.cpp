@@ -4,6 +4,7 @@
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "data/posting.h"
+#include "finance/account/accountrules.h"
 #include "finance/ledger/ledgerlist.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/sqltext.h"
@@ -351,7 +352,8 @@ QString TCprArquivos::scrollHint() const
 
 double TCprArquivos::corrigido() const
 {
-    return correctedValue(number(u"ValorPrevisto"_s), diasAtraso(), multa_, juros_);
+    return correctedDebt(ledgerDebt(number(u"ValorPrevisto"_s), text(u"Historico"_s), dateOf(u"DataVencimento"_s)), today_,
+                         {multa_, juros_, 0});
 }
 
 // ------------------------------------------------------------ a new row

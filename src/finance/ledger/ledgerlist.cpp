@@ -362,13 +362,6 @@ RowColours rowColours(QStringView mode, QStringView tipo, const QDate& due, bool
     return c;
 }
 
-double correctedValue(double expected, int daysLate, double finePercent, double dailyInterestPercent)
-{
-    if (daysLate < 1)
-        return expected;
-    return expected * finePercent / 100 + expected + dailyInterestPercent * expected * daysLate / 100;
-}
-
 QString accountCaption(QStringView code)
 {
     return data::ledger::isExpense(code) ? u"Conta Saque"_s : u"Conta Depósito"_s;

@@ -101,9 +101,4 @@ struct RowColours {
 };
 RowColours rowColours(QStringView mode, QStringView tipo, const QDate& due, bool open, double valorReal, const QDate& today);
 
-// The value an overdue row is charged today: the expected amount, the fine
-// once and the daily interest per day late (percentages); not late: the
-// expected amount.
-double correctedValue(double expected, int daysLate, double finePercent, double dailyInterestPercent);
-
 } // namespace finance::internal

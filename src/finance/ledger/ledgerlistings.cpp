@@ -2,6 +2,7 @@
 // (synthetic, with history, analytic, issued slips, the collection route
 // sheet), the copy of a cheque and the documents of the list's rows.
 #include "finance/ledger/cprcontas.h"
+#include "finance/account/accountrules.h"
 #include "finance/ledger/ledgerlist.h"
 #include "data/ledger.h"
 #include "platform/db/sqltext.h"
@@ -217,9 +218,13 @@ void TCprContas::MontaImpressao(const QString& kind)
         const QDate due = q.fieldByName(u"DataVencimento"_s).asDate();
         return due.isValid() ? int(due.daysTo(today)) : 0;
     };
-    const report::Formula corrigido = [=](const db::Query& q) {
-        return shell::FormatNumberText(correctedValue(q.numberOf(u"ValorPrevisto"_s), daysLate(q), multa, juros), 2);
+    // What the customer account charges for the row.
+    const auto correctedOf = [=](const db::Query& q) {
+        return correctedDebt(ledgerDebt(q.numberOf(u"ValorPrevisto"_s), q.textOf(u"Historico"_s),
+                                        q.fieldByName(u"DataVencimento"_s).asDate()),
+                             today, {multa, juros, 0});
     };
+    const report::Formula corrigido = [=](const db::Query& q) { return shell::FormatNumberText(correctedOf(q), 2); };
 
     // The whole list, read again by its own statement.
     db::Query list(&hub_.ZivaraRede);
@@ -246,7 +251,8 @@ void TCprContas::MontaImpressao(const QString& kind)
                 continue;
             db::RowValues v;
             for (const char16_t* f : {u"EMPRESA", u"CLIENTE", u"DOCUMENTO", u"DATADOCUMENTO", u"DATAVENCIMENTO", u"VALORPREVISTO",
-                                      u"DATAPAGAMENTO", u"VALORREAL", u"CONCILIADO", u"NUMERODOCUMENTO", u"FORMAPAGAMENTO", u"NF"}) {
+                                      u"DATAPAGAMENTO", u"VALORREAL", u"CONCILIADO", u"NUMERODOCUMENTO", u"FORMAPAGAMENTO", u"NF",
+                                      u"HISTORICO"}) {
                 const QString name = QString::fromUtf16(f);
                 const db::Field value = list.fieldByName(name);
                 if (value.isNull())
@@ -305,7 +311,7 @@ void TCprContas::MontaImpressao(const QString& kind)
             for (rows.first(); !rows.eof(); rows.next()) {
                 expected += rows.numberOf(u"ValorPrevisto"_s);
                 real += rows.numberOf(u"ValorReal"_s);
-                corrected += correctedValue(rows.numberOf(u"ValorPrevisto"_s), daysLate(rows), multa, juros);
+                corrected += correctedOf(rows);
             }
             if (code == ledger::Payable) {
                 cols.push_back({u"Forma Pag"_s, 140, u"FormaPagamento"_s});

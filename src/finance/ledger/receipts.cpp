@@ -35,16 +35,13 @@ namespace finance::internal {
 using namespace Qt::StringLiterals;
 namespace ledger = data::ledger;
 
-ReceiptCharges receiptCharges(double base, const QDate& due, const QDate& day, double multa, double juros)
+DebtCharges receiptCharges(const ReceiptRow& row, bool grossed, const QDate& day, double multa, double juros)
 {
-    ReceiptCharges c;
-    if (!due.isValid() || !day.isValid() || due >= day)
-        return c;
-    if (multa > 0)
-        c.multa = base * multa / 100;
-    if (juros > 0)
-        c.juros = base * juros / 100 * double(due.daysTo(day));
-    return c;
+    Debt d;
+    d.datavencimento = row.vencimento;
+    d.valorprevisto = grossed ? row.base : row.valorPrevisto;
+    d.projectedFrom = grossed ? row.ownBase : row.own;
+    return debtCharges(d, day, {multa, juros, 0});
 }
 
 bool receiptToSupplier(const QString& tipo)
@@ -81,6 +78,9 @@ std::vector<ReceiptRow> readReceiptRows(shell::HubContext& hub, const QStringLis
         r.valorPrevisto = q.numberOf(u"valorprevisto"_s);
         r.valorReal = q.numberOf(u"valorreal"_s);
         r.base = hub.prices().AddAdministrationFee(r.formaPagamento, u"rede"_s, r.valorPrevisto);
+        r.own = projectedOwn(r.historico, r.valorPrevisto);
+        if (r.own)
+            r.ownBase = hub.prices().AddAdministrationFee(r.formaPagamento, u"rede"_s, *r.own);
         rows.push_back(r);
     }
     return rows;
@@ -97,8 +97,7 @@ bool settleReceiptRows(shell::HubContext& hub, const std::vector<ReceiptRow>& ro
             continue;  // paid before: left as it is
         QString set = u"NumeroDocumento="_s + db::quote(cheque);
         if (settle) {
-            const ReceiptCharges c = receiptCharges(r.valorPrevisto, r.vencimento, day, multa, juros);
-            const double paid = shell::RoundHalfAwayFromZero(r.valorPrevisto + c.multa + c.juros, 2);
+            const double paid = shell::RoundHalfAwayFromZero(receiptCharges(r, false, day, multa, juros).total, 2);
             // Settled by the receipt: a receivable, a quote's row or lost funds is received.
             set += u",Tipo="_s + db::quote(ledger::Received) + u",DataPagamento="_s + db::sqlDate(day)
                    + u",ValorReal="_s + shell::FormatSqlFloat(paid) + u",operador="_s + db::quote(nickname)
@@ -324,16 +323,17 @@ bool TReciboNovo::prepare(const QString& nome, const QString& tipo)
             sum += r.valorReal;
             continue;
         }
-        const ReceiptCharges c = receiptCharges(r.base, r.vencimento, today, multa, juros);
-        fine += c.multa;
-        interest += c.juros;
-        sum += r.base;
+        const DebtCharges c = receiptCharges(r, true, today, multa, juros);
+        fine += c.fine;
+        interest += c.interest;
+        sum += c.own;
     }
     RcMulta->setText(money(fine));
     RcJuros->setText(money(interest));
     for (QLineEdit* e : {RcTaxas, RcOutros, RcProtesto})
         e->setText(money(0));
-    // The principal is every row's: paid rows at their paid amount, open ones at their base.
+    // The principal is every row's: paid rows at their paid amount, open ones
+    // at their base, a projected fine kept apart in the fine.
     RcPrincipal->setText(money(sum));
     // The logo: the company's of the last row in multi-company mode, when it has one.
     logo_ = QImage(shell::cfg::get(hub_.settings, shell::cfg::LogoEmpresa));
@@ -432,7 +432,7 @@ void TReciboNovo::EdJurosExit()
         const ReceiptRow& r = rows_.back();
         const QDate today = workingDate();
         if (r.vencimento.isValid() && r.vencimento < today)
-            RcJuros->setText(money(receiptCharges(r.base, r.vencimento, today, 0, rate).juros));
+            RcJuros->setText(money(receiptCharges(r, true, today, 0, rate).interest));
         else
             RcJuros->setText(money(amount(RcPrincipal) * rate / 100));
     }

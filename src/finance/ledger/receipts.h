@@ -3,12 +3,14 @@
 // principal of the rows, the fine and the daily interest of the overdue
 // ones, the other charges typed, the amount in words, the page form, and
 // the settlement of the rows when "Dar Baixa Automaticamente" is ticked.
+#include "finance/account/accountrules.h"
 #include "platform/ui/screen.h"
 #include <QDate>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -32,15 +34,16 @@ struct ReceiptRow {
     QDate vencimento, pagamento;
     double valorPrevisto = 0, valorReal = 0;
     double base = 0;  // the expected value grossed up by its form's card fee
+    // While a projected fine stands in the expected value: the row's own
+    // amount, and that grossed up by the card fee.
+    std::optional<double> own, ownBase;
     bool paid() const { return valorReal > 0; }
 };
 
-// The fine and the interest a row owes on `day`: the fine `multa` % once
-// and `juros` % a day of delay, on `base`; nothing when not overdue.
-struct ReceiptCharges {
-    double multa = 0, juros = 0;
-};
-ReceiptCharges receiptCharges(double base, const QDate& due, const QDate& day, double multa, double juros);
+// The fine `multa` % once and the interest `juros` % a day of delay a row
+// owes on `day`, as the customer account corrects it: from the row's own
+// amount (`grossed`: its base, with the card fee); nothing when not overdue.
+DebtCharges receiptCharges(const ReceiptRow& row, bool grossed, const QDate& day, double multa, double juros);
 
 // The supplier and staff kinds ("1", "3", "5", "6"); any other is a customer's.
 bool receiptToSupplier(const QString& tipo);

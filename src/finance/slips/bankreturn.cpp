@@ -1,4 +1,5 @@
 #include "finance/slips/bankreturn.h"
+#include "finance/account/accountrules.h"
 #include "finance/slips/bankrules.h"
 #include "finance/slips/slipmodel.h"
 #include "data/genericodb.h"
@@ -424,7 +425,7 @@ QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<Retu
         db::Query rows(&hub_.ZivaraRede);
         if (!hub_.sql().OpenQueryRetrying(
                 rows, hub_.ZivaraRede,
-                u"select recno,conciliado,empresa,cliente,clienteconta,tipo,datapagamento,valorprevisto,valorreal from recpag "
+                u"select recno,conciliado,empresa,cliente,clienteconta,tipo,datapagamento,valorprevisto,valorreal,historico from recpag "
                 "where trim(leading '0' from trim(numerodocumento))="_s
                     + db::quote(line->bankNumber) + u" and (tipo='2' or tipo='4') and ("_s + ofAccount.join(u" or "_s)
                     + u") order by recno"_s,
@@ -448,7 +449,10 @@ QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<Retu
         }
         for (rows.first(); rows.textOf(u"tipo"_s).trimmed() != u"2"_s;)
             rows.next();
-        const double expected = rows.numberOf(u"valorprevisto"_s);
+        // A title whose fine was projected went to the bank at its own
+        // amount (see `fillSlipTable`): the bank charged the fine on it.
+        const double stored = rows.numberOf(u"valorprevisto"_s);
+        const double expected = projectedOwn(rows.textOf(u"historico"_s), stored).value_or(stored);
         if (line->fee > expected || line->interest > expected) {
             memo << u" Tarifa ou Juros maior que o titulo "_s + line->bankNumber + u" nada baixado"_s;
             continue;
@@ -595,10 +599,15 @@ int finance::fillSlipTable(shell::HubContext& hub, db::Query& ledger, const QStr
             const QDate d = ledger.fieldByName(name).asDate();
             return d.isValid() ? db::sqlDate(d) : u"null"_s;
         };
+        // The slip carries the title's own amount, whatever fine a projection
+        // wrote into its value: the bank works the fine and the interest
+        // from it.
+        const double stored = ledger.numberOf(u"VALORPREVISTO"_s);
+        const double amount = internal::projectedOwn(ledger.textOf(u"HISTORICO"_s), stored).value_or(stored);
         rows << u"("_s
                     + QStringList{date(u"DATADOCUMENTO"_s), db::quote(ledger.textOf(u"NUMERODOCUMENTO"_s)),
                                   date(u"DATAVENCIMENTO"_s), db::quote(ledger.textOf(u"NF"_s)),
-                                  db::sqlNumber(ledger.numberOf(u"VALORPREVISTO"_s)), db::quote(ledger.textOf(u"DOCUMENTO"_s)),
+                                  db::sqlNumber(amount), db::quote(ledger.textOf(u"DOCUMENTO"_s)),
                                   db::quote(ledger.textOf(u"CLIENTE"_s)), db::quote(ledger.textOf(u"CLIENTECONTA"_s)),
                                   db::quote(known ? slipPayerBlock(customer, form) : QString())}
                           .join(u',')
