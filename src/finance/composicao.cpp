@@ -2,6 +2,7 @@
 // pre-dated instalments, card, customer account) and the balance of the
 // customer's running account.
 #include "finance/pagamentovenda.h"
+#include "finance/account/accountrules.h"
 #include "data/ledger.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
@@ -18,6 +19,8 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <span>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +40,22 @@ QDate dateOf(const QLineEdit* e)
 qint64 daysIn(const QLineEdit* e) { return shell::ParseIntegerText(e->text()); }
 
 QString two(int n) { return shell::FormatZeroPadded(n, 2); }
+
+// The days of the day fields P1 to P6 that hold some, in their order: one
+// instalment for each, due that many days after the counting date (a blank
+// field between two is skipped, not a second instalment on the date before).
+std::vector<qint64> instalmentDays(std::span<QLineEdit* const> fields)
+{
+    std::vector<qint64> days;
+    for (const QLineEdit* p : fields)
+        if (const qint64 d = daysIn(p); d > 0)
+            days.push_back(d);
+    return days;
+}
+
+// An amount split into `count` instalments cut to the money's decimals, the
+// last taking what the others leave, so that they add up to the amount.
+std::vector<double> shares(double amount, int count) { return instalments(amount, count, shell::MoneyDecimals()); }
 
 // The due date one calendar month further each time, on the counting
 // date's day or the last day the month has.
@@ -216,14 +235,20 @@ void TPagamentoVenda::PagamentoPreDatado()
         appendRow({on, amount, on, amount, forma, documento, {}, historico});
     };
 
+    if (entrada > 0 && blankDate(DataEntrada))
+        refuse(u", Preencha a Data do Primeiro Pagamento pois existe um Valor de Entrada !!!"_s, DataEntrada);
+    // The down payment: received when its date has come, else open on it.
+    const auto downPayment = [&](const QString& documento) {
+        if (day >= first)
+            paid(first, entrada, documento, u"Pag. PréDatado, Entrada Ref.:"_s + number);
+        else
+            open(first, entrada, documento, u"Pag. PréDatado, Ref.:"_s + number);
+    };
+
     if (countMode) {
-        if (entrada > 0) {
-            if (day >= first)
-                paid(first, entrada, part(1), u"Pag. PréDatado, Entrada Ref.:"_s + number);
-            else
-                open(first, entrada, part(1), u"Pag. PréDatado, Ref.:"_s + number);
-        }
-        const double amount = shell::TruncateToDecimals((total - entrada) / quantity);
+        if (entrada > 0)
+            downPayment(part(1));
+        const std::vector<double> amounts = shares(total - entrada, quantity);
         const QDate counting = dateOf(DataContagem);
         int year = counting.year(), month = counting.month();
         for (int i = 1; i <= quantity; ++i) {
@@ -237,17 +262,17 @@ void TPagamentoVenda::PagamentoPreDatado()
             } else {
                 due = counting.addDays(i * daysIn(Frequencia));
             }
-            open(due, amount, part(i + k),
+            open(due, amounts[size_t(i - 1)], part(i + k),
                  u"Pag. Pré, Prestação "_s + two(i + k) + u"/"_s + two(quantity + k) + u" Ref.:"_s + number);
         }
     } else {
-        int count = 0;
-        if (entrada < total)
-            for (QLineEdit* p : P)
-                if (daysIn(p) > 0)
-                    ++count;
-        if (count == 0 && entrada > 0 && blankDate(DataEntrada))
-            refuse(u", Preencha a Data do Primeiro Pagamento pois existe um Valor de Entrada !!!"_s, DataEntrada);
+        const std::vector<qint64> days = entrada < total ? instalmentDays(P) : std::vector<qint64>();
+        const int count = int(days.size());
+        // A down payment short of the total needs the instalments of the rest.
+        if (count == 0 && entrada > 0 && entrada < total)
+            refuse(u", o valor da Entrada está menor que o do Total da Compra, e não existe dados em P1,P2,P3... nem "
+                   u"Quantidade de Parcelas para distribuir o restante, Verifique !!!"_s,
+                   P[0]);
         const auto documento = [&](int i) { return singleDocument_ ? number : part(i); };
         const auto ordinal = [&](int i) { return singleDocument_ ? QString::number(i) : two(i); };
         if (count == 0) {
@@ -260,21 +285,15 @@ void TPagamentoVenda::PagamentoPreDatado()
         } else {
             const double rest = entrada > 0 ? total - entrada : total;
             if (entrada > 0)
-                paid(first, entrada, documento(1), u"Pag. PréDatado, Entrada Ref.:"_s + number);
+                downPayment(documento(1));
             if (juros->text().trimmed().isEmpty())
                 juros->setText(u"0"_s);
             shell::ValidateDateText(DataContagem->text(), u"a data Inicial da Contagem"_s, DataContagem);
             const QDate counting = dateOf(DataContagem);
-            const double each = count == 1 ? rest : shell::TruncateToDecimals(rest / count);
-            QDate due = counting;
-            for (int i = 1; i <= count; ++i) {
-                const double amount =
-                    count > 1 && i == count ? rest - shell::TruncateToDecimals((count - 1) * each) : each;
-                if (!P[i - 1]->text().trimmed().isEmpty())
-                    due = counting.addDays(daysIn(P[i - 1]));
-                open(due, amount, documento(i + k),
+            const std::vector<double> amounts = shares(rest, count);
+            for (int i = 1; i <= count; ++i)
+                open(counting.addDays(days[size_t(i - 1)]), amounts[size_t(i - 1)], documento(i + k),
                      u"Pag. Pré, Prestação "_s + ordinal(i + k) + u"/"_s + ordinal(count + k) + u" Ref.:"_s + number);
-            }
         }
     }
 
@@ -320,25 +339,26 @@ void TPagamentoVenda::PagamentoCartaoPre()
         ValorEntradaCartao->setText(shell::FormatGeneral(entrada));
         if (NumeroCartaoPre->text().trimmed().isEmpty())
             refuse(u", informe o Número e o Vencimento do Cartão !!!"_s, NumeroCartaoPre);
+        // Like every row of the tab, the down payment carries what the card
+        // pays: its amount less its form's fee (F8 adds the fee back for the
+        // cash book).
         const QString forma = CartaoPreEntrada->text();
+        const double net = entrada * (1 - formFee(forma) / 100);
         if (entrada == total) {
-            const double fee = formFee(forma);
-            appendRow({day.addDays(formDays(forma)), total * (1 - fee / 100), {}, 0, forma, part(1),
-                       NumeroCartaoPre->text(), u"Pg Cartão Ref.:"_s + number});
+            appendRow({day.addDays(formDays(forma)), net, {}, 0, forma, part(1), NumeroCartaoPre->text(),
+                       u"Pg Cartão Ref.:"_s + number});
             return;
         }
         const QDate first = dateOf(DataEntradaCartao);
         const QString historico = u"Ent Ct Pré Ref.:"_s + number;
         if (day >= first)
-            appendRow({first, entrada, first, entrada, forma, part(1), {}, historico});
+            appendRow({first, net, first, net, forma, part(1), {}, historico});
         else
-            appendRow({first, entrada, {}, 0, forma, part(1), {}, historico});
+            appendRow({first, net, {}, 0, forma, part(1), {}, historico});
     }
 
-    int count = 0;
-    for (QLineEdit* p : CartaoP)
-        if (daysIn(p) > 0)
-            ++count;
+    const std::vector<qint64> days = instalmentDays(CartaoP);
+    const int count = int(days.size());
     if (count == 0) {
         ui::ShowMessageBox(nick(u", o valor da Entrada está menor que o do Total da Compra, e não existe dados em "
                                 u"P1,P2,P3... para distribuir o restante, Verifique !!!"_s),
@@ -357,18 +377,13 @@ void TPagamentoVenda::PagamentoCartaoPre()
     if (!known)
         ui::ShowMessageBox(nick(u", Nome de Cartão Não Encontrado, Por Favor Verifique !!!"_s), u"Atenção"_s, u"OK"_s, 0,
                            ui::clRed);
-    double each = shell::TruncateToDecimals((total - entrada) / count);
-    const double remainder = shell::RoundByPrecision(3, (total - entrada) - count * each);
-    each = shell::TruncateToDecimals(each * (1 - fee / 100));
+    // What the card pays for the rest, split into its instalments.
+    const std::vector<double> amounts = shares((total - entrada) * (1 - fee / 100), count);
     const QDate counting = dateOf(DataContagemCartao);
-    QDate due = counting;
-    for (int i = 1; i <= count; ++i) {
-        if (!CartaoP[i - 1]->text().trimmed().isEmpty())
-            due = counting.addDays(daysIn(CartaoP[i - 1]));
-        const double amount = i == count && remainder > 0 && !singleDocument_ ? each + remainder : each;
-        appendRow({due, amount, {}, 0, forma, singleDocument_ ? number : part(i + k), NumeroCartaoPre->text(),
+    for (int i = 1; i <= count; ++i)
+        appendRow({counting.addDays(days[size_t(i - 1)]), amounts[size_t(i - 1)], {}, 0, forma,
+                   singleDocument_ ? number : part(i + k), NumeroCartaoPre->text(),
                    u"Ct Pré Parcela "_s + two(i + k) + u"/"_s + two(count + k) + u" Ref.:"_s + number});
-    }
 }
 
 } // namespace finance::internal

@@ -55,19 +55,25 @@ QJsonValue momentOrNull(const QString& text)
     return plain == u"null"_s ? QJsonValue() : QJsonValue(plain);
 }
 
+enum class Written { Now, Before, Failed };
+
 // The layout written on its own, in one transaction: nothing when a guard
-// finds the payment written; the account row found for update first.
-bool writePayment(shell::HubContext& hub, const PaymentLayout& layout)
+// finds the payment written (Before); the account row found for update first.
+Written writePayment(shell::HubContext& hub, const PaymentLayout& layout)
 {
-    return data::run(data::moduleOf(hub), u"Pagamento"_s, [&](db::WriteStatements& w) {
+    bool before = false;
+    const bool ok = data::run(data::moduleOf(hub), u"Pagamento"_s, [&](db::WriteStatements& w) {
+        before = false;
         for (const data::RowGuard& g : layout.rows.guards) {
             db::Query there(&w.connection());
             if (!there.open(data::guardSql(g))) {
                 w.fail(there.lastErrorText(), there.lastErrorNumber());
                 return;
             }
-            if (!there.isEmpty())
+            if (!there.isEmpty()) {
+                before = true;
                 return;
+            }
         }
         std::vector<data::RowValues> locked;
         for (const data::RowLock& l : accountLocks(layout)) {
@@ -85,6 +91,7 @@ bool writePayment(shell::HubContext& hub, const PaymentLayout& layout)
             data::writeChange(w, c);
         w.insertRows(u"caixa"_s, r.caixa);
     });
+    return !ok ? Written::Failed : before ? Written::Before : Written::Now;
 }
 
 } // namespace
@@ -332,8 +339,9 @@ void TPagamentoVenda::EnviarParaContasClick()
         bare.insert(u"Documento"_s, documento);
         account.insert(u"Documento"_s, data::ledger::CustomerAccount);
         layout.rows.guards = {{.table = u"recpag"_s, .key = company, .like = {{u"Documento"_s, data::ledger::instalmentsPattern(documento)}}, .postedWhenFound = true},
-                              {.table = u"recpag"_s, .key = bare, .postedWhenFound = true},
-                              {.table = u"recpag"_s, .key = account, .like = {{u"Historico"_s, u"%Ref.:"_s + db::likeText(documento)}}, .postedWhenFound = true}};
+                              {.table = u"recpag"_s, .key = bare, .postedWhenFound = true}};
+        for (const QString& pattern : accountReferencePatterns(documento))
+            layout.rows.guards.push_back({.table = u"recpag"_s, .key = account, .like = {{u"Historico"_s, pattern}}, .postedWhenFound = true});
     }
     if (call_.layout) {
         // The caller posts the rows with its own document.
@@ -342,13 +350,21 @@ void TPagamentoVenda::EnviarParaContasClick()
         accept();
         return;
     }
-    const bool ok = writePayment(hub_, layout);
-    if (!ok) {
+    const Written written = writePayment(hub_, layout);
+    if (written == Written::Failed) {
         ui::ShowMessageBox(nick(u", não foi possível lançar os Pagamentos no Financeiro e nada foi gravado. "
                                 u"Tecle F8 novamente !!!"_s),
                            u"ERRO"_s, u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     }
+    // The document stands paid (an F8 whose end was not seen, or a payment
+    // sent again): the dialog closes as sent, and says that these rows were
+    // not written.
+    if (written == Written::Before)
+        ui::ShowMessageBox(nick(u", os Pagamentos de ["_s + documento + u"] já estão lançados no Financeiro e nada foi "
+                                u"lançado de novo. Para lançá-los de outra forma, exclua os pagamentos de ["_s
+                                + documento + u"] no Módulo Financeiro."_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
     shell::cfg::setText(hub_.settings, shell::cfg::PagamentoLancado, u"S"_s);
     sent_ = workPlan();
     accept();

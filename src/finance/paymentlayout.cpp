@@ -1,5 +1,6 @@
 #include "finance/api/paymentlayout.h"
 #include "data/ledger.h"
+#include "platform/db/sqltext.h"
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -10,6 +11,14 @@ namespace {
 
 // An amount as the ledger keeps it (four decimals).
 double asKept(double amount) { return std::round(amount * 10000) / 10000; }
+
+// Between two documents' references in an account row's history.
+const QString referenceSeparator = u"; "_s;
+
+// What an account row keeps when a sale grows it: the debt as it stood (an
+// overdue balance stays overdue, a company's balance stays its own) and the
+// histories of the sales before.
+const QStringList keptWhenGrown{u"DATAVENCIMENTO"_s, u"EMPRESA"_s, u"FORMAPAGAMENTO"_s, u"historico"_s};
 
 } // namespace
 
@@ -29,6 +38,7 @@ std::vector<data::RowLock> accountLocks(const PaymentLayout& layout)
         return {};
     return {{.table = u"recpag"_s,
              .key = {{u"Cliente"_s, layout.accountCustomer},
+                     {u"Empresa"_s, layout.account.value(u"EMPRESA"_s)},
                      {u"Documento"_s, data::ledger::CustomerAccount},
                      {u"Tipo"_s, data::ledger::Receivable}},
              .columns = u"Recno"_s,
@@ -49,15 +59,33 @@ void addPayment(data::DocumentRecord& record, const PaymentLayout& layout, const
     // with none gets one of this amount.
     const QJsonValue recno = locked.empty() ? QJsonValue() : locked.front().value(u"RECNO"_s);
     if (!recno.isUndefined() && !recno.isNull() && !recno.toVariant().toString().isEmpty()) {
-        record.changes.push_back({.table = u"recpag"_s,
-                                  .key = {{u"recno"_s, recno}},
-                                  .set = layout.account,
-                                  .add = {{u"VALORPREVISTO"_s, layout.accountAmount}}});
+        data::RowChange grow{.table = u"recpag"_s, .key = {{u"recno"_s, recno}}, .set = layout.account,
+                             .add = {{u"VALORPREVISTO"_s, layout.accountAmount}}};
+        for (const QString& column : keptWhenGrown)
+            grow.set.remove(column);
+        if (const QString historico = layout.account.value(u"historico"_s).toString(); !historico.isEmpty())
+            grow.append = {{u"historico"_s, referenceSeparator + historico}};
+        record.changes.push_back(grow);
         return;
     }
     data::RowValues row = layout.account;
     row.insert(u"VALORPREVISTO"_s, layout.accountAmount);
     record.recpag.push_back(row);
+}
+
+QStringList accountReferencePatterns(const QString& numero)
+{
+    const QString reference = u"%Ref.:"_s + db::likeText(numero);
+    // The newest at the end, the ones before followed by the next.
+    return {reference, reference + referenceSeparator.trimmed() + u"%"_s};
+}
+
+QString accountReferenceSql(const QString& numero)
+{
+    QStringList any;
+    for (const QString& pattern : accountReferencePatterns(numero))
+        any << u"Historico like "_s + db::quote(pattern);
+    return u"("_s + any.join(u" or "_s) + u")"_s;
 }
 
 } // namespace finance

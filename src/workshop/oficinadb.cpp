@@ -7,6 +7,7 @@
 #include "data/ledger.h"
 #include "data/posting.h"
 #include "data/workshopnumber.h"
+#include "finance/api/paymentlayout.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -176,8 +177,8 @@ std::vector<fiscal::LedgerPaid> TOficinaDb::pagamentos() const
                                           u"select formapagamento from "_s + tabela + u" where empresa="_s
                                               + db::quote(Os.textOf(u"EMPRESA"_s)) + u" and cliente="_s
                                               + db::quote(Os.textOf(u"CLIENTE"_s)) + u" and documento="_s
-                                              + db::quote(data::ledger::CustomerAccount) + u" and historico like "_s
-                                              + db::quote(u"%Ref.:"_s + db::likeText(numero)) + u" limit 1"_s,
+                                              + db::quote(data::ledger::CustomerAccount) + u" and "_s
+                                              + finance::accountReferenceSql(numero) + u" limit 1"_s,
                                           true)
             || q.isEmpty())
             continue;

@@ -148,6 +148,7 @@ protected:
         c.formaPagamento = forma;
         c.abas = QStringLiteral("Vista-Pre-Cartao-Conta");
         c.blocoBalcao = fromCounter;
+        c.documentoUnico = singleDocument;
         c.cliente = party;
         c.vendedor = QStringLiteral("JOAO");
         c.emissao = kToday;
@@ -185,6 +186,7 @@ protected:
     testing_support::ScreenState screen;
     std::unique_ptr<TPagamentoVenda> dialog;
     bool fromCounter = true;  // false: opened by the document screen's "&Pagamento"
+    QString singleDocument;   // given: the days-mode rows carry the bare number
 };
 
 } // namespace finance_testing

@@ -15,7 +15,24 @@ namespace {
 
 QString day(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-class SplitDialog : public PagamentoTest {};
+class SplitDialog : public PagamentoTest {
+protected:
+    // The instalments tab composed by count: `count` slips 30 days apart.
+    void byCount(TPagamentoVenda* d, const QString& count)
+    {
+        type(d->QtdeParcelas, count);
+        type(d->Frequencia, QStringLiteral("30"));
+        type(d->CbPreDatado, QStringLiteral("BOLETO"));
+        key(Qt::Key_F7);
+    }
+    // The account tab's row composed by slip and sent.
+    void sendOnAccount(TPagamentoVenda* d)
+    {
+        type(d->CbFormaCc, QStringLiteral("BOLETO"));
+        key(Qt::Key_F7);
+        key(Qt::Key_F8);
+    }
+};
 
 TEST_F(SplitDialog, CashAtSightIsOnePaidRowWithItsCashBookRowNetOfTheFormsFee)
 {
@@ -59,21 +76,19 @@ TEST_F(SplitDialog, PreDatedInstalmentsByCountPostOpenReceivablesThatTheSumCheck
     key(Qt::Key_F3);
     ASSERT_EQ(d->TSForma->currentWidget(), d->PgPreDatado);
     d->DataContagem->setText(QStringLiteral("10/01/2026"));
-    type(d->QtdeParcelas, QStringLiteral("3"));
-    type(d->Frequencia, QStringLiteral("30"));
-    type(d->CbPreDatado, QStringLiteral("BOLETO"));
-    key(Qt::Key_F7);
+    byCount(d, QStringLiteral("3"));
+    // The last instalment takes the cent the others leave.
     EXPECT_EQ(workRows(), (QStringList{QStringLiteral("09/02/2026|33,33||0|BOLETO|") + kVenda + QStringLiteral("-F01"),
                                       QStringLiteral("11/03/2026|33,33||0|BOLETO|") + kVenda + QStringLiteral("-F02"),
-                                      QStringLiteral("10/04/2026|33,33||0|BOLETO|") + kVenda + QStringLiteral("-F03")}));
-    EXPECT_EQ(d->Total->text(), QStringLiteral("99,99"));
+                                      QStringLiteral("10/04/2026|33,34||0|BOLETO|") + kVenda + QStringLiteral("-F03")}));
+    EXPECT_EQ(d->Total->text(), QStringLiteral("100,00"));
     key(Qt::Key_F8);
     EXPECT_TRUE(posted());
     EXPECT_EQ(rows(QStringLiteral("select Tipo, Documento, ValorPrevisto+0, ifnull(ValorReal,0)+0, DataVencimento, Historico "
                                   "from recpag order by Documento")),
               (QStringList{QStringLiteral("2|") + kVenda + QStringLiteral("-F01|33,33|0|09/02/26|Pag. Pré, Prestação 01/03 Ref.:") + kVenda,
                            QStringLiteral("2|") + kVenda + QStringLiteral("-F02|33,33|0|11/03/26|Pag. Pré, Prestação 02/03 Ref.:") + kVenda,
-                           QStringLiteral("2|") + kVenda + QStringLiteral("-F03|33,33|0|10/04/26|Pag. Pré, Prestação 03/03 Ref.:") + kVenda}));
+                           QStringLiteral("2|") + kVenda + QStringLiteral("-F03|33,34|0|10/04/26|Pag. Pré, Prestação 03/03 Ref.:") + kVenda}));
     EXPECT_EQ(value(QStringLiteral("select count(*) from caixa")), QStringLiteral("3"));
     // What was sent comes back as the payment plan the counters use.
     ASSERT_TRUE(d->sentPlan().has_value());
@@ -81,8 +96,21 @@ TEST_F(SplitDialog, PreDatedInstalmentsByCountPostOpenReceivablesThatTheSumCheck
     ASSERT_EQ(plan.payments.size(), 3u);
     EXPECT_EQ(plan.payments[2].slot, 3);
     EXPECT_EQ(plan.payments[2].form, QStringLiteral("BOLETO"));
-    EXPECT_NEAR(plan.paid(), 99.99, 1e-9);
+    EXPECT_NEAR(plan.paid(), 100, 1e-9);
     EXPECT_NEAR(plan.total, 100, 1e-9);
+
+    // 200 in three leaves two cents, more than F8's rounding would let by.
+    dialog.reset();
+    exec(QStringLiteral("delete from recpag"));
+    exec(QStringLiteral("update venda set Total=200"));
+    h().setSetting(QStringLiteral("PagamentoLancado"), QStringLiteral("N"));
+    d = open();
+    key(Qt::Key_F3);
+    byCount(d, QStringLiteral("3"));
+    key(Qt::Key_F8);
+    EXPECT_TRUE(posted()) << qPrintable(texts());
+    EXPECT_EQ(rows(QStringLiteral("select ValorPrevisto+0 from recpag order by Documento")),
+              (QStringList{QStringLiteral("66,66"), QStringLiteral("66,66"), QStringLiteral("66,68")}));
 }
 
 TEST_F(SplitDialog, PreDatedPlansComposeTheirPartsAmountsAndDueDates)
@@ -97,15 +125,22 @@ TEST_F(SplitDialog, PreDatedPlansComposeTheirPartsAmountsAndDueDates)
         const char* counting;
         const char* interest;
         QStringList expected;  // due|amount|paid on|document suffix
+        QDate first = kToday;  // the down payment's date
+        const char* told = "";
     } cases[] = {
         {"down payment today, then three by count", "10", {}, "3", "30", false, "10/01/2026", "",
          {"10/03/2026|10|10/03/2026|-F01", "09/02/2026|30||-F02", "11/03/2026|30||-F03", "10/04/2026|30||-F04"}},
         {"calendar months from the 31st", "0", {}, "3", "", true, "31/01/2026", "",
-         {"28/02/2026|33,33||-F01", "31/03/2026|33,33||-F02", "30/04/2026|33,33||-F03"}},
+         {"28/02/2026|33,33||-F01", "31/03/2026|33,33||-F02", "30/04/2026|33,34||-F03"}},
         {"days mode, the last takes the remainder", "0", {"30", "60", "90"}, "", "", false, "10/03/2026", "",
          {"09/04/2026|33,33||-F01", "09/05/2026|33,33||-F02", "08/06/2026|33,34||-F03"}},
-        {"days mode, an empty day keeps the date before", "0", {"30", "", "60"}, "", "", false, "10/03/2026", "",
-         {"09/04/2026|50||-F01", "09/04/2026|50||-F02"}},
+        {"days mode, an empty day between two is skipped", "0", {"30", "", "60"}, "", "", false, "10/03/2026", "",
+         {"09/04/2026|50||-F01", "09/05/2026|50||-F02"}},
+        // A down payment dated ahead is received on its day, not today.
+        {"days mode, a down payment ten days ahead stays open", "30", {"30"}, "", "", false, "10/03/2026", "",
+         {"20/03/2026|30||-F01", "09/04/2026|70||-F02"}, kToday.addDays(10)},
+        {"a down payment short of the total needs the days of the rest", "30", {}, "", "", false, "10/03/2026", "",
+         {}, kToday, "não existe dados em P1,P2,P3... nem Quantidade de Parcelas"},
         {"no plan: one open row on the first date", "0", {}, "", "", false, "10/03/2026", "",
          {"10/03/2026|100||-F01"}},
         // 31 days of 3 % a month in a month of 30 days.
@@ -116,7 +151,7 @@ TEST_F(SplitDialog, PreDatedPlansComposeTheirPartsAmountsAndDueDates)
         SCOPED_TRACE(c.name);
         TPagamentoVenda* d = open();
         key(Qt::Key_F3);
-        d->DataEntrada->setText(day(kToday));
+        d->DataEntrada->setText(day(c.first));
         d->DataContagem->setText(QString::fromLatin1(c.counting));
         type(d->Entrada, QString::fromLatin1(c.entrada));
         for (int i = 0; i < 6; ++i)
@@ -134,10 +169,15 @@ TEST_F(SplitDialog, PreDatedPlansComposeTheirPartsAmountsAndDueDates)
             got << f[0] + u'|' + f[1] + u'|' + f[2] + u'|' + f[5].mid(kVenda.size());
         }
         EXPECT_EQ(got, c.expected);
+        EXPECT_TRUE(texts().contains(QString::fromUtf8(c.told))) << qPrintable(texts());
+        ui::MessageBoxScript::clear();
         dialog.reset();
     }
 }
 
+// Every row of the card tab carries what the card pays, its form's fee
+// taken off; the cash book takes them with the fee added back, the sale's
+// total.
 TEST_F(SplitDialog, CardInstalmentsAreNetOfTheFeeAndPassF8BelowTheTotal)
 {
     const struct {
@@ -147,6 +187,7 @@ TEST_F(SplitDialog, CardInstalmentsAreNetOfTheFeeAndPassF8BelowTheTotal)
         const char* cartao;
         QStringList days;
         QStringList expected;  // due|amount|paid on|form|suffix
+        bool oneDocument = false;
     } cases[] = {
         {"two instalments, fee 5", "0", "", "VISA", {"30", "60"},
          {"09/04/2026|47,5||VISA|-F01", "09/05/2026|47,5||VISA|-F02"}},
@@ -156,10 +197,20 @@ TEST_F(SplitDialog, CardInstalmentsAreNetOfTheFeeAndPassF8BelowTheTotal)
          {"09/04/2026|98||ELO|-F01"}},
         {"down payment today and one instalment", "20", "AMEX", "VISA", {"30"},
          {"10/03/2026|20|10/03/2026|AMEX|-F01", "09/04/2026|76||VISA|-F02"}},
+        {"a down payment on a card with a fee is net of it as the rest", "20", "VISA", "VISA", {"30"},
+         {"10/03/2026|19|10/03/2026|VISA|-F01", "09/04/2026|76||VISA|-F02"}},
+        {"three instalments, fee 5, the last takes what the card pays beyond the others", "0", "", "VISA", {"30", "60", "90"},
+         {"09/04/2026|31,66||VISA|-F01", "09/05/2026|31,66||VISA|-F02", "08/06/2026|31,68||VISA|-F03"}},
+        {"a blank day field between two is skipped", "0", "", "VISA", {"30", "", "60"},
+         {"09/04/2026|47,5||VISA|-F01", "09/05/2026|47,5||VISA|-F02"}},
+        {"one document, the remainder on the last too", "0", "", "MASTER", {"30", "60", "90"},
+         {"09/04/2026|32,33||MASTER|", "09/05/2026|32,33||MASTER|", "08/06/2026|32,34||MASTER|"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("delete from recpag"));
+        exec(QStringLiteral("delete from caixa"));
+        singleDocument = c.oneDocument ? QStringLiteral("S") : QString();
         TPagamentoVenda* d = open();
         key(Qt::Key_F4);
         ASSERT_EQ(d->TSForma->currentWidget(), d->PgCartaoPre);
@@ -181,6 +232,7 @@ TEST_F(SplitDialog, CardInstalmentsAreNetOfTheFeeAndPassF8BelowTheTotal)
         key(Qt::Key_F8);
         EXPECT_TRUE(posted()) << qPrintable(texts());
         EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QString::number(c.expected.size()));
+        EXPECT_EQ(value(QStringLiteral("select round(sum(Valor),2)+0 from caixa")), QStringLiteral("100"));
         h().setSetting(QStringLiteral("PagamentoLancado"), QStringLiteral("N"));
         dialog.reset();
     }
@@ -207,9 +259,7 @@ TEST_F(SplitDialog, TheCustomerAccountRowGrowsByTheSaleWhenTheTabIsChosenWithThe
     d->TSForma->setCurrentWidget(d->PgContaCliente);  // a click on the tab
     EXPECT_EQ(d->CCSaldo->text(), QStringLiteral("150,00"));
     EXPECT_EQ(d->CCSaldo->property("zivaraColour").toUInt(), ui::clRed);
-    type(d->CbFormaCc, QStringLiteral("BOLETO"));
-    key(Qt::Key_F7);
-    key(Qt::Key_F8);
+    sendOnAccount(d);
     EXPECT_TRUE(posted());
     EXPECT_EQ(rows(QStringLiteral("select Recno, Documento, Tipo, ValorPrevisto+0 from recpag")),
               QStringList{recno + QStringLiteral("|C.CLIENTE|2|200")});
@@ -242,9 +292,7 @@ TEST_F(SplitDialog, TheCustomerAccountReachedByF5GrowsItsOpenRowInsteadOfOpening
     type(d->CbFormaCc, QStringLiteral("NAOEXISTE"));
     key(Qt::Key_F7);
     EXPECT_TRUE(texts().endsWith(QStringLiteral(", Forma de Pagamento não Existe, Por Favor Verifique !!!")));
-    type(d->CbFormaCc, QStringLiteral("BOLETO"));
-    key(Qt::Key_F7);
-    key(Qt::Key_F8);
+    sendOnAccount(d);
     EXPECT_EQ(rows(QStringLiteral("select Documento, ValorPrevisto+0 from recpag order by Recno")),
               QStringList{QStringLiteral("C.CLIENTE|250")});
 }
@@ -283,9 +331,7 @@ TEST_F(SplitDialog, TheAccountRaisesItsNewestOpenRowByTheSaleAsF8FindsIt)
             testing_support::keepPicture(d, QStringLiteral("pagamento_conta_saldo.png"));
         if (c.raisedElsewhere)
             exec(QStringLiteral("update recpag set ValorPrevisto=ValorPrevisto+%1 order by Recno desc limit 1").arg(c.raisedElsewhere));
-        type(d->CbFormaCc, QStringLiteral("BOLETO"));
-        key(Qt::Key_F7);
-        key(Qt::Key_F8);
+        sendOnAccount(d);
         EXPECT_TRUE(posted());
         EXPECT_EQ(rows(QStringLiteral("select ValorPrevisto+0, ifnull(ValorReal+0,0) from recpag where Cliente='MARIA' "
                                       "and Documento='C.CLIENTE' order by Recno")),
@@ -298,6 +344,49 @@ TEST_F(SplitDialog, TheAccountRaisesItsNewestOpenRowByTheSaleAsF8FindsIt)
     }
 }
 
+// The account row of the sale's company grows and keeps the debt as it
+// stood: its due date (an overdue balance stays overdue), company and form;
+// its history gains the sale's. Another company's newer row is left alone.
+TEST_F(SplitDialog, AnAccountSaleGrowsItsCompanysRowAndKeepsWhatItOwes)
+{
+    exec(QStringLiteral("insert into recpag (Cliente,Tipo,Documento,ValorPrevisto,ValorReal,Empresa,DataVencimento,FormaPagamento,"
+                        "Historico) values ('MARIA','2','C.CLIENTE',150,0,'LOJA','2026-01-01','CHEQUE','Pag. Conta Cliente, Ref.:VN-1'),"
+                        "('MARIA','2','C.CLIENTE',40,0,'FILIAL','2026-02-01','DINHEIRO','Pag. Conta Cliente, Ref.:VN-2')"));
+    exec(QStringLiteral("update venda set Total=50"));
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F5);
+    sendOnAccount(d);
+    EXPECT_TRUE(posted());
+    EXPECT_EQ(rows(QStringLiteral("select Empresa, ValorPrevisto+0, DataVencimento, FormaPagamento, Historico from recpag "
+                                  "order by Recno")),
+              (QStringList{QStringLiteral("LOJA|200|01/01/26|CHEQUE|Pag. Conta Cliente, Ref.:VN-1; Pag. Conta Cliente, Ref.:") + kVenda,
+                           QStringLiteral("FILIAL|40|01/02/26|DINHEIRO|Pag. Conta Cliente, Ref.:VN-2")}));
+    EXPECT_EQ(rows(QStringLiteral("select Documento, Valor+0 from caixa")), QStringList{QStringLiteral("C.CLIENTE|50")});
+}
+
+// A sale on the account stays paid when the next one grows the row: sent
+// again, nothing is written and the operator is told so.
+TEST_F(SplitDialog, AnAccountSaleStaysPaidAfterTheNextSaleRaisesTheRow)
+{
+    const QString second = QStringLiteral("VN-00000012/07");
+    exec(QStringLiteral("update venda set Total=50"));
+    document(second, QStringLiteral("1"), QStringLiteral("MARIA"), 30);
+    for (const QString& numero : {kVenda, second, kVenda}) {
+        SCOPED_TRACE(numero.toStdString());
+        h().setSetting(QStringLiteral("PagamentoLancado"), QStringLiteral("N"));
+        ui::MessageBoxScript::clear();
+        TPagamentoVenda* d = open(numero);
+        key(Qt::Key_F5);
+        sendOnAccount(d);
+        EXPECT_TRUE(posted());
+        dialog.reset();
+    }
+    EXPECT_TRUE(texts().contains(QStringLiteral("os Pagamentos de [VN-00000010/07] já estão lançados no Financeiro")));
+    EXPECT_EQ(rows(QStringLiteral("select ValorPrevisto+0, Historico from recpag")),
+              QStringList{QStringLiteral("80|Pag. Conta Cliente, Ref.:") + kVenda + QStringLiteral("; Pag. Conta Cliente, Ref.:") + second});
+    EXPECT_EQ(rows(QStringLiteral("select Valor+0 from caixa order by Recno")), (QStringList{QStringLiteral("50"), QStringLiteral("30")}));
+}
+
 TEST_F(SplitDialog, F8RefusesRowsThatFallShortOfTheTotalAndAnEmptyGrid)
 {
     TPagamentoVenda* d = open();
@@ -305,10 +394,7 @@ TEST_F(SplitDialog, F8RefusesRowsThatFallShortOfTheTotalAndAnEmptyGrid)
     EXPECT_TRUE(texts().contains(QStringLiteral("ANA O Valor a ser Distribuído para Contas a Pagar/Receber é =0,00 e está "
                                                 "menor do que o Valor Total da Nota que é = 100,00. Verifique !!!")));
     key(Qt::Key_F3);
-    type(d->QtdeParcelas, QStringLiteral("2"));
-    type(d->Frequencia, QStringLiteral("30"));
-    type(d->CbPreDatado, QStringLiteral("BOLETO"));
-    key(Qt::Key_F7);
+    byCount(d, QStringLiteral("2"));
     // The operator lowers one instalment in the grid: 49,40 + 50 falls short of 100.
     QAbstractItemModel* m = d->DbgPagar->model();
     ASSERT_TRUE(m->setData(m->index(0, 2), QStringLiteral("49,40"), Qt::EditRole));
@@ -336,10 +422,7 @@ TEST_F(SplitDialog, TheGridAddsRowsWithInsRefusesATypedAccountAndChecksEachRow)
 {
     TPagamentoVenda* d = open();
     key(Qt::Key_F3);
-    type(d->QtdeParcelas, QStringLiteral("3"));
-    type(d->Frequencia, QStringLiteral("30"));
-    type(d->CbPreDatado, QStringLiteral("BOLETO"));
-    key(Qt::Key_F7);
+    byCount(d, QStringLiteral("3"));
     d->DbgPagar->setCurrentIndex(d->DbgPagar->model()->index(2, 0));
     key(Qt::Key_Insert);
     EXPECT_EQ(d->workRows().textOf(QStringLiteral("DOCUMENTO")), kVenda + QStringLiteral("-F04"));
@@ -359,10 +442,10 @@ TEST_F(SplitDialog, TheGridAddsRowsWithInsRefusesATypedAccountAndChecksEachRow)
     EXPECT_TRUE(texts().endsWith(QStringLiteral(", Conciliado tem que ser (SIM ou NÃO) !!!")));
     m->setData(m->index(3, 6), QStringLiteral("não"), Qt::EditRole);
     d->GravarPagar->click();
-    EXPECT_EQ(d->Total->text(), QStringLiteral("104,99"));
+    EXPECT_EQ(d->Total->text(), QStringLiteral("105,00"));
     d->ExcluirPagar->click();
     EXPECT_EQ(workRows().size(), 3);
-    EXPECT_EQ(d->Total->text(), QStringLiteral("99,99"));
+    EXPECT_EQ(d->Total->text(), QStringLiteral("100,00"));
 }
 
 TEST_F(SplitDialog, F3OnTheGridChoosesTheBankAccountThatCannotBeTyped)
@@ -401,10 +484,7 @@ TEST_F(SplitDialog, RealizarSettlesTheCurrentRowOnItsDueDateLessThePercentage)
     d->PagamentoDescontoSaida->click();
     d->DataEmissao->setFocus();  // F3 on the grid would be its look-up
     key(Qt::Key_F3);
-    type(d->QtdeParcelas, QStringLiteral("2"));
-    type(d->Frequencia, QStringLiteral("30"));
-    type(d->CbPreDatado, QStringLiteral("BOLETO"));
-    key(Qt::Key_F7);
+    byCount(d, QStringLiteral("2"));
     d->RealizarPagar->click();
     type(d->EdPagamentoDesconto, QStringLiteral("10"));
     d->PagamentoDescontoSiga->click();
@@ -467,10 +547,7 @@ TEST_F(SplitDialog, AFailedLedgerInsertCommitsNothingAndTheDialogStaysOpen)
                         "end if; end"));
     TPagamentoVenda* d = open();
     key(Qt::Key_F3);
-    type(d->QtdeParcelas, QStringLiteral("3"));
-    type(d->Frequencia, QStringLiteral("30"));
-    type(d->CbPreDatado, QStringLiteral("BOLETO"));
-    key(Qt::Key_F7);
+    byCount(d, QStringLiteral("3"));
     key(Qt::Key_F8);
     EXPECT_FALSE(posted());
     EXPECT_TRUE(d->isVisible());
@@ -501,10 +578,7 @@ TEST_F(SplitDialog, F8OnASaleWhosePaymentIsWrittenWritesNothingMore)
                 {"pre-dated",
                  [this](TPagamentoVenda* d) {
                      key(Qt::Key_F3);
-                     type(d->QtdeParcelas, QStringLiteral("2"));
-                     type(d->Frequencia, QStringLiteral("30"));
-                     type(d->CbPreDatado, QStringLiteral("BOLETO"));
-                     key(Qt::Key_F7);
+                     byCount(d, QStringLiteral("2"));
                  }},
                 {"account", [this](TPagamentoVenda* d) {
                      key(Qt::Key_F5);
@@ -529,9 +603,14 @@ TEST_F(SplitDialog, F8OnASaleWhosePaymentIsWrittenWritesNothingMore)
             dialog.reset();
             h().setSetting(QStringLiteral("PagamentoLancado"), QStringLiteral("N"));
             again.compose(open());
+            ui::MessageBoxScript::clear();
             key(Qt::Key_F8);
             EXPECT_TRUE(posted());
             EXPECT_FALSE(dialog->isVisible());
+            // The operator is told that nothing more was written.
+            EXPECT_EQ(texts(), QStringLiteral("ANA, os Pagamentos de [VN-00000010/07] já estão lançados no Financeiro e nada foi "
+                                              "lançado de novo. Para lançá-los de outra forma, exclua os pagamentos de "
+                                              "[VN-00000010/07] no Módulo Financeiro."));
             EXPECT_EQ(rows(ledger), written);
             EXPECT_EQ(rows(cash), cashBook);
         }
@@ -738,10 +817,7 @@ TEST_F(SplitDialog, EveryTabFitsTheScreen)
     for (const auto& t : tabs) {
         key(t.key);
         if (t.key == Qt::Key_F3) {
-            type(d->QtdeParcelas, QStringLiteral("3"));
-            type(d->Frequencia, QStringLiteral("30"));
-            type(d->CbPreDatado, QStringLiteral("BOLETO"));
-            key(Qt::Key_F7);
+            byCount(d, QStringLiteral("3"));
         }
         const QPixmap shot = d->grab();
         EXPECT_LE(shot.width(), 1280);

@@ -18,6 +18,7 @@
 //   }, options);
 #include "data/posting.h"
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace finance {
@@ -27,8 +28,8 @@ struct PaymentLayout {
     // of the document already written: nothing is written again).
     data::DocumentRecord rows;
     // The account tab's row: its columns without the amount, raised by
-    // `accountAmount` on the newest open account row of `accountCustomer`,
-    // else inserted with it.
+    // `accountAmount` on the newest open account row of `accountCustomer`
+    // in its company, else inserted with it.
     data::RowValues account;
     QString accountCustomer;
     double accountAmount = 0;
@@ -42,10 +43,19 @@ struct PaymentLayout {
     bool empty() const { return rows.recpag.empty() && account.isEmpty(); }
 };
 
-// The customer's account row read for update before the layout is added to
-// a record; none when the layout has no account row.
+// The customer's account row of the sale's company read for update before
+// the layout is added to a record; none when the layout has no account row.
 std::vector<data::RowLock> accountLocks(const PaymentLayout& layout);
-// The layout's rows added to `record`, with the rows the locks read.
+// The layout's rows added to `record`, with the rows the locks read. An
+// open account row grows by the amount and keeps what it owes as it stood:
+// its due date, company and form; its history gains this sale's.
 void addPayment(data::DocumentRecord& record, const PaymentLayout& layout, const std::vector<data::RowValues>& locked);
+
+// The history of an account row holds the reference of every document that
+// raised it, the newest last ("Pag. Conta Cliente, Ref.:VN-00000010/07;
+// Pag. Conta Cliente, Ref.:VN-00000011/07"): the LIKE patterns (escaped)
+// that find `numero` among them, and the condition on its `Historico`.
+QStringList accountReferencePatterns(const QString& numero);
+QString accountReferenceSql(const QString& numero);
 
 } // namespace finance

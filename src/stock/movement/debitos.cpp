@@ -2,6 +2,7 @@
 // follows the cursor from one document to the next.
 #include "stock/movement/internal.h"
 #include "data/ledger.h"
+#include "finance/api/paymentlayout.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -66,10 +67,13 @@ void TEstoqueArq::Debitos(const QString& orderField, bool numbered)
             any = found(u"recpag"_s, party + company + kinds + startsWith(nf));
         else if (!any && !numbered)
             any = p_->ledgerFromHistory = found(u"hstconta"_s, party + company + kinds + startsWith(number));
-        // A sale settled on the customer's current account.
+        // A sale settled on the customer's current account: the account row
+        // whose history holds it (or, written before the histories were kept,
+        // whose amount is the sale's).
         if (!any)
-            found(u"recpag"_s, party + company + u"valorprevisto="_s + db::sqlNumber(internal::num(v, u"TOTAL"_s))
-                                   + u" and Documento="_s + db::quote(data::ledger::CustomerAccount));
+            found(u"recpag"_s, party + company + u"Documento="_s + db::quote(data::ledger::CustomerAccount) + u" and ("_s
+                                   + finance::accountReferenceSql(number) + u" or valorprevisto="_s
+                                   + db::sqlNumber(internal::num(v, u"TOTAL"_s)) + u")"_s);
     }
     screen_.ledgerOpened();
 }

@@ -36,7 +36,7 @@ TEST_F(LedgerRows, TheDocumentFindsItsOwnRows)
     exec(QStringLiteral("insert into venda (numero,tipo,cliente,empresa,nf,total) values ('VN-10','1','ANA','LOJA','',150),"
                         "('VN-11','1','ANA','LOJA','',0),('VN-12','1','ANA','LOJA','000123',0),('VN-13','1','ANA','LOJA','',80),"
                         "('VN-14','1','ANA','LOJA','000124',0),('CP-7','2','FORN','LOJA','',0),('',   '1','ANA','LOJA','',0),"
-                        "('OS-3','3','ANA','LOJA','',0)"));
+                        "('OS-3','3','ANA','LOJA','',0),('VN-15','1','BIA','LOJA','',50)"));
     const QString ledger = QStringLiteral("insert into %1 (documento,cliente,empresa,tipo,valorprevisto) values ");
     exec(ledger.arg(QStringLiteral("recpag"))
          + QStringLiteral("('VN-10-F1','ANA','LOJA','2',100),('VN-10-F2','ANA','LOJA','2',50),('VN-10-F3','RUI','LOJA','2',10),"
@@ -44,6 +44,9 @@ TEST_F(LedgerRows, TheDocumentFindsItsOwnRows)
                           "('000123-F1','ANA','LOJA','2',10),('C.CLIENTE','ANA','LOJA','2',80),('C.CLIENTE','ANA','LOJA','2',70),"
                           "('CP-7-F1','FORN','LOJA','1',10),('CP-7-F2','FORN','LOJA','2',10),('CP-7-FR','FORN','LOJA','3',10),"
                           "('OS-3-F1','ANA','LOJA','1',10),('OS-3-F2','ANA','LOJA','2',10)"));
+    // VN-15 went on BIA's account, and the next sale on it grew the row.
+    exec(QStringLiteral("insert into recpag (documento,cliente,empresa,tipo,valorprevisto,historico) values "
+                        "('C.CLIENTE','BIA','LOJA','2',80,'Pag. Conta Cliente, Ref.:VN-15; Pag. Conta Cliente, Ref.:VN-16')"));
     exec(ledger.arg(QStringLiteral("hstconta"))
          + QStringLiteral("('VN-11-F1','ANA','LOJA','2',10),('000124-F1','ANA','LOJA','2',10),('VN-12-F9','ANA','LOJA','2',10)"));
 
@@ -62,6 +65,7 @@ TEST_F(LedgerRows, TheDocumentFindsItsOwnRows)
         {"VN-12", false, "", "000123-F1"},
         {"VN-14", false, "", ""},
         {"VN-13", false, "", "C.CLIENTE"},
+        {"VN-15", false, "", "C.CLIENTE"},
         {"CP-7", false, "", "CP-7-F1,CP-7-FR"},
         {"OS-3", false, "", "OS-3-F1,OS-3-F2"},
         {"", false, "", ""},
