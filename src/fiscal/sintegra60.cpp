@@ -1,5 +1,5 @@
 // The record-60 capture: the day totals of the fiscal printer's reduction
-// into one row of sint60a per movement date.
+// into one row of sint60a per movement date, printer and company.
 #include "fiscal/sintegra60.h"
 #include "fiscal/fiscal_api.h"
 #include "fiscal/uranotermica.h"
@@ -153,9 +153,31 @@ QString literal(const QString& column, const QVariant& v)
     return db::quote(v.toString());
 }
 
-// Writes the row: inserted when `recno` is 0, else updated. Throws db::Error.
+// The row already captured for the row's movement date, printer serial and
+// company (0 when none): each till's printer and each company keep their own
+// day. Throws db::Error.
+int rowOfTheDay(shell::HubContext& hub, const QString& table, const CaptureRow& row)
+{
+    auto same = [&](const QString& column) {
+        return u"coalesce("_s + column + u",'')="_s + db::quote(row.value(column).toString());
+    };
+    db::Query q(&hub.ZivaraRede);
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     u"select recno from "_s + table + u" where datamovimento="_s
+                                         + sqlDateOf(row.value(u"dataMovimento"_s).toString()) + u" and "_s
+                                         + same(u"NumeroSerie"_s) + u" and "_s + same(u"Empresa"_s)
+                                         + u" order by recno limit 1"_s,
+                                     false))
+        throw db::Error(hub.ZivaraRede.lastErrorText().toStdString());
+    return q.isEmpty() ? 0 : int(q.field(0).asInteger());
+}
+
+// Writes the row: the day's row of its printer and company updated (looked
+// up when `recno` is 0), else inserted. Throws db::Error.
 int saveRow(shell::HubContext& hub, const QString& table, int recno, const CaptureRow& row)
 {
+    if (recno <= 0)
+        recno = rowOfTheDay(hub, table, row);
     QStringList names, values, sets;
     for (auto it = row.begin(); it != row.end(); ++it) {
         names << it.key();
@@ -267,8 +289,9 @@ bool CapturaSintegra60(shell::HubContext& hub, const QString& table)
         copyReport(hub, summary);
     }
 
-    // The row of the movement date: the printer's (Daruma), else the
-    // working date. A second capture of the day updates it.
+    // The movement date: the printer's (Daruma), else the working date. A
+    // second capture of the day on the same printer and company updates
+    // its row (see saveRow).
     const QString workingDate = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
     QString movement = workingDate;
     if (family == Family::Daruma && driver) {
@@ -278,16 +301,6 @@ bool CapturaSintegra60(shell::HubContext& hub, const QString& table)
             movement = d.toString(u"dd/MM/yyyy"_s);
     }
     int recno = 0;
-    {
-        db::Query q(&hub.ZivaraRede);
-        if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                         u"select recno from "_s + table + u" where datamovimento="_s + sqlDateOf(movement)
-                                             + u" order by recno limit 1"_s,
-                                         false))
-            throw db::Error(hub.ZivaraRede.lastErrorText().toStdString());
-        if (!q.isEmpty())
-            recno = q.field(0).asInteger();
-    }
     CaptureRow row;
     row[u"Empresa"_s] = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     row[u"dataMovimento"_s] = movement;

@@ -769,10 +769,11 @@ TEST_F(Panel, RendersTheTenButtons)
 
 // ==================================================================== record 60 and the direct library calls
 
-TEST_F(Panel, TheZReductionCapturesTheDayIntoOneRowPerMovementDate)
+TEST_F(Panel, TheZReductionCapturesTheDayIntoOneRowPerMovementDatePrinterAndCompany)
 {
     h().ListaDireitos << QStringLiteral("caixaimprimereducaoz");
-    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    const QString model = QStringLiteral("Bematech - MP2000 TH FI");
+    PnCupom& p = open(model);
     closedCoupon();
     closedCoupon();
     const int firstCoo = ecf::simulator().state().reductions.empty() ? 1 : ecf::simulator().state().reductions.back().coo + 1;
@@ -784,7 +785,7 @@ TEST_F(Panel, TheZReductionCapturesTheDayIntoOneRowPerMovementDate)
     EXPECT_EQ(auditRows(), QStringList{u("Fiscal|Redução Z")});
     const QString row = QStringLiteral("select concat(Empresa,'|',TotalizadorGeral,'|',VendaBruta,'|',ContadorZ,'|',"
                                        "PrimeiroCupom,'|',UltimoCupom,'|',NumeroSerie,'|',dataMovimento,'|',"
-                                       "coalesce(Emissao,'-')) x from %1.sint60a");
+                                       "coalesce(Emissao,'-')) x from %1.sint60a order by recno");
     const QString expected = QStringLiteral("01|%1|20|%2|%3|%4|%5|%6|%6")
                                  .arg(QString::number(double(st.gt) / 100.0))
                                  .arg(QString::number(st.crz).rightJustified(4, QLatin1Char('0')))
@@ -807,6 +808,27 @@ TEST_F(Panel, TheZReductionCapturesTheDayIntoOneRowPerMovementDate)
     ASSERT_TRUE(Sintegra60Click(h()));
     EXPECT_EQ(serverRows(row.arg(db)), QStringList{expected});
     EXPECT_TRUE(QFile::exists(h().inProgramFolder(QStringLiteral("txt/resumo.txt"))));
+
+    // Another till's printer captures the same day, then the same printer for
+    // another company: each its own row, the first printer's day kept whole,
+    // and a capture again updates its own row only.
+    const QString first = QStringLiteral("01|%1|%2|20").arg(st.serial, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString other = QStringLiteral("BE9876543210987654321098").left(ecf::modelInfo(model).serialWidth);
+    ASSERT_TRUE(ecf::simulator().reset(other, model));
+    closedCoupon();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString days = QStringLiteral("select concat(Empresa,'|',NumeroSerie,'|',dataMovimento,'|',VendaBruta) x "
+                                        "from %1.sint60a order by recno");
+    for (const char* company : {"01", "02", "02"}) {
+        h().setSetting(QStringLiteral("EmpresaPadrao"), QLatin1String(company));
+        ASSERT_TRUE(Sintegra60Click(h()));
+    }
+    EXPECT_EQ(serverRows(row.arg(db)).value(0), expected);
+    const QString otherGross = serverValue(
+        QStringLiteral("select VendaBruta from %1.sint60a where NumeroSerie='%2' limit 1").arg(db, other));
+    EXPECT_EQ(serverRows(days.arg(db)),
+              (QStringList{first, QStringLiteral("01|%1|%2|%3").arg(other, today, otherGross),
+                           QStringLiteral("02|%1|%2|%3").arg(other, today, otherGross)}));
 }
 
 TEST_F(Panel, ACaptureErrorIsShownAndTheReductionIsNotRecorded)
