@@ -28,9 +28,23 @@ QDate sintegraDate(const db::Query& q, const QString& name)
 }
 Cents centsOf(const db::Query& q, const QString& name) { return std::llround(q.numberOf(name) * 100.0); }
 
-bool openRead(shell::HubContext& hub, db::Query& q, db::Connection& c, const QString& sql)
+// A read the file cannot do without: the table it reads and the server's
+// answer. A file made without those rows would be wrong, so the run stops.
+struct ReadFailure {
+    QString table, error;
+};
+
+void openRead(shell::HubContext& hub, db::Query& q, const QString& table, const QString& sql)
 {
-    return hub.sql().OpenQueryRetrying(q, c, sql, false);
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
+        throw ReadFailure{table, q.lastErrorText()};
+}
+
+QString failureText(const ReadFailure& f)
+{
+    return u"Não foi possível ler a tabela ("_s + f.table + u") do servidor"_s
+           + (f.error.trimmed().isEmpty() ? QString() : u": "_s + f.error.trimmed())
+           + u". O arquivo não foi gerado: verifique a conexão com o servidor e tecle Siga de novo !!!"_s;
 }
 
 Document documentOf(const db::Query& q)
@@ -82,27 +96,84 @@ Item itemOf(const db::Query& q)
 bool serverHasTable(shell::HubContext& hub, const QString& table)
 {
     db::Query q(&hub.ZivaraRede);
-    return openRead(hub, q, hub.ZivaraRede,
-                    u"select table_name from information_schema.tables where table_schema=database() and table_name="_s
-                        + db::quote(table))
-           && !q.isEmpty();
+    openRead(hub, q, table,
+             u"select table_name from information_schema.tables where table_schema=database() and table_name="_s
+                 + db::quote(table));
+    return !q.isEmpty();
 }
 
 void readParties(shell::HubContext& hub, const QString& table, const QSet<QString>& names, QHash<QString, Party>& into)
 {
     for (const QString& name : names) {
         db::Query q(&hub.ZivaraRede);
-        if (!openRead(hub, q, hub.ZivaraRede, u"select * from "_s + table + u" where Fantasia="_s + db::quote(name))
-            || q.isEmpty())
+        openRead(hub, q, table, u"select * from "_s + table + u" where Fantasia="_s + db::quote(name));
+        if (q.isEmpty())
             continue;
         q.first();
         into.insert(name, Party{q.textOf(u"Cgc"_s), q.textOf(u"Cpf"_s), q.textOf(u"InscricaoEstadual"_s), q.textOf(u"UF"_s)});
     }
 }
 
-} // namespace
+// The inventory table's rows; throws ReadFailure.
+QList<StockRow> readStock(shell::HubContext& hub, const QString& table, const QString& company)
+{
+    QList<StockRow> rows;
+    if (table.isEmpty())
+        return rows;
+    QHash<QString, double> situationRates;   // tributo: Codigo -> ICMS
+    {
+        db::Query q(&hub.ZivaraRede);
+        openRead(hub, q, u"tributo"_s, u"select Codigo,ICMS from tributo"_s);
+        for (q.first(); !q.eof(); q.next())
+            situationRates.insert(q.textOf(u"Codigo"_s).trimmed(), q.numberOf(u"ICMS"_s));
+    }
+    const QString where = company.isEmpty() ? QString() : u" where i.Empresa="_s + db::quote(company);
+    auto keyOf = [](const QString& empresa, const QString& codigo) { return empresa + u'\x1f' + codigo.trimmed(); };
+    // The register row of each product and company, the first one when
+    // the register holds it twice.
+    struct Taxes {
+        QString icms, tributaria, cobrarIcms;
+    };
+    QHash<QString, Taxes> taxes;
+    {
+        db::Query q(&hub.ZivaraRede);
+        openRead(hub, q, u"estoque"_s,
+                 u"select e.Empresa,e.Codigo,e.Icms,e.Tributaria,e.CobrarIcms from estoque e inner join "_s + table
+                     + u" i on i.Empresa=e.Empresa and i.Codigo=e.Codigo"_s + where + u" order by e.recno"_s);
+        for (q.first(); !q.eof(); q.next()) {
+            const QString key = keyOf(q.textOf(u"Empresa"_s), q.textOf(u"Codigo"_s));
+            if (!taxes.contains(key))
+                taxes.insert(key, {q.textOf(u"Icms"_s).trimmed(), q.textOf(u"Tributaria"_s).trimmed(),
+                                   q.textOf(u"CobrarIcms"_s).trimmed()});
+        }
+    }
+    db::Query q(&hub.ZivaraRede);
+    openRead(hub, q, table,
+             u"select i.Empresa,i.Codigo,i.Descricao,i.Unidade,i.Saldo,i.PrecoCusto from "_s + table + u" i"_s + where
+                 + u" order by i.Codigo,i.Empresa"_s);
+    for (q.first(); !q.eof(); q.next()) {
+        StockRow r;
+        r.empresa = q.textOf(u"Empresa"_s);
+        r.codigo = q.textOf(u"Codigo"_s).trimmed();
+        r.descricao = q.textOf(u"Descricao"_s);
+        r.unidade = q.textOf(u"Unidade"_s);
+        r.saldo = std::llround(q.numberOf(u"Saldo"_s) * 1000.0);
+        r.precoCusto = q.numberOf(u"PrecoCusto"_s);
+        const auto found = taxes.constFind(keyOf(r.empresa, r.codigo));
+        if (found != taxes.cend()) {
+            const double icms = shell::ParseFloatText(found->icms);
+            if (icms > 0)
+                r.aliquota = internal::rateCode(icms);
+            else if (found->cobrarIcms == u"T"_s && situationRates.contains(found->tributaria))
+                r.aliquota = internal::rateCode(situationRates.value(found->tributaria));
+        }
+        rows << r;
+    }
+    return rows;
+}
 
-Input loadSintegra2002(shell::HubContext& hub, const Request& request)
+// Reads the file's data; throws ReadFailure.
+Input readInput(shell::HubContext& hub, const Request& request)
 {
     Input in;
     in.options = request.options;
@@ -118,7 +189,8 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
             in.stateWhere = u"defina o Estado da empresa ["_s + request.company + u"] na Tabela de Empresas do Grupo"_s;
         const QString sql = several ? u"select * from empresa where Descricao="_s + db::quote(request.company)
                                     : u"select * from configgr"_s;
-        if (openRead(hub, q, hub.ZivaraRede, sql) && !q.isEmpty()) {
+        openRead(hub, q, several ? u"empresa"_s : u"configgr"_s, sql);
+        if (!q.isEmpty()) {
             q.first();
             auto v = [&](const char* single, const char* multi) {
                 return q.textOf(QString::fromLatin1(several ? multi : single));
@@ -147,16 +219,15 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
     QSet<QString> customers, suppliers;
     for (const QString& source : {u"venda"_s, u"os"_s}) {
         db::Query q(&hub.ZivaraRede);
-        if (!openRead(hub, q, hub.ZivaraRede, u"select * from "_s + source + u" "_s + request.documentFilter))
-            continue;
+        openRead(hub, q, source, u"select * from "_s + source + u" "_s + request.documentFilter);
         for (q.first(); !q.eof(); q.next()) {
             Document d = documentOf(q);
             db::Query items(&hub.ZivaraRede);
-            if (openRead(hub, items, hub.ZivaraRede,
-                         u"select * from "_s + source + u"det where Empresa="_s + db::quote(d.empresa)
-                             + u" and Numero="_s + db::quote(d.numero) + u" order by Natureza desc"_s))
-                for (items.first(); !items.eof(); items.next())
-                    d.items << itemOf(items);
+            openRead(hub, items, source + u"det"_s,
+                     u"select * from "_s + source + u"det where Empresa="_s + db::quote(d.empresa) + u" and Numero="_s
+                         + db::quote(d.numero) + u" order by Natureza desc"_s);
+            for (items.first(); !items.eof(); items.next())
+                d.items << itemOf(items);
             // The substitution of the current layout's records 53, worked
             // out by the tax rules the documents are written with.
             if (in.options.current
@@ -171,12 +242,12 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
     }
     if (serverHasTable(hub, u"moviment"_s)) {
         db::Query q(&hub.ZivaraRede);
-        if (openRead(hub, q, hub.ZivaraRede,
-                     u"select Numero,Cliente,data,funcionario,total,tipo,empresa,descontototal,acrescimototal,nf,serie,"
-                     u"natureza from moviment "_s
-                         + request.documentFilter))
-            for (q.first(); !q.eof(); q.next())
-                in.documents << documentOf(q);
+        openRead(hub, q, u"moviment"_s,
+                 u"select Numero,Cliente,data,funcionario,total,tipo,empresa,descontototal,acrescimototal,nf,serie,"
+                 u"natureza from moviment "_s
+                     + request.documentFilter);
+        for (q.first(); !q.eof(); q.next())
+            in.documents << documentOf(q);
     }
     for (const Document& d : std::as_const(in.documents)) {
         customers.insert(d.cliente);
@@ -194,18 +265,18 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
 
     {
         db::Query q(&hub.ZivaraRede);
-        if (openRead(hub, q, hub.ZivaraRede, u"select Codigo,REDUCAO from tributo"_s))
-            for (q.first(); !q.eof(); q.next())
-                in.reductions.insert(q.textOf(u"Codigo"_s).trimmed(), q.numberOf(u"REDUCAO"_s));
+        openRead(hub, q, u"tributo"_s, u"select Codigo,REDUCAO from tributo"_s);
+        for (q.first(); !q.eof(); q.next())
+            in.reductions.insert(q.textOf(u"Codigo"_s).trimmed(), q.numberOf(u"REDUCAO"_s));
     }
     // The products whose ICMS base is a fixed amount.
     if (in.options.current) {
         db::Query q(&hub.ZivaraRede);
-        if (openRead(hub, q, hub.ZivaraRede,
-                     u"select Empresa,Codigo,BaseCalculoIcmsFixa from estoque where BaseCalculoIcmsFixa>0"_s))
-            for (q.first(); !q.eof(); q.next())
-                in.fixedBases.insert(q.textOf(u"Empresa"_s) + u'\x1f' + q.textOf(u"Codigo"_s).trimmed(),
-                                     centsOf(q, u"BaseCalculoIcmsFixa"_s));
+        openRead(hub, q, u"estoque"_s,
+                 u"select Empresa,Codigo,BaseCalculoIcmsFixa from estoque where BaseCalculoIcmsFixa>0"_s);
+        for (q.first(); !q.eof(); q.next())
+            in.fixedBases.insert(q.textOf(u"Empresa"_s) + u'\x1f' + q.textOf(u"Codigo"_s).trimmed(),
+                                 centsOf(q, u"BaseCalculoIcmsFixa"_s));
     }
 
     // The fiscal printer's days of the period, of the chosen company when
@@ -217,89 +288,57 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
             sql += u"Empresa="_s + db::quote(request.company) + u" and "_s;
         sql += u"Emissao>="_s + shell::FormatSqlDate(request.start) + u" and Emissao<="_s
                + shell::FormatSqlDate(request.end) + u" order by Emissao"_s;
-        if (openRead(hub, q, hub.ZivaraRede, sql))
-            for (q.first(); !q.eof(); q.next()) {
-                PrinterDay day;
-                day.emissao = sintegraDate(q, u"EMISSAO"_s);
-                day.numeroSerie = q.textOf(u"NUMEROSERIE"_s);
-                day.numeroSequencial = q.textOf(u"NUMEROSEQUENCIAL"_s);
-                day.primeiroCupom = q.textOf(u"PRIMEIROCUPOM"_s);
-                day.ultimoCupom = q.textOf(u"ULTIMOCUPOM"_s);
-                day.contadorZ = q.textOf(u"CONTADORZ"_s);
-                day.contadorReinicio = q.textOf(u"CONTADORREINICIO"_s);
-                day.vendaBruta = centsOf(q, u"VENDABRUTA"_s);
-                day.totalizadorGeral = centsOf(q, u"TOTALIZADORGERAL"_s);
-                for (const Totaliser& t : printerTotalisers())
-                    day.totals << centsOf(q, t.column);
-                in.printerDays << day;
-            }
+        openRead(hub, q, u"sint60a"_s, sql);
+        for (q.first(); !q.eof(); q.next()) {
+            PrinterDay day;
+            day.emissao = sintegraDate(q, u"EMISSAO"_s);
+            day.numeroSerie = q.textOf(u"NUMEROSERIE"_s);
+            day.numeroSequencial = q.textOf(u"NUMEROSEQUENCIAL"_s);
+            day.primeiroCupom = q.textOf(u"PRIMEIROCUPOM"_s);
+            day.ultimoCupom = q.textOf(u"ULTIMOCUPOM"_s);
+            day.contadorZ = q.textOf(u"CONTADORZ"_s);
+            day.contadorReinicio = q.textOf(u"CONTADORREINICIO"_s);
+            day.vendaBruta = centsOf(q, u"VENDABRUTA"_s);
+            day.totalizadorGeral = centsOf(q, u"TOTALIZADORGERAL"_s);
+            for (const Totaliser& t : printerTotalisers())
+                day.totals << centsOf(q, t.column);
+            in.printerDays << day;
+        }
     }
     in.inventory = request.inventory;
     if (request.inventory) {
         shell::TryTextToDate(request.inventoryDate, in.inventoryDate);
-        in.stock = loadSintegraStock(hub, request.inventoryTable ? request.inventoryTable() : QString(),
-                                     request.company);
+        in.stock = readStock(hub, request.inventoryTable ? request.inventoryTable() : QString(), request.company);
     }
     return in;
 }
 
-QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& table, const QString& company)
+} // namespace
+
+Input loadSintegra2002(shell::HubContext& hub, const Request& request)
 {
-    QList<StockRow> rows;
-    if (table.isEmpty())
-        return rows;
-    QHash<QString, double> situationRates;   // tributo: Codigo -> ICMS
-    {
-        db::Query q(&hub.ZivaraRede);
-        if (openRead(hub, q, hub.ZivaraRede, u"select Codigo,ICMS from tributo"_s))
-            for (q.first(); !q.eof(); q.next())
-                situationRates.insert(q.textOf(u"Codigo"_s).trimmed(), q.numberOf(u"ICMS"_s));
+    try {
+        return readInput(hub, request);
+    } catch (const ReadFailure& f) {
+        Input in;
+        in.options = request.options;
+        in.failure = failureText(f);
+        return in;
     }
-    const QString where = company.isEmpty() ? QString() : u" where i.Empresa="_s + db::quote(company);
-    auto keyOf = [](const QString& empresa, const QString& codigo) { return empresa + u'\x1f' + codigo.trimmed(); };
-    // The register row of each product and company, the first one when
-    // the register holds it twice.
-    struct Taxes {
-        QString icms, tributaria, cobrarIcms;
-    };
-    QHash<QString, Taxes> taxes;
-    {
-        db::Query q(&hub.ZivaraRede);
-        if (openRead(hub, q, hub.ZivaraRede,
-                     u"select e.Empresa,e.Codigo,e.Icms,e.Tributaria,e.CobrarIcms from estoque e inner join "_s + table
-                         + u" i on i.Empresa=e.Empresa and i.Codigo=e.Codigo"_s + where + u" order by e.recno"_s))
-            for (q.first(); !q.eof(); q.next()) {
-                const QString key = keyOf(q.textOf(u"Empresa"_s), q.textOf(u"Codigo"_s));
-                if (!taxes.contains(key))
-                    taxes.insert(key, {q.textOf(u"Icms"_s).trimmed(), q.textOf(u"Tributaria"_s).trimmed(),
-                                       q.textOf(u"CobrarIcms"_s).trimmed()});
-            }
-    }
-    db::Query q(&hub.ZivaraRede);
-    if (!openRead(hub, q, hub.ZivaraRede,
-                  u"select i.Empresa,i.Codigo,i.Descricao,i.Unidade,i.Saldo,i.PrecoCusto from "_s + table + u" i"_s + where
-                      + u" order by i.Codigo,i.Empresa"_s))
-        return rows;
-    for (q.first(); !q.eof(); q.next()) {
-        StockRow r;
-        r.empresa = q.textOf(u"Empresa"_s);
-        r.codigo = q.textOf(u"Codigo"_s).trimmed();
-        r.descricao = q.textOf(u"Descricao"_s);
-        r.unidade = q.textOf(u"Unidade"_s);
-        r.saldo = std::llround(q.numberOf(u"Saldo"_s) * 1000.0);
-        r.precoCusto = q.numberOf(u"PrecoCusto"_s);
-        const auto found = taxes.constFind(keyOf(r.empresa, r.codigo));
-        if (found != taxes.cend()) {
-            const double icms = shell::ParseFloatText(found->icms);
-            if (icms > 0)
-                r.aliquota = internal::rateCode(icms);
-            else if (found->cobrarIcms == u"T"_s && situationRates.contains(found->tributaria))
-                r.aliquota = internal::rateCode(situationRates.value(found->tributaria));
-        }
-        rows << r;
-    }
-    return rows;
 }
+
+QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& table, const QString& company,
+                                  QString* failure)
+{
+    try {
+        return readStock(hub, table, company);
+    } catch (const ReadFailure& f) {
+        if (failure)
+            *failure = failureText(f);
+        return {};
+    }
+}
+
 
 QString sintegraFileName(const QString& company)
 {

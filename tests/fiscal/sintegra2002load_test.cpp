@@ -4,6 +4,7 @@
 // the printer days of the company and period, with every value quoted.
 #include "fiscal/api/sintegra2002.h"
 #include "hubtest.h"
+#include "refusedrows.h"
 #include "sintegracheck.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
@@ -60,6 +61,7 @@ TEST_F(SintegraLoad, ReadsTheCompanysDocumentsAndPrinterDays)
 {
     ASSERT_TRUE(serverExec(u"drop table if exists %1.moviment"_s.arg(base())));
     fs::Input in = fs::loadSintegra2002(hub(), request());
+    EXPECT_TRUE(in.failure.isEmpty()) << in.failure.toStdString();
     EXPECT_EQ(in.company.cnpj, u"12345678000195"_s);
     // A refusal for want of the state names the company's row.
     EXPECT_EQ(in.stateWhere, u"defina o Estado da empresa [D'Ávila] na Tabela de Empresas do Grupo"_s);
@@ -102,6 +104,40 @@ TEST_F(SintegraLoad, ReadsTheCompanysDocumentsAndPrinterDays)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList faults = sintegra_check::faults(file.readAll(), sintegra_check::Layout::Modelo2002);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+TEST_F(SintegraLoad, AReadTheServerRefusesStopsTheLoadAndSaysWhichTable)
+{
+    ASSERT_TRUE(serverExec(u"drop table if exists %1.moviment"_s.arg(base())));
+    const struct {
+        const char* table;
+        const char* rows;
+    } cases[] = {
+        // The documents, the items of one of them, a party, the printer days.
+        {"venda", "true"},
+        {"vendadet", "Numero='V1'"},
+        {"osdet", "true"},
+        {"cliente", "true"},
+        {"sint60a", "true"},
+    };
+    for (const auto& c : cases) {
+        const QString table = QString::fromLatin1(c.table);
+        const RefusedRows refused(base(), table, QString::fromLatin1(c.rows));
+        const fs::Input in = fs::loadSintegra2002(hub(), request());
+        EXPECT_TRUE(in.failure.startsWith(u"Não foi possível ler a tabela ("_s + table + u") do servidor: "_s))
+            << table.toStdString() << ": " << in.failure.toStdString();
+        EXPECT_TRUE(in.failure.contains(u"leitura recusada"_s)) << in.failure.toStdString();
+        EXPECT_TRUE(in.failure.endsWith(u"O arquivo não foi gerado: verifique a conexão com o servidor e tecle Siga de "
+                                        u"novo !!!"_s))
+            << in.failure.toStdString();
+        // Nothing of what was read is handed on to be written.
+        EXPECT_TRUE(in.documents.isEmpty() && in.printerDays.isEmpty() && in.company.cnpj.isEmpty()) << c.table;
+    }
+    // The table back, the load reads it whole again.
+    const fs::Input in = fs::loadSintegra2002(hub(), request());
+    EXPECT_TRUE(in.failure.isEmpty()) << in.failure.toStdString();
+    EXPECT_EQ(in.documents.size(), 2);
+    EXPECT_EQ(in.documents.value(0).items.size(), 2);
 }
 
 } // namespace

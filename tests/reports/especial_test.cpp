@@ -8,6 +8,7 @@
 #include "reports/especial/especialfilter.h"
 #include "reports/centre/output.h"
 #include "reports/centre/runtables.h"
+#include "refusedrows.h"
 #include "reportshots.h"
 #include "reports/especial/especialtab.h"
 #include "reports/centre/menurelatorio.h"
@@ -205,6 +206,21 @@ protected:
         QTest::keyClick(box, Qt::Key_Space);
         ASSERT_EQ(wanted->checkState(), Qt::Checked);
     }
+    // The file of "Loja Centro" a run made before, which a run that makes
+    // no file keeps.
+    static QString oldFile()
+    {
+        const QString path = QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"Loja Centro.txt"_s);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write("antigo") == 6);
+        return path;
+    }
+    static QByteArray contents(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     // The file of `company` in its layout, which must pass the checker.
     QByteArray checkedFile(sintegra_check::Layout layout, const QString& company = u"Loja Centro"_s)
     {
@@ -256,13 +272,7 @@ TEST_F(EspecialTabTest, TheListShowsEachItemsPagesAndForgetsTheLastOnesKinds)
 
 TEST_F(EspecialTabTest, SintegraRefusesWithoutTheCompanyAndKeepsTheOldFile)
 {
-    const QString old = QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"Loja Centro.txt"_s);
-    QDir().mkpath(QFileInfo(old).path());
-    {
-        QFile f(old);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("antigo");
-    }
+    const QString old = oldFile();
     EspecialTab& tab = open();
     choose(u"Gerar Arquivo para Sintegra modelo 2002"_s);
     EXPECT_TRUE(tab.pageShown(u"PgSintegra"_s) && tab.pageShown(u"PgGeral"_s));
@@ -271,9 +281,29 @@ TEST_F(EspecialTabTest, SintegraRefusesWithoutTheCompanyAndKeepsTheOldFile)
     siga();
     EXPECT_EQ(boxes.texts, QStringList{u"É necessário definir a Empresa !!!"_s});
     EXPECT_EQ(boxes.captions, QStringList{u"Falta de Dados !!!"_s});
-    QFile f(old);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "antigo");
+    EXPECT_EQ(contents(old), "antigo");
+}
+
+TEST_F(EspecialTabTest, SintegraMakesNoFileWhenTheServerRefusesARead)
+{
+    const QString old = oldFile();
+    EspecialTab& tab = open();
+    chooseSintegra();
+    {
+        // The items of the period's one invoice cannot be read.
+        const RefusedRows refused(base(), u"vendadet"_s, u"Numero='V1'"_s);
+        BoxAnswers boxes{"OK"};
+        siga();
+        // The repairs the failed read tries on the table say their own word
+        // first; the run's answer is the last.
+        ASSERT_FALSE(boxes.captions.isEmpty());
+        EXPECT_FALSE(boxes.captions.contains(u"Sucesso"_s)) << boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(boxes.captions.last(), u"Erro"_s);
+        EXPECT_TRUE(boxes.texts.last().startsWith(u"Não foi possível ler a tabela (vendadet) do servidor: "_s))
+            << boxes.texts.last().toStdString();
+        EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().contains(u"(vendadet)"_s));
+    }
+    EXPECT_EQ(contents(old), "antigo");
 }
 
 TEST_F(EspecialTabTest, SintegraWritesTheCompanysFileInTxt)

@@ -115,6 +115,9 @@ struct Input {
     bool inventory = false;
     QDate inventoryDate;
     QList<StockRow> stock;
+    // What could not be read, as the user is told (empty when all was
+    // read): the data are then incomplete and no file is made of them.
+    QString failure;
 };
 
 struct Output {
@@ -170,14 +173,17 @@ struct Request {
 
 // Reads the company, the period's documents (venda, os and, when the
 // server has it, moviment), their parties, the tax situations and the
-// fiscal-printer days. Values reach SQL quoted.
+// fiscal-printer days. Values reach SQL quoted. A read that fails stops
+// the load: the answer holds only the `failure`.
 Input loadSintegra2002(shell::HubContext& hub, const Request& request);
 
 // The rows of the inventory table `table` (the stock at the inventory date),
 // of `company` alone when it is not empty, each product with the rate code
 // of its register row's ICMS (its own, or its tax situation's when it
 // charges ICMS by the situation). Records 74 take the positive balances.
-QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& table, const QString& company);
+// A read that fails answers no rows and sets `failure`.
+QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& table, const QString& company,
+                                  QString* failure = nullptr);
 
 // The file's name in the program's "Txt" folder: the company's name with
 // ".txt" (its path characters dropped), or "sintegra.txt".

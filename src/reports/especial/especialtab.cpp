@@ -707,6 +707,13 @@ void EspecialTab::gerarSintegra(bool current)
         inventoryOption->setCheckState(Qt::Unchecked);
         FiltroEspecial();
     }
+    // Data read in part make a wrong file: none is made, the old one stays.
+    if (!input.failure.isEmpty()) {
+        MemoSintegra->appendPlainText(input.failure);
+        centre_.Restaurar();
+        ui::ShowMessageBox(input.failure, u"Erro"_s, u"OK"_s);
+        return;
+    }
     centre_.setSteps(5, 10);
     const fiscal::sintegra::Output out = fiscal::sintegra::buildSintegra2002(input);
     for (const QString& line : out.memo)
