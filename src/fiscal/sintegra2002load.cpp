@@ -3,6 +3,7 @@
 #include "fiscal/api/sintegra2002.h"
 #include "fiscal/sintegra2002.h"
 #include "fiscal/api/taxrules.h"
+#include "fiscal/readfailure.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -19,6 +20,10 @@ using namespace Qt::StringLiterals;
 
 namespace fiscal::sintegra {
 
+using internal::openRead;
+using internal::ReadFailure;
+using internal::fileNotMade;
+
 namespace {
 
 QDate sintegraDate(const db::Query& q, const QString& name)
@@ -27,25 +32,6 @@ QDate sintegraDate(const db::Query& q, const QString& name)
     return i < 0 || q.field(i).isNull() ? QDate() : q.field(i).asDate();
 }
 Cents centsOf(const db::Query& q, const QString& name) { return std::llround(q.numberOf(name) * 100.0); }
-
-// A read the file cannot do without: the table it reads and the server's
-// answer. A file made without those rows would be wrong, so the run stops.
-struct ReadFailure {
-    QString table, error;
-};
-
-void openRead(shell::HubContext& hub, db::Query& q, const QString& table, const QString& sql)
-{
-    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
-        throw ReadFailure{table, q.lastErrorText()};
-}
-
-QString failureText(const ReadFailure& f)
-{
-    return u"Não foi possível ler a tabela ("_s + f.table + u") do servidor"_s
-           + (f.error.trimmed().isEmpty() ? QString() : u": "_s + f.error.trimmed())
-           + u". O arquivo não foi gerado: verifique a conexão com o servidor e tecle Siga de novo !!!"_s;
-}
 
 Document documentOf(const db::Query& q)
 {
@@ -322,7 +308,7 @@ Input loadSintegra2002(shell::HubContext& hub, const Request& request)
     } catch (const ReadFailure& f) {
         Input in;
         in.options = request.options;
-        in.failure = failureText(f);
+        in.failure = fileNotMade(f);
         return in;
     }
 }
@@ -334,7 +320,7 @@ QList<StockRow> loadSintegraStock(shell::HubContext& hub, const QString& table, 
         return readStock(hub, table, company);
     } catch (const ReadFailure& f) {
         if (failure)
-            *failure = failureText(f);
+            *failure = fileNotMade(f);
         return {};
     }
 }

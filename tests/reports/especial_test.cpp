@@ -294,13 +294,7 @@ TEST_F(EspecialTabTest, SintegraMakesNoFileWhenTheServerRefusesARead)
         const RefusedRows refused(base(), u"vendadet"_s, u"Numero='V1'"_s);
         BoxAnswers boxes{"OK"};
         siga();
-        // The repairs the failed read tries on the table say their own word
-        // first; the run's answer is the last.
-        ASSERT_FALSE(boxes.captions.isEmpty());
-        EXPECT_FALSE(boxes.captions.contains(u"Sucesso"_s)) << boxes.texts.join(u'\n').toStdString();
-        EXPECT_EQ(boxes.captions.last(), u"Erro"_s);
-        EXPECT_TRUE(boxes.texts.last().startsWith(u"Não foi possível ler a tabela (vendadet) do servidor: "_s))
-            << boxes.texts.last().toStdString();
+        expectReadRefused(boxes, u"vendadet"_s);
         EXPECT_TRUE(tab.findChild<QPlainTextEdit*>(u"MemoSintegra"_s)->toPlainText().contains(u"(vendadet)"_s));
     }
     EXPECT_EQ(contents(old), "antigo");

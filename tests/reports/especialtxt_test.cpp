@@ -3,7 +3,9 @@
 // (Windows-1252, CR LF, one length per line).
 #include "admin/admin_api.h"
 #include "boxanswers.h"
+#include "fiscal/api/txtexports.h"
 #include "hubtest.h"
+#include "refusedrows.h"
 #include "reports/especial/especialtab.h"
 #include "reports/centre/menurelatorio.h"
 #include "platform/db/query.h"
@@ -152,6 +154,75 @@ TEST_F(EspecialTxtTest, DeclarationWithoutServiceOrdersHoldsItsHeaderCountAndTra
     ASSERT_EQ(boxes.captions, QStringList{u"Sucesso"_s}) << boxes.texts.join(u'\n').toStdString();
     const QByteArray file = txt(u"00000000000_032007_SG.DFI"_s);
     EXPECT_EQ(file, QByteArray("IN032007" "12345678000195" "00000000000" "SG\r\nH0100000\r\nF00002\r\n"));
+}
+
+TEST_F(EspecialTxtTest, AReadTheServerRefusesMakesNoFileAndNoSuccess)
+{
+    const QString b = base();
+    ASSERT_TRUE(serverExec(u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,Total) values "
+                           u"('VR1','ACME','2007-03-10','1','Loja Centro',8)"_s.arg(b)));
+    ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,Qtde) values "
+                           u"('VR1','45','Loja Centro',8,1)"_s.arg(b)));
+    ASSERT_TRUE(serverExec(u"insert into %1.os (Numero,Cliente,Data,Tipo,Empresa,NF,Total) values "
+                           u"('VR1','ACME','2007-03-10','0','Loja Centro','5',20)"_s.arg(b)));
+    ASSERT_TRUE(serverExec(u"insert into %1.cliente (Fantasia,Cgc) values ('ACME','11.222.333/0001-81')"_s.arg(b)));
+    struct Gone {
+        QString base;
+        ~Gone()
+        {
+            for (const char* sql : {"delete from %1.venda where Numero='VR1'", "delete from %1.vendadet where Numero='VR1'",
+                                    "delete from %1.os where Numero='VR1'", "delete from %1.cliente where Fantasia='ACME'"})
+                serverExec(QString::fromLatin1(sql).arg(base));
+        }
+    } gone{b};
+    const struct {
+        const char* routine;
+        const char* table;
+        const char* rows;
+        const char* file;
+    } cases[] = {
+        {"GerarTxtPlatina", "estoque", "true", "CADTXT.TXT"},
+        // The customers of the service orders: not even the office's empty
+        // files are written.
+        {"GerarContabilidadeOrdemServico", "cliente", "true", "LFECM.TXT"},
+        // The items of one sale: its file would carry the sale without them.
+        {"GerarVendaTXT", "vendadet", "Numero='VR1'", "Loja Centro.txt"},
+    };
+    const QDir folder(hub().inProgramFolder(u"Txt"_s));
+    for (const auto& c : cases) {
+        const QString file = QString::fromLatin1(c.file);
+        QFile::remove(folder.filePath(file));
+        fiscal::exports::Request request;
+        request.routine = QString::fromLatin1(c.routine);
+        request.company = u"Loja Centro"_s;
+        request.companyVisible = true;
+        request.documentFilter = u" where Numero='VR1'"_s;
+        request.start = QDate(2007, 3, 1);
+        request.end = QDate(2007, 3, 31);
+        // The repairs the failed read tries on the table say their own word.
+        BoxAnswers boxes{"OK"};
+        const RefusedRows refused(b, QString::fromLatin1(c.table), QString::fromLatin1(c.rows));
+        const fiscal::exports::Result result = fiscal::exports::runTxtExport(hub(), request);
+        EXPECT_FALSE(result.ok) << c.routine;
+        EXPECT_TRUE(result.message.startsWith(u"Não foi possível ler a tabela ("_s + QLatin1String(c.table)
+                                              + u") do servidor: leitura recusada. O arquivo não foi gerado"_s))
+            << result.message.toStdString();
+        EXPECT_TRUE(result.files.isEmpty()) << result.files.join(u' ').toStdString();
+        EXPECT_FALSE(QFile::exists(folder.filePath(file))) << c.file;
+    }
+
+    // From the keys, the box says the failure and no success.
+    QFile::remove(folder.filePath(u"CADTXT.TXT"_s));
+    open();
+    choose(u"Gerar Arquivo TXT para Carga de Balança Platina"_s);
+    typeInto(u"CbEmpresaTxt"_s, u"Loja Centro"_s);
+    BoxAnswers boxes{"OK"};
+    {
+        const RefusedRows refused(b, u"estoque"_s, u"true"_s);
+        siga();
+    }
+    expectReadRefused(boxes, u"estoque"_s);
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"CADTXT.TXT"_s)));
 }
 
 TEST_F(EspecialTxtTest, RegisterSalesAreBookedAsOneSaleThatLowersTheStock)

@@ -3,6 +3,7 @@
 // while it lives, the table is a view over its rows whose one more column
 // signals an error on those rows, so a read that meets them fails and any
 // other read of the table succeeds. The table comes back when it ends.
+#include "boxanswers.h"
 #include "fixtures.h"
 #include <QString>
 #include <gtest/gtest.h>
@@ -24,10 +25,12 @@ public:
                                               "`%1`.leiturarecusada() else 0 end recusada from `%1`.`%2_recusada`")
                                    .arg(base_, table_, where)));
     }
+    // The table back as it was (a repair that put a table of its own in
+    // the view's place fails here).
     ~RefusedRows()
     {
-        serverExec(QStringLiteral("drop view if exists `%1`.`%2`").arg(base_, table_));
-        serverExec(QStringLiteral("rename table `%1`.`%2_recusada` to `%1`.`%2`").arg(base_, table_));
+        EXPECT_TRUE(serverExec(QStringLiteral("drop view `%1`.`%2`").arg(base_, table_))) << table_.toStdString();
+        EXPECT_TRUE(serverExec(QStringLiteral("rename table `%1`.`%2_recusada` to `%1`.`%2`").arg(base_, table_)));
     }
     RefusedRows(const RefusedRows&) = delete;
     RefusedRows& operator=(const RefusedRows&) = delete;
@@ -35,5 +38,18 @@ public:
 private:
     QString base_, table_;
 };
+
+// The boxes of a run a refused read of `table` stopped: no success, the last
+// one the error naming the table (the repairs the failed read tries on the
+// table may say their own word first).
+inline void expectReadRefused(const BoxAnswers& boxes, const QString& table)
+{
+    ASSERT_FALSE(boxes.captions.isEmpty());
+    EXPECT_FALSE(boxes.captions.contains(QStringLiteral("Sucesso"))) << boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(boxes.captions.last(), QStringLiteral("Erro"));
+    EXPECT_TRUE(boxes.texts.last().startsWith(QStringLiteral("Não foi possível ler a tabela (") + table
+                                              + QStringLiteral(") do servidor: ")))
+        << boxes.texts.last().toStdString();
+}
 
 } // namespace testing_support

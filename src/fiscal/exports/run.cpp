@@ -1,6 +1,7 @@
 // The Especial tab's text files read from the network database and put in
 // the `Txt` folder of the program folder.
 #include "fiscal/exports/fields.h"
+#include "fiscal/readfailure.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
@@ -15,12 +16,13 @@ namespace fiscal::exports {
 
 namespace {
 
+// The rows of `sql`; throws internal::ReadFailure when the server refuses
+// the read (a file of part of the rows is never made).
 QList<Row> rowsOf(shell::HubContext& hub, const QString& sql)
 {
     QList<Row> rows;
     db::Query q(&hub.ZivaraRede);
-    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
-        return rows;
+    internal::openRead(hub, q, shell::TableNameFromSql(sql), sql);
     for (q.first(); !q.eof(); q.next()) {
         Row r;
         for (int i = 0; i < q.fieldCount(); ++i) {
@@ -232,27 +234,10 @@ struct Load {
     bool company;
 };
 
-} // namespace
-
-bool isTxtExport(const QString& routine)
+// Reads the rows of the routine and writes its files; throws
+// internal::ReadFailure before any of them is written when a read fails.
+void runRoutine(shell::HubContext& hub, const Request& r, Result& result, Writer& w)
 {
-    static const QStringList names{
-        u"GerarContabilidadeVendaProSoft"_s, u"GerarContabilidadeCompraProSoft"_s,
-        u"GerarContabilidadeClienteProSoft"_s, u"GerarContabilidadeFornecedorProSoft"_s,
-        u"GerarContabilidadeClienteControler"_s, u"GerarContabilidadeFinanceiro"_s,
-        u"GerarContabilidadeOrdemServico"_s, u"GerarDms"_s, u"GerarTxtProdutos"_s, u"GerarVendaTXT"_s,
-        u"GerarTxtPlatina"_s, u"GerarTxtToledoCadastro"_s, u"GerarTxtToledoTxItens"_s, u"GerarCargaYanco6000"_s,
-        u"GerarTxtCuno"_s, u"GerarTxtMobil"_s, u"GerarTxtMobilMCO"_s, u"GerarTxtMobilBB"_s};
-    return names.contains(routine);
-}
-
-Result runTxtExport(shell::HubContext& hub, const Request& r)
-{
-    Result result;
-    result.ran = isTxtExport(r.routine);
-    if (!result.ran)
-        return result;
-    Writer w(hub, result);
     const QString& routine = r.routine;
     if (routine == u"GerarContabilidadeVendaProSoft"_s || routine == u"GerarContabilidadeCompraProSoft"_s) {
         const bool sales = routine == u"GerarContabilidadeVendaProSoft"_s;
@@ -274,23 +259,20 @@ Result runTxtExport(shell::HubContext& hub, const Request& r)
         w.put(u"LFCLI.txt"_s, conttrollerCustomers(rowsOf(hub, u"select * from cliente"_s)));
         finish(result, w, u"Arquivo (LFCLI.TXT"_s + w.where());
     } else if (routine == u"GerarContabilidadeFinanceiro"_s) {
-        if (emptyFiles(w, {u"LFECM.TXT"_s, u"LFEEN.TXT"_s, u"LFFOR.TXT"_s, u"LFLSA.TXT"_s})) {
-            const QList<Row> ledger =
-                r.start.isValid() && r.end.isValid()
-                    ? rowsOf(hub, u"select * from recpag where DataPagamento>="_s + db::sqlDate(r.start) +
-                                      u" and DataPagamento<="_s + db::sqlDate(r.end) + u" order by DataPagamento"_s)
-                    : QList<Row>{};
+        const QList<Row> ledger =
+            r.start.isValid() && r.end.isValid()
+                ? rowsOf(hub, u"select * from recpag where DataPagamento>="_s + db::sqlDate(r.start) +
+                                  u" and DataPagamento<="_s + db::sqlDate(r.end) + u" order by DataPagamento"_s)
+                : QList<Row>{};
+        if (emptyFiles(w, {u"LFECM.TXT"_s, u"LFEEN.TXT"_s, u"LFFOR.TXT"_s, u"LFLSA.TXT"_s}))
             w.put(u"LFSCM.TXT"_s, conttrollerLedger(ledger, workingDate(hub)));
-        }
         finish(result, w, u"Geração de Arquivo TXT para Contabilidade Concluída no Diretório ("_s + w.folder() + u')');
     } else if (routine == u"GerarContabilidadeOrdemServico"_s) {
-        if (emptyFiles(w, {u"LFECM.TXT"_s, u"LFEEN.TXT"_s, u"LFFOR.TXT"_s})) {
-            const QList<Row> orders = rowsOf(hub, u"select * from os "_s + r.documentFilter);
-            const auto customers = byColumn(rowsOf(hub, u"select * from cliente"_s), u"FANTASIA"_s);
-            const ConttrollerOrders out = conttrollerOrders(orders, customers, workingDate(hub));
-            if (w.put(u"LFLIS.TXT"_s, out.lis))
-                w.put(u"LFISS.TXT"_s, out.iss);
-        }
+        const QList<Row> orders = rowsOf(hub, u"select * from os "_s + r.documentFilter);
+        const auto customers = byColumn(rowsOf(hub, u"select * from cliente"_s), u"FANTASIA"_s);
+        const ConttrollerOrders out = conttrollerOrders(orders, customers, workingDate(hub));
+        if (emptyFiles(w, {u"LFECM.TXT"_s, u"LFEEN.TXT"_s, u"LFFOR.TXT"_s}) && w.put(u"LFLIS.TXT"_s, out.lis))
+            w.put(u"LFISS.TXT"_s, out.iss);
         finish(result, w,
                u"Geração de Arquivo LFISS.TXT para Contabilidade Concluída no Diretório ("_s + w.folder() + u')');
     } else if (routine == u"GerarDms"_s) {
@@ -321,6 +303,35 @@ Result runTxtExport(shell::HubContext& hub, const Request& r)
             w.put(name, out.lines);
             finish(result, w, u"Arquivo ( "_s + name + u" ) Gerado no Diretório ("_s + w.folder() + u')');
         }
+    }
+}
+
+} // namespace
+
+bool isTxtExport(const QString& routine)
+{
+    static const QStringList names{
+        u"GerarContabilidadeVendaProSoft"_s, u"GerarContabilidadeCompraProSoft"_s,
+        u"GerarContabilidadeClienteProSoft"_s, u"GerarContabilidadeFornecedorProSoft"_s,
+        u"GerarContabilidadeClienteControler"_s, u"GerarContabilidadeFinanceiro"_s,
+        u"GerarContabilidadeOrdemServico"_s, u"GerarDms"_s, u"GerarTxtProdutos"_s, u"GerarVendaTXT"_s,
+        u"GerarTxtPlatina"_s, u"GerarTxtToledoCadastro"_s, u"GerarTxtToledoTxItens"_s, u"GerarCargaYanco6000"_s,
+        u"GerarTxtCuno"_s, u"GerarTxtMobil"_s, u"GerarTxtMobilMCO"_s, u"GerarTxtMobilBB"_s};
+    return names.contains(routine);
+}
+
+Result runTxtExport(shell::HubContext& hub, const Request& r)
+{
+    Result result;
+    result.ran = isTxtExport(r.routine);
+    if (!result.ran)
+        return result;
+    Writer w(hub, result);
+    try {
+        runRoutine(hub, r, result, w);
+    } catch (const internal::ReadFailure& f) {
+        result.ok = false;
+        result.message = internal::fileNotMade(f);
     }
     return result;
 }
