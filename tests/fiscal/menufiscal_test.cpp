@@ -470,11 +470,15 @@ TEST_F(MenuFiscal, TheMovementFileHoldsItsRecordsInOrderAtTheirWidths)
 {
     loginWith(QStringLiteral("Bematech - MP2100 TH FI"));
     const QString day = QDate::currentDate().toString(Qt::ISODate);
+    // This printer's reduction of the day, and another till's printer's,
+    // which is not this file's.
     sql(QStringLiteral("insert into %1.sint60a (emissao, datamovimento, emissaohora, numero_usuario, ContadorZ, "
                        "PrimeiroCupom, ultimocupom, vendabruta, desc_issqn, NumeroFabricacao, mf_adicional, modelo_ecf, "
-                       "TotalizadorGeral) values ('%2', '%2', '10:20:30', '1', '12', '100', '120', 12.5, 'N', 'BE1', "
+                       "TotalizadorGeral) values ('%2', '%2', '09:00:00', '1', '77', '1', '9', 99, 'N', 'OUTRA', "
+                       "'', 'MP-2100', 5000), ('%2', '%2', '10:20:30', '1', '12', '100', '120', 12.5, 'N', '%3', "
                        "'', 'MP-2100', 1000)")
-            .replace(QStringLiteral("%2"), day));
+            .replace(QStringLiteral("%2"), day)
+            .replace(QStringLiteral("%3"), ecf::simulator().state().serial));
     sql(QStringLiteral("insert into %1.cliente (fantasia, cgc, cpf) values ('JOAO', '', '123.456.789-09')"));
     sql(QStringLiteral("insert into %1.venda (numero, tipo, data, emissao, NumeroFabricacao, coo, ccf_cvc_cbp, total, "
                        "descontototal, acrescimototal, cliente) values ('1', '1', '%2', '%2', 'BE1', '101', '5', 12.5, "
@@ -505,6 +509,7 @@ TEST_F(MenuFiscal, TheMovementFileHoldsItsRecordsInOrderAtTheirWidths)
     EXPECT_EQ(widths, (QList<int>{310, 101, 72, 191, 191, 268, 268, 268, 268, 86, 106}));
     EXPECT_FALSE(fileBytes(txt(name)).endsWith('\n'));
     EXPECT_EQ(recs[1].mid(86, 14), QStringLiteral("00000000001250"));
+    EXPECT_EQ(recs[2].right(13), QStringLiteral("0000000100000"));
     EXPECT_EQ(recs[3].mid(108, 14), QStringLiteral("00000000001250"));
     EXPECT_EQ(recs[3].mid(122, 1), QStringLiteral("N"));
     EXPECT_EQ(recs[3].mid(177, 14), QStringLiteral("00012345678909"));
