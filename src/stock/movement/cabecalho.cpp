@@ -243,10 +243,18 @@ void TEstoqueArq::creditCheck(const QString& customer, double amount, bool fresh
     shell::cfg::setText(hub_.settings, shell::cfg::PrecoCliente, price);
     const double limit = row.limite;
     // The open receivables count only against a limit, read each time: a
-    // sale of another workstation counts at once.
+    // sale of another workstation counts at once. The document's own open
+    // titles are left out: `amount` is the whole document again.
+    const db::Query& header = Venda();
+    const QString number = header.isOpen() && !header.isEmpty() ? txt(header, QStringLiteral("NUMERO")).trimmed() : QString();
+    const QString own = number.isEmpty() ? QString()
+                                         : QStringLiteral(" and not (coalesce(Empresa,'')=")
+                                               + db::quote(txt(header, QStringLiteral("EMPRESA")))
+                                               + QStringLiteral(" and coalesce(Documento,'') like '") + db::likeEscape(number)
+                                               + QStringLiteral("%')");
     const double open = limit > 0 ? shell::ParseFloatText(firstValue(hub_, QStringLiteral("select sum(ValorPrevisto) from recpag where Cliente=")
                                                                                 + db::quote(customer)
-                                                                                + QStringLiteral(" and (tipo='2' or tipo='8')")))
+                                                                                + QStringLiteral(" and (tipo='2' or tipo='8')") + own))
                                   : 0.0;
     const QString nick = nickname(hub_);
     if (limit > 0 && above(open + amount, limit)) {

@@ -36,11 +36,13 @@ protected:
         exec(QStringLiteral("drop trigger if exists medio_conta"));
         MovementTest::TearDown();
     }
-    // A document of the kind for CLI (FOR on supplier kinds), posted.
-    void document(Kind kind, const QString& number = QStringLiteral("VN1"), const QString& company = QStringLiteral("LOJA"))
+    // A document of the kind for `party`, else CLI (FOR on supplier kinds), posted.
+    void document(Kind kind, const QString& number = QStringLiteral("VN1"), const QString& company = QStringLiteral("LOJA"),
+                  const QString& party = {})
     {
         newHeader(kind, number);
-        venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(stock::isCustomerKind(kind) ? QStringLiteral("CLI") : QStringLiteral("FOR"));
+        venda().fieldByName(QStringLiteral("CLIENTE"))
+            .setAsString(!party.isEmpty() ? party : stock::isCustomerKind(kind) ? QStringLiteral("CLI") : QStringLiteral("FOR"));
         venda().fieldByName(QStringLiteral("EMPRESA")).setAsString(company);
         venda().fieldByName(QStringLiteral("TIPO")).setAsString(stock::kindCode(kind));
         venda().fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
@@ -450,6 +452,30 @@ TEST_F(ItemPost, ALineReadsTheDocumentsCustomerOnceAndItsOpenReceivablesEachTime
     other.execute(QStringLiteral("insert into unidade (descricao,unidade,relacao) values ('FD','UN',6)"));
     ASSERT_TRUE(post()) << qPrintable(lastMessage());
     EXPECT_EQ(balance(QStringLiteral("Q")), QStringLiteral("41"));
+}
+
+// A document edited after its instalments were written is checked once:
+// limit 1000, the sale's own 600 open and 300 of another sale; a line of
+// 10 comes to 300 + 610 and passes, one of 100 more to 300 + 710 and stops.
+TEST_F(ItemPost, AnEditedDocumentsOwnOpenTitlesAreNotCountedTwiceAgainstTheLimit)
+{
+    product(QStringLiteral("P"), 100, 10);
+    customer(QStringLiteral("LIMITADO"), QStringLiteral("LimiteCredito|1000"));
+    document(Kind::Venda, QStringLiteral("VN1"), QStringLiteral("LOJA"), QStringLiteral("LIMITADO"));
+    fill(QStringLiteral("P"), 60, 10);
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    exec(QStringLiteral("insert into recpag (Empresa,Cliente,Tipo,ValorPrevisto,Documento) values "
+                        "('LOJA','LIMITADO','2',600,'VN1-F01'),('LOJA','LIMITADO','2',300,'VN2-F01')"));
+
+    items().append();
+    fill(QStringLiteral("P"), 1, 10);
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    items().append();
+    fill(QStringLiteral("P"), 10, 10);
+    EXPECT_FALSE(post());
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, este cliente está com Limite de Crédito Estourado Será necessário quitar os "
+                                            "débitos ou aumentar o Limite !!!"));
+    EXPECT_EQ(value(QStringLiteral("select round(sum(Total),2) from vendadet where numero='VN1'")), QStringLiteral("610"));
 }
 
 TEST_F(ItemPost, AnotherWorkstationsSaleInTheMeantimeIsKept)
