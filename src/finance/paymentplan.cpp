@@ -69,6 +69,27 @@ std::optional<PlanRefusal> checkPlan(const PaymentPlan& plan, const PlanRules& r
                           rules.changeText.isEmpty() ? u"a soma dos pagamentos não pode ser maior que o total da Venda !!!"_s
                                                      : rules.changeText,
                           rules.amountField + u"1"_s);
+    } else if (rules.change == ChangeRule::FromCashOnly) {
+        // The other forms pay at most what is due; what is handed over above
+        // it comes out of the cash.
+        const double due = plan.total - plan.discount - plan.otherwise;
+        double others = 0;
+        for (const PlanSlot& s : plan.payments) {
+            if (!s.used() || s.cash())
+                continue;
+            if (cut(others + s.amount) > due + 0.000001) {
+                const double most = std::max(0.0, cut(due - others));
+                const QString form = s.form.trimmed();
+                return refuse(PlanFault::ChangeNotInCash, s.slot,
+                              rules.overDueText.isEmpty()
+                                  ? u"só o Dinheiro dá troco: as outras formas de pagamento não podem somar mais que o total, "_s
+                                        u"a forma ["_s + form + u"] pode pagar no máximo "_s + shell::FormatNumberText(most, 2)
+                                        + u" !!!"_s
+                                  : rules.overDueText.arg(form, shell::FormatNumberText(most, 2)),
+                              rules.amountField + number(s.slot));
+            }
+            others += s.amount;
+        }
     }
     // The discount against the sale.
     if (rules.discountAgainstSale && !(plan.total > plan.discount + 1e-9))

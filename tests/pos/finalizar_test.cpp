@@ -248,6 +248,120 @@ TEST_F(PostingSale, TheLedgerAndTheCashBookNameTheCashPaidAlike)
     }
 }
 
+// Without a fiscal printer the cash gives change beside other forms: the
+// ledger and the cash book come to the sale, the cash row cut by the change.
+// A form other than cash above what is left of the sale is refused, naming
+// what to type in its slot, and nothing is posted.
+TEST_F(PostingSale, OnlyTheCashGivesChangeAndTheRowsComeToTheSale)
+{
+    const struct {
+        const char* what;
+        const char* amounts[3];  // cash, PRAZO in slot 2, CARTAO in slot 3
+        const char* ledger;      // the ledger's rows; none: refused
+        const char* refusedForm;
+        const char* most;
+        int slot;  // the refused slot, its amount focused
+    } cases[] = {
+        {"cash and credit over the sale", {"10,00", "10,00", ""},
+         "-F01|DINHEIRO|5,5|5,5;-F02|PRAZO|10|", nullptr, nullptr, 0},
+        {"credit alone over the sale", {"", "20,00", ""}, nullptr, "PRAZO", "15,50", 2},
+        {"two forms over the sale", {"1,00", "10,00", "10,00"}, nullptr, "CARTAO", "5,50", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"recpag", "venda", "vendadet", "contador", "caixa"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        h().sql().ExecLocalSql(QStringLiteral("delete from itbalcao"));
+        h().ListaConfigLocal = QStringList{QStringLiteral("lancarautomatico"), QStringLiteral("enviarpagamentosavista")};
+        TBalcao* b = sale();
+        ASSERT_NE(b, nullptr);
+        f5(b);
+        const char* forms[] = {nullptr, "PRAZO", "CARTAO"};
+        for (int slot = 1; slot <= 3; ++slot) {
+            if (slot > 1 && *c.amounts[slot - 1]) {
+                QComboBox* form = PaymentPanel::of(*b)->formaCombo(slot);
+                form->setCurrentIndex(form->findText(QLatin1String(forms[slot - 1])));
+            }
+            PaymentPanel::of(*b)->valor(slot)->setText(QLatin1String(c.amounts[slot - 1]));
+        }
+        pos::internal::storeTypedAmounts(*b);
+        ui::MessageBoxScript::clear();
+        f2(b);
+        if (!c.ledger) {
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, só o Dinheiro dá troco: as outras formas de pagamento não podem "
+                                                          "somar mais que o total da Venda !!! Na tela do Balcão, quadro "
+                                                          "Pagamento, digite no \"Valor\" de [")
+                                           + QLatin1String(c.refusedForm) + QStringLiteral("] no máximo R$ ")
+                                           + QLatin1String(c.most) + QStringLiteral(" e receba o restante em Dinheiro.")});
+            EXPECT_EQ(QApplication::focusWidget(), PaymentPanel::of(*b)->valor(c.slot));
+            EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
+            EXPECT_EQ(count(QStringLiteral("recpag")), QStringLiteral("0"));
+            EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("Documento like 'VN-%'")), QStringLiteral("0"));
+            delete b;
+            continue;
+        }
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(rows(QStringLiteral("select substr(Documento,15), FormaPagamento, ValorPrevisto+0, ValorReal+0 from recpag "
+                                      "order by Documento"))
+                      .join(u';'),
+                  QLatin1String(c.ledger));
+        EXPECT_EQ(value(QStringLiteral("select round(sum(ValorPrevisto),2) from recpag")), QStringLiteral("15,5"));
+        EXPECT_EQ(value(QStringLiteral("select round(sum(Valor),2) from caixa where Documento like 'VN-%'")),
+                  QStringLiteral("15,5"));
+        delete b;
+    }
+}
+
+// The customer's credit takes the sale's credit slots together: limit 1000
+// with nothing open, 700 on PRAZO and 700 on CARTAO ask the release (refused
+// here, nothing posted), 500 and 400 pass.
+TEST_F(PostingSale, TheCreditLimitTakesEverySlotOnCreditTogether)
+{
+    exec(QStringLiteral("insert into cliente (Fantasia,Nome,LimiteCredito,Vencimento) values ('MARIA','MARIA',1000,10)"));
+    product(QStringLiteral("3"), QStringLiteral("GELADEIRA"), 700);
+    product(QStringLiteral("4"), QStringLiteral("FOGAO"), 450);
+    const struct {
+        const char* code;  // sold twice
+        const char* prazo;
+        const char* cartao;
+        bool asked;
+    } cases[] = {{"3", "700,00", "700,00", true}, {"4", "500,00", "400,00", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.prazo);
+        for (const char* t : {"recpag", "venda", "contador", "caixa"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        TBalcao* b = sale({QLatin1String(c.code), QLatin1String(c.code)});
+        ASSERT_NE(b, nullptr);
+        w<QLabel>(b, "NomeCliente")->setText(QStringLiteral("MARIA"));
+        f5(b);
+        PaymentPanel& p = *PaymentPanel::of(*b);
+        QStringList asked;
+        p.authorize = [&](const QString& caption, const QString&, const QString&, bool, double) {
+            asked << caption;
+            return false;
+        };
+        p.valor(1)->setText(QStringLiteral("0,00"));
+        for (const auto& [slot, form, amount] : {std::tuple{2, "PRAZO", c.prazo}, std::tuple{3, "CARTAO", c.cartao}}) {
+            p.formaCombo(slot)->setCurrentIndex(p.formaCombo(slot)->findText(QLatin1String(form)));
+            p.valor(slot)->setText(QLatin1String(amount));
+        }
+        pos::internal::storeTypedAmounts(*b);
+        ui::MessageBoxScript::clear();
+        f2(b);
+        if (c.asked) {
+            EXPECT_EQ(asked, QStringList{QStringLiteral("Libera Limite Estourado")});
+            EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, o Pagamento [1.400,00] estoura o Limite de crédito !!! será "
+                                                          "ncessário entrar com Senha de Liberação !!!")});
+            EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
+        } else {
+            EXPECT_TRUE(asked.isEmpty());
+            EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+            EXPECT_EQ(rows(QStringLiteral("select Total+0 from venda")), QStringList{QStringLiteral("900")});
+        }
+        delete b;
+    }
+}
+
 // A card of 100,00 at a 3 % fee in three: the instalments add up to the
 // net 97,00 (the last one completing it), and with the fee rows to the
 // card's amount in the cash book.

@@ -592,10 +592,11 @@ TEST_F(Payment, CreditAboveTheAvailableAsksAReleaseWithinTheTolerance)
             asked << caption;
             return false;
         };
-        p.Contagem[0]->setText(shell::FormatDateText(today.addDays(c.firstInDays)));
         ui::MessageBoxScript::clear();
-        const bool passed = ui::runGuarded(
-            [&] { pos::internal::LiberaCredito(*b, w<QComboBox>(b, "Forma2"), QLatin1String(c.form), c.amount); });
+        const bool passed = ui::runGuarded([&] {
+            pos::internal::LiberaCredito(*b, {{.combo = w<QComboBox>(b, "Forma2"), .forma = QLatin1String(c.form),
+                                               .amount = c.amount, .start = today.addDays(c.firstInDays)}});
+        });
         const QString outcome = QLatin1String(c.outcome);
         EXPECT_EQ(passed, outcome == QLatin1String("pass"));
         EXPECT_EQ(asked.size(), outcome == QLatin1String("ask") ? 1 : 0);

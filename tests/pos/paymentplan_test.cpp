@@ -50,6 +50,14 @@ PlanRules shop()
     return r;
 }
 
+// The shop without a fiscal printer: change out of the cash, beside any form.
+PlanRules shopWithoutPrinter()
+{
+    PlanRules r = shop();
+    r.change = ChangeRule::FromCashOnly;
+    return r;
+}
+
 PlanRules table()
 {
     PlanRules r;
@@ -91,6 +99,16 @@ TEST(PaymentPlan, EachCounterRefusesWhatItsRulesRefuse)
          PlanFault::ChangeNotInCash, 1},
         {"card over the discounted total", planOf(50, 5, {{2, "VISA", 50}}), shop(), PlanFault::ChangeNotInCash, 1},
         {"card of the discounted total", planOf(50, 5, {{2, "VISA", 45}}), shop(), std::nullopt},
+        // Without a printer the cash gives change beside other forms, which
+        // pay at most what is due, whichever slot takes them over it.
+        {"cash and card over the total, no printer", planOf(100, 0, {{1, "DINHEIRO", 80}, {2, "VISA", 50}}),
+         shopWithoutPrinter(), std::nullopt},
+        {"card over the total, no printer", planOf(100, 0, {{1, "DINHEIRO", 0}, {2, "VISA", 150}}), shopWithoutPrinter(),
+         PlanFault::ChangeNotInCash, 2},
+        {"two forms over the discounted total", planOf(100, 10, {{1, "DINHEIRO", 20}, {2, "VISA", 50}, {3, "CHEQUE", 41}}),
+         shopWithoutPrinter(), PlanFault::ChangeNotInCash, 3},
+        {"two forms of the discounted total", planOf(100, 10, {{2, "VISA", 50}, {3, "CHEQUE", 40}}), shopWithoutPrinter(),
+         std::nullopt},
         // Covering the total, the discount counted, to the cent.
         {"short by a cent", planOf(50, 0, {{1, "DINHEIRO", 49.99}}), table(), PlanFault::NotCovered},
         {"discount covers the rest", planOf(50, 10, {{1, "DINHEIRO", 40}}), table(), std::nullopt},
@@ -218,7 +236,8 @@ TEST(PanelPlan, TheTypedSlotsBecomeThePlanAndARefusalPointsAtItsField)
     };
     const Case cases[] = {
         {PlanFault::PastStartDate, 3, &starts[1]},    {PlanFault::NotCovered, 0, &covered},
-        {PlanFault::ChangeNotInCash, 2, &amounts[1]}, {PlanFault::FormWithoutAmount, 4, &amounts[4]},
+        {PlanFault::ChangeNotInCash, 2, &amounts[2]}, {PlanFault::ChangeNotInCash, 0, &amounts[1]},
+        {PlanFault::FormWithoutAmount, 4, &amounts[4]},
         {PlanFault::FormWithoutCode, 1, &amounts[1]}, {PlanFault::FormNotHeld, 5, &amounts[5]},
         {PlanFault::FormNotHeld, 2, &forms[0]},       {PlanFault::AmountWithoutForm, 9, nullptr},
     };

@@ -88,10 +88,11 @@ TEST(PreviewPlan, EachSlotAddsUpToItsAmountWithItsDatesAndDocuments)
         slot(in, 2, "PRAZO", 100, 1);
         slot(in, 3, "CHEQUE", 0.5, 1, 0);
         in.dayOffsets = {10, 20, 30};
+        // Half a unit over the sale: the cash hands it back as change.
         cases.push_back({"days after cash, numbered on", in,
-                         {"10/03/2025|10|10|DINHEIRO|F01", "20/03/2025|33.33|-|PRAZO|F02",
-                          "30/03/2025|33.33|-|PRAZO|F03", "09/04/2025|33.34|-|PRAZO|F04",
-                          "10/03/2025|0.5|0.5|CHEQUE|F05"}});
+                         {"10/03/2025|9.5|9.5|DINHEIRO|F00", "20/03/2025|33.33|-|PRAZO|F01",
+                          "30/03/2025|33.33|-|PRAZO|F02", "09/04/2025|33.34|-|PRAZO|F03",
+                          "10/03/2025|0.5|0.5|CHEQUE|F04"}});
     }
     cases.push_back({"cash with change", sale(40, 50), {"10/03/2025|40|40|DINHEIRO|F00"}});
     {
@@ -330,3 +331,33 @@ TEST_F(CounterPreview, ThePromotionSwitchGoesToPromotionPricesAndBack)
 }
 
 } // namespace
+
+// The preview checks the customer's credit as the pay key does: its slots
+// on credit together, a form without days counted when its first date is
+// later (limit 90: 50 on CARTAO and 50 on PRAZO in ten days ask the release).
+TEST_F(CounterPreview, TheSlotsOnCreditAreCheckedTogetherAgainstTheLimit)
+{
+    exec(QStringLiteral("insert into cliente (Fantasia,Nome,LimiteCredito,Vencimento) values ('MARIA','MARIA',90,10)"));
+    TBalcao* b = preview();
+    ASSERT_NE(b, nullptr);
+    w<QLabel>(b, "NomeCliente")->setText(QStringLiteral("MARIA"));
+    PreviewPanel& p = panel(b);
+    QStringList asked;
+    PaymentPanel::of(*b)->authorize = [&asked](const QString& caption, const QString&, const QString&, bool, double) {
+        asked << caption;
+        return false;
+    };
+    fill(w<QLineEdit>(b, "PreviaValor1"), QStringLiteral("0"));
+    fill(w<QLineEdit>(b, "PreviaValor2"), QStringLiteral("50"));
+    choose(w<QComboBox>(b, "PreviaForma2"), QStringLiteral("CARTAO"));
+    fill(w<QLineEdit>(b, "PreviaValor3"), QStringLiteral("50"));
+    choose(w<QComboBox>(b, "PreviaForma3"), QStringLiteral("PRAZO"));
+    p.PreviaData[1]->setText(shell::FormatDateText(pos::internal::serverDate(h()).addDays(10)));
+    ui::MessageBoxScript::clear();
+    makePlan(b);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Libera Limite Estourado")});
+    EXPECT_EQ(texts(), QStringList{u8("ANA, o Pagamento [100,00] estoura o Limite de crédito !!! será ncessário entrar com "
+                                      "Senha de Liberação !!!")});
+    EXPECT_EQ(QApplication::focusWidget(), w<QComboBox>(b, "PreviaForma2"));
+    EXPECT_FALSE(p.EnviarCaixa->isEnabled());
+}

@@ -1880,8 +1880,9 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     const QString number = u"OS-00000001/01"_s;
     EXPECT_EQ(rows(u"select Documento,Valor,FormaPagamento from caixa where Documento like 'OS-%' order by Documento"_s),
               (QStringList{number + u"-F1|50|DINHEIRO"_s, number + u"-F2|60|CARTAO"_s, number + u"-T0|-10|( - ) Troco"_s}));
-    EXPECT_EQ(rows(u"select Documento,Tipo,NumeroDocumento from recpag order by Documento"_s),
-              (QStringList{number + u"-F01|4|"_s, number + u"-F02|2|4111"_s}));
+    // The ledger takes the sale: the cash kept (what the card leaves of it) and the card.
+    EXPECT_EQ(rows(u"select Documento,Tipo,NumeroDocumento,ValorPrevisto+0 from recpag order by Documento"_s),
+              (QStringList{number + u"-F0|4||40"_s, number + u"-F01|2|4111|60"_s}));
 
     // An electronic ticket sold: the customer's credit grows by its value.
     c->NomeCliente->setText(u"JOAO"_s);

@@ -84,6 +84,7 @@ enum class ChangeRule {
     None,              // not checked here
     FirstSlotInCash,   // slot 1 may exceed the total only when it is cash
     OnlyWhenAllCash,   // the slots may exceed the total only when cash alone pays
+    FromCashOnly,      // the slots other than cash may not exceed the total: the cash gives the change
 };
 
 // A counter's differences, as values. A text left empty is the check's own;
@@ -91,6 +92,9 @@ enum class ChangeRule {
 struct PlanRules {
     ChangeRule change = ChangeRule::FirstSlotInCash;
     QString changeText;      // the refusal of change that is not in cash
+    // FromCashOnly's refusal of the slot that takes the other forms above the
+    // total: "%1" its form, "%2" the most it may take ("1.234,56").
+    QString overDueText;
     bool discountAgainstSale = false;  // a discount of the whole sale refused
     // A start date before today refused: of the used slots, of every slot
     // that has one, or not here.

@@ -46,7 +46,8 @@ struct PanelSlots {
 PaymentPlan panelPlan(const PanelSlots& panel);
 
 // The field that mends a refusal: the slot's date for a past start date,
-// `covered` for a short payment, the cash for change not in cash, the
+// `covered` for a short payment, the refused slot's amount for change not
+// in cash (the cash when `amounts` has no field for the slot), the
 // slot's amount (1 to 5 in `amounts`) for a form without one, else the
 // slot's form, or its amount where it has no form to choose.
 QWidget* refusedField(const PlanRefusal& refusal, const PanelSlots& panel, const std::array<QWidget*, 6>& amounts,

@@ -192,22 +192,31 @@ CreditCheck checkCredit(const CustomerCredit& credit, int formDays, bool formFou
 
 namespace pos::internal {
 
-void LiberaCredito(CounterContext& b, QComboBox* combo, const QString& forma, double amount)
+void LiberaCredito(CounterContext& b, const std::vector<CreditSlot>& sale)
 {
     shell::HubContext& hub = b.hub();
-    PaymentPanel* p = PaymentPanel::of(b);
     const CustomerCredit credit = creditoCliente(hub, b.customerName());
     const double limit = credit.limite, available = credit.disponivel;
     if (limit == 0)
         return;
-    const PaymentForm f = paymentForm(hub, forma);
-    // Cash, and a form without days paid today in one instalment, are
-    // paid at once.
-    const int slot = p->slotOf(combo);
-    const bool paidAtOnce = slot == 0
-                            || (shell::ParseDateText(p->Contagem[slot - 2]->text()) == serverDate(hub)
-                                && shell::ParseFloatText(p->Parcelas[slot - 2]->text()) <= 1);
-    if (!checkCredit(credit, f.dias, f.found, paidAtOnce, amount).applies)
+    // What the sale puts on credit: every slot whose form has days or is not
+    // paid at once (today, in one instalment); the first such slot's combo
+    // takes the focus.
+    const QDate today = serverDate(hub);
+    double amount = 0;
+    QComboBox* combo = nullptr;
+    for (const CreditSlot& s : sale) {
+        if (!amountUsed(s.amount) || s.forma.trimmed().isEmpty())
+            continue;
+        const PaymentForm f = paymentForm(hub, s.forma);
+        const bool paidAtOnce = s.start == today && s.parcelas <= 1;
+        if (!checkCredit(credit, f.dias, f.found, paidAtOnce, s.amount).applies)
+            continue;
+        amount += s.amount;
+        if (!combo)
+            combo = s.combo;
+    }
+    if (!(amount > 0))
         return;
     const double tolerance = b.settings().PerLiberacaoLimiteCredito;
     const QString nickname = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario);
@@ -230,7 +239,7 @@ void LiberaCredito(CounterContext& b, QComboBox* combo, const QString& forma, do
                            u"Limite Estourado !!!"_s, u"OK"_s, 0, ui::clYellow);
         const QString log = u"Liberação de Limite estourado para Cliente "_s + b.customerName()
                             + u", Valor Total das Compras :"_s + money(hub, amount);
-        if (!p->authorize(u"Libera Limite Estourado"_s, u"CaixaLiberaLimite"_s, log, true, 0)) {
+        if (!PaymentPanel::of(b)->authorize(u"Libera Limite Estourado"_s, u"CaixaLiberaLimite"_s, log, true, 0)) {
             focusCombo();
             ui::quietAbort();
         }

@@ -25,9 +25,10 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
     for (const PaymentSlot& s : c.outras)
         if (used(s))
             others += cut(s.valor);
-    // Within a millionth, what is due takes the cash whole; with change the
-    // cash row keeps what the other slots leave.
-    const bool change = c.devido + 0.000001 < cash;
+    // Within a millionth, what is due takes the cash whole. What the slots
+    // hand over above it (whichever slot it is typed in) is change, handed
+    // back from the cash: the cash row keeps what the other slots leave.
+    const bool change = c.devido + 0.000001 < cash + others;
     if (const double kept = change ? cut(c.devido - others) : cash; cash > 0.001 && kept > 0.001) {
         PlanRow r;
         r.vencimento = r.pagamento = c.hoje;

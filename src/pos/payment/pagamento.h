@@ -278,9 +278,20 @@ QString applyPromotionPrices(CounterContext& counter, bool toPromotion);
 // Refuse (message and quiet abort) a form that may not pay for the price
 // kinds of the sale's lines. A form not registered passes.
 void PermiteForma(CounterContext& counter, const QString& forma);
-// Refuse, or ask the release of, an amount on credit above the customer's
-// available credit. `combo` is the slot's combo (gets the focus on refusal).
-void LiberaCredito(CounterContext& counter, QComboBox* combo, const QString& forma, double amount);
+// A slot of the sale as the customer's credit sees it: its form and amount,
+// its first date and count of instalments (paid at once when it starts
+// today in one), and its combo, focused on a refusal.
+struct CreditSlot {
+    QComboBox* combo = nullptr;
+    QString forma;
+    double amount = 0;
+    QDate start;
+    int parcelas = 1;
+};
+// Refuse, or ask the release of, what the sale puts on the customer's
+// credit, all its slots together (a form with days, or one paid later),
+// above the customer's available credit.
+void LiberaCredito(CounterContext& counter, const std::vector<CreditSlot>& sale);
 // The code a form is paid under on the fiscal printer (the form's
 // CodigoFormaPagamento on the workstation); empty when it has none.
 QString printerFormCode(shell::HubContext& hub, const QString& forma);

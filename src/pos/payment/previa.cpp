@@ -623,15 +623,24 @@ void SigaPreviaClick(CounterContext& b)
     if (desconto > 0 && config.PromocaoDesconto && linesPriced(u"TipoPreco in ('P','R')"_s))
         refuse(b, u", não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
                p->PreviaDescontoReal, u"Alerta"_s, u"ERRO"_s);
-    // 8.
+    // 8. Every slot that pays names its form; what the sale puts on credit
+    // is checked all together.
+    std::vector<CreditSlot> credit;
+    for (int slot = 2; slot <= 4; ++slot) {
+        if (!amountUsed(pagamentos[slot - 1]))
+            continue;
+        QComboBox* combo = p->forma(slot);
+        if (combo->currentText().trimmed().isEmpty())
+            refuse(b, u", Informe qual a forma de pagamento "_s + QString::number(slot) + u"."_s, combo);
+        credit.push_back({.combo = combo, .forma = combo->currentText(), .amount = pagamentos[slot - 1],
+                          .start = first[size_t(slot - 2)], .parcelas = counts[size_t(slot - 2)]});
+    }
+    LiberaCredito(b, credit);
     for (int slot = 2; slot <= 4; ++slot) {
         if (!amountUsed(pagamentos[slot - 1]))
             continue;
         QComboBox* combo = p->forma(slot);
         const QString f = combo->currentText();
-        if (f.trimmed().isEmpty())
-            refuse(b, u", Informe qual a forma de pagamento "_s + QString::number(slot) + u"."_s, combo);
-        LiberaCredito(b, combo, f, pagamentos[slot - 1]);
         PermiteForma(b, f);
         if (config.PagamentoDesconto && config.FormasComDias.contains(u"("_s + f + u")"_s)
             && (previewPanel(b).DescontoEspecial->text() == u"&Acrescimo"_s || linesPriced(u"TipoPreco='P'"_s)))

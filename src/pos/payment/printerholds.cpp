@@ -48,7 +48,7 @@ QWidget* refusedField(const PlanRefusal& r, const PanelSlots& panel, const std::
     case PlanFault::NotCovered:
         return covered;
     case PlanFault::ChangeNotInCash:
-        return amounts[1];
+        return amount ? amount : amounts[1];
     case PlanFault::FormWithoutAmount:
         return amount;
     default:

@@ -191,12 +191,16 @@ pos::PaymentPlan Checks::plan() const
 void Checks::checkThePlan(const pos::PaymentPlan& plan)
 {
     pos::PlanRules rules;
-    // Change is handed only when cash alone pays, and checked where a
-    // printer closes the coupon.
-    rules.change = model.isEmpty() ? pos::ChangeRule::None : pos::ChangeRule::OnlyWhenAllCash;
+    // Change is handed in cash only: where a printer closes the coupon only
+    // when cash alone pays, otherwise out of the cash beside other forms,
+    // which pay at most what is due.
+    rules.change = model.isEmpty() ? pos::ChangeRule::FromCashOnly : pos::ChangeRule::OnlyWhenAllCash;
     rules.changeText = u"a soma dos pagamentos não pode ser maior que o total da Venda !!! Na tela do Balcão, quadro Pagamento, "_s
                        u"diminua os valores da coluna \"Valor\" até somarem R$ "_s
                        + shell::FormatNumberText(net - block.desconto, 2) + u'.';
+    rules.overDueText = u"só o Dinheiro dá troco: as outras formas de pagamento não podem somar mais que o total da Venda !!! "_s
+                        u"Na tela do Balcão, quadro Pagamento, digite no \"Valor\" de [%1] no máximo R$ %2 e receba o "_s
+                        u"restante em Dinheiro."_s;
     rules.startDates = pos::PlanRules::Dates::UsedSlots;
     // Returned goods pay for what is bought: the total is not asked to be covered.
     rules.covered = b.exchangeTotal() == 0;
@@ -221,6 +225,13 @@ void Checks::checkThePlan(const pos::PaymentPlan& plan)
 
 void Checks::slotCodes(const pos::PaymentPlan& plan)
 {
+    // What the sale puts on credit, all its slots together.
+    std::vector<CreditSlot> credit;
+    for (const pos::PlanSlot& s : plan.payments)
+        if (s.used() && s.slot >= 2 && s.slot <= 4)
+            credit.push_back({.combo = p.formaCombo(s.slot), .forma = s.form, .amount = s.amount, .start = s.start,
+                              .parcelas = int(shell::ParseFloatText(p.Parcelas[size_t(s.slot - 2)]->text()))});
+    LiberaCredito(b, credit);
     for (const pos::PlanSlot& s : plan.payments) {
         if (!s.used())
             continue;
@@ -230,7 +241,6 @@ void Checks::slotCodes(const pos::PaymentPlan& plan)
             continue;
         }
         QComboBox* combo = p.formaCombo(s.slot);
-        LiberaCredito(b, combo, s.form, s.amount);
         PermiteForma(b, s.form);
         if (!fuel && b.settings().PagamentoDesconto
             && b.settings().FormasComDias.contains(u"("_s + s.form + u")"_s)
