@@ -60,8 +60,8 @@ void registerFinanceTables(TableCatalog& catalog)
                  .table = QStringLiteral("hstconta"),
                  .selector = QStringLiteral("Rede"),
                  .columns = QStringLiteral(
-                              "Recno int(0); Empresa varchar(15); Tipo varchar(1); CustoSecundario varchar(30); "
-                              "CustoPrincipal varchar(30); Historico blob; FormaPagamento varchar(30); Documento varchar(20); "
+                              "Recno int(0); Empresa varchar(15); Tipo varchar(1); CustoSecundario varchar(40); "
+                              "CustoPrincipal varchar(40); Historico blob; FormaPagamento varchar(30); Documento varchar(20); "
                               "DataDocumento date; Cliente varchar(60); DaTaVencimento date; ValorPrevisto double(14,4); "
                               "DataPagamento date; ValorReal double(14,4); ClienteConta varchar(20); "
                               "NumeroDocumento varchar(30); TipoLancamento varchar(15); Conciliado varchar(3); "
@@ -115,8 +115,8 @@ void registerFinanceTables(TableCatalog& catalog)
                  .columns = QStringLiteral(
                               "Recno int; Empresa varchar(15); DataEmissao date; DataHoraEmissao datetime; "
                               "Cliente varchar(60); FormaPagamento varchar(40); Documento varchar(20); "
-                              "NumeroDocumento varchar(30); Valor double(16,4); Vendedor varchar(30); Desconto double(16,4); "
-                              "Operador varchar(30); NumeroCaixa varchar(2)")});
+                              "NumeroDocumento varchar(30); Valor double(16,4); Vendedor varchar(40); Desconto double(16,4); "
+                              "Operador varchar(40); NumeroCaixa varchar(2)")});
     catalog.add({.registryName = QStringLiteral("caixapaf"),
                  .table = QStringLiteral("caixapaf"),
                  .selector = QStringLiteral("Rede"),

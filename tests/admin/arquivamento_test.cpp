@@ -2,6 +2,8 @@
 // live tables and their history twins, one transaction per table pair.
 #include "hubtest.h"
 #include "admin/backup/arquivamento.h"
+#include "data/documentkinds.h"
+#include "data/tabledef.h"
 #include "platform/ui/messagebox.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace testing_support;
 using admin::internal::TArquivamento;
@@ -65,6 +68,16 @@ protected:
         screen.HistoricoFim->setText(QStringLiteral("31/01/2006"));
         screen.CbEmpresaHst->setCurrentIndex(screen.CbEmpresaHst->findText(company));
         ASSERT_EQ(screen.CbEmpresaHst->currentText(), company);
+    }
+    // The screen run once on a page with `items` ticked, SIM to its question.
+    void runPage(bool back, QListWidget* TArquivamento::*page, const QStringList& items)
+    {
+        TArquivamento screen(hub());
+        prepare(screen, back, QStringLiteral("A"));
+        screen.Paginas->setCurrentWidget(screen.*page);
+        tick(screen.*page, items);
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        screen.Siga->click();
     }
     QStringList rows(const QString& table, const QString& columns)
     {
@@ -370,6 +383,152 @@ TEST_F(Arquivamento, DentalTreatmentsMoveWithTheirLinesAndPhotos)
     none.Siga->click();
     EXPECT_EQ(ui::MessageBoxScript::shown().back().text,
               QStringLiteral("Defina primeiro o tipo de dados a Arquivar (Agenda, Tratamento, Laudo ou Odontograma), Operação Abortada !!!"));
+}
+
+// A document goes with every line of its number and company (or of its
+// number and no company), whatever the line's own date, in one transaction:
+// lines that fail to go keep their document where it was.
+TEST_F(Arquivamento, ASaleMovesWithAllItsLinesOrNotAtAll)
+{
+    const auto sale = [&] {
+        serverExec(QStringLiteral("insert into `%1`.venda (numero, tipo, data, empresa) values ('VN-1', '1', '2006-01-10', 'A'), "
+                                  "('VN-1', '1', '2006-01-10', 'B')").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.vendadet (numero, tipo, data, empresa, codigo) values "
+                                  "('VN-1', '1', '2006-01-10', 'A', 'P1'), ('VN-1', '1', null, 'A', 'sem data'), "
+                                  "('VN-1', '1', '2006-02-03', 'A', 'outra data'), ('VN-1', null, '2006-01-10', null, 'sem empresa'), "
+                                  "('VN-1', '1', '2006-01-10', 'B', 'de B')").arg(base()));
+    };
+    const auto move = [&](bool back) { runPage(back, &TArquivamento::ListaEstoque, {"Venda"}); };
+    sale();
+    move(false);
+    EXPECT_TRUE(lastCaption().startsWith(QStringLiteral("Sucesso"))) << qPrintable(lastMessage());
+    EXPECT_EQ(rows("movihst", "numero, empresa"), QStringList{"VN-1|A"});
+    EXPECT_EQ(sorted("dethst", "codigo"), (QStringList{"P1", "outra data", "sem data", "sem empresa"}));
+    EXPECT_EQ(rows("venda", "empresa"), QStringList{"B"});
+    EXPECT_EQ(rows("vendadet", "codigo"), QStringList{"de B"});
+    move(true);
+    EXPECT_EQ(sorted("vendadet", "codigo"), (QStringList{"P1", "de B", "outra data", "sem data", "sem empresa"}));
+    EXPECT_TRUE(rows("dethst", "codigo").isEmpty());
+    EXPECT_EQ(sorted("venda", "empresa"), (QStringList{"A", "B"}));
+
+    // A line that cannot be copied: the sale stays whole where it was.
+    SetUp();
+    ui::MessageBoxScript::clear();
+    sale();
+    ASSERT_TRUE(serverExec(QStringLiteral("create trigger `%1`.falha before insert on `%1`.dethst for each row "
+                                          "begin if new.codigo='outra data' then signal sqlstate '45000' set message_text='falha forçada'; "
+                                          "end if; end")
+                               .arg(base())));
+    move(false);
+    serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
+    EXPECT_FALSE(lastCaption().startsWith(QStringLiteral("Sucesso")));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("falha forçada"))) << qPrintable(lastMessage());
+    EXPECT_EQ(sorted("venda", "empresa"), (QStringList{"A", "B"}));
+    EXPECT_EQ(rows("vendadet", "codigo").size(), 5);
+    EXPECT_TRUE(rows("movihst", "numero").isEmpty());
+    EXPECT_TRUE(rows("dethst", "codigo").isEmpty());
+}
+
+// Every column an archive table shares with its live table holds what the
+// live one holds: a move deletes the originals of what it copied.
+TEST(ArquivamentoTables, EachHistoryHoldsWhatItsLiveTableHolds)
+{
+    const auto columnsOf = [](const QString& table) {
+        std::map<QString, data::ColumnSpec> out;
+        for (const QString& name : data::catalog().registryNames())
+            if (const data::TableDef* d = data::catalog().definition(name);
+                d && !name.startsWith(QLatin1String("tmp\\")) && d->table.compare(table, Qt::CaseInsensitive) == 0)
+                for (const data::ColumnSpec& c : data::parseColumns(d->columns))
+                    out[c.name.toLower()] = c;
+        return out;
+    };
+    std::vector<std::pair<QString, QString>> pairs = {
+        {"recpag", "hstconta"},   {"caixa", "caixahst"},     {"producao", "prodhst"},      {"produtos", "prodthst"},
+        {"matprima", "matphst"},  {"processo", "prochst"},   {"radiog", "radioghst"},      {"radiogdt", "radiogdthst"},
+        {"fotorad", "fotoradhst"}};
+    for (const char* day : {"segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo"})
+        pairs.emplace_back(QString::fromLatin1(day), QStringLiteral("agnhst"));
+    for (const data::DocumentKind& k : data::documentKinds())
+        if (!k.headerTable(true).isEmpty()) {
+            pairs.emplace_back(k.headerTable(false), k.headerTable(true));
+            pairs.emplace_back(k.lineTable(false), k.lineTable(true));
+        }
+    // The characters of a text, the digits before and after a number's point.
+    const auto sizes = [](const data::ColumnSpec& c) {
+        const QStringList parts = c.size.split(QLatin1Char(','));
+        const int whole = parts.value(0).toInt(), places = parts.value(1).toInt();
+        return std::pair{whole - places, places};
+    };
+    for (const auto& [live, history] : pairs) {
+        const auto liveColumns = columnsOf(live), historyColumns = columnsOf(history);
+        ASSERT_FALSE(liveColumns.empty() || historyColumns.empty()) << qPrintable(live + u'>' + history);
+        for (const auto& [name, l] : liveColumns) {
+            const auto h = historyColumns.find(name);
+            if (h == historyColumns.end() || name == QLatin1String("recno"))
+                continue;
+            const auto [liveWhole, livePlaces] = sizes(l);
+            const auto [historyWhole, historyPlaces] = sizes(h->second);
+            EXPECT_EQ(l.type.toLower(), h->second.type.toLower()) << qPrintable(live + u'>' + history + u'.' + name);
+            EXPECT_TRUE(historyWhole >= liveWhole && historyPlaces >= livePlaces)
+                << qPrintable(live + u'>' + history + u'.' + name + u' ' + l.size + QStringLiteral(" > ") + h->second.size);
+        }
+    }
+}
+
+// A shop whose history has not been widened yet: a value its column would
+// cut moves nothing, either way, and says which column.
+TEST_F(Arquivamento, AValueTheOtherTableWouldCutMovesNothing)
+{
+    const QString longName = QStringLiteral("Maria Aparecida dos Santos Albuquerque 1");  // 40 characters
+    struct Case {
+        const char* narrow;  // the older column, if any
+        const char* row;
+        bool back;
+        QListWidget* TArquivamento::*page;
+        const char* item;
+        const char* table;   // where the row stays
+        const char* column;
+    };
+    const Case cases[] = {
+        {"alter table `%1`.caixahst modify Vendedor varchar(30)",
+         "insert into `%1`.caixa (dataemissao, empresa, vendedor) values ('2006-01-10', 'A', '%2')", false,
+         &TArquivamento::ListaCaixa, "Movimento de Caixa", "caixa", "vendedor"},
+        // The live column is the narrower one: a price the history holds
+        // that the service order's lines cannot.
+        {nullptr,
+         "insert into `%1`.oshst (numero, tipo, data, empresa) values ('OS-1', '0', '2006-01-10', 'A')", true,
+         &TArquivamento::ListaEstoque, "Ordem de Serviço", "oshst", "precounitario"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        SetUp();
+        ui::MessageBoxScript::clear();
+        if (c.narrow)
+            ASSERT_TRUE(serverExec(QString::fromLatin1(c.narrow).arg(base())));
+        ASSERT_TRUE(serverExec(QString::fromLatin1(c.row).arg(base(), longName)));
+        if (c.back)
+            ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.osdethst (numero, empresa, codigo, precounitario) values "
+                                                  "('OS-1', 'A', 'P1', 123456789.5)").arg(base())));
+        runPage(c.back, c.page, {QString::fromUtf8(c.item)});
+        EXPECT_FALSE(lastCaption().startsWith(QStringLiteral("Sucesso")));
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("o campo ") + QLatin1String(c.column))) << qPrintable(lastMessage());
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.%2").arg(base(), QLatin1String(c.table))), QStringLiteral("1"));
+        if (!c.back)
+            EXPECT_EQ(serverValue(QStringLiteral("select vendedor from `%1`.caixa").arg(base())), longName);
+        else
+            EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.osdethst").arg(base())), QStringLiteral("1"));
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.caixahst").arg(base())), QStringLiteral("0"));
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.osdet").arg(base())), QStringLiteral("0"));
+    }
+    // The tables as the program makes them: the cash row goes whole.
+    SetUp();
+    ui::MessageBoxScript::clear();
+    hub().schema().forgetSchemaCache();
+    hub().schema().RebuildTable(QStringLiteral("caixahst"), false);
+    ASSERT_TRUE(serverExec(QString::fromLatin1(cases[0].row).arg(base(), longName)));
+    runPage(false, &TArquivamento::ListaCaixa, {"Movimento de Caixa"});
+    EXPECT_TRUE(lastCaption().startsWith(QStringLiteral("Sucesso"))) << qPrintable(lastMessage());
+    EXPECT_EQ(serverValue(QStringLiteral("select vendedor from `%1`.caixahst").arg(base())), longName);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/cfg.h"
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -26,6 +27,8 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <set>
 
 namespace admin::internal {
 
@@ -197,47 +200,128 @@ void TArquivamento::SigaHistoricoClick()
         bringingBack() ? AtivarDental() : ArquivarDental();
 }
 
-bool TArquivamento::MoveRows(const QString& source, const QString& target, const QString& condition, const QString& copying,
-                             const QString& deleting, QString& error, int* moved)
+namespace {
+
+// A column's type as the server shows it ("varchar(30)", "double(16,4)").
+struct ColumnType {
+    QString name;
+    QString base;
+    int length = 0;  // the text's characters, or the number's digits
+    int places = 0;  // the number's decimal places
+    bool sized = false;
+};
+
+ColumnType columnType(const QString& name, const QString& type)
 {
-    db::Connection& c = hub_.ZivaraRede;
-    if (moved)
-        *moved = 0;
+    static const QRegularExpression shape(QStringLiteral("^([a-z]+)\\s*(?:\\((\\d+)(?:,(\\d+))?\\))?"));
+    ColumnType out;
+    out.name = name;
+    const QRegularExpressionMatch m = shape.match(type.trimmed().toLower());
+    out.base = m.captured(1);
+    out.sized = !m.captured(2).isEmpty();
+    out.length = m.captured(2).toInt();
+    out.places = m.captured(3).toInt();
+    return out;
+}
+
+bool isText(const ColumnType& t) { return t.base == QLatin1String("varchar") || t.base == QLatin1String("char"); }
+bool isDecimalNumber(const ColumnType& t)
+{
+    return t.base == QLatin1String("double") || t.base == QLatin1String("decimal") || t.base == QLatin1String("float");
+}
+
+// The condition that holds on a row of the source whose value the target's
+// column would cut, with what it cuts; empty when the target holds whatever
+// the source's column can.
+std::pair<QString, QString> cutOf(const ColumnType& source, const ColumnType& target)
+{
+    const QString column = QLatin1Char('`') + target.name + QLatin1Char('`');
+    if (isText(target) && target.sized) {
+        if (isText(source) && source.sized && source.length <= target.length)
+            return {};
+        return {QStringLiteral("char_length(") + column + QStringLiteral(") > ") + QString::number(target.length),
+                QStringLiteral("textos maiores que os %1 caracteres").arg(target.length)};
+    }
+    if (isDecimalNumber(target) && target.sized && isDecimalNumber(source)) {
+        QStringList terms;
+        if (!source.sized || source.length - source.places > target.length - target.places)
+            terms << QStringLiteral("abs(") + column + QStringLiteral(") >= 1e") + QString::number(target.length - target.places);
+        if (!source.sized || source.places > target.places)
+            terms << column + QStringLiteral(" <> round(") + column + QStringLiteral(", ") + QString::number(target.places) + QLatin1Char(')');
+        if (terms.isEmpty())
+            return {};
+        return {QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')'),
+                QStringLiteral("valores que não cabem nos %1 dígitos com %2 decimais").arg(target.length).arg(target.places)};
+    }
+    return {};
+}
+
+} // namespace
+
+const TArquivamento::SharedColumns* TArquivamento::sharedColumns(const QString& source, const QString& target, QString& error)
+{
     // The columns both tables have, in the target's order; Recno is new.
     // The shared columns of a pair are read once per screen: the per-order
     // moves ask for the same pairs again and again.
     const QString pair = source + QLatin1Char('>') + target;
-    if (!sharedColumns_.contains(pair)) {
-        // Each table's own column list, not a join over the server's
-        // catalogue: the catalogue is read while other sessions create and
-        // drop tables, and its join then fails now and then.
-        auto columnsOf = [&c](const QString& table, QStringList& names, QString& why) {
-            db::Query q(&c);
-            if (!q.open(QStringLiteral("show columns from ") + table)) {
-                why = q.lastErrorText();
-                return false;
-            }
-            for (q.first(); !q.eof(); q.next())
-                names << q.field(0).asString().toLower();
-            return true;
-        };
-        QStringList sourceNames, targetNames;
-        if (!columnsOf(source, sourceNames, error) || !columnsOf(target, targetNames, error))
-            return false;
-        QStringList targetColumns, expressions;
-        for (const QString& name : targetNames) {
-            if (!sourceNames.contains(name))
-                continue;
-            targetColumns << QLatin1Char('`') + name + QLatin1Char('`');
-            expressions << (name == QLatin1String("recno") ? QStringLiteral("null") : QLatin1Char('`') + name + QLatin1Char('`'));
-        }
-        if (targetColumns.isEmpty()) {
-            error = QStringLiteral("tabelas sem colunas em comum: ") + source + QStringLiteral(", ") + target;
+    if (const auto known = sharedColumns_.find(pair); known != sharedColumns_.end())
+        return &known->second;
+    db::Connection& c = hub_.ZivaraRede;
+    // Each table's own column list, not a join over the server's catalogue:
+    // the catalogue is read while other sessions create and drop tables, and
+    // its join then fails now and then.
+    auto columnsOf = [&c](const QString& table, std::vector<ColumnType>& columns, QString& why) {
+        db::Query q(&c);
+        if (!q.open(QStringLiteral("show columns from ") + table)) {
+            why = q.lastErrorText();
             return false;
         }
-        sharedColumns_.insert(pair, {targetColumns.join(QLatin1Char(',')), expressions.join(QLatin1Char(','))});
+        for (q.first(); !q.eof(); q.next())
+            columns.push_back(columnType(q.field(0).asString().toLower(), q.field(1).asString()));
+        return true;
+    };
+    std::vector<ColumnType> sourceColumns, targetColumns;
+    if (!columnsOf(source, sourceColumns, error) || !columnsOf(target, targetColumns, error))
+        return nullptr;
+    SharedColumns shared;
+    QStringList names, expressions;
+    for (const ColumnType& t : targetColumns) {
+        const auto s = std::find_if(sourceColumns.begin(), sourceColumns.end(), [&](const ColumnType& x) { return x.name == t.name; });
+        if (s == sourceColumns.end())
+            continue;
+        names << QLatin1Char('`') + t.name + QLatin1Char('`');
+        expressions << (t.name == QLatin1String("recno") ? QStringLiteral("null") : QLatin1Char('`') + t.name + QLatin1Char('`'));
+        if (t.name == QLatin1String("recno"))
+            continue;
+        if (const auto [condition, what] = cutOf(*s, t); !condition.isEmpty())
+            shared.cuts.push_back({t.name, condition, what});
     }
-    const auto& [columns, values] = sharedColumns_[pair];
+    if (names.isEmpty()) {
+        error = QStringLiteral("tabelas sem colunas em comum: ") + source + QStringLiteral(", ") + target;
+        return nullptr;
+    }
+    shared.columns = names.join(QLatin1Char(','));
+    shared.values = expressions.join(QLatin1Char(','));
+    return &sharedColumns_.emplace(pair, std::move(shared)).first->second;
+}
+
+bool TArquivamento::MoveRows(const QString& source, const QString& target, const QString& condition, const QString& copying,
+                             const QString& deleting, QString& error, int* moved, const Lines* lines)
+{
+    db::Connection& c = hub_.ZivaraRede;
+    if (moved)
+        *moved = 0;
+    struct Part {
+        QString source, target, copying, deleting;
+        const SharedColumns* shared = nullptr;
+        QStringList recnos;
+    };
+    std::vector<Part> parts{{source, target, copying, deleting}};
+    if (lines)
+        parts.push_back({lines->source, lines->target, lines->copying, lines->deleting});
+    for (Part& part : parts)
+        if (!(part.shared = sharedColumns(part.source, part.target, error)))
+            return false;
     db::WriteTransaction transaction(c);
     if (!transaction.active()) {
         error = c.lastErrorText();
@@ -248,40 +332,81 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
         transaction.rollback();
         return false;
     };
-    QStringList recnos;
+    constexpr qsizetype batch = 5000;
+    auto recnoList = [&](const QStringList& recnos, qsizetype from) { return recnos.mid(from, batch).join(QLatin1Char(',')); };
     {
         db::Query rows(&c);
         if (!rows.open(QStringLiteral("select recno from ") + source + QStringLiteral(" where ") + condition
                        + QStringLiteral(" order by recno for update")))
             return fail(rows.lastErrorText());
         for (rows.first(); !rows.eof(); rows.next())
-            recnos << QString::number(rows.field(0).asInteger());
+            parts[0].recnos << QString::number(rows.field(0).asInteger());
     }
-    qint64 copied = 0, deleted = 0;
-    hub_.panels().ShowStatusPanel(copying);
-    for (qsizetype i = 0; i < recnos.size(); i += 5000) {
-        const QString in = recnos.mid(i, 5000).join(QLatin1Char(','));
-        const db::ExecResult r = c.execute(QStringLiteral("insert into ") + target + QStringLiteral(" (") + columns + QStringLiteral(") select ")
-                                           + values + QStringLiteral(" from ") + source + QStringLiteral(" where recno in (") + in
-                                           + QStringLiteral(") order by recno"));
-        if (!r.ok)
-            return fail(c.lastErrorText());
-        copied += qint64(r.affectedRows);
+    if (lines) {
+        // A document's lines go with it: those of its number and company,
+        // or of its number and no company, whatever their own columns say.
+        std::set<qint64> found;
+        const QStringList& headers = parts[0].recnos;
+        for (qsizetype i = 0; i < headers.size(); i += batch) {
+            db::Query rows(&c);
+            if (!rows.open(QStringLiteral("select l.recno from ") + lines->source + QStringLiteral(" l join ") + source
+                           + QStringLiteral(" h on h.numero=l.numero and (l.empresa=h.empresa or l.empresa is null or l.empresa='')"
+                                            " where h.recno in (")
+                           + recnoList(headers, i) + QStringLiteral(") for update")))
+                return fail(rows.lastErrorText());
+            for (rows.first(); !rows.eof(); rows.next())
+                found.insert(rows.field(0).asInteger());
+        }
+        for (const qint64 recno : found)
+            parts[1].recnos << QString::number(recno);
     }
-    hub_.panels().ShowStatusPanel(deleting);
-    for (qsizetype i = 0; i < recnos.size(); i += 5000) {
-        const db::ExecResult r = c.execute(QStringLiteral("delete from ") + source + QStringLiteral(" where recno in (")
-                                           + recnos.mid(i, 5000).join(QLatin1Char(',')) + QLatin1Char(')'));
-        if (!r.ok)
-            return fail(c.lastErrorText());
-        deleted += qint64(r.affectedRows);
+    // A value the target cannot hold whole stops the move before anything
+    // is copied: it would be cut there and its original deleted.
+    for (const Part& part : parts)
+        for (const SharedColumns::Cut& cut : part.shared->cuts)
+            for (qsizetype i = 0; i < part.recnos.size(); i += batch) {
+                db::Query rows(&c);
+                if (!rows.open(QStringLiteral("select 1 from ") + part.source + QStringLiteral(" where recno in (")
+                               + recnoList(part.recnos, i) + QStringLiteral(") and ") + cut.condition + QStringLiteral(" limit 1")))
+                    return fail(rows.lastErrorText());
+                if (!rows.isEmpty())
+                    return fail(QStringLiteral("o campo ") + cut.column + QStringLiteral(" de ") + part.source + QStringLiteral(" tem ")
+                                + cut.what + QStringLiteral(" do campo em ") + part.target
+                                + QStringLiteral("; atualize o Sistema (a atualização alarga o campo) ou corrija esses valores, "
+                                                 "e tente de novo"));
+            }
+    for (const Part& part : parts) {
+        hub_.panels().ShowStatusPanel(part.copying);
+        qint64 copied = 0;
+        for (qsizetype i = 0; i < part.recnos.size(); i += batch) {
+            const db::ExecResult r = c.execute(QStringLiteral("insert into ") + part.target + QStringLiteral(" (") + part.shared->columns
+                                               + QStringLiteral(") select ") + part.shared->values + QStringLiteral(" from ") + part.source
+                                               + QStringLiteral(" where recno in (") + recnoList(part.recnos, i)
+                                               + QStringLiteral(") order by recno"));
+            if (!r.ok)
+                return fail(c.lastErrorText());
+            copied += qint64(r.affectedRows);
+        }
+        if (copied != part.recnos.size())
+            return fail(part.source + QStringLiteral(": %1 linhas lidas, %2 copiadas").arg(part.recnos.size()).arg(copied));
     }
-    if (copied != recnos.size() || deleted != recnos.size())
-        return fail(QStringLiteral("%1 linhas lidas, %2 copiadas, %3 apagadas").arg(recnos.size()).arg(copied).arg(deleted));
+    for (const Part& part : parts) {
+        hub_.panels().ShowStatusPanel(part.deleting);
+        qint64 deleted = 0;
+        for (qsizetype i = 0; i < part.recnos.size(); i += batch) {
+            const db::ExecResult r = c.execute(QStringLiteral("delete from ") + part.source + QStringLiteral(" where recno in (")
+                                               + recnoList(part.recnos, i) + QLatin1Char(')'));
+            if (!r.ok)
+                return fail(c.lastErrorText());
+            deleted += qint64(r.affectedRows);
+        }
+        if (deleted != part.recnos.size())
+            return fail(part.source + QStringLiteral(": %1 linhas lidas, %2 apagadas").arg(part.recnos.size()).arg(deleted));
+    }
     if (!transaction.commit())
         return fail(transaction.error());
     if (moved)
-        *moved = int(recnos.size());
+        *moved = int(parts[0].recnos.size());
     return true;
 }
 
@@ -298,15 +423,19 @@ bool TArquivamento::run(const Run& texts, const std::vector<Move>& moves)
         for (const Move& m : moves) {
             QString error;
             const QString condition = m.condition.isEmpty() ? FiltroHistorico : m.condition;
-            if (!MoveRows(m.source, m.target, condition, m.copying, m.deleting, error)) {
+            const bool withLines = !m.lines.source.isEmpty();
+            if (!MoveRows(m.source, m.target, condition, m.copying, m.deleting, error, nullptr, withLines ? &m.lines : nullptr)) {
+                const QString tables = withLines ? m.source + QStringLiteral(" e ") + m.lines.source + QStringLiteral(" para ") + m.target
+                                                       + QStringLiteral(" e ") + m.lines.target
+                                                 : m.source + QStringLiteral(" para ") + m.target;
                 hub_.panels().ShowStatusPanel(QString());
-                hub_.auditLog().WriteAuditLog(operation, QStringLiteral("Falha ao transferir ") + m.source + QStringLiteral(" para ") + m.target
-                                                  + QStringLiteral(", nada foi apagado: ") + error + QStringLiteral(" Condição: ")
-                                                  + condition);
+                hub_.auditLog().WriteAuditLog(operation, QStringLiteral("Falha ao transferir ") + tables + QStringLiteral(", nada foi apagado: ")
+                                                  + error + QStringLiteral(" Condição: ") + condition);
                 ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + QStringLiteral(", não foi possível transferir ")
-                                       + m.source + QStringLiteral(" para ") + m.target
-                                       + QStringLiteral(", nenhum registro desta tabela foi movido: ") + error
-                                       + QStringLiteral(", Operação Abortada !!!"),
+                                       + tables
+                                       + (withLines ? QStringLiteral(", nenhum registro destas tabelas foi movido: ")
+                                                    : QStringLiteral(", nenhum registro desta tabela foi movido: "))
+                                       + error + QStringLiteral(", Operação Abortada !!!"),
                                    QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
                 return false;
             }
@@ -428,15 +557,14 @@ void TArquivamento::movimento()
     FiltroHistorico = joinedTerms(kinds) + QStringLiteral(" and ") + period(QStringLiteral("Data")) + companyClause();
     const bool back = bringingBack();
     std::vector<Move> moves;
-    // Each kind's tables and their archive twins, as the kind table keeps them.
+    // Each kind's tables and their archive twins, as the kind table keeps
+    // them: the documents of the period go with their lines, in one move.
     const auto twins = [&](const data::DocumentKind& k, const QString& status, const QString& headerStep, const QString& linesStep,
                            const QString& headerDelete, const QString& linesDelete) {
         const QString active[2] = {k.headerTable(false), k.lineTable(false)}, archived[2] = {k.headerTable(true), k.lineTable(true)};
-        for (int i = 0; i < 2; ++i) {
-            const QString& step = status.isEmpty() ? (i == 0 ? headerStep : linesStep) : status;
-            const QString& deleting = status.isEmpty() ? (i == 0 ? headerDelete : linesDelete) : status;
-            moves.push_back({step, deleting, back ? archived[i] : active[i], back ? active[i] : archived[i]});
-        }
+        const auto text = [&](const QString& own) -> const QString& { return status.isEmpty() ? own : status; };
+        moves.push_back({text(headerStep), text(headerDelete), back ? archived[0] : active[0], back ? active[0] : archived[0], {},
+                         {back ? archived[1] : active[1], back ? active[1] : archived[1], text(linesStep), text(linesDelete)}});
     };
     if (ticked(ListaEstoque, QStringLiteral("Ordem de Serviço")))
         twins(data::documentKind(MK::OS),

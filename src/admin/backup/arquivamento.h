@@ -4,9 +4,10 @@
 // Histórico"), by kind, period and company.
 #include "platform/ui/screen.h"
 #include <QDateTime>
-#include <QHash>
 #include <QString>
 #include <functional>
+#include <map>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -33,15 +34,26 @@ public:
     void prepare(int offset, const QString& caption);
     void SigaHistoricoClick();
 
+    // The lines of the documents a move takes, and their own status texts.
+    struct Lines {
+        QString source;
+        QString target;
+        QString copying;
+        QString deleting;
+    };
     // Moves the rows of `source` that meet `condition` into `target` on the
     // network database in one transaction: the rows' Recnos are read under
     // lock, the copy takes the columns both tables have (every row a new
     // Recno in `target`) and the delete removes exactly those Recnos; it
     // commits only when both counts match the rows read, else everything is
-    // rolled back and `error` says why. `copying` and `deleting` are shown in
-    // the hub's status panel before each statement.
+    // rolled back and `error` says why. With `lines`, the rows are documents
+    // and the lines of each (its number and company, or its number and no
+    // company) move with them in the same transaction. A value the target's
+    // column would cut (a longer text, a larger number) moves nothing.
+    // `copying` and `deleting` are shown in the hub's status panel before
+    // each statement.
     bool MoveRows(const QString& source, const QString& target, const QString& condition, const QString& copying,
-                  const QString& deleting, QString& error, int* moved = nullptr);
+                  const QString& deleting, QString& error, int* moved = nullptr, const Lines* lines = nullptr);
 
     QString FiltroHistorico;
     QDateTime InicioHistorico;
@@ -66,6 +78,7 @@ private:
         QString source;
         QString target;
         QString condition;  // empty: FiltroHistorico
+        Lines lines;        // a document's lines that go with it (none: no source)
     };
     struct Run {
         QString startLine;
@@ -113,8 +126,23 @@ private:
     bool dentalTicked();
 
     shell::HubContext& hub_;
-    // (target columns, select list) by "source>target".
-    QHash<QString, std::pair<QString, QString>> sharedColumns_;
+    // What a move copies from one table into another: the target's columns,
+    // the select list, and the conditions on a source row whose value the
+    // target would cut.
+    struct SharedColumns {
+        struct Cut {
+            QString column;
+            QString condition;
+            QString what;
+        };
+        QString columns;
+        QString values;
+        std::vector<Cut> cuts;
+    };
+    // By "source>target", read once per screen (a map: what it hands out
+    // stays where it is while others are added).
+    const SharedColumns* sharedColumns(const QString& source, const QString& target, QString& error);
+    std::map<QString, SharedColumns> sharedColumns_;
 };
 
 } // namespace admin::internal

@@ -6,9 +6,11 @@ namespace testing_support {
 const std::vector<ReferenceTable>& tabelasFinancasTables()
 {
     static const std::vector<ReferenceTable> tables = {
+        // The archives hold the texts of their live tables whole: the cost
+        // centres as wide as recpag's, the cash book's names as caixa's.
         {"hstconta", Db::Main, "hstconta", 22,
-         "Recno int; Empresa varchar(15); Tipo varchar(1); CustoSecundario varchar(30); "
-         "CustoPrincipal varchar(30); Historico blob; FormaPagamento varchar(30); Documento varchar(20); "
+         "Recno int; Empresa varchar(15); Tipo varchar(1); CustoSecundario varchar(40); "
+         "CustoPrincipal varchar(40); Historico blob; FormaPagamento varchar(30); Documento varchar(20); "
          "DataDocumento date; Cliente varchar(60); DaTaVencimento date; ValorPrevisto double(14,4); "
          "DataPagamento date; ValorReal double(14,4); ClienteConta varchar(20); "
          "NumeroDocumento varchar(30); TipoLancamento varchar(15); Conciliado varchar(3); "
@@ -44,8 +46,8 @@ const std::vector<ReferenceTable>& tabelasFinancasTables()
         {"caixahst", Db::Main, "caixahst", 13,
          "Recno int; Empresa varchar(15); DataEmissao date; DataHoraEmissao datetime; "
          "Cliente varchar(60); FormaPagamento varchar(40); Documento varchar(20); "
-         "NumeroDocumento varchar(30); Valor double(16,4); Vendedor varchar(30); Desconto double(16,4); "
-         "Operador varchar(30); NumeroCaixa varchar(2)",
+         "NumeroDocumento varchar(30); Valor double(16,4); Vendedor varchar(40); Desconto double(16,4); "
+         "Operador varchar(40); NumeroCaixa varchar(2)",
          ""},
         {"caixapaf", Db::Main, "caixapaf", 18,
          "Recno int; Empresa varchar(15); DataEmissao date; DataHoraEmissao datetime; "
