@@ -503,12 +503,14 @@ TEST_F(Arquivamento, AValueTheOtherTableWouldCutMovesNothing)
         SCOPED_TRACE(c.column);
         SetUp();
         ui::MessageBoxScript::clear();
-        if (c.narrow)
+        if (c.narrow) {
             ASSERT_TRUE(serverExec(QString::fromLatin1(c.narrow).arg(base())));
+        }
         ASSERT_TRUE(serverExec(QString::fromLatin1(c.row).arg(base(), longName)));
-        if (c.back)
+        if (c.back) {
             ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.osdethst (numero, empresa, codigo, precounitario) values "
                                                   "('OS-1', 'A', 'P1', 123456789.5)").arg(base())));
+        }
         runPage(c.back, c.page, {QString::fromUtf8(c.item)});
         EXPECT_FALSE(lastCaption().startsWith(QStringLiteral("Sucesso")));
         EXPECT_TRUE(lastMessage().contains(QStringLiteral("o campo ") + QLatin1String(c.column))) << qPrintable(lastMessage());

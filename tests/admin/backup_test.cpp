@@ -140,17 +140,41 @@ protected:
 
 TEST(BackupCatalogue, LinesLocationsAndMonthlyLogs)
 {
+    // Every table the schema defines is offered where it lives, the
+    // document counters and the workstation's own tables among them; a
+    // described table the schema does not define is one of older versions
+    // or of the site's database, never a misspelt name.
     const auto& lines = admin::internal::tableCatalogue();
-    ASSERT_EQ(lines.size(), 242u);
-    QStringList workstation, site;
+    const auto schema = admin::internal::schemaTables();
+    QSet<QString> offered, workstation, site, notInSchema;
     for (const auto& l : lines) {
+        offered.insert(l.table + u'@' + l.location);
         if (l.location == QLatin1Char('L'))
-            workstation << l.table;
+            workstation.insert(l.table);
         if (l.site)
-            site << l.table;
+            site.insert(l.table);
     }
-    EXPECT_EQ(workstation, (QStringList{"ajuste", "configcarne", "confignf", "confignsf", "configns", "configdp", "configgrl"}));
-    EXPECT_EQ(site, (QStringList{"modulo", "novidade", "topico", "util", "versao", "homologada"}));
+    QSet<QString> defined, workstationDefined;
+    for (const auto& [table, location] : schema) {
+        defined.insert(table);
+        if (location == QLatin1Char('L'))
+            workstationDefined.insert(table);
+        EXPECT_TRUE(offered.contains(table + u'@' + location)) << qPrintable(table + u'@' + location);
+    }
+    for (const auto& l : lines)
+        if (!defined.contains(l.table))
+            notInSchema.insert(l.table);
+    EXPECT_GT(schema.size(), 200u);
+    for (const char* t : {"contador", "contat", "espdente", "periodon", "operador", "configvb", "sindicatobase"})
+        EXPECT_TRUE(offered.contains(QLatin1String(t) + QStringLiteral("@R"))) << t;
+    EXPECT_EQ(workstation, workstationDefined);
+    for (const char* t : {"movtanque", "dadosnf", "configcn", "configpr", "empresaftp", "configgrl", "tributo"})
+        EXPECT_TRUE(workstation.contains(QLatin1String(t))) << t;
+    EXPECT_EQ(site, (QSet<QString>{"modulo", "novidade", "topico", "util", "versao", "homologada"}));
+    EXPECT_EQ(notInSchema, (QSet<QString>{"biblia", "bugs", "cursoaudio", "cursos", "dazivid", "emprego", "habilita", "homologada",
+                                          "icbug", "icbugok", "icemailentregue", "icemailestranho", "icemailrec", "icemailv",
+                                          "idioma", "instruc", "malacli", "modulo", "novidade", "precos", "profissa", "sincroniza",
+                                          "sitsel", "software", "topico", "util", "versao", "zorurad"}));
 
     const auto l = admin::internal::parseCatalogueLine(
         QStringLiteral("(Est - Configuração de Nota Fiscal Produtos)                [CONFIGNF]        @L      <C>"));
@@ -701,6 +725,127 @@ TEST_F(Backup, ATableThatCannotBeDumpedIsReportedAndTheDayIsNotRecorded)
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.lg032024 where detalhe like '%%realizado: %%vendedorcom%%'").arg(base())),
               QStringLiteral("1"));
     panel.close();
+}
+
+// The tables the schema defines and the old list left out go with the
+// others: the document counters (restored without them a fresh install
+// would number new sales from zero again) and the workstation's own tables.
+TEST_F(Backup, TheCountersAndTheWorkstationsOwnTablesAreArchived)
+{
+    for (const char* t : {"contador", "movtanque"})
+        hub().schema().RebuildTable(QString::fromLatin1(t), false);
+    ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.contador").arg(base())));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.contador (recno) values (1)").arg(base())));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.movtanque (nome, saldo) values ('T1', 1500)").arg(base())));
+    const auto archived = [&] {
+        TBackupArq panel(hub());
+        panel.prepare(1, folder().path());
+        const QStringList tables = boxTables(panel);
+        EXPECT_TRUE(panel.CopiarGenerico()) << qPrintable(shownTexts().join('\n'));
+        return tables;
+    };
+    const QStringList server = archived();
+    EXPECT_TRUE(server.contains(QStringLiteral("contador")));
+    EXPECT_TRUE(server.contains(QStringLiteral("movtanque")));
+    EXPECT_EQ(server.count(QStringLiteral("configgrl")), 1);  // its network twin is the same table
+    for (const char* t : {"contador", "movtanque"}) {
+        QByteArray dump;
+        QString error;
+        ASSERT_TRUE(admin::internal::readArchive(day() + QLatin1String(t) + QStringLiteral(".zip"), QLatin1String(t), dump, error)) << t;
+        EXPECT_EQ(dump.count("INSERT INTO"), 1) << t;
+    }
+    hub().setSetting(QStringLiteral("IpServidor"), QStringLiteral("10.9.9.9"));
+    const QStringList workstation = archived();
+    EXPECT_TRUE(workstation.contains(QStringLiteral("movtanque")));
+    EXPECT_FALSE(workstation.contains(QStringLiteral("contador")));
+    for (const char* t : {"contador", "movtanque"})
+        serverExec(QStringLiteral("drop table if exists `%1`.%2").arg(base(), QLatin1String(t)));
+}
+
+// A table that cannot be read is not taken for an empty one, nor a database
+// whose tables cannot be listed for one without tables: the backup says
+// which and is not recorded.
+TEST_F(Backup, WhatCannotBeReadFailsTheBackupByName)
+{
+    const QString site = hub().PastaEmpresa.database;
+    struct Case {
+        const char* what;
+        std::function<void()> spoil, mend;
+        QString named;
+    };
+    const Case cases[] = {
+        {"a table",
+         [] {
+             // The table stands, its rows' file is gone.
+             serverExec(QStringLiteral("drop table if exists `%1`.contat").arg(base()));
+             ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.contat (recno int) engine=MyISAM").arg(base())));
+             ASSERT_TRUE(serverExec(QStringLiteral("flush tables `%1`.contat").arg(base())));
+             const QString data = serverValue(QStringLiteral("select @@datadir"));
+             ASSERT_TRUE(QFile::remove(data + QLatin1Char('/') + base() + QStringLiteral("/contat.MYD"))) << qPrintable(data);
+         },
+         [] { serverExec(QStringLiteral("drop table if exists `%1`.contat").arg(base())); }, QStringLiteral("(contat.zip)")},
+        {"the site's database",
+         [] { hub().PastaEmpresa.database = QString(70, QLatin1Char('e')); },
+         [&] { hub().PastaEmpresa.database = site; }, QString(70, QLatin1Char('e'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::MessageBoxScript::clear();
+        serverExec(QStringLiteral("update `%1`.configgrl set ultimobackup='2024-03-01 08:00:00'").arg(base()));
+        c.spoil();
+        TBackupArq panel(hub());
+        panel.prepare(3, folder().path());
+        panel.ExecutaBackupClick();
+        c.mend();
+        EXPECT_FALSE(panel.backupMade());
+        EXPECT_TRUE(shownTexts().filter(c.named).size() == 1) << qPrintable(shownTexts().join('\n'));
+        EXPECT_TRUE(shownTexts().filter(QStringLiteral("Backup Concluído")).isEmpty()) << qPrintable(shownTexts().join('\n'));
+        EXPECT_EQ(serverValue(QStringLiteral("select cast(ultimobackup as char) from `%1`.configgrl").arg(base())),
+                  QStringLiteral("2024-03-01 08:00:00"));
+        EXPECT_TRUE(QFile::exists(day() + QStringLiteral("grupo.zip")));  // what could be read is archived
+    }
+}
+
+// A second backup of the day leaves no archive of the first beside its own:
+// a table emptied in between (the cash book sent to its history) gets an
+// empty archive, and the day's folder restores as the tables stood then.
+TEST_F(Backup, ABackupAgainTheSameDayLeavesNoOlderArchive)
+{
+    hub().schema().RebuildTable(QStringLiteral("caixa"), false);
+    ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.caixa").arg(base())));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.caixa (empresa, valor) values ('A', 10), ('A', 20)").arg(base())));
+    const auto backup = [&] {
+        TBackupArq panel(hub());
+        panel.prepare(1, folder().path());
+        EXPECT_TRUE(panel.CopiarGenerico()) << qPrintable(shownTexts().join('\n'));
+        return boxTables(panel);
+    };
+    ASSERT_TRUE(backup().contains(QStringLiteral("caixa")));
+    ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.caixa").arg(base())));
+    EXPECT_FALSE(backup().contains(QStringLiteral("caixa")));  // not offered, yet archived again
+    QByteArray dump;
+    QString error;
+    ASSERT_TRUE(admin::internal::readArchive(day() + QStringLiteral("caixa.zip"), QStringLiteral("caixa"), dump, error)) << qPrintable(error);
+    qint64 rows = -1;
+    EXPECT_TRUE(admin::internal::checkDump(dump, QStringLiteral("caixa"), error, QStringLiteral("dump"), &rows)) << qPrintable(error);
+    EXPECT_EQ(rows, 0);
+    EXPECT_FALSE(QFile::exists(day() + QStringLiteral("subgrupo.zip")));  // empty both times: no archive
+
+    // The folder restored: the cash book is as empty as it was.
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.caixa (empresa, valor) values ('A', 30)").arg(base())));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    TBackupArq restore(hub());
+    restore.prepare(2, folder().path());
+    restore.DiretorioChange(day());
+    for (int i = 0; i < restore.Box->count(); ++i)
+        restore.Box->item(i)->setCheckState(boxTables(restore)[i] == QLatin1String("caixa") ? Qt::Checked : Qt::Unchecked);
+    restore.Siga->click();
+    EXPECT_TRUE(ui::programEndRequested());
+    ui::clearProgramEnd();
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.caixa").arg(base())), QStringLiteral("0"));
+    serverExec(QStringLiteral("drop table if exists `%1`.caixa").arg(base()));
 }
 
 TEST_F(Backup, NothingTickedStopsWithItsMessage)

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QRegularExpression>
+#include <QSet>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -35,6 +36,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -190,10 +192,12 @@ db::Connection& TBackupArq::connectionOf(const QString& database)
     return hub_.ZivaraRede;
 }
 
-bool TBackupArq::holdsRows(db::Connection& connection, const QString& table)
+std::optional<bool> TBackupArq::holdsRows(db::Connection& connection, const QString& table)
 {
     db::Query q(&connection);
-    return q.open(QStringLiteral("select 1 from ") + quoteName(table) + QStringLiteral(" limit 1")) && !q.isEmpty();
+    if (!q.open(QStringLiteral("select 1 from ") + quoteName(table) + QStringLiteral(" limit 1")))
+        return std::nullopt;
+    return !q.isEmpty();
 }
 
 void TBackupArq::clearLists()
@@ -302,33 +306,66 @@ void TBackupArq::MontaBackup()
 {
     const ui::WaitCursor wait;
     clearLists();
+    unread_.clear();
+    leftEmpty_.clear();
     const bool workstation = isWorkstation();
     db::Connection& local = workstation ? hub_.ZivaraLocal : hub_.ZivaraRede;
-    const QStringList localTables = db::existingTables(local);
-    const QStringList networkTables = workstation ? QStringList() : db::existingTables(hub_.ZivaraRede);
+    // A database whose tables cannot be listed fails the backup: its
+    // tables are not taken for absent.
+    const auto tablesOf = [this](db::Connection& c) {
+        QStringList names;
+        QString error;
+        if (!db::readTableNames(c, c.database, names, error))
+            unread_.push_back({c.database, error});
+        return names;
+    };
+    const QStringList localTables = tablesOf(local);
+    const QStringList networkTables = workstation ? QStringList() : localTables;
     db::Connection company(QStringLiteral("BackupEmpresa"));
     copyAccount(hub_.ZivaraRede, company, hub_.PastaEmpresa.database);
-    const bool companyOpen = !workstation && company.connect();
-    const QStringList companyTables = companyOpen ? db::existingTables(company) : QStringList();
+    QStringList companyTables;
+    if (!workstation) {
+        // A server without the site's database has none of its tables.
+        constexpr int unknownDatabase = 1049;
+        if (company.connect())
+            companyTables = tablesOf(company);
+        else if (company.lastErrorNumber() != unknownDatabase)
+            unread_.push_back({company.database, company.lastErrorText()});
+    }
 
     std::vector<CatalogueLine> lines = tableCatalogue();
     for (const QString& log : auditLogTables(workingDate(), QDate::currentDate()))
         if (networkTables.contains(log))
             lines.push_back(logCatalogueLine(log));
+    // Where one database is both, a workstation table and its network twin
+    // are one table, listed once.
+    QSet<QString> listed;
+    const auto list = [&](const CatalogueLine& line, const QString& database) {
+        if (!listed.contains(database + QLatin1Char('#') + line.table)) {
+            listed.insert(database + QLatin1Char('#') + line.table);
+            CriaBackup(line.description + QLatin1Char(',') + database + QLatin1Char('#') + line.table);
+        }
+    };
     for (const CatalogueLine& line : lines) {
         const QChar location = workstation ? line.location : QChar(QLatin1Char('L'));
         if (location != QLatin1Char('L'))
             continue;
         if (line.site) {
             if (companyTables.contains(line.table))
-                CriaBackup(line.description + QLatin1Char(',') + company.database + QLatin1Char('#') + line.table);
+                list(line, company.database);
             continue;
         }
         db::Connection& c = line.location == QLatin1Char('L') ? local : hub_.ZivaraRede;
         const QStringList& present = line.location == QLatin1Char('L') ? localTables : networkTables;
-        if (!present.contains(line.table) || !holdsRows(c, line.table))
+        if (!present.contains(line.table))
             continue;
-        CriaBackup(line.description + QLatin1Char(',') + c.database + QLatin1Char('#') + line.table);
+        // An empty table is not offered; a table that cannot be read is,
+        // and its copy then says why it failed.
+        if (holdsRows(c, line.table) == false) {
+            leftEmpty_.emplace_back(c.database, line.table);
+            continue;
+        }
+        list(line, c.database);
     }
     Titulo->setText(QStringLiteral("Selecione os Arquivos Total = ") + QString::number(Box->count()));
 }
@@ -344,14 +381,18 @@ void TBackupArq::MontaRestaura()
     for (const QString& log : auditLogTables(workingDate(), QDate::currentDate()))
         if (QFile::exists(chosen_ + log + QStringLiteral(".zip")))
             lines.push_back(logCatalogueLine(log));
+    QSet<QString> listed;
     for (const CatalogueLine& line : lines) {
         const QChar location = workstation ? line.location : QChar(QLatin1Char('L'));
         if (location != QLatin1Char('L') || !QFile::exists(chosen_ + line.table + QStringLiteral(".zip")))
             continue;
-        // Each table goes back into the database its line names.
+        // Each table goes back into the database its line names, once.
         const QString database = line.site ? hub_.PastaEmpresa.database
             : line.location == QLatin1Char('L') ? hub_.ZivaraLocal.database
                                                  : hub_.ZivaraRede.database;
+        if (listed.contains(database + QLatin1Char('#') + line.table))
+            continue;
+        listed.insert(database + QLatin1Char('#') + line.table);
         CriaBackup(line.description + QLatin1Char(',') + database + QLatin1Char('#') + line.table);
     }
     Titulo->setText(QStringLiteral("Selecione os Arquivos Total = ") + QString::number(Box->count()));
@@ -402,7 +443,8 @@ void TBackupArq::SaidaGeral()
 
 void TBackupArq::ExecutaBackupClick()
 {
-    if (!VerificaMarca())
+    // A backup whose list could not be read runs to say so.
+    if ((mode_ == 2 || unread_.empty()) && !VerificaMarca())
         return;
     if (chosen_.isEmpty()) {
         ui::ShowMessageBox(nickname()
@@ -452,12 +494,36 @@ std::vector<TBackupArq::TickedEntry> TBackupArq::tickedEntries() const
 bool TBackupArq::CopiarGenerico()
 {
     const ui::WaitCursor wait;
-    Gauge->setMaximum(qMax(1, Box->count()));
+    std::vector<TickedEntry> run = tickedEntries();
+    // The folder keeps no archive older than this backup: a table left out
+    // for being empty whose archive an earlier backup of the day left there
+    // is archived again, as it stands now (a restore of the folder would
+    // otherwise bring back rows since moved elsewhere).
+    for (const auto& [database, table] : leftEmpty_) {
+        const QString archive = table + QStringLiteral(".zip");
+        if (QFile::exists(chosen_ + archive)
+            && std::none_of(run.begin(), run.end(), [&](const TickedEntry& e) { return e.archive == archive; }))
+            run.push_back({-1, database, table, archive});
+    }
+    Gauge->setMaximum(qMax<int>(1, int(run.size() + unread_.size())));
+    int step = 0;
+    bool all = true;
+    // A database whose tables could not be listed has none archived.
+    for (const auto& [database, error] : unread_) {
+        all = false;
+        hub_.auditLog().WriteAuditLog(QStringLiteral("BACKUP"), QStringLiteral("Backup não realizado: ") + database
+                                                                + QStringLiteral(", as tabelas não puderam ser lidas: ") + error);
+        ui::ShowMessageBox(nickname() + QStringLiteral(", Não foi possível ler as tabelas do banco ") + database
+                               + QStringLiteral(" para o backup (") + error
+                               + QStringLiteral("), nenhuma delas foi copiada. Verifique a conexão com o servidor e faça o backup de novo."),
+                           QStringLiteral("Atenção"));
+        Gauge->setValue(++step);
+    }
     // Every ticked table of a server is read in one snapshot of it, taken
     // before the first is read.
     std::map<db::Connection*, std::unique_ptr<db::Snapshot>> snapshots;
     std::map<db::Connection*, QString> snapshotErrors;
-    for (const TickedEntry& ticked : tickedEntries()) {
+    for (const TickedEntry& ticked : run) {
         db::Connection* source = &connectionOf(ticked.database);
         if (snapshots.count(source))
             continue;
@@ -468,9 +534,8 @@ bool TBackupArq::CopiarGenerico()
         }
         snapshots[source] = std::move(snapshot);
     }
-    bool all = true;
     int archived = 0;
-    for (const auto& [row, database, table, archive] : tickedEntries()) {
+    for (const auto& [row, database, table, archive] : run) {
         db::Connection* source = &connectionOf(database);
         Atuando->setText(QStringLiteral("Copiando ") + database + QLatin1Char('.') + table);
         Atuando1->setText(QStringLiteral("Para: ") + chosen_ + archive);
@@ -500,7 +565,7 @@ bool TBackupArq::CopiarGenerico()
                     + QStringLiteral("é necessário  que o Trevamo abra o arquivo de Forma Exclusiva."),
                 QStringLiteral("Atenção"));
         }
-        Gauge->setValue(row + 1);
+        Gauge->setValue(++step);
     }
     snapshots.clear();
     MostraArquivosZip();

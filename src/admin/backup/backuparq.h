@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -44,8 +45,13 @@ struct CatalogueLine {
     QChar location;       // 'R' network, 'L' workstation
     bool site = false;    // a table of the database "Empresa"
 };
-// The fixed catalogue, in order.
+// The catalogue, in order: the described tables, then every other table
+// the schema defines (but for the scratch ones).
 const std::vector<CatalogueLine>& tableCatalogue();
+// The tables the schema defines, from its registry in its order, each once
+// with where it lives ('L' a workstation table, 'R' a network one): the
+// scratch tables left out.
+std::vector<std::pair<QString, QChar>> schemaTables();
 CatalogueLine parseCatalogueLine(const QString& text);
 // The monthly audit-log tables looked for from `reference`: its month and
 // the thirty before it, "lg" + MM + YYYY.
@@ -79,7 +85,9 @@ public:
     void DiretorioChange(const QString& folder);
     void MostraArquivosZip();
 
-    // The backup run; true when every ticked table was archived.
+    // The backup run; true when every ticked table was archived and every
+    // database listed could be read. The archive of a table left out for
+    // being empty that the folder holds is written again.
     bool CopiarGenerico();
     void RestaurarGenerico();
 
@@ -114,7 +122,8 @@ private:
     bool isWorkstation() const;
     QString nickname() const;
     db::Connection& connectionOf(const QString& database);
-    bool holdsRows(db::Connection& connection, const QString& table);
+    // Whether the table holds a row; nothing when it cannot be read.
+    std::optional<bool> holdsRows(db::Connection& connection, const QString& table);
     bool restoreOne(const QString& database, const QString& table, QString& error);
     // Dumps the tables about to be replaced, one run per database, into the
     // safety folder before any is restored: `safety_` says for each
@@ -140,6 +149,10 @@ private:
     QStringList entries_;
     bool painted_ = false;
     bool backupMade_ = false;
+    // What the list of a backup could not read (the database, why), and
+    // the tables it left out for being empty (database, table).
+    std::vector<std::pair<QString, QString>> unread_;
+    std::vector<std::pair<QString, QString>> leftEmpty_;
 };
 
 } // namespace admin::internal

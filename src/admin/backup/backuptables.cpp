@@ -1,6 +1,9 @@
 // The tables a backup offers, in the panel's order, and the lines of the
 // monthly audit logs.
 #include "admin/backup/backuparq.h"
+#include "data/genericodb.h"
+#include "data/tabledef.h"
+#include <algorithm>
 
 namespace admin::internal {
 
@@ -9,12 +12,15 @@ namespace {
 struct Item {
     const char* table;
     const char* area;
-    const char* description;  // empty: the table's name stands for it
+    const char* description;
     char location;
     bool c;
 };
 
-// Descriptions that differ from the table's name.
+// The tables' areas and descriptions, in the panel's order, with those of
+// older versions and of the site's database that the schema no longer
+// builds. Every table the schema defines is offered whether it is here or
+// not (see tableCatalogue); one that is not comes after these, by its name.
 const Item items[] = {
     {"BENSDET", "Fin", "Bens Patrimoniais Detalhe", 'R', false},
     {"BENS", "Fin", "Bens Patrimoniais", 'R', false},
@@ -38,11 +44,11 @@ const Item items[] = {
     {"SEXTA", "Ger", "Agenda Sexta", 'R', false},
     {"TERCA", "Ger", "Agenda Terça", 'R', false},
     {"DENTISTA", "Den", "Dentistas", 'R', false},
-    {"ESPDENT", "Den", "Especialidades", 'R', false},
+    {"ESPDENTE", "Den", "Especialidades", 'R', false},
     {"RADIOGDT", "Den", "Radiografias Detalhe", 'R', false},
     {"MOTIVO", "Den", "Motivos", 'R', false},
     {"RADIOG", "Den", "Radiografias", 'R', false},
-    {"PERIODONTO", "Den", "Periodonto", 'R', false},
+    {"PERIODON", "Den", "Periodonto", 'R', false},
     {"ANOMALIA", "Den", "Anomalias", 'R', false},
     {"ORGAODT", "Den", "Órgãos Dentais", 'R', false},
     {"OUTROS", "Den", "Outros", 'R', false},
@@ -258,20 +264,59 @@ const Item items[] = {
     {"CLIDESC", "Ger", "Descontos de Clientes", 'R', false},
     {"FERIADO", "Ger", "Feriados", 'R', false},
     {"PROMOCAO", "Est", "Promoções", 'R', false},
+    {"CONTADOR", "Ger", "Contadores de Documentos", 'R', false},
+    {"CONTAT", "Ger", "Contatos de Empresas", 'R', false},
+    {"EMAIL", "Ger", "E-mails", 'R', false},
+    {"ESPERA", "Den", "Lista de Espera", 'R', false},
+    {"PONTOOCO", "Ger", "Ocorrências do Ponto", 'R', false},
+    {"MARGEM", "Est", "Margens de Comissão", 'R', false},
+    {"TERMINALOF", "Cx ", "Terminais Off-Line", 'R', false},
+    {"RELOC", "Den", "Ocorrências dos Dentes", 'R', false},
+    {"RELDENTE", "Den", "Dentes", 'R', false},
+    {"CONVENIOUS", "Den", "Índices dos Convênios", 'R', false},
+    {"SINDICATOBASE", "Sin", "Bases", 'R', false},
+    {"SINDICATOCALCULO", "Sin", "Cálculos", 'R', false},
+    {"OPERADOR", "Pro", "Operadores", 'R', false},
+    {"PRODATIV", "Pro", "Atividades da Produção", 'R', false},
+    {"ICTAREFA", "Ger", "Tarefas Internas", 'R', false},
+    {"ICEXECUTADO", "Ger", "Tarefas Executadas", 'R', false},
+    {"MOVTANQUE", "Pet", "Movimento de Tanques", 'L', false},
+    {"DADOSNF", "Est", "Dados da Nota Fiscal", 'L', false},
+    {"EMPRESAFTP", "Ger", "Empresas FTP", 'L', false},
 };
 
-QString lineText(const Item& i)
+QString lineText(const QString& table, const QString& area, const QString& description, QChar location, bool c)
 {
-    QString text = QLatin1Char('(') + QString::fromUtf8(i.area) + QStringLiteral(" - ") + QString::fromUtf8(i.description)
-        + QLatin1Char(')');
-    text = text.leftJustified(60) + QLatin1Char('[') + QLatin1String(i.table) + QLatin1Char(']');
-    text = text.leftJustified(78) + QLatin1Char('@') + QLatin1Char(i.location);
-    if (i.c)
+    QString text = QLatin1Char('(') + area + QStringLiteral(" - ") + description + QLatin1Char(')');
+    text = text.leftJustified(60) + QLatin1Char('[') + table + QLatin1Char(']');
+    text = text.leftJustified(78) + QLatin1Char('@') + location;
+    if (c)
         text += QStringLiteral("      <C>");
     return text;
 }
 
+QString lineText(const Item& i)
+{
+    return lineText(QLatin1String(i.table), QString::fromUtf8(i.area), QString::fromUtf8(i.description), QLatin1Char(i.location), i.c);
+}
+
 } // namespace
+
+std::vector<std::pair<QString, QChar>> schemaTables()
+{
+    std::vector<std::pair<QString, QChar>> out;
+    const data::TableCatalog& catalog = data::catalog();
+    for (const QString& name : data::TGenericoDb::registryNames()) {
+        const data::TableDef* def = catalog.definition(name);
+        if (!def || name.startsWith(QLatin1String("tmp\\")) || def->selector.contains(QLatin1String("tmp"), Qt::CaseInsensitive))
+            continue;
+        const std::pair<QString, QChar> table{def->table.toLower(),
+                                              name.startsWith(QLatin1String("loc\\")) ? QLatin1Char('L') : QLatin1Char('R')};
+        if (std::find(out.begin(), out.end(), table) == out.end())
+            out.push_back(table);
+    }
+    return out;
+}
 
 CatalogueLine parseCatalogueLine(const QString& text)
 {
@@ -297,6 +342,19 @@ const std::vector<CatalogueLine>& tableCatalogue()
         std::vector<CatalogueLine> out;
         for (const Item& i : items)
             out.push_back(parseCatalogueLine(lineText(i)));
+        // Then every table the schema defines and the list above leaves out
+        // (a workstation's twin of a network table by that table's
+        // description): the backup takes what the program builds.
+        for (const auto& [table, location] : schemaTables()) {
+            const auto same = [&](const CatalogueLine& l) { return l.table == table; };
+            if (std::any_of(out.begin(), out.end(), [&](const CatalogueLine& l) { return same(l) && l.location == location; }))
+                continue;
+            const auto described = std::find_if(out.begin(), out.end(), same);
+            out.push_back(parseCatalogueLine(described != out.end()
+                                                 ? lineText(table.toUpper(), described->description.section(QStringLiteral(" - "), 0, 0),
+                                                            described->description.section(QStringLiteral(" - "), 1), location, false)
+                                                 : lineText(table.toUpper(), QStringLiteral("Ger"), table.toUpper(), location, false)));
+        }
         return out;
     }();
     return lines;

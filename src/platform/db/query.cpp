@@ -1288,18 +1288,29 @@ bool Query::locate(const QString& fields, const QStringList& values, bool caseIn
     return false;
 }
 
-QStringList tableNames(Connection& connection, const QString& database)
+bool readTableNames(Connection& connection, const QString& database, QStringList& names, QString& error)
 {
     // SHOW TABLES reads the database's folder only; the catalogue views
     // (information_schema) would build temporary tables on the server.
-    QStringList out;
+    names.clear();
     Query q(&connection);
     QString name = database;
     name.replace(QLatin1Char('`'), QStringLiteral("``"));
-    if (q.open(QStringLiteral("show full tables from `") + name + QLatin1Char('`')))
-        for (q.first(); !q.eof(); q.next())
-            if (q.fieldCount() < 2 || q.field(1).asString() == QLatin1String("BASE TABLE"))
-                out << q.field(0).asString().toLower();
+    if (!q.open(QStringLiteral("show full tables from `") + name + QLatin1Char('`'))) {
+        error = q.lastErrorText();
+        return false;
+    }
+    for (q.first(); !q.eof(); q.next())
+        if (q.fieldCount() < 2 || q.field(1).asString() == QLatin1String("BASE TABLE"))
+            names << q.field(0).asString().toLower();
+    return true;
+}
+
+QStringList tableNames(Connection& connection, const QString& database)
+{
+    QStringList out;
+    QString error;
+    readTableNames(connection, database, out, error);
     return out;
 }
 

@@ -309,5 +309,8 @@ QString renderFieldText(FieldKind kind, const Value& value);
 QStringList existingTables(Connection& connection);
 // The base tables of a database, the same way.
 QStringList tableNames(Connection& connection, const QString& database);
+// The same, false when the list cannot be read (`error` says why): a reader
+// that must not take an unread list for an empty one.
+bool readTableNames(Connection& connection, const QString& database, QStringList& names, QString& error);
 
 } // namespace db
