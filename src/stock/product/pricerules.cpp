@@ -59,13 +59,19 @@ bool TEstoqueArquivos::priceTextRule(const QString& field, QString& text)
     const char16_t* label = amountLabel(field);
     if (!label)
         return false;
-    // A text that is no amount is refused, not read as zero.
+    // The amount is read once, and the field keeps the number its rules
+    // use. Without a comma a point is the decimal comma, as the point key
+    // types it in an amount ("30.5" is 30,5); beside a comma points are
+    // thousands marks ("1.250,00"). A text that is no amount is refused, not
+    // read as zero.
     double typed = 0;
-    if (!text.trimmed().isEmpty()) {
-        typed = shell::ParseFloatText(text);
-        double plain = 0;
-        if (typed == 0 && !shell::TryTextToFloat(text, plain))
-            shell::ValidateAmountText(text, QString::fromUtf16(label), nullptr);
+    QString amount = text.trimmed();
+    if (!amount.isEmpty()) {
+        if (!amount.contains(u','))
+            amount.replace(u'.', u',');
+        if (!shell::TryTextToFloat(QString(amount).remove(u'.'), typed))
+            shell::ValidateAmountText(amount, QString::fromUtf16(label), nullptr);
+        text = amount;
     }
     const QString askMargin = nickname() + u", Deseja que recalcule o Valor da Margem de Lucro ? "_s;
     const double cost = value(u"PRECOCUSTO"_s);

@@ -68,6 +68,49 @@ TEST_F(ProductPrices, ATypedSalePriceRecomputesTheMarginWhenAsked)
     }
 }
 
+TEST_F(ProductPrices, APointTypedInAnAmountIsItsDecimalCommaForTheFieldAndItsRules)
+{
+    // A point with no comma is the decimal comma (as the point key types it);
+    // beside a comma it is a thousands mark. The field keeps the number the
+    // rule computed with.
+    const struct {
+        const char* name;
+        const char* stored;
+        const char* field;
+        const char* typed;
+        const char* answer;
+        const char* derived;
+        double value, derivedValue;
+    } cases[] = {
+        {"a margin gives the sale price", "precocusto=10", "MARGEMLUCRO", "30.5", "", "PRECOVENDA", 30.5, 13.05},
+        {"a sale price gives the margin", "precocusto=10,margemlucro=5", "PRECOVENDA", "13.50", "SIM", "MARGEMLUCRO", 13.5, 35},
+        {"a resale margin gives the resale price", "precocusto=10", "MARGEMLUCROREVENDA", "20.5", "", "PRECOREVENDA", 20.5,
+         12.05},
+        {"a cost gives the margin", "precocusto=10,precovenda=15", "PRECOCUSTO", "12.5", "SIM", "MARGEMLUCRO", 12.5, 20},
+        {"a thousands point beside the comma", "precocusto=1000,margemlucro=5", "PRECOVENDA", "1.250,00", "SIM", "MARGEMLUCRO",
+         1250, 25},
+    };
+    form.tab = QStringLiteral("1 - Dados Complementares");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from estoque"));
+        editWith(QString::fromLatin1(c.stored));
+        if (*c.answer)
+            answer(QString::fromLatin1(c.answer));
+        EXPECT_TRUE(type(QString::fromLatin1(c.field), QString::fromLatin1(c.typed)));
+        EXPECT_NEAR(number(QString::fromLatin1(c.field)), c.value, 1e-9);
+        EXPECT_NEAR(number(QString::fromLatin1(c.derived)), c.derivedValue, 1e-9);
+        module->Cancelar();
+    }
+    // Two points cannot be a decimal comma: refused, the price kept.
+    exec(QStringLiteral("delete from estoque"));
+    editWith(QStringLiteral("precovenda=7"));
+    EXPECT_FALSE(type(QStringLiteral("PRECOVENDA"), QStringLiteral("1.234.5")));
+    EXPECT_EQ(lastMessage(), QStringLiteral("ANA Preço de Venda está Incorreto, o Valor Padrão deve ser do tipo [312875,34] sem "
+                                            "pontos e virgula apenas nos centavos, por favor Verifique."));
+    EXPECT_EQ(number(QStringLiteral("PRECOVENDA")), 7);
+}
+
 TEST_F(ProductPrices, ANewCostKeepsThePreviousOneAndGivesTheMinimumPrice)
 {
     hub().setSetting(QStringLiteral("PercentualMenorPreco"), QStringLiteral("10"));
