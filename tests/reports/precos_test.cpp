@@ -336,6 +336,57 @@ TEST_F(PriceTabTest, SelectionWithNoProductSaysSo)
     EXPECT_EQ(boxes.texts.value(1), u"ANA, Nenhum Produto fois ajustado, pois não atendeu as suas especificações."_s);
 }
 
+TEST_F(PriceTabTest, APointTypedInThePercentageIsItsDecimalComma)
+{
+    choose(8);
+    type(u"PercentualVenda"_s, u"10.5"_s);
+    QTest::keyClick(c<QLineEdit>(u"PercentualVenda"_s), Qt::Key_Tab);
+    EXPECT_EQ(c<QLineEdit>(u"PercentualVenda"_s)->text(), u"10,50"_s);
+    BoxAnswers boxes{"OK"};
+    run();
+    EXPECT_EQ(boxes.texts.value(0), u"ANA, Cálculo de Preço de Revenda realizado com Sucesso."_s);
+    EXPECT_DOUBLE_EQ(price("2", "PRECOREVENDA"), 55.25);
+}
+
+TEST_F(PriceTabTest, ACalculationThatWouldLeaveAPriceNegativeWritesNothing)
+{
+    // By the percentage: the field is named and keeps the focus.
+    choose(10);
+    type(u"PercentualVenda"_s, u"-105"_s);
+    QTest::keyClick(c<QLineEdit>(u"PercentualVenda"_s), Qt::Key_Tab);
+    {
+        BoxAnswers boxes{"OK"};
+        run();
+        EXPECT_EQ(boxes.texts.value(0), u"ANA, o Percentual de Ajuste deixaria negativo o preço de 4 produto(s) (1, 2, 3, 4): "
+                                         "nenhum preço foi alterado. Corrija o Percentual de Ajuste."_s);
+    }
+    EXPECT_EQ(centre_->focusWidget(), c<QLineEdit>(u"PercentualVenda"_s));
+    EXPECT_DOUBLE_EQ(price("2", "PRECOPROMOCAO"), 0);
+    choose(0);
+    tick(u"AjusteVenda"_s);
+    type(u"PercentualVenda"_s, u"-105"_s);
+    {
+        BoxAnswers boxes{"SIM", "OK"};
+        run();
+        EXPECT_EQ(boxes.texts.value(1), u"ANA, o Percentual de Ajuste deixaria negativo o preço de 4 produto(s) (1, 2, 3, 4): "
+                                         "nenhum preço foi alterado. Corrija o Percentual de Ajuste."_s);
+    }
+    EXPECT_DOUBLE_EQ(price("2"), 50);
+
+    // By a product's own margin: the product is named, none is written.
+    ASSERT_TRUE(serverExec(u"update %1.estoque set PRECOCUSTO=10, MARGEMLUCRO=if(Codigo='4',-150,30)"_s.arg(base())));
+    choose(7);
+    {
+        BoxAnswers boxes{"OK"};
+        run();
+        EXPECT_EQ(boxes.texts.value(0), u"ANA, o cálculo deixaria negativo o preço de 1 produto(s) (4): nenhum preço foi "
+                                         "alterado. Corrija os preços e a Margem de Lucro desses produtos no Cadastro de "
+                                         "Estoque."_s);
+    }
+    EXPECT_DOUBLE_EQ(price("1"), 19.99);
+    EXPECT_DOUBLE_EQ(price("4"), 10);
+}
+
 TEST_F(PriceTabTest, AverageCostFromThePurchases)
 {
     ASSERT_TRUE(serverExec(u"insert into %1.movihst (Empresa,Numero,Data,Tipo,FRETE,DESCONTOTOTAL) values "

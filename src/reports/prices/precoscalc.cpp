@@ -290,14 +290,22 @@ PriceRun runPrices(shell::HubContext& hub, const PriceParams& params)
         for (const char* c : columns)
             row.values.insert(QString::fromLatin1(c), q.numberOf(QString::fromLatin1(c)));
         QStringList sets;
-        for (const auto& [column, value] : computePrices(params, row))
+        bool negative = false;
+        for (const auto& [column, value] : computePrices(params, row)) {
+            // The margin is a percentage and may be below zero; a price may not.
+            negative = negative || (value < 0 && column != u"MARGEMLUCRO"_s);
             if (value != row[column])
                 sets << column + u"="_s + db::sqlNumber(value, -1);
+        }
+        if (negative)
+            out.negative << q.textOf(u"Codigo"_s);
         ++out.rows;
         if (!sets.isEmpty())
             updates << u"update estoque set "_s + sets.join(u","_s) + u" where Codigo="_s
                            + db::quote(q.textOf(u"Codigo"_s)) + u" and Empresa="_s + db::quote(q.textOf(u"Empresa"_s));
     }
+    if (!out.negative.isEmpty())
+        return out;
     out.ok = data::run(data::moduleOf(hub), u"Cálculo de Preços"_s, [&](db::WriteStatements& w) {
         for (const QString& u : updates)
             w.exec(u);

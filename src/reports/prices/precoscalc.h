@@ -125,6 +125,9 @@ QList<QPair<QString, double>> computePrices(const PriceParams& params, const Pri
 struct PriceRun {
     bool ok = false;
     int rows = 0;  // products selected and processed
+    // The codes of the products a price of which would come out below zero,
+    // in reading order; when there is any, nothing is written.
+    QStringList negative;
 };
 PriceRun runPrices(shell::HubContext& hub, const PriceParams& params);
 

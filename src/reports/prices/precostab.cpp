@@ -7,6 +7,7 @@
 #include "reports/centre/menurelatorio.h"
 #include "shell/cfg.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/windowhelpers.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
@@ -199,8 +200,12 @@ void PriceTab::PercentualVendaExit()
 
 bool PriceTab::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && watched == c<QLineEdit>(u"PercentualVenda"_s))
-        ui::guarded([this] { PercentualVendaExit(); })();
+    if (watched == c<QLineEdit>(u"PercentualVenda"_s)) {
+        if (event->type() == QEvent::FocusOut)
+            ui::guarded([this] { PercentualVendaExit(); })();
+        else if (shell::typePointAsComma(watched, event))
+            return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -315,9 +320,28 @@ void PriceTab::runPriceKind(PriceKind kind, const QString& title, const QString&
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PriceRun run = runPrices(hub_, params);
     QApplication::restoreOverrideCursor();
-    if (run.ok)
+    if (!refusedNegative(run, needsPercent) && run.ok)
         ui::ShowMessageBox(nickname() + finalText, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
     centre_.Restaurar();
+}
+
+bool PriceTab::refusedNegative(const PriceRun& run, bool byPercentage)
+{
+    if (run.negative.isEmpty())
+        return false;
+    const qsizetype shown = 10;
+    QString codes = run.negative.mid(0, shown).join(u", "_s);
+    if (run.negative.size() > shown)
+        codes += u" ..."_s;
+    const QString where = byPercentage ? u"Corrija o Percentual de Ajuste."_s
+                                       : u"Corrija os preços e a Margem de Lucro desses produtos no Cadastro de Estoque."_s;
+    ui::ShowMessageBox(nickname() + (byPercentage ? u", o Percentual de Ajuste"_s : u", o cálculo"_s)
+                           + u" deixaria negativo o preço de "_s + QString::number(run.negative.size()) + u" produto(s) ("_s
+                           + codes + u"): nenhum preço foi alterado. "_s + where,
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    if (byPercentage)
+        c<QLineEdit>(u"PercentualVenda"_s)->setFocus();
+    return true;
 }
 
 void PriceTab::runGeneral()
@@ -336,7 +360,7 @@ void PriceTab::runGeneral()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PriceRun run = runPrices(hub_, params);
     QApplication::restoreOverrideCursor();
-    if (!run.ok) {
+    if (refusedNegative(run, true) || !run.ok) {
         centre_.Restaurar();
         return;
     }

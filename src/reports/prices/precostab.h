@@ -42,6 +42,9 @@ private:
     void runCostKind(CostKind kind, const QString& titleActive);
     void runPriceKind(PriceKind kind, const QString& title, const QString& finalText, bool needsPercent);
     void runGeneral();
+    // Tells the products a run refused for a price below zero, and where to
+    // correct it; false when it refused none.
+    bool refusedNegative(const PriceRun& run, bool byPercentage);
     QString nickname() const;
     template <class T>
     T* c(const QString& name) const { return findChild<T*>(name); }
