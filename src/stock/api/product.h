@@ -107,10 +107,10 @@ enum class PriceFormula { VendaRevenda, Promocao, PromocaoRevenda };
 struct FormulaResult {
     // The formula with the product's values put in.
     QString transformed;
-    // The sale (or promotion, resale promotion) price; 0 when the expression
-    // does not evaluate.
+    // The sale (or promotion, resale promotion) price, rounded to the money
+    // decimals; 0 when the expression does not evaluate.
     double value = 0;
-    // The resale price of the sale formula, when it has one.
+    // The resale price of the sale formula, when it has one, rounded alike.
     std::optional<double> revenda;
 };
 // Evaluates a formula on a product's values: each letter P C O F S G D I H M

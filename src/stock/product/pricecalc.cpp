@@ -164,6 +164,11 @@ FormulaResult evaluatePriceFormula(PriceFormula kind, const QString& formula, co
         out.value = evaluate(after(QStringLiteral("Z="), 900).value_or(text));
         break;
     }
+    // A price is the money it charges: rounded to the money decimals, as it
+    // is shown and written.
+    out.value = shell::RoundToDecimals(out.value);
+    if (out.revenda)
+        out.revenda = shell::RoundToDecimals(*out.revenda);
     return out;
 }
 

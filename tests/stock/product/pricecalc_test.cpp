@@ -96,6 +96,9 @@ TEST(PriceFormulas, PutTheProductsValuesInAndEvaluateTheChosenExpressions)
         {"promotion", PriceFormula::Promocao, "X=C*0.9", "X=10,00*0.9", 9, std::nullopt},
         {"resale promotion without its mark", PriceFormula::PromocaoRevenda, "C*1.1", "10,00*1.1", 11, std::nullopt},
         {"a million", PriceFormula::Promocao, "X=C*100000", "X=10,00*100000", 1000000, std::nullopt},
+        {"rounded to the money decimals", PriceFormula::VendaRevenda, "V=C/0,7;R=C/0,3", "V=10,00/0,7;R=10,00/0,3", 14.29,
+         33.33},
+        {"a million rounded", PriceFormula::Promocao, "X=C*100000/0,7", "X=10,00*100000/0,7", 1428571.43, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

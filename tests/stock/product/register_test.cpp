@@ -421,6 +421,13 @@ TEST_F(Register, TheCalculatorsAndFormulasWriteTheProductsPrices)
     EXPECT_EQ(value(u"select concat(precovenda*1e0,'|',precorevenda*1e0,'|',precopromocao*1e0) from estoque"_s),
               u"15|12|1000000"_s);
     EXPECT_EQ(s.Resultado[2]->text(), u"1.000.000,00"_s);
+    // What is shown is what is written: rounded to the money decimals.
+    s.MemoFormula[0]->setPlainText(u"V=C/0,7"_s);
+    s.MemoFormula[1]->setPlainText(u"X=C*100000/0,7"_s);
+    s.GravarFormulaClick();
+    s.buttons.value(u"FormulaPersonalizada"_s)->click();
+    EXPECT_EQ(s.Resultado[0]->text(), u"14,29"_s);
+    EXPECT_EQ(value(u"select concat(precovenda*1e0,'|',precopromocao*1e0) from estoque"_s), u"14.29|1428571.43"_s);
 }
 
 TEST_F(Register, ClassificationFieldsOpenTheirListsAndTheSubgroupListFollowsTheGroup)

@@ -203,18 +203,16 @@ void TEstoqueSaida::CalcularPrecoClick(bool fromButton)
         if (!firstRow(hub_, product, u"select * from estoque"_s + where + u" limit 0,1"_s))
             continue;
         const PriceInputs in = priceInputsOf(product);
-        const auto rounded = [](double x) { return std::isfinite(x) ? shell::RoundToDecimals(x) : 0.0; };
         std::optional<double> sale, resale, promotion, resalePromotion;
         if (!formulas[0].isEmpty()) {
             const FormulaResult r = evaluatePriceFormula(PriceFormula::VendaRevenda, formulas[0], in);
-            sale = rounded(r.value);
-            if (r.revenda)
-                resale = rounded(*r.revenda);
+            sale = r.value;
+            resale = r.revenda;
         }
         if (!formulas[1].isEmpty())
-            promotion = rounded(evaluatePriceFormula(PriceFormula::Promocao, formulas[1], in).value);
+            promotion = evaluatePriceFormula(PriceFormula::Promocao, formulas[1], in).value;
         if (!formulas[2].isEmpty())
-            resalePromotion = rounded(evaluatePriceFormula(PriceFormula::PromocaoRevenda, formulas[2], in).value);
+            resalePromotion = evaluatePriceFormula(PriceFormula::PromocaoRevenda, formulas[2], in).value;
         // A price that came out 0 or less stays as it was; the old sale
         // price is kept before a new one is written.
         QStringList sets;
