@@ -123,10 +123,13 @@ TEST_F(DocumentPrices, TheFormulasRecalculateTheProductsOfTheDocument)
     line(u"VN-1"_s, u"P2"_s);
     line(u"VN-1"_s, u"P3"_s);
     line(u"VN-1"_s, u"GONE"_s);
+    line(u"VN-1"_s, u"NEW"_s);
+    line(u"VN-1"_s, u"NEW"_s);
     product(u"P1"_s, u"precocusto,precovenda,precorevenda,precovendaantigo"_s, u"10,12,11,9"_s);
     product(u"P2"_s, u"precocusto,precovenda,precorevenda,precovendaantigo"_s, u"0,12,11,0"_s);
     product(u"P3"_s, u"precocusto,precovenda,precorevenda,precovendaantigo"_s, u"4,12,11,0"_s);
     product(u"OTHER"_s, u"precocusto,precovenda"_s, u"10,12"_s);
+    product(u"NEW"_s, u"precocusto,precovenda,precorevenda,precovendaantigo"_s, u"10,0,0,0"_s);
     TEstoqueSaida& s = open();
     const auto prices = [](const QString& code) {
         db::Query q(&hub().ZivaraRede);
@@ -150,6 +153,8 @@ TEST_F(DocumentPrices, TheFormulasRecalculateTheProductsOfTheDocument)
     EXPECT_EQ(prices(u"P2"_s), u"12/11/0/0"_s);
     EXPECT_EQ(prices(u"P3"_s), u"6/5.2/12/4.8"_s);
     EXPECT_EQ(prices(u"OTHER"_s), u"12/0/0/0"_s);
+    // A product on two lines is priced once: its first price has no old one.
+    EXPECT_EQ(prices(u"NEW"_s), u"15/13/0/12"_s);
 
     // The resale formula alone writes the resale price only.
     hub().setSetting(u"FormulaCalculo"_s, u"R=C*2"_s);

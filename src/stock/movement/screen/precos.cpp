@@ -189,9 +189,11 @@ void TEstoqueSaida::CalcularPrecoClick(bool fromButton)
     const db::Query& v = module->Venda();
     if (!v.isOpen() || v.isEmpty())
         return;
+    // Each product once, however many lines hold it: a second pass would
+    // take the price just written for its old one.
     db::Query lines(&hub_.ZivaraRede);
     if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                      u"select codigo,empresa from "_s + TabelaDetalhe + u" where numero="_s
+                                      u"select distinct codigo,empresa from "_s + TabelaDetalhe + u" where numero="_s
                                           + db::quote(v.textOf(u"NUMERO"_s)) + u" and empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)),
                                       true))
         return;
