@@ -1,6 +1,8 @@
 #include "data/documentkinds.h"
 #include "platform/db/sqltext.h"
 #include <QStringList>
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -134,5 +136,24 @@ QString numberOfKind(MovementKind kind, QStringView column)
 }
 
 QString quotedTipo(MovementKind kind) { return quoted(documentKind(kind).tipo); }
+
+namespace {
+constexpr StoredLine kNoStockLines[] = {StoredLine::Returned, StoredLine::Cancelled};
+}
+
+bool movedNoStock(QStringView tipo)
+{
+    const QStringView t = tipo.trimmed();
+    return std::any_of(std::begin(kNoStockLines), std::end(kNoStockLines),
+                       [&](StoredLine k) { return t.size() == 1 && t.front() == QChar(static_cast<char16_t>(k)); });
+}
+
+QString linesMovingStock(QStringView column)
+{
+    QStringList codes;
+    for (StoredLine k : kNoStockLines)
+        codes << db::quote(QString(QChar(static_cast<char16_t>(k))));
+    return inList(QString(u"coalesce("_s + column.toString() + u",'')"_s), codes, true);
+}
 
 } // namespace data

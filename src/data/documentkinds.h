@@ -127,4 +127,18 @@ QString numberOfKind(MovementKind kind, QStringView column);
 // The kind's `tipo` as an SQL text ("'1'").
 QString quotedTipo(MovementKind kind);
 
+// ------------------------------------------------------------ lines that moved no stock
+
+// The `Tipo` of a stored document's line that moved no stock when the
+// document was written (a line of goods takes its document's kind), and so
+// gives none back and takes no raw materials.
+enum class StoredLine : char16_t {
+    Returned = u'X',   // goods given back in an exchange: their return document moved them
+    Cancelled = u'R',  // cancelled on the printer, struck out, or removed from a table
+};
+// Whether a line of this `Tipo` moved no stock.
+bool movedNoStock(QStringView tipo);
+// The lines that moved stock: "coalesce(tipo,'') not in ('X','R')".
+QString linesMovingStock(QStringView column = u"tipo");
+
 } // namespace data

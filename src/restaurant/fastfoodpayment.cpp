@@ -289,7 +289,14 @@ std::vector<FastLine> TFastFood::tableLines() const
 data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vector<FastLine>& lines, bool counter)
 {
     const std::vector<data::RowValues> stored = storedLines(lines, p.empresa);
-    data::DocumentRecord d = paymentDocument(hub_, p, counter ? QString() : db_.VendaX.textOf(u"RECNO"_s), stored,
+    // The counter's lines are new to the sale: their recnos are the
+    // workstation's, no line of the sale (its raw materials' exits name the
+    // sale alone).
+    std::vector<data::RowValues> paid = stored;
+    if (counter)
+        for (data::RowValues& line : paid)
+            line.remove(u"RECNO"_s);
+    data::DocumentRecord d = paymentDocument(hub_, p, counter ? QString() : db_.VendaX.textOf(u"RECNO"_s), paid,
                                              fiscal::LeituraCaixaPAF(hub_));
     // The ledger of the fast food: posted at once, or for the exception form alone.
     bool ledger = p.lancarAutomatico;

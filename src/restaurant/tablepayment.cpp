@@ -609,10 +609,11 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
         d.changes.push_back({u"vendadet"_s, {{u"recno"_s, c.recno}}, {}, {{u"comissao"_s, c.comissao}, {u"vlcomissao"_s, c.vlcomissao}}});
 
     // The raw materials of the items sold; a pizza's master line is not
-    // written off, its slices are.
+    // written off, its slices are, and a line removed from the table moved
+    // no stock and takes none.
     std::vector<stock::StockRules::RecipeLine> recipes;
     for (const data::RowValues& l : lines) {
-        if (l.value(u"LOTE"_s).toString() == u"Master"_s)
+        if (l.value(u"LOTE"_s).toString() == u"Master"_s || data::movedNoStock(l.value(u"TIPO"_s).toVariant().toString()))
             continue;
         recipes.push_back({l.value(u"RECNO"_s).toVariant().toString(), l.value(u"EMPRESA"_s).toString().trimmed().isEmpty() ? p.empresa : l.value(u"EMPRESA"_s).toString(),
                            l.value(u"CODIGO"_s).toString(), l.value(u"DESCRICAO"_s).toString(), l.value(u"QTDE"_s).toVariant().toDouble()});

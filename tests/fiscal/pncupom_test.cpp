@@ -69,9 +69,9 @@ protected:
              QStringLiteral("create table %1.venda (recno int primary key auto_increment, empresa varchar(15), numero "
                             "varchar(20), cupomfiscal varchar(10), placa varchar(20), tipo varchar(2))"),
              QStringLiteral("create table %1.vendadet (recno int primary key auto_increment, empresa varchar(15), "
-                            "numero varchar(20), codigo varchar(20), qtde double, tipo varchar(2))"),
+                            "numero varchar(20), codigo varchar(20), qtde double, tipo varchar(2), empresabaixa varchar(15))"),
              QStringLiteral("create table %1.estoque (recno int primary key auto_increment, empresa varchar(15), "
-                            "codigo varchar(20), saldo double)"),
+                            "codigo varchar(20), saldo double, tipoproduto varchar(20))"),
              QStringLiteral("create table %1.caixa (recno int primary key auto_increment, empresa varchar(15), "
                             "documento varchar(30))"),
              QStringLiteral("create table %1.recpag (recno int primary key auto_increment, empresa varchar(15), "
@@ -419,6 +419,46 @@ TEST_F(Panel, F3AtTheRestaurantKeepsTheSaleAsCancelledAndGivesItsGoodsBack)
               (QStringList{QStringLiteral("A=12"), QStringLiteral("FAR=3.5")}));
     EXPECT_EQ(serverRows(QStringLiteral("select documento x from %1.caixa").arg(db)), QStringList{QStringLiteral("VN-000701")});
     EXPECT_EQ(value(QStringLiteral("select count(*) from %1.recpag")), QStringLiteral("0"));
+}
+
+// A cancelled coupon's sale, removed at the counter or kept as cancelled
+// at the restaurant: the raw materials its exits took go back to the
+// company each left (the line's EmpresaBaixa, else the exit's own), in
+// either form the exit names the sale by, the exits going; its returned and
+// cancelled lines moved no stock and give none back. Another company's
+// exit of the same number stays.
+TEST_F(Panel, F3GivesBackTheSalesRawMaterialsAndNoGoodsOfLinesThatMovedNone)
+{
+    for (const char* system : {"Rezoru ro Zoved", "Ruzavir"}) {
+        SCOPED_TRACE(system);
+        for (const char* table : {"venda", "vendadet", "estoque", "caixa", "recpag"})
+            serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
+        h().setSetting(QStringLiteral("SistemaAtivo"), QLatin1String(system));
+        PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+        closedCoupon();
+        h().setSetting(QStringLiteral("LastBuy"), QStringLiteral("VN-000700"));
+        for (const QString& sql :
+             {QStringLiteral("insert into %1.venda (empresa,numero,cupomfiscal,placa,tipo) values ('01','VN-000700','000042','','1'),"
+                             "('01','SI-000009','','VN-000700(1)','5'),('01','SI-000010','','VN-000700','5'),"
+                             "('02','SI-000011','','VN-000700','5')"),
+              QStringLiteral("insert into %1.vendadet (empresa,numero,codigo,qtde,tipo,empresabaixa) values "
+                             "('01','VN-000700','A',2,'1',''),('01','VN-000700','B',1,'X',''),('01','VN-000700','C',1,'R',''),"
+                             "('01','SI-000009','FAR',0.5,'5','02'),('01','SI-000010','FAR',0.25,'5',''),"
+                             "('02','SI-000011','FAR',1,'5','02')"),
+              QStringLiteral("insert into %1.estoque (empresa,codigo,saldo) values ('01','A',10),('01','B',0),('01','C',0),"
+                             "('01','FAR',3),('02','FAR',3)")})
+            ASSERT_TRUE(serverExec(sql.arg(db)));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(p, Qt::Key_F3);
+        EXPECT_EQ(serverRows(QStringLiteral("select concat(empresa,'|',codigo,'=',saldo) x from %1.estoque order by empresa,codigo").arg(db)),
+                  (QStringList{QStringLiteral("01|A=12"), QStringLiteral("01|B=0"), QStringLiteral("01|C=0"), QStringLiteral("01|FAR=3.25"),
+                               QStringLiteral("02|FAR=3.5")}))
+            << shownTexts().join(u'|').toStdString();
+        EXPECT_EQ(serverRows(QStringLiteral("select concat(empresa,'|',numero) x from %1.venda where tipo='5'").arg(db)),
+                  QStringList{QStringLiteral("02|SI-000011")});
+        EXPECT_EQ(serverRows(QStringLiteral("select concat(empresa,'|',numero) x from %1.vendadet where tipo='5'").arg(db)),
+                  QStringList{QStringLiteral("02|SI-000011")});
+    }
 }
 
 // Every model: a coupon closed, then another document printed (an X

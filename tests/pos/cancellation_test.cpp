@@ -4,6 +4,8 @@
 #include "sale_fixture.h"
 #include "pos/common/cancelamentovenda.h"
 #include "pos/payment/pagamento.h"
+#include "stock/api/stockrules.h"
+#include <QDate>
 
 using namespace pos_testing;
 
@@ -123,6 +125,42 @@ TEST_F(Cancellation, ACancelledSaleKeepsItsCentsInTheTrailAndLeavesNothingBehind
     EXPECT_EQ(rows(QStringLiteral("select Documento from caixapaf")),
               QStringList{QStringLiteral("VN-00000012/07-F01")});
     EXPECT_EQ(rows(QStringLiteral("select Documento from caixa")), QStringList{QStringLiteral("VN-00000012/07-F01")});
+}
+
+// A sale deleted at the till gives back the raw materials its exits took,
+// whichever form they name it by: the till's (the sale alone), or a table's
+// payment's and the report's issue (the sale and its line); each material
+// back to the company it left.
+TEST_F(Cancellation, ADeletedSaleGivesBackItsRawMaterialsWhereTheyLeft)
+{
+    const auto flour = [](const char* company) {
+        return value(QStringLiteral("select Saldo+0 from estoque where Codigo='FAR' and Empresa='%1'").arg(QLatin1String(company)));
+    };
+    for (const bool tillForm : {true, false}) {
+        SCOPED_TRACE(tillForm ? "the till's exits" : "the lines' exits");
+        for (const char* t : {"venda", "vendadet", "kitprima", "estoque"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        stock(QStringLiteral("PAO"), 10);
+        exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,Saldo,TipoProduto,PrecoCompra) values "
+                            "('FAR','DEP','FAR','KG',5,'Produto',4),('FAR','LOJA','FAR','KG',5,'Produto',4)"));
+        exec(QStringLiteral("insert into kitprima (Empresa,CodigoProduto,Codigo,Qtde,EmpresaBaixa) values ('LOJA','PAO','FAR',0.5,'DEP')"));
+        exec(QStringLiteral("insert into venda (Numero,Empresa,Cliente,Total,Tipo) values ('VN-00000011/07','LOJA','JOAO',10,'1')"));
+        exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Descricao,Qtde,PrecoVenda,Total,Tipo) values "
+                            "('VN-00000011/07','LOJA','PAO','x',2,5,10,'1')"));
+        ASSERT_TRUE(stock::StockRules(h()).BaixaMateriaPrima(QStringLiteral("VN-00000011/07"), QStringLiteral("LOJA"),
+                                                             QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), tillForm));
+        ASSERT_EQ(flour("DEP"), QStringLiteral("4"));
+
+        pos::internal::SaleDeletion d;
+        d.empresa = QStringLiteral("LOJA");
+        d.numero = QStringLiteral("VN-00000011/07");
+        d.tillNumber = QStringLiteral("07");
+        ASSERT_TRUE(pos::internal::deleteSale(h(), d));
+        EXPECT_EQ(flour("DEP"), QStringLiteral("5"));
+        EXPECT_EQ(flour("LOJA"), QStringLiteral("5"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Tipo='5'")), QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where Tipo='5'")), QStringLiteral("0"));
+    }
 }
 
 } // namespace

@@ -731,6 +731,45 @@ TEST_F(PostingSale, RawMaterialsTakeTheirNumberBeforeThePostingSoAnotherTillDraw
     EXPECT_EQ(value(QStringLiteral("select Saldo+0 from estoque where Codigo='MP'")), QStringLiteral("98"));
 }
 
+// A line that moves no stock takes no raw materials: the goods given back
+// in an exchange, and a line cancelled on the printer that the fiscal
+// edition keeps. The line sold takes its recipe's.
+TEST_F(PostingSale, ReturnedAndCancelledLinesTakeNoRawMaterials)
+{
+    ensure(QStringLiteral("kitprima"), false);
+    struct Case {
+        const char* name;
+        const char* tipo;
+        const char* printed;
+        const char* edition;
+    };
+    for (const Case c : {Case{"returned", "D", "N", ""}, Case{"cancelled", "C", "E", "PAF"}}) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"kitprima", "venda", "vendadet", "caixa", "caixapaf"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("delete from estoque where Codigo='MP'"));
+        exec(QStringLiteral("insert into kitprima (Empresa,CodigoProduto,Codigo,Qtde,EmpresaBaixa) values ('LOJA','1','MP',2,'LOJA')"));
+        exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,Saldo,TipoProduto,PrecoCompra) values "
+                            "('MP','LOJA','FARINHA','KG',100,'Matéria Prima',3)"));
+        h().ListaConfigLocal = QStringList{QStringLiteral("caixabaixamateriaprima")};
+        h().setSetting(QStringLiteral("VersaoEspecial"), QLatin1String(c.edition));
+        TBalcao* b = start();
+        ASSERT_NE(b, nullptr);
+        exec(QStringLiteral("delete from itbalcao"));
+        item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
+        item(QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("FEIJAO"), 15);
+        item(QLatin1String(c.tipo), QStringLiteral("1"), QStringLiteral("ARROZ"), 10, QLatin1String(c.printed));
+        pos::internal::FinishingRun run;
+        run.numero = kFirstSale;
+        const SalePosting s = pos::internal::prepareSalePosting(*b, run);
+        EXPECT_EQ(s.numerosMateriaPrima.size(), 1);
+        ASSERT_TRUE(pos::internal::postSale(h(), s));
+        EXPECT_EQ(rows(QStringLiteral("select Codigo, Qtde+0 from vendadet where Tipo='5'")), QStringList{QStringLiteral("MP|2")});
+        EXPECT_EQ(value(QStringLiteral("select Saldo+0 from estoque where Codigo='MP'")), QStringLiteral("98"));
+    }
+    h().setSetting(QStringLiteral("VersaoEspecial"), QString());
+}
+
 TEST_F(PostingSale, ADetailedPaymentLeftUndoneKeepsTheSalePendingUntilTheDialogSendsIt)
 {
     TBalcao* b = sale();

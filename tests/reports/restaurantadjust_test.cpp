@@ -23,6 +23,7 @@ protected:
     }
     void SetUp() override
     {
+        net(u"drop trigger if exists saida_recusada"_s);
         for (const char* t : {"venda", "vendadet", "estoque", "kitprima"})
             net(u"delete from %1"_s.arg(QLatin1String(t)));
         shell::cfg::set(hub().settings, shell::cfg::EmpresaPadrao, u"LOJA"_s);
@@ -63,10 +64,21 @@ TEST_F(RestaurantAdjustTest, SalesAdjustmentsRunOnce)
     net(u"insert into estoque (codigo,descricao,empresa,unidade,saldo,precocusto,precocompra,tipoproduto) values "
         "('M1','MALTE','LOJA','KG',10,2,3,'Produto')"_s);
     net(u"insert into kitprima (empresa,codigoproduto,codigo,qtde,empresabaixa) values ('LOJA','777','M1',0.5,'LOJA')"_s);
-    EXPECT_EQ(reports::internal::AjusteMateriaPrima(hub(), {}), 2) << "the two sales of 777";
+    // A sale of two recipe lines whose second exit the server refuses: none
+    // of its exits is written and it is not counted; the next run issues it.
+    sale("VN-00000004/01", 20, {{"777", 10}, {"777", 10}});
+    const QString second = value(u"select max(recno) from vendadet where numero='VN-00000004/01'"_s);
+    net(u"create trigger saida_recusada before insert on venda for each row begin if new.placa='VN-00000004/01(%1)' then "
+        "signal sqlstate '45000' set message_text='saida recusada'; end if; end"_s.arg(second));
+    EXPECT_EQ(reports::internal::AjusteMateriaPrima(hub(), {}), 2) << "the two sales of 777 issued; the third refused";
+    net(u"drop trigger saida_recusada"_s);
+    EXPECT_EQ(value(u"select count(*) from venda where tipo='5' and placa like 'VN-00000004/01%'"_s), u"0"_s);
     EXPECT_EQ(value(u"select count(*) from venda where tipo='5' and placa like 'VN-00000001/01%'"_s), u"1"_s);
     EXPECT_EQ(value(u"select concat(round(saldo,2)) from estoque where codigo='M1'"_s), u"9.00"_s);
-    EXPECT_EQ(reports::internal::AjusteMateriaPrima(hub(), {}), 0) << "a second run changes nothing";
+    EXPECT_EQ(reports::internal::AjusteMateriaPrima(hub(), {}), 1) << "the refused sale, whole";
+    EXPECT_EQ(value(u"select count(*) from venda where tipo='5' and placa like 'VN-00000004/01%'"_s), u"2"_s);
+    EXPECT_EQ(value(u"select concat(round(saldo,2)) from estoque where codigo='M1'"_s), u"8.00"_s);
+    EXPECT_EQ(reports::internal::AjusteMateriaPrima(hub(), {}), 0) << "a further run changes nothing";
 }
 
 } // namespace

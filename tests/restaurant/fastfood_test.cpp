@@ -268,6 +268,31 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
     shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
 }
 
+// The counter's lines are new to the sale: the raw materials' exit of a
+// recipe product sold there names the sale alone, as the till's do, never
+// a line of the workstation's.
+TEST_F(FastFoodTest, TheCountersRawMaterialsExitNamesItsSale)
+{
+    db::Query q;
+    for (const char* t : {"kitprima", "fornec"})
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
+    net(u"delete from kitprima"_s);
+    net(u"insert into kitprima (empresa,codigoproduto,codigo,qtde,empresabaixa) values ('LOJA','102','M1',0.5,'LOJA')"_s);
+    net(u"insert into estoque (codigo,descricao,empresa,unidade,saldo,tipoproduto) values ('M1','OLEO','LOJA','L',10,'Produto')"_s);
+    BoxAnswers boxes;
+    TFastFood* s = payingTwoFries(boxes);
+    s->Valor[0]->setText(u"50,00"_s);
+    activate(s);
+    QTest::keyClick(s->Valor[0], Qt::Key_F2);
+    settle();
+    net(u"delete from kitprima"_s);
+    const QString numero = value(u"select numero from venda where tipo='1'"_s);
+    ASSERT_TRUE(numero.startsWith(u"VN-"_s)) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(rows(u"select placa from venda where tipo='5'"_s), numero);
+    EXPECT_EQ(rows(u"select concat(codigo,'|',round(qtde,2)) from vendadet where tipo='5'"_s), u"M1|1.00"_s);
+    EXPECT_EQ(rows(u"select concat(round(saldo,2)) from estoque where codigo='M1'"_s), u"9.00"_s);
+}
+
 // The discount left on the payment panel: one that reaches the sale's total
 // goes back to the cashier, told; a smaller one leaves the rest to cash.
 TEST_F(FastFoodTest, ADiscountReachingTheTotalIsRefusedAsItIsLeft)

@@ -634,10 +634,13 @@ TEST_F(TablePaymentTest, ExactCashAndCashWithChangeWriteTheSameRows)
 }
 
 // Without a fiscal printer: exact cash, the raw materials of a recipe
-// product leave stock line by line, and the table is freed at once.
+// product leave stock line by line (a line removed from the table takes
+// none), and the table is freed at once.
 TEST_F(TablePaymentTest, RawMaterialsLeaveByTheSaleLines)
 {
     tableSale();
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,unidade,sittrib) values "
+        "('VN-00000001/01','LOJA','777','CHOPP',3,8,24,'R',curdate(),'UN','F')"_s);
     net(u"insert into estoque (codigo,descricao,empresa,unidade,saldo,precocusto,precocompra,tipoproduto) values "
         "('M1','MALTE','LOJA','KG',10,2,3,'Produto'),('M2','LUPULO','LOJA','KG',10,0,5,'Produto'),"
         "('M3','AGUA','LOJA','L',10,1,1,'Produto')"_s);
@@ -648,7 +651,7 @@ TEST_F(TablePaymentTest, RawMaterialsLeaveByTheSaleLines)
     payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
     f2(s);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
-    const QString recnos = testing_support::queryRows(hub().ZivaraRede, u"select recno from vendadet where codigo='777' and numero='VN-00000001/01' order by recno"_s).join(u","_s);
+    const QString recnos = testing_support::queryRows(hub().ZivaraRede, u"select recno from vendadet where codigo='777' and numero='VN-00000001/01' and tipo<>'R' order by recno"_s).join(u","_s);
     const QStringList r = recnos.split(u',');
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(value(u"select placa from venda where numero like 'SI-%' order by recno"_s),

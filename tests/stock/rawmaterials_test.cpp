@@ -32,7 +32,9 @@ TEST_F(RawMaterials, OneExitDocumentPerSaleLineWithRawMaterials)
                        "(10,'LOJA','VN-00000005/24','PAO','PAO FRANCES',3,'1','2024-03-10'), "
                        "(11,'LOJA','VN-00000005/24','BOLO','BOLO D''ÁGUA',2,'1','2024-03-10'), "
                        "(12,'LOJA','VN-00000005/24','AGUA','AGUA',1,'1','2024-03-10'), "
-                       "(13,'OUTRA','VN-00000005/24','PAO','PAO FRANCES',1,'1','2024-03-10')"));
+                       "(13,'OUTRA','VN-00000005/24','PAO','PAO FRANCES',1,'1','2024-03-10'), "
+                       "(14,'LOJA','VN-00000005/24','PAO','PAO FRANCES [Troca]',4,'X','2024-03-10'), "
+                       "(15,'LOJA','VN-00000005/24','BOLO','BOLO [Excluido]',1,'R','2024-03-10')"));
 
     ASSERT_TRUE(stock::StockRules(hub()).BaixaMateriaPrima(QStringLiteral("VN-00000005/24"), QStringLiteral("LOJA"), QStringLiteral("10/03/2024")));
     EXPECT_EQ(rows(QStringLiteral("select left(numero,3),empresa,tipo,data,cliente,vendedor,placa,observacao from venda order by recno")),
@@ -43,7 +45,7 @@ TEST_F(RawMaterials, OneExitDocumentPerSaleLineWithRawMaterials)
                                   "on v.numero=d.numero and v.empresa=d.empresa order by d.recno")),
               (QStringList{QStringLiteral("VN-00000005/24(10)|5|LOJA|FARINHA|FARINHA DE TRIGO|FARINHA DE TRIGO|KG|F-1|6|DEPOSITO|4|24|10/03/24"),
                            QStringLiteral("VN-00000005/24(11)|5|LOJA|FARINHA|FARINHA DE TRIGO|FARINHA DE TRIGO|KG|F-1|1|DEPOSITO|4|4|10/03/24")}))
-        << "the egg has no stock in the supplying company";
+        << "the egg has no stock in the supplying company; the returned and the cancelled lines moved no stock and take none";
     EXPECT_EQ(value(QStringLiteral("select saldo from estoque where codigo='FARINHA'")), QStringLiteral("-7"));
     EXPECT_EQ(value(QStringLiteral("select saldo from estoque where codigo='OVO'")), QStringLiteral("10"));
     EXPECT_EQ(rows(QStringLiteral("select fantasia,nome,tipocli from fornec")),
@@ -54,11 +56,12 @@ TEST_F(RawMaterials, OneExitDocumentPerSaleLineWithRawMaterials)
     ASSERT_TRUE(stock::internal::StockRecount(hub()).ContagemNova(QStringLiteral("estoque"), QStringLiteral("9999-12-30")));
     EXPECT_EQ(value(QStringLiteral("select saldo from estoque where codigo='FARINHA'")), QStringLiteral("-7"));
 
-    // An exit line the server refuses: neither that document nor its stock
-    // change stays.
+    // An exit line the server refuses: none of the sale's exits nor their
+    // stock changes stay, that of the line before it neither.
     run(QStringLiteral("update estoque set saldo=0"));
     run(QStringLiteral("alter table vendadet add constraint pouco check (not (tipo='5' and qtde>50))"));
-    run(QStringLiteral("insert into vendadet (empresa,numero,codigo,qtde,tipo) values ('LOJA','VN-00000006/24','PAO',30,'1')"));
+    run(QStringLiteral("insert into vendadet (empresa,numero,codigo,qtde,tipo) values ('LOJA','VN-00000006/24','BOLO',2,'1'),"
+                       "('LOJA','VN-00000006/24','PAO',30,'1')"));
     EXPECT_FALSE(stock::StockRules(hub()).BaixaMateriaPrima(QStringLiteral("VN-00000006/24"), QStringLiteral("LOJA"), QStringLiteral("10/03/2024")));
     run(QStringLiteral("alter table vendadet drop constraint pouco"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("2"));

@@ -4,6 +4,7 @@
 #include "platform/ui/form.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/rawmaterialexits.h"
 #include "fiscal/daruma.h"
 #include "fiscal/grfiscal.h"
 #include "fiscal/models.h"
@@ -74,8 +75,9 @@ CounterPort* counterPort() { return registeredPort(); }
 
 // The goods the lines of document `number` give back when it goes, as
 // stock moves of its kind (a kind that moves no stock took none): each line
-// on its product's row by code and company, quote and dispatch lines left
-// out when `movingLinesOnly`. False when the rows cannot be read.
+// on its product's row by code and company; a returned or cancelled line
+// moved none, and quote and dispatch lines are left out when
+// `movingLinesOnly`. False when the rows cannot be read.
 static bool goodsBack(shell::HubContext& hub, const data::DocumentKind& kind, const QString& lineTable, const QString& company,
                       const QString& number, bool movingLinesOnly, QJsonArray& moves)
 {
@@ -88,6 +90,8 @@ static bool goodsBack(shell::HubContext& hub, const data::DocumentKind& kind, co
         return false;
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString tipo = lines.fieldByName(u"tipo"_s).asString().trimmed();
+        if (data::movedNoStock(tipo))
+            continue;
         if (movingLinesOnly
             && (tipo == data::documentKind(data::MovementKind::Orcamento).tipo
                 || tipo.compare(data::documentKind(data::MovementKind::Expedicao).tipo, Qt::CaseInsensitive) == 0))
@@ -117,8 +121,8 @@ static void removeDocument(data::DocumentRecord& r, const data::DocumentKind& ki
 
 // The panel's own removal of a cancelled coupon's sale, inside the caller's
 // transaction: the goods back to stock (lines of services and excluded
-// items moved none), then its cash, fiscal cash, ledger rows, lines and
-// header, posted by the sale's kind.
+// items moved none) with the raw materials its exits took, then its cash,
+// fiscal cash, ledger rows, lines and header, posted by the sale's kind.
 static bool removeCancelledSale(shell::HubContext& hub, const QString& table, const QString& company, const QString& number)
 {
     const data::DocumentKind* byNumber = data::documentKindOfNumber(number);
@@ -130,6 +134,8 @@ static bool removeCancelledSale(shell::HubContext& hub, const QString& table, co
     r.numero = number;
     r.empresa = company;
     if (!goodsBack(hub, kind, kind.lines.toString(), company, number, true, r.estoque))
+        return false;
+    if (!kind.serviceTables() && !data::layOutRawMaterialsBack(hub.ZivaraRede, company, number, QString(), r))
         return false;
     removeDocument(r, kind, company, number, {u"caixa"_s, u"caixapaf"_s, u"recpag"_s});
     return data::post(data::moduleOf(hub), kind, r, nullptr, {.audit = u"Fiscal"_s, .subject = number});
@@ -1030,9 +1036,10 @@ void PnCupom::cancelRestaurantSale(const QString& number)
         hub_.auditLog().WriteAuditLog(u"Fiscal"_s, QString::fromUtf8(e.what()));
     }
     // The sale becomes a cancelled sale keeping its old number in Placa; its
-    // goods go back to stock once. A document made from the sale (its Placa
-    // beginning with the number, as a raw-material issue) goes too, its goods
-    // back; the cancelled sale itself is not that document.
+    // goods go back to stock once, and so do the raw materials its exits
+    // took, the exits going. Another document made from the sale (its Placa
+    // beginning with the number) goes too, its goods back; the cancelled
+    // sale itself is not that document.
     if (cancelled.isEmpty())
         cancellationFailed(number);
     const data::DocumentKind& sale = data::documentKind(data::MovementKind::Venda);
@@ -1060,9 +1067,11 @@ void PnCupom::cancelRestaurantSale(const QString& number)
         r.changes.push_back({.table = sale.lines.toString(),
                              .key = ofSale,
                              .set = {{u"tipo"_s, cancelledKind.tipo.toString()}, {u"numero"_s, cancelled}}});
+        read(data::layOutRawMaterialsBack(hub_.ZivaraRede, company, number, QString(), r));
         db::Query made(&hub_.ZivaraRede);
         read(made.open(u"select numero,recno from venda where Empresa="_s + emp + u" and placa like "_s + like + u" and numero not in ("_s
-                       + db::quote(cancelled) + u","_s + db::quote(number) + u") order by recno limit 1"_s));
+                       + db::quote(cancelled) + u","_s + db::quote(number) + u") and not ("_s
+                       + data::rawMaterialExitsOf(company, number) + u") order by recno limit 1"_s));
         if (!made.isEmpty()) {
             const QString other = made.field(0).asString();
             const data::DocumentKind* otherKind = data::documentKindOfNumber(other);

@@ -4,6 +4,7 @@
 // SQL conditions over them, and the one running total every counter shows.
 // No other file spells these codes: a counter writes `LineKind::Returned`,
 // `lineKindIs(LineKind::Returned)` or `runningTotal(...)`.
+#include "data/documentkinds.h"
 #include <QString>
 #include <initializer_list>
 #include <optional>
@@ -41,11 +42,9 @@ inline QString lineCode(LineKind k) { return QString(QChar(static_cast<char16_t>
 inline QString lineCode(LinePrint p) { return QString(QChar(static_cast<char16_t>(p))); }
 
 // `vendadet.Tipo` of a stored sale's line that moved no stock when the sale
-// was written (a line sold takes the sale's own kind).
-enum class StoredLine : char16_t {
-    Returned = u'X',   // goods given back in an exchange: their return document moved them
-    Cancelled = u'R',  // cancelled on the printer, or struck out
-};
+// was written (a line sold takes the sale's own kind): the marks every
+// document's posting reads (data/documentkinds.h).
+using data::StoredLine;
 inline QString lineCode(StoredLine k) { return QString(QChar(static_cast<char16_t>(k))); }
 
 // A line's column read as a text holds this code.

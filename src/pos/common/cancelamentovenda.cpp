@@ -3,6 +3,7 @@
 // and issuing the raw materials of a till sale.
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/rawmaterialexits.h"
 #include "data/rowvalues.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -163,27 +164,14 @@ void layOutHeaderCancellation(shell::HubContext& hub, const db::Query& header, c
     cv.header.insert(u"Tipo"_s, data::documentKind(data::MovementKind::VendaCancelada).tipo.toString());
 }
 
-// The raw-material issues made from the sale (kind "5", Placa the sale's
-// number), each a linked deletion of its own kind: its materials go back to
-// the stock they left and the document goes.
+// The raw-material issues made from the sale, whichever form their Placa
+// names it by, each a linked deletion of its own kind: its materials go
+// back to the stock they left and the document goes.
 void layOutRawMaterialIssues(shell::HubContext& hub, const QString& empresa, const QString& numero, data::DocumentRecord& r)
 {
-    const data::DocumentKind& exit = data::documentKind(data::MovementKind::SaidaInterno);
-    for (const RowValues& issue : rowsOf(hub, u"select recno,Numero from venda where "_s + data::kindIn({exit.id}) + u" and Placa="_s
-                                                   + db::quote(numero) + u" and Empresa="_s + db::quote(empresa) + u" order by recno"_s)) {
-        const RowValues lines{{u"Numero"_s, issue.value(u"NUMERO"_s)}, {u"Empresa"_s, empresa}};
-        data::DocumentRecord gone = deletionOf(exit, textOf(issue, u"Numero"_s), empresa);
-        for (const RowValues& l : rowsOf(hub, u"select Codigo,Qtde,coalesce(nullif(EmpresaBaixa,''),Empresa) as Baixa from vendadet "
-                                              "where Numero="_s
-                                                  + db::quote(textOf(issue, u"Numero"_s)) + u" and Empresa="_s + db::quote(empresa)
-                                                  + u" order by recno"_s))
-            gone.estoque.append(QJsonObject{{u"codigo"_s, textOf(l, u"Codigo"_s)},
-                                            {u"empresa"_s, textOf(l, u"Baixa"_s)},
-                                            {u"qtde"_s, -numberOf(l, u"Qtde"_s)}});
-        gone.changes.push_back(removed(exit.lines.toString(), lines));
-        gone.changes.push_back(removed(exit.header.toString(), {{u"recno"_s, issue.value(u"RECNO"_s)}}));
-        r.linked.push_back(std::move(gone));
-    }
+    QString error;
+    if (!data::layOutRawMaterialsBack(hub.ZivaraRede, empresa, numero, QString(), r, &error))
+        throw db::Error(error.toStdString());
 }
 
 // Posts a deletion laid out inside its write; a read that failed in the

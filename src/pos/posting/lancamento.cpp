@@ -154,13 +154,18 @@ const data::JsonField<SalePosting> saleFields[] = {
     {"documentos", &SalePosting::documentos},
 };
 
+// A sale's line takes its recipe's raw materials when it moved its goods:
+// a returned or cancelled line takes none.
+bool takesRawMaterials(const RowValues& line) { return !data::movedNoStock(line[u"Tipo"_s].toString()); }
+
 // The sale's lines whose products may have raw materials: company and code,
 // in the order the lines are written.
 QList<std::pair<QString, QString>> rawMaterialLines(const SalePosting& s)
 {
     QList<std::pair<QString, QString>> lines;
     for (const RowValues& r : s.lines)
-        lines.append({s.empresa, r[u"Codigo"_s].toString()});
+        if (takesRawMaterials(r))
+            lines.append({s.empresa, r[u"Codigo"_s].toString()});
     return lines;
 }
 
@@ -697,8 +702,9 @@ data::DocumentRecord saleDocument(shell::HubContext& hub, const SalePosting& s, 
     if (s.materiaPrima) {
         std::vector<stock::StockRules::RecipeLine> recipes;
         for (const RowValues& r : s.lines)
-            recipes.push_back({QString(), s.empresa, r[u"Codigo"_s].toString(), r[u"Descricao"_s].toString(),
-                               r[u"Qtde"_s].toDouble()});
+            if (takesRawMaterials(r))
+                recipes.push_back({QString(), s.empresa, r[u"Codigo"_s].toString(), r[u"Descricao"_s].toString(),
+                                   r[u"Qtde"_s].toDouble()});
         for (data::DocumentRecord& exit :
              stock::StockRules(hub).rawMaterialExits(s.numero, s.empresa, shell::cfg::text(hub.settings, shell::cfg::DataDisplay),
                                                      recipes, true, s.numerosMateriaPrima))

@@ -3,6 +3,7 @@
 #include "data/genericodb.h"
 #include "data/rowqueries.h"
 #include "data/posting.h"
+#include "data/rawmaterialexits.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
@@ -77,16 +78,23 @@ int AjusteMateriaPrima(shell::HubContext& hub, const AdjustProgress& progress)
     int issued = 0, position = 0;
     for (docs.first(); !docs.eof(); docs.next(), ++position) {
         const QString numero = docs.textOf(u"numero"_s), empresa = docs.textOf(u"empresa"_s);
-        // A line whose product has a recipe, and no exit written yet.
+        // A line that moved stock whose product has a recipe, and no exit
+        // written yet: a sale's exits are written together, all or none.
         const bool recipe = data::anyNetworkRow(hub, u"select v.recno from vendadet v join kitprima k on k.empresa=v.empresa and "
                                        u"k.codigoproduto=v.codigo where v.numero="_s
-                                           + db::quote(numero) + u" and v.empresa="_s + db::quote(empresa) + u" limit 1"_s);
-        if (recipe && !data::anyNetworkRow(hub, u"select recno from venda where "_s + data::kindIn({data::MovementKind::SaidaInterno}) + u" and placa like "_s + db::quote(db::likeText(numero) + u"%"_s)
+                                           + db::quote(numero) + u" and v.empresa="_s + db::quote(empresa) + u" and "_s
+                                           + data::linesMovingStock(u"v.tipo") + u" limit 1"_s);
+        if (recipe && !data::anyNetworkRow(hub, u"select recno from venda where "_s + data::rawMaterialExitsOf(empresa, numero)
                                       + u" limit 1"_s)) {
             const QDate day = QDate::fromString(shell::FormatIsoDate(docs.textOf(u"data"_s)), u"yyyy-MM-dd"_s);
-            shell::Screens::openIfPublished(hub, stock::screens::BaixaMateriaPrima,
-                                            {numero, empresa, day.toString(u"dd/MM/yyyy"_s)});
-            ++issued;
+            // Counted when its exits were written ("1").
+            QString answer;
+            shell::Screens::openIfPublished({.hub = hub,
+                                             .key = stock::screens::BaixaMateriaPrima,
+                                             .args = {numero, empresa, day.toString(u"dd/MM/yyyy"_s)},
+                                             .answer = &answer});
+            if (answer == u"1"_s)
+                ++issued;
         }
         if (progress)
             progress(position + 1, count);

@@ -36,8 +36,10 @@ public:
                        const QString& kind) const;
 
     // The raw materials of a sale's kit products leave stock as internal
-    // exits, one document per sale line; false when a document failed (the
-    // reason left in the data module's lastWriteError).
+    // exits, one document per sale line that moved stock (a returned or
+    // cancelled line takes none), written in one posting: all of them or,
+    // when one fails, none; false then (the reason left in the data
+    // module's lastWriteError).
     // The till's issue after a sale (`tillSale`) keeps the sale's number in
     // the exit's Placa, names the operator and prices the lines at purchase
     // price; the stock report's issue marks the sale line in Placa.

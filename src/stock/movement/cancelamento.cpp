@@ -252,6 +252,7 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
                 int i = 0;
                 for (rows.first(); !rows.eof() && w.ok(); rows.next(), ++i)
                     reverseLine(w, rows, *products[size_t(i)], quantities[size_t(i)], lineTable, false, r);
+                rawMaterialsBack(w, tipo, !remembered.KitPrimaVazia, company, oldNumber, QString(), r);
                 if (order)
                     cancelOrder(false);
                 else

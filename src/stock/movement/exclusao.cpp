@@ -5,6 +5,7 @@
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/rawmaterialexits.h"
 #include <QJsonObject>
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
@@ -63,6 +64,17 @@ bool entrySerials(Kind kind)
 
 } // namespace
 
+void internal::rawMaterialsBack(db::WriteStatements& w, const QString& storedKind, bool recipes, const QString& company,
+                                const QString& number, const QString& recno, data::DocumentRecord& r)
+{
+    if (!recipes || !w.ok()
+        || (storedKind != data::documentKind(Kind::Venda).tipo && storedKind != data::documentKind(Kind::Pedido).tipo))
+        return;
+    QString error;
+    if (!data::layOutRawMaterialsBack(w.connection(), company, number, recno, r, &error))
+        w.fail(error);
+}
+
 // The guards of one line, before anything is changed; the product row of
 // the line's stock company is left in `product` (empty when none).
 void TEstoqueArq::lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity)
@@ -108,8 +120,9 @@ void TEstoqueArq::lineDeletionGuards(const db::Query& line, db::Query& product, 
 }
 
 // The reversal of one line laid out inside a write into the record `r` of
-// the document's kind: stock, batch, serials and raw materials back, then
-// the row deleted (or, in the fiscal edition, marked).
+// the document's kind: stock, batch and serials back, then the row deleted
+// (or, in the fiscal edition, marked). Its raw materials come back apart
+// (rawMaterialsBack).
 void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,
                               const QString& table, bool deleteRow, data::DocumentRecord& r)
 {
@@ -191,39 +204,6 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
             }
             r.changes.push_back({.table = u"serie"_s, .key = held, .remove = true});
             r.changes.push_back({.table = u"seriecp"_s, .key = bought, .remove = true});
-        }
-    }
-    // The raw materials a sold line took out come back, their exit going.
-    const QString stored = txt(Venda(), u"TIPO"_s);
-    if ((stored == data::documentKind(Kind::Venda).tipo || stored == data::documentKind(Kind::Pedido).tipo)
-        && !remembered.KitPrimaVazia) {
-        db::Query exit(&w.connection());
-        if (!exit.open(u"select recno,numero,empresa from venda where placa="_s + db::quote(f.number + u"("_s + f.recno + u")"_s)
-                       + u" limit 1"_s)) {
-            w.fail(exit.lastErrorText(), exit.lastErrorNumber());
-            return;
-        }
-        if (!exit.isEmpty()) {
-            const data::DocumentKind& issue = data::documentKind(Kind::SaidaInterno);
-            data::DocumentRecord gone;
-            gone.kind = issue.code.toString();
-            gone.numero = txt(exit, u"numero"_s);
-            gone.empresa = txt(exit, u"empresa"_s);
-            db::Query raw(&w.connection());
-            if (!raw.open(u"select recno,codigo,empresa,empresabaixa,qtde from vendadet where numero="_s
-                          + db::quote(txt(exit, u"numero"_s)) + u" and (empresa="_s + db::quote(txt(exit, u"empresa"_s))
-                          + u" or empresa is null or empresa='') order by codigo"_s)) {
-                w.fail(raw.lastErrorText(), raw.lastErrorNumber());
-                return;
-            }
-            for (raw.first(); !raw.eof(); raw.next()) {
-                const QString company = txt(raw, u"empresa"_s).isEmpty() ? txt(raw, u"empresabaixa"_s) : txt(raw, u"empresa"_s);
-                gone.estoque.append(QJsonObject{
-                    {u"codigo"_s, txt(raw, u"codigo"_s)}, {u"empresa"_s, company}, {u"qtde"_s, -num(raw, u"qtde"_s)}, {u"casas"_s, casas}});
-                gone.changes.push_back({.table = issue.lines.toString(), .key = {{u"recno"_s, txt(raw, u"recno"_s)}}, .remove = true});
-            }
-            gone.changes.push_back({.table = issue.header.toString(), .key = {{u"recno"_s, txt(exit, u"recno"_s)}}, .remove = true});
-            r.linked.push_back(std::move(gone));
         }
     }
     rowGoes();
@@ -393,6 +373,7 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
         int i = 0;
         for (lineRows->first(); !lineRows->eof() && w.ok(); lineRows->next(), ++i)
             reverseLine(w, *lineRows, *(*products)[size_t(i)], quantities[size_t(i)], table, true, r);
+        rawMaterialsBack(w, stored, !remembered.KitPrimaVazia, company, number, QString(), r);
         if (returnFollows)
             ExcluirDevolucao(w, returnNumber, company, number, r);
         postInWrite(w, k, r);
@@ -490,6 +471,9 @@ void TEstoqueArq::VendaDetBeforeDelete(db::Query& d)
         r.numero = txt(d, u"NUMERO"_s);
         r.empresa = txt(d, u"EMPRESA"_s);
         reverseLine(w, d, *productRow, quantity, table, false, r);
+        const QString lineCompany = txt(d, u"EMPRESA"_s).isEmpty() ? txt(Venda(), u"EMPRESA"_s) : txt(d, u"EMPRESA"_s);
+        rawMaterialsBack(w, txt(Venda(), u"TIPO"_s), !remembered.KitPrimaVazia, lineCompany, txt(d, u"NUMERO"_s),
+                         txt(d, u"RECNO"_s), r);
         postInWrite(w, k, r);
     };
     if (fiscal) {

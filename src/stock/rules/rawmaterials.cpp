@@ -6,6 +6,7 @@
 #include "data/posting.h"
 #include "data/rowqueries.h"
 #include "data/record.h"
+#include "data/rawmaterialexits.h"
 #include "platform/db/sqltext.h"
 #include "shell/hub/context.h"
 #include "shell/hub/auditlog.h"
@@ -15,6 +16,7 @@
 #include "data/documentkinds.h"
 #include "shell/cfg.h"
 #include <algorithm>
+#include <iterator>
 
 namespace stock {
 
@@ -94,7 +96,7 @@ std::vector<data::DocumentRecord> StockRules::rawMaterialExits(const QString& nu
                        {QStringLiteral("Data"), date},
                        {QStringLiteral("Cliente"), kExitSupplier},
                        {QStringLiteral("Vendedor"), kExitStaff},
-                       {QStringLiteral("Placa"), tillSale ? numero : numero + QLatin1Char('(') + line.recno + QLatin1Char(')')},
+                       {QStringLiteral("Placa"), data::rawMaterialExitPlate(numero, tillSale ? QString() : line.recno)},
                        {QStringLiteral("Observacao"), line.descricao},
                        {QStringLiteral("Operador"), tillSale ? QJsonValue(operador) : QJsonValue()}};
         double total = 0;
@@ -153,7 +155,7 @@ bool StockRules::BaixaMateriaPrima(const QString& numero, const QString& empresa
     if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                      QStringLiteral("select recno,empresa,codigo,descricao,qtde from vendadet where numero=")
                                          + db::quote(numero) + QStringLiteral(" and empresa=") + db::quote(empresa)
-                                         + QStringLiteral(" order by recno"),
+                                         + QStringLiteral(" and ") + data::linesMovingStock() + QStringLiteral(" order by recno"),
                                      false))
         return false;
     std::vector<RecipeLine> lines;
@@ -168,11 +170,13 @@ bool StockRules::BaixaMateriaPrima(const QString& numero, const QString& empresa
         hub.auditLog().WriteAuditLog(QStringLiteral("Baixa Materia Prima"), dm.lastWriteError);
         return false;
     }
-    for (const data::DocumentRecord& exit : exits)
-        if (!data::post(dm, data::documentKind(data::MovementKind::SaidaInterno), exit, nullptr,
-                        {.audit = QStringLiteral("Baixa Materia Prima")}))
-            return false;
-    return true;
+    if (exits.empty())
+        return true;
+    // The sale's exits are one posting: the first, the others linked to it.
+    data::DocumentRecord issue = std::move(exits.front());
+    std::move(exits.begin() + 1, exits.end(), std::back_inserter(issue.linked));
+    return data::post(dm, data::documentKind(data::MovementKind::SaidaInterno), issue, nullptr,
+                      {.audit = QStringLiteral("Baixa Materia Prima"), .subject = numero});
 }
 
 } // namespace stock

@@ -554,8 +554,11 @@ void registerRecountScreens()
         StockRecount(r.hub).ContagemNova(r.args.value(0), r.args.value(1, QStringLiteral("9999-12-30")), r.args.value(2),
                                          r.args.value(3), r.args.value(4), r.args.value(5));
     });
+    // Answers "1" when the exits were written (or none was needed).
     shell::Screens::registerOpener(stock::screens::BaixaMateriaPrima, [](const shell::ScreenRequest& r) {
-        StockRules(r.hub).BaixaMateriaPrima(r.args.value(0), r.args.value(1), r.args.value(2));
+        const bool issued = StockRules(r.hub).BaixaMateriaPrima(r.args.value(0), r.args.value(1), r.args.value(2));
+        if (r.answer)
+            *r.answer = issued ? QStringLiteral("1") : QString();
     });
 }
 

@@ -4,6 +4,8 @@
 #include "movement_fixture.h"
 #include "platform/db/transaction.h"
 #include "shell/hub/auditlog.h"
+#include "stock/api/stockrules.h"
+#include <QDate>
 
 namespace movement_test {
 
@@ -261,6 +263,66 @@ TEST_F(Deletion, APurchasesFreightPayableToItsCarrierGoesWithItUnlessPaid)
     purchase("CP3", "1,5,0");
     EXPECT_TRUE(runs([&] { module->CancelaMovimento(true); })) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(left("CP3"), QString());
+}
+
+// The raw materials a sale's lines took leave the company that supplies
+// them and come back to it with the line or the sale deleted, or the sale
+// cancelled and dropped, whichever form the exits name the sale by: the
+// line's own (a table's payment, the report's issue) or the sale's alone
+// (the till's). Another company's sale of the same number keeps its exit.
+TEST_F(Deletion, TheRawMaterialsOfADeletedSaleOrLineGoBackWhereTheyLeft)
+{
+    for (const char* t : {"contador", "kitprima"})
+        ensure(QLatin1String(t));
+    hub().ListaDireitos << QStringLiteral("movimentoexcluiritem");
+    const auto flour = [&](const char* company) {
+        return value(QStringLiteral("select saldo+0 from estoque where codigo='FARINHA' and empresa='%1'").arg(QLatin1String(company)));
+    };
+    enum class Undo { Line, Sale, Cancel };  // the first line (3 loaves, 6 kg) deleted, the sale, or cancelled and dropped
+    struct Case {
+        const char* name;
+        bool tillForm;  // the exits name the sale alone
+        Undo undo;
+        const char* deposit;
+        const char* exitsLeft;
+    };
+    for (const Case c : {Case{"line's exit, line deleted", false, Undo::Line, "8", "1"},
+                         Case{"lines' exits, sale deleted", false, Undo::Sale, "10", "0"},
+                         Case{"till's exits, sale deleted", true, Undo::Sale, "10", "0"},
+                         Case{"till's exits, sale cancelled", true, Undo::Cancel, "10", "0"}}) {
+        SCOPED_TRACE(c.name);
+        for (const char* t : {"venda", "vendadet", "estoque", "kitprima"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        product(QStringLiteral("PAO"), 50, 10);
+        exec(QStringLiteral("insert into estoque (Codigo,Descricao,Empresa,Saldo,Unidade) values "
+                            "('FARINHA','FARINHA','DEPOSITO',10,'KG'),('FARINHA','FARINHA','LOJA',10,'KG')"));
+        exec(QStringLiteral("insert into kitprima (Empresa,CodigoProduto,Codigo,Qtde,EmpresaBaixa) values "
+                            "('LOJA','PAO','FARINHA',2,'DEPOSITO')"));
+        stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("PAO 3 UN"), QStringLiteral("PAO 1 UN")});
+        ASSERT_TRUE(stock::StockRules(hub()).BaixaMateriaPrima(QStringLiteral("VN1"), QStringLiteral("LOJA"),
+                                                               QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), c.tillForm));
+        ASSERT_EQ(flour("DEPOSITO"), QStringLiteral("2"));
+        exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo,Placa) values ('SI-9','FILIAL','5','VN1')"));
+        exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Qtde,Tipo,EmpresaBaixa) values "
+                            "('SI-9','FILIAL','FARINHA',1,'5','DEPOSITO')"));
+        module->remembered.KitPrimaVazia = false;
+        Releases releases;
+        if (c.undo == Undo::Sale) {
+            answer({"SIM"});
+            releases.queue({true});
+        }
+        if (c.undo == Undo::Cancel)
+            ASSERT_TRUE(runs([&] { module->CancelaMovimento(true); })) << qPrintable(messages().join(u'\n'));
+        else
+            ASSERT_TRUE(remove(c.undo == Undo::Sale ? venda() : items())) << qPrintable(messages().join(u'\n'));
+        EXPECT_EQ(flour("DEPOSITO"), QLatin1String(c.deposit));
+        EXPECT_EQ(flour("LOJA"), QStringLiteral("10"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from venda where tipo='5' and empresa='LOJA'")), QLatin1String(c.exitsLeft));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where tipo='5' and empresa='LOJA'")), QLatin1String(c.exitsLeft));
+        EXPECT_EQ(value(QStringLiteral("select concat(v.numero,'|',d.codigo) from venda v join vendadet d on d.numero=v.numero "
+                                       "and d.empresa=v.empresa where v.empresa='FILIAL'")),
+                  QStringLiteral("SI-9|FARINHA"));
+    }
 }
 
 TEST_F(Deletion, ARefusedRowDeleteTakesBackItsReversalAndHoldsNoTransaction)
