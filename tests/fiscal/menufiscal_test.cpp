@@ -470,12 +470,14 @@ TEST_F(MenuFiscal, TheMovementFileHoldsItsRecordsInOrderAtTheirWidths)
 {
     loginWith(QStringLiteral("Bematech - MP2100 TH FI"));
     const QString day = QDate::currentDate().toString(Qt::ISODate);
-    // This printer's reduction of the day, and another till's printer's,
-    // which is not this file's.
+    // This printer's reduction of the day, another till's printer's, which
+    // is not this file's, and one of an earlier capture naming no printer,
+    // which gives way to this printer's own.
     sql(QStringLiteral("insert into %1.sint60a (emissao, datamovimento, emissaohora, numero_usuario, ContadorZ, "
                        "PrimeiroCupom, ultimocupom, vendabruta, desc_issqn, NumeroFabricacao, mf_adicional, modelo_ecf, "
                        "TotalizadorGeral) values ('%2', '%2', '09:00:00', '1', '77', '1', '9', 99, 'N', 'OUTRA', "
-                       "'', 'MP-2100', 5000), ('%2', '%2', '10:20:30', '1', '12', '100', '120', 12.5, 'N', '%3', "
+                       "'', 'MP-2100', 5000), ('%2', '%2', '09:30:00', '1', '66', '1', '9', 88, 'N', '', "
+                       "'', 'MP-2100', 4000), ('%2', '%2', '10:20:30', '1', '12', '100', '120', 12.5, 'N', '%3', "
                        "'', 'MP-2100', 1000)")
             .replace(QStringLiteral("%2"), day)
             .replace(QStringLiteral("%3"), ecf::simulator().state().serial));

@@ -311,15 +311,15 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
     db::Connection& c = hub_.ZivaraRede;
     if (moved)
         *moved = 0;
-    struct Part {
+    struct Move {
         QString source, target, copying, deleting;
         const SharedColumns* shared = nullptr;
         QStringList recnos;
     };
-    std::vector<Part> parts{{source, target, copying, deleting}};
+    std::vector<Move> parts{{source, target, copying, deleting}};
     if (lines)
         parts.push_back({lines->source, lines->target, lines->copying, lines->deleting});
-    for (Part& part : parts)
+    for (Move& part : parts)
         if (!(part.shared = sharedColumns(part.source, part.target, error)))
             return false;
     db::WriteTransaction transaction(c);
@@ -362,7 +362,7 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
     }
     // A value the target cannot hold whole stops the move before anything
     // is copied: it would be cut there and its original deleted.
-    for (const Part& part : parts)
+    for (const Move& part : parts)
         for (const SharedColumns::Cut& cut : part.shared->cuts)
             for (qsizetype i = 0; i < part.recnos.size(); i += batch) {
                 db::Query rows(&c);
@@ -375,7 +375,7 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
                                 + QStringLiteral("; atualize o Sistema (a atualização alarga o campo) ou corrija esses valores, "
                                                  "e tente de novo"));
             }
-    for (const Part& part : parts) {
+    for (const Move& part : parts) {
         hub_.panels().ShowStatusPanel(part.copying);
         qint64 copied = 0;
         for (qsizetype i = 0; i < part.recnos.size(); i += batch) {
@@ -390,7 +390,7 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
         if (copied != part.recnos.size())
             return fail(part.source + QStringLiteral(": %1 linhas lidas, %2 copiadas").arg(part.recnos.size()).arg(copied));
     }
-    for (const Part& part : parts) {
+    for (const Move& part : parts) {
         hub_.panels().ShowStatusPanel(part.deleting);
         qint64 deleted = 0;
         for (qsizetype i = 0; i < part.recnos.size(); i += batch) {

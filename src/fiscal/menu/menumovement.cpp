@@ -88,12 +88,13 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
             db::Query q;
             const QDate day = first.addDays(i);
             // This printer's reduction of the day (each till's printer keeps
-            // its own row); a row that names no printer is taken as before.
+            // its own row); where it has none, a row that names no printer,
+            // as before.
             const QString serial = db::quote(s.SerieFiscal.trimmed());
             if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                               u"select * from sint60a where emissao='"_s + day.toString(Qt::ISODate)
                                                   + u"' and coalesce(NumeroFabricacao,'') in ("_s + serial
-                                                  + u",'') order by recno"_s,
+                                                  + u",'') order by coalesce(NumeroFabricacao,'')='',recno limit 1"_s,
                                               true) ||
                 q.isEmpty())
                 continue;
