@@ -243,7 +243,14 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
     if (paying)
         pos::askPrinterHolds(hub_, payment);
     pos::PlanRules rules;
-    rules.change = pos::ChangeRule::None;
+    // Change is handed in cash only, as at the shop's counter.
+    rules.change = pos::counterChangeRule(model);
+    const QString where = preview ? u"Na tela do Caixa, quadro Prévia do Pagamento, "_s : u"Na tela do Caixa, quadro Pagamento, "_s;
+    rules.changeText = u"a soma dos pagamentos não pode ser maior que o total da Venda !!! "_s + where
+                       + u"diminua os valores da coluna \"Valor\" até somarem R$ "_s
+                       + shell::FormatNumberText(panel.total - desconto, 2) + u'.';
+    rules.overDueText = u"só o Dinheiro dá troco: as outras formas de pagamento não podem somar mais que o total da Venda !!! "_s
+                        + where + u"digite no \"Valor\" de [%1] no máximo R$ %2 e receba o restante em Dinheiro."_s;
     // The preview refuses a past start date in any slot, used or not.
     rules.startDates = preview ? pos::PlanRules::Dates::EverySlot : pos::PlanRules::Dates::UsedSlots;
     rules.firstNamedSlot = 2;
@@ -271,7 +278,10 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
     }
     if (const auto r = pos::checkPlan(payment, rules)) {
         refusePayment(u", "_s + r->refusal.text,
-                      pos::refusedField(*r, panel, {nullptr, Valor1, nullptr, nullptr, nullptr, Valor0},
+                      pos::refusedField(*r, panel,
+                                        preview ? std::array<QWidget*, 6>{nullptr, PreviaValor1, PreviaValor2, PreviaValor3,
+                                                                          PreviaValor4, Valor0}
+                                                : std::array<QWidget*, 6>{nullptr, Valor1, Valor2, Valor3, Valor4, Valor0},
                                         preview ? PreviaValor1 : Valor0->isVisible() ? Valor0 : Valor1));
     }
     if (paying)
@@ -296,8 +306,10 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
     for (size_t k = 0; k < 6; ++k)
         if (const int offset = shell::cfg::text(hub_.settings, offsets[k]).trimmed().toInt(); offset > 0)
             plan.offsets[k] = offset;
-    // What the customer may still buy on credit.
+    // What the customer may still buy on credit, and what the sale puts on
+    // it, its slots together.
     const pos::CustomerCredit credit = pos::creditoCliente(hub_, NomeCliente->text());
+    std::vector<pos::CreditSlot> onCredit;
     for (int i = 0; i < 3; ++i) {
         const pos::PlanSlot& s = payment.payments[size_t(i + 1)];
         if (!s.used())
@@ -313,13 +325,17 @@ PaymentComposition TCnBalcao::composePayment(pos::PaymentPlan* paying)
             slot.taxa = s.fee;
             slot.conta = s.account;
         }
-        // A term form may not take more than the customer's remaining credit
-        // (a form without days is paid at once here).
-        if (!preview && pos::checkCredit(credit, slot.dias, s.formFound, true, s.amount).exceeds) {
-            ui::ShowMessageBox(nick(u", o Pagamento ["_s + shell::FormatNumberText(s.amount, 2)
+        onCredit.push_back(
+            {.combo = formas[i], .forma = s.form, .amount = s.amount, .start = slot.inicio, .parcelas = slot.parcelas});
+    }
+    // They may not take more than the customer's remaining credit.
+    if (!preview) {
+        if (const pos::SaleCredit sale = pos::saleCredit(hub_, hub_.ZivaraLocal, credit, onCredit, today); sale.exceeds) {
+            ui::ShowMessageBox(nick(u", o Pagamento ["_s + shell::FormatNumberText(sale.amount, 2)
                                     + u"] estoura o Limite de crédito !!! não será possível efetivar a venda !!!"_s),
                                u"Limite Estourado !!!"_s, u"OK"_s, 0, ui::clYellow);
-            formas[i]->setFocus();
+            if (sale.combo)
+                sale.combo->setFocus();
             ui::quietAbort();
         }
     }

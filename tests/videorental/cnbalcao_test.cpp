@@ -1855,6 +1855,96 @@ TEST_F(RentalPayment, ShortPaymentsUnnamedFormsAndTheCreditLimitAreRefusedBefore
     }
 }
 
+// Only the cash gives change: without a fiscal printer the other forms
+// (the ticket credit among them) may not pay more than the sale, and the
+// slot that takes them above it is named with the most it may take; on a
+// printer the slots may exceed the sale only when cash alone pays.
+// Nothing is posted.
+TEST_F(RentalPayment, OnlyTheCashGivesChangeAndARefusalPostsNothing)
+{
+    product(u"200"_s, 100, 10);
+    const struct {
+        const char* what;
+        bool printer;
+        QStringList amounts;  // cash, CARTAO in slot 2, DEBITO in slot 3
+        const char* refusal;
+        int slot;  // the slot whose amount is focused
+    } cases[] = {
+        {"a card above the sale", false, {u"0"_s, u"150,00"_s}, "[CARTAO] no máximo R$ 100,00", 2},
+        {"two forms above the sale", false, {u"20,00"_s, u"60,00"_s, u"50,00"_s}, "[DEBITO] no máximo R$ 40,00", 3},
+        {"cash and a card above the sale on a printer", true, {u"50,00"_s, u"60,00"_s}, nullptr, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        closeCounter();
+        local(u"delete from itbalcao"_s);
+        if (k.printer)
+            printer();
+        TCnBalcao* c = openSale();
+        ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        type(c, u"200"_s);
+        key(c->DEntrada, Qt::Key_F5);
+        ASSERT_TRUE(c->PnForma->isVisible());
+        c->Forma2->setCurrentText(u"CARTAO"_s);
+        c->Forma3->setCurrentText(u"DEBITO"_s);
+        ui::MessageBoxScript::clear();
+        typeSlots(c, k.amounts);
+        const QString told =
+            k.refusal ? u"ANA, só o Dinheiro dá troco: as outras formas de pagamento não podem somar mais que o total da Venda !!! "
+                        u"Na tela do Caixa, quadro Pagamento, digite no \"Valor\" de "_s
+                            + QString::fromUtf8(k.refusal) + u" e receba o restante em Dinheiro."_s
+                      : u"ANA, a soma dos pagamentos não pode ser maior que o total da Venda !!! Na tela do Caixa, quadro "
+                        u"Pagamento, diminua os valores da coluna \"Valor\" até somarem R$ 100,00."_s;
+        EXPECT_EQ(texts(), QStringList{told});
+        QLineEdit* amounts[] = {c->Valor1, c->Valor2, c->Valor3};
+        EXPECT_EQ(QApplication::focusWidget(), amounts[k.slot - 1]);
+        EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+        EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+        EXPECT_EQ(value(u"select count(*) from caixa where Documento like 'OS-%'"_s), u"0"_s);
+        if (k.printer)
+            cancelOpenCouponForNextTest(c);
+    }
+}
+
+// The customer's credit takes the sale's slots on credit together: a form
+// with days, and one without days paid in instalments or later. A limit of
+// 80,00 less the 30,00 owed leaves 50,00; one without days paid today in one
+// instalment is no credit.
+TEST_F(RentalPayment, TheCreditLimitTakesTheSlotsOnCreditTogether)
+{
+    product(u"200"_s, 100, 10);
+    exec(u"insert into cliente (Fantasia,LimiteCredito) values ('JOAO',80)"_s);
+    exec(u"insert into recpag (Documento,Cliente,Tipo,ValorPrevisto) values ('X-1','JOAO','2',30)"_s);
+    const struct {
+        const char* slot3;  // the form of slot 3
+        const char* parcelas;
+        bool refused;
+    } cases[] = {{"CARTAO", "1", true}, {"DEBITO", "2", true}, {"DEBITO", "1", false}};
+    TCnBalcao* c = openSale();
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"200"_s);
+    c->NomeCliente->setText(u"JOAO"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.slot3) + " in " + k.parcelas);
+        c->Forma2->setCurrentText(u"CARTAO"_s);
+        c->Forma3->setCurrentText(QString::fromLatin1(k.slot3));
+        c->Parcelas3->setText(QString::fromLatin1(k.parcelas));
+        ui::MessageBoxScript::clear();
+        typeSlots(c, {u"40,00"_s, u"30,00"_s, u"30,00"_s});
+        if (k.refused) {
+            EXPECT_EQ(texts(), QStringList{u"ANA, o Pagamento [60,00] estoura o Limite de crédito !!! não será possível "
+                                           u"efetivar a venda !!!"_s});
+            EXPECT_EQ(QApplication::focusWidget(), c->Forma2);
+            EXPECT_EQ(value(u"select count(*) from os"_s), u"0"_s);
+        } else {
+            EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+            EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s);
+        }
+    }
+}
+
 TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
 {
     product(u"200"_s, 100, 10);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QComboBox;
 class QWidget;
 namespace db {
 class Connection;
@@ -62,6 +63,29 @@ struct CreditCheck {
     bool exceeds = false;
 };
 CreditCheck checkCredit(const CustomerCredit& credit, int formDays, bool formFound, bool paidAtOnce, double amount);
+
+// A slot of a sale as the customer's credit sees it: its form and amount,
+// its first date and count of instalments (paid at once when it starts
+// today in one), and its combo, focused on a refusal.
+struct CreditSlot {
+    QComboBox* combo = nullptr;
+    QString forma;
+    double amount = 0;
+    QDate start;
+    int parcelas = 1;
+};
+// What a sale puts on the customer's credit, all its slots together: the
+// sum of its used slots `checkCredit` applies to (a registered form, in the
+// table of forms of `forms`, with days or not paid at once; none without a
+// limit), whether the sum exceeds what is available, and the combo of the
+// first of those slots.
+struct SaleCredit {
+    double amount = 0;
+    bool exceeds = false;
+    QComboBox* combo = nullptr;
+};
+SaleCredit saleCredit(shell::HubContext& hub, db::Connection& forms, const CustomerCredit& credit,
+                      const std::vector<CreditSlot>& sale, const QDate& today);
 
 // The first of the instalments `dues` (form, due date) due later than its
 // form's maximum days (in the table of forms of `forms`) after `today`, each

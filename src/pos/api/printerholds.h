@@ -26,6 +26,12 @@ using finance::PlanSlot;
 using finance::checkPlan;
 using finance::readPlanForms;
 
+// How change may arise at a counter whose sales close on the fiscal printer
+// `model` (blank: none): on a printer only when cash alone pays, as the
+// coupon closes; without one out of the cash beside the other forms, which
+// pay at most what is due.
+ChangeRule counterChangeRule(const QString& model);
+
 // Asks the fiscal printer, when one is configured, whether it holds each
 // used slot's label.
 void askPrinterHolds(shell::HubContext& hub, PaymentPlan& plan);

@@ -34,10 +34,15 @@ db::Connection& formsDatabase(shell::HubContext& hub)
 
 PaymentForm paymentForm(shell::HubContext& hub, const QString& descricao)
 {
+    return paymentForm(hub, formsDatabase(hub), descricao);
+}
+
+PaymentForm paymentForm(shell::HubContext& hub, db::Connection& forms, const QString& descricao)
+{
     PaymentForm f;
     db::Query q;
     if (descricao.isEmpty()
-        || !hub.sql().OpenQueryRetrying(q, formsDatabase(hub),
+        || !hub.sql().OpenQueryRetrying(q, forms,
                                         u"select * from formapag where Descricao="_s + db::quote(descricao) + u" limit 1"_s,
                                         false)
         || q.isEmpty())
@@ -188,6 +193,27 @@ CreditCheck checkCredit(const CustomerCredit& credit, int formDays, bool formFou
     return c;
 }
 
+SaleCredit saleCredit(shell::HubContext& hub, db::Connection& forms, const CustomerCredit& credit,
+                      const std::vector<CreditSlot>& sale, const QDate& today)
+{
+    SaleCredit c;
+    if (credit.limite == 0)
+        return c;
+    for (const CreditSlot& s : sale) {
+        if (!internal::amountUsed(s.amount) || s.forma.trimmed().isEmpty())
+            continue;
+        const internal::PaymentForm f = internal::paymentForm(hub, forms, s.forma);
+        const bool paidAtOnce = s.start == today && s.parcelas <= 1;
+        if (!checkCredit(credit, f.dias, f.found, paidAtOnce, s.amount).applies)
+            continue;
+        c.amount += s.amount;
+        if (!c.combo)
+            c.combo = s.combo;
+    }
+    c.exceeds = c.amount > 0 && credit.disponivel - c.amount < 0;
+    return c;
+}
+
 } // namespace pos
 
 namespace pos::internal {
@@ -197,25 +223,10 @@ void LiberaCredito(CounterContext& b, const std::vector<CreditSlot>& sale)
     shell::HubContext& hub = b.hub();
     const CustomerCredit credit = creditoCliente(hub, b.customerName());
     const double limit = credit.limite, available = credit.disponivel;
-    if (limit == 0)
-        return;
-    // What the sale puts on credit: every slot whose form has days or is not
-    // paid at once (today, in one instalment); the first such slot's combo
-    // takes the focus.
-    const QDate today = serverDate(hub);
-    double amount = 0;
-    QComboBox* combo = nullptr;
-    for (const CreditSlot& s : sale) {
-        if (!amountUsed(s.amount) || s.forma.trimmed().isEmpty())
-            continue;
-        const PaymentForm f = paymentForm(hub, s.forma);
-        const bool paidAtOnce = s.start == today && s.parcelas <= 1;
-        if (!checkCredit(credit, f.dias, f.found, paidAtOnce, s.amount).applies)
-            continue;
-        amount += s.amount;
-        if (!combo)
-            combo = s.combo;
-    }
+    // What the sale puts on credit; the first slot on it takes the focus.
+    const SaleCredit onCredit = saleCredit(hub, formsDatabase(hub), credit, sale, serverDate(hub));
+    const double amount = onCredit.amount;
+    QComboBox* combo = onCredit.combo;
     if (!(amount > 0))
         return;
     const double tolerance = b.settings().PerLiberacaoLimiteCredito;

@@ -278,19 +278,9 @@ QString applyPromotionPrices(CounterContext& counter, bool toPromotion);
 // Refuse (message and quiet abort) a form that may not pay for the price
 // kinds of the sale's lines. A form not registered passes.
 void PermiteForma(CounterContext& counter, const QString& forma);
-// A slot of the sale as the customer's credit sees it: its form and amount,
-// its first date and count of instalments (paid at once when it starts
-// today in one), and its combo, focused on a refusal.
-struct CreditSlot {
-    QComboBox* combo = nullptr;
-    QString forma;
-    double amount = 0;
-    QDate start;
-    int parcelas = 1;
-};
 // Refuse, or ask the release of, what the sale puts on the customer's
-// credit, all its slots together (a form with days, or one paid later),
-// above the customer's available credit.
+// credit, all its slots together (saleCredit, pos/api/paymentrules.h, on
+// the counter's database of forms), above the customer's available credit.
 void LiberaCredito(CounterContext& counter, const std::vector<CreditSlot>& sale);
 // The code a form is paid under on the fiscal printer (the form's
 // CodigoFormaPagamento on the workstation); empty when it has none.
@@ -315,8 +305,10 @@ struct PaymentForm {
     int qtdediv = 0;                    // the form's number of instalments (0: the cashier's)
     std::array<int, 6> parcelaDias{};   // p1..p6: the days of its instalments (0: none)
 };
-// The `formapag` row of a form, from the counter's database of forms.
+// The `formapag` row of a form, from the counter's database of forms, or
+// from `forms`.
 PaymentForm paymentForm(shell::HubContext& hub, const QString& descricao);
+PaymentForm paymentForm(shell::HubContext& hub, db::Connection& forms, const QString& descricao);
 
 // ------------------------------------------------------------ instalments
 struct InstalmentSlot {

@@ -12,6 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace pos {
 
+ChangeRule counterChangeRule(const QString& model)
+{
+    return model.trimmed().isEmpty() ? ChangeRule::FromCashOnly : ChangeRule::OnlyWhenAllCash;
+}
+
 void askPrinterHolds(shell::HubContext& hub, PaymentPlan& plan)
 {
     if (shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty())

@@ -191,10 +191,8 @@ pos::PaymentPlan Checks::plan() const
 void Checks::checkThePlan(const pos::PaymentPlan& plan)
 {
     pos::PlanRules rules;
-    // Change is handed in cash only: where a printer closes the coupon only
-    // when cash alone pays, otherwise out of the cash beside other forms,
-    // which pay at most what is due.
-    rules.change = model.isEmpty() ? pos::ChangeRule::FromCashOnly : pos::ChangeRule::OnlyWhenAllCash;
+    // Change is handed in cash only.
+    rules.change = pos::counterChangeRule(model);
     rules.changeText = u"a soma dos pagamentos não pode ser maior que o total da Venda !!! Na tela do Balcão, quadro Pagamento, "_s
                        u"diminua os valores da coluna \"Valor\" até somarem R$ "_s
                        + shell::FormatNumberText(net - block.desconto, 2) + u'.';
