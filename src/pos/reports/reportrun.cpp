@@ -110,7 +110,7 @@ void showTillReport(shell::HubContext& hub, const TillReportPanel& p, TillReport
     TillReportOptions o = p.options();
     switch (report) {
     case TillReport::Movement: {
-        const TillFigures f = buildMovement(hub, o, p.progress);
+        const TillFigures f = pos::buildMovement(hub, o, p.progress);
         if (!o.formsChosen && !o.dispatch)
             break;
         p.panel->hide();
@@ -119,20 +119,20 @@ void showTillReport(shell::HubContext& hub, const TillReportPanel& p, TillReport
         const int first = shell::cfg::text(hub.settings, shell::cfg::PaginaInicial).trimmed().toInt(&ok);
         const int last = shell::cfg::text(hub.settings, shell::cfg::PaginaFinal).trimmed().toInt();
         report::previewThenPrint(
-            p.window, [&hub, &o, &f] { return movementReport(hub, o, f); },
+            p.window, [&hub, &o, &f] { return pos::movementReport(hub, o, f); },
             shell::cfg::text(hub.settings, shell::cfg::DefaultImpressao) == u"NAO"_s, ok ? first : 0, last);
         break;
     }
     case TillReport::Statement:
-        buildStatement(hub, o, p.progress);
+        pos::buildStatement(hub, o, p.progress);
         p.panel->hide();
         waiting.done();
-        showStatement(hub, p.window, o);
+        pos::showStatement(hub, p.window, o);
         break;
     case TillReport::Receipts: {
         if (p.rules.receiptsOfEveryCompany)
             o.company.clear();
-        const std::shared_ptr<report::BandedReport> r = receiptsDetail(hub, o, p.progress);
+        const std::shared_ptr<report::BandedReport> r = pos::receiptsDetail(hub, o, p.progress);
         p.panel->hide();
         waiting.done();
         print::PrintOrPreviewReport(p.window, *r, u"V"_s);

@@ -119,7 +119,7 @@ void TillReportController::SangriaTelaFiscal()
 
 void TillReportController::SangriaImpClick()
 {
-    printTillOnFiscalPrinter(hub_, memo()->toPlainText());
+    pos::printTillOnFiscalPrinter(hub_, memo()->toPlainText());
     SangriaSaidaClick();
 }
 
