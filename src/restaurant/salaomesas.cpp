@@ -115,10 +115,8 @@ void TRestaurante::MontaMesa(QWidget* sender, const QString& mapRead, const QStr
     const bool pictures = Pagina->currentWidget() == PgPeriferica || Arvore->count() == 4 || Arvore->count() == 0;
     const QString garcom = cfg_.perfil == u"Loja"_s ? u"Vendedor"_s : u"Garçom"_s;
     if (pictures) {
-        if (!silent) {
-            Arvore->hide();
+        if (!silent)
             PnGarcon->setText(garcom);
-        }
         if (pictures_.isEmpty())
             for (int i = 0; i < 4; ++i)
                 pictures_ << statePicture(hub_, i);
