@@ -403,9 +403,10 @@ TEST_F(Arquivamento, ASaleMovesWithAllItsLinesOrNotAtAll)
     move(false);
     EXPECT_TRUE(lastCaption().startsWith(QStringLiteral("Sucesso"))) << qPrintable(lastMessage());
     EXPECT_EQ(rows("movihst", "numero, empresa"), QStringList{"VN-1|A"});
-    EXPECT_EQ(sorted("dethst", "codigo"), (QStringList{"P1", "outra data", "sem data", "sem empresa"}));
+    // The line of no company may be B's sale of the same number: it stays.
+    EXPECT_EQ(sorted("dethst", "codigo"), (QStringList{"P1", "outra data", "sem data"}));
     EXPECT_EQ(rows("venda", "empresa"), QStringList{"B"});
-    EXPECT_EQ(rows("vendadet", "codigo"), QStringList{"de B"});
+    EXPECT_EQ(sorted("vendadet", "codigo"), (QStringList{"de B", "sem empresa"}));
     move(true);
     EXPECT_EQ(sorted("vendadet", "codigo"), (QStringList{"P1", "de B", "outra data", "sem data", "sem empresa"}));
     EXPECT_TRUE(rows("dethst", "codigo").isEmpty());

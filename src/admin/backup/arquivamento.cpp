@@ -344,13 +344,18 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
     }
     if (lines) {
         // A document's lines go with it: those of its number and company,
-        // or of its number and no company, whatever their own columns say.
+        // or of its number and no company where no other company's document
+        // holds that number (such a line may be either's: it stays),
+        // whatever their own columns say.
         std::set<qint64> found;
         const QStringList& headers = parts[0].recnos;
         for (qsizetype i = 0; i < headers.size(); i += batch) {
             db::Query rows(&c);
             if (!rows.open(QStringLiteral("select l.recno from ") + lines->source + QStringLiteral(" l join ") + source
-                           + QStringLiteral(" h on h.numero=l.numero and (l.empresa=h.empresa or l.empresa is null or l.empresa='')"
+                           + QStringLiteral(" h on h.numero=l.numero and (l.empresa=h.empresa or (coalesce(l.empresa,'')='' and "
+                                            "not exists (select 1 from ")
+                           + source
+                           + QStringLiteral(" o where o.numero=h.numero and coalesce(o.empresa,'')<>coalesce(h.empresa,''))))"
                                             " where h.recno in (")
                            + recnoList(headers, i) + QStringLiteral(") for update")))
                 return fail(rows.lastErrorText());

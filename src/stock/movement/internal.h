@@ -336,15 +336,16 @@ bool isService(const db::Query& estoque);
 // telling whether the staff table has it.
 QString typedSalesperson(shell::HubContext& hub, db::Query& d, const QString& text, bool& registered);
 
-// Whether a line is struck out: deleted in the fiscal edition, which keeps
-// its row marked (tipo 'R') once its stock went back. It moves no stock
-// again and counts in no total.
 // The raw materials a sale (or order) of stored kind `storedKind` took out
 // come back inside the write, their exits going: those of the whole
 // document, or of its line `recno` alone; nothing when `recipes` is false
 // (no recipe is registered) or the kind takes none.
 void rawMaterialsBack(db::WriteStatements& w, const QString& storedKind, bool recipes, const QString& company,
                       const QString& number, const QString& recno, data::DocumentRecord& r);
+
+// Whether a line is struck out: deleted in the fiscal edition, which keeps
+// its row marked (tipo 'R') once its stock went back. It moves no stock
+// again and counts in no total.
 bool isStruckLine(const db::Query& line);
 bool isStruckTipo(const QString& tipo);
 // The SQL condition of the lines not struck out.
