@@ -89,6 +89,15 @@ TEST(PriceFigures, EachKindWritesItsColumn)
     PriceParams average;
     average.kind = PriceKind::SaleFromAverage;
     EXPECT_DOUBLE_EQ(first(computePrices(average, row({{"CUSTOMEDIO", 10}, {"MARGEMLUCRO", 50}}))).second, 15);
+
+    // A product without the cost its sale price is worked from keeps its
+    // sale price: nothing is written for it.
+    for (const PriceKind kind : {PriceKind::SaleFromAverage, PriceKind::SaleFromPurchase, PriceKind::SaleFromCost}) {
+        PriceParams none;
+        none.kind = kind;
+        EXPECT_TRUE(computePrices(none, row({{"PRECOVENDA", 19.9}, {"MARGEMLUCRO", 50}, {"VALORADICIONAL", 2}})).isEmpty())
+            << int(kind);
+    }
 }
 
 TEST(PriceFigures, SelectionTextsAreQuoted)

@@ -246,15 +246,22 @@ QList<QPair<QString, double>> computePrices(const PriceParams& p, const PriceRow
                 out << qMakePair(QString::fromLatin1(column), cutCents(raised(QString::fromLatin1(column)), p.cut));
         return out;
     }
+    // A product without the cost its sale price is worked from keeps its
+    // price: a sale price of nothing (or of its additional value alone) is
+    // no price worked out.
     case PriceKind::SaleFromAverage:
     case PriceKind::SaleFromPurchase: {
         const double base = row[p.kind == PriceKind::SaleFromAverage ? u"CUSTOMEDIO"_s : u"PRECOCOMPRA"_s];
+        if (base <= 0)
+            return out;
         out << qMakePair(u"PRECOVENDA"_s,
                          cutCents(shell::TruncateToDecimals(base + base * row[u"MARGEMLUCRO"_s] / 100), p.cut));
         return out;
     }
     case PriceKind::SaleFromCost: {
         const double custo = row[u"PRECOCUSTO"_s];
+        if (custo <= 0)
+            return out;
         const double base = p.usarIpi ? shell::TruncateToDecimals(custo + custo * row[u"IPI"_s] / 100) : custo;
         const double venda =
             base + shell::TruncateToDecimals(row[u"MARGEMLUCRO"_s] * base / 100) + row[u"VALORADICIONAL"_s];
