@@ -366,21 +366,23 @@ TEST_F(PriceTabTest, ACalculationThatWouldLeaveAPriceNegativeWritesNothing)
     {
         BoxAnswers boxes{"OK"};
         run();
-        EXPECT_EQ(boxes.texts.value(0), u"ANA, o Percentual de Ajuste deixaria negativo o preço de 4 produto(s) (1, 2, 3, 4): "
+        EXPECT_EQ(boxes.texts.value(0), u"ANA, o Percentual de Ajuste deixaria negativo ou zerado o preço de 4 produto(s) (1, 2, 3, 4): "
                                          "nenhum preço foi alterado. Corrija o Percentual de Ajuste."_s);
     }
     EXPECT_EQ(centre_->focusWidget(), c<QLineEdit>(u"PercentualVenda"_s));
     EXPECT_DOUBLE_EQ(price("2", "PRECOPROMOCAO"), 0);
     choose(0);
     tick(u"AjusteVenda"_s);
-    type(u"PercentualVenda"_s, u"-105"_s);
-    {
+    // Below zero, or brought to nothing (−100 %), alike.
+    for (const QString& percent : {u"-105"_s, u"-100"_s}) {
+        SCOPED_TRACE(qPrintable(percent));
+        type(u"PercentualVenda"_s, percent);
         BoxAnswers boxes{"SIM", "OK"};
         run();
-        EXPECT_EQ(boxes.texts.value(1), u"ANA, o Percentual de Ajuste deixaria negativo o preço de 4 produto(s) (1, 2, 3, 4): "
+        EXPECT_EQ(boxes.texts.value(1), u"ANA, o Percentual de Ajuste deixaria negativo ou zerado o preço de 4 produto(s) (1, 2, 3, 4): "
                                          "nenhum preço foi alterado. Corrija o Percentual de Ajuste."_s);
+        EXPECT_DOUBLE_EQ(price("2"), 50);
     }
-    EXPECT_DOUBLE_EQ(price("2"), 50);
 
     // By a product's own margin: the product is named, none is written.
     ASSERT_TRUE(serverExec(u"update %1.estoque set PRECOCUSTO=10, MARGEMLUCRO=if(Codigo='4',-150,30)"_s.arg(base())));
@@ -388,7 +390,7 @@ TEST_F(PriceTabTest, ACalculationThatWouldLeaveAPriceNegativeWritesNothing)
     {
         BoxAnswers boxes{"OK"};
         run();
-        EXPECT_EQ(boxes.texts.value(0), u"ANA, o cálculo deixaria negativo o preço de 1 produto(s) (4): nenhum preço foi "
+        EXPECT_EQ(boxes.texts.value(0), u"ANA, o cálculo deixaria negativo ou zerado o preço de 1 produto(s) (4): nenhum preço foi "
                                          "alterado. Corrija os preços e a Margem de Lucro desses produtos no Cadastro de "
                                          "Estoque."_s);
     }

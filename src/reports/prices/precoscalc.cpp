@@ -299,8 +299,9 @@ PriceRun runPrices(shell::HubContext& hub, const PriceParams& params)
         QStringList sets;
         bool negative = false;
         for (const auto& [column, value] : computePrices(params, row)) {
-            // The margin is a percentage and may be below zero; a price may not.
-            negative = negative || (value < 0 && column != u"MARGEMLUCRO"_s);
+            // The margin is a percentage and may be below zero; a price may
+            // not, nor may a price the product had come to nothing.
+            negative = negative || (column != u"MARGEMLUCRO"_s && (value < 0 || (value == 0 && row[column] > 0)));
             if (value != row[column])
                 sets << column + u"="_s + db::sqlNumber(value, -1);
         }

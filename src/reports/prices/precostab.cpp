@@ -336,7 +336,7 @@ bool PriceTab::refusedNegative(const PriceRun& run, bool byPercentage)
     const QString where = byPercentage ? u"Corrija o Percentual de Ajuste."_s
                                        : u"Corrija os preços e a Margem de Lucro desses produtos no Cadastro de Estoque."_s;
     ui::ShowMessageBox(nickname() + (byPercentage ? u", o Percentual de Ajuste"_s : u", o cálculo"_s)
-                           + u" deixaria negativo o preço de "_s + QString::number(run.negative.size()) + u" produto(s) ("_s
+                           + u" deixaria negativo ou zerado o preço de "_s + QString::number(run.negative.size()) + u" produto(s) ("_s
                            + codes + u"): nenhum preço foi alterado. "_s + where,
                        u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     if (byPercentage)
