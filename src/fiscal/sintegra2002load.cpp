@@ -215,10 +215,11 @@ Input readInput(shell::HubContext& hub, const Request& request)
             for (items.first(); !items.eof(); items.next())
                 d.items << itemOf(items);
             // The substitution of the current layout's records 53, worked
-            // out by the tax rules the documents are written with.
+            // out by the tax rules the documents are written with (lines
+            // they cannot read stop the load).
             if (in.options.current
                 && std::any_of(d.items.cbegin(), d.items.cend(), [](const Item& i) { return i.icmsSubstituicao > 0; })) {
-                const TaxTotals taxes = TaxRules(hub).CalculaIcms(source + u"det"_s, d.cliente, d.empresa, d.numero);
+                const TaxTotals taxes = TaxRules(hub).CalculaIcmsOrFail(source + u"det"_s, d.cliente, d.empresa, d.numero);
                 d.substitutionWorked = true;
                 d.stBase = std::llround(taxes.baseSubstituicao * 100.0);
                 d.stIcms = std::llround(taxes.valorSubstituicao * 100.0);

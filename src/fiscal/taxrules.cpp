@@ -1,6 +1,7 @@
 // The tax totals of one commercial document: ICMS base and amount, the
 // substitution base and amount, and the IPI amount.
 #include "fiscal/api/taxrules.h"
+#include "fiscal/readfailure.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
@@ -22,13 +23,14 @@ TaxTotals documentTaxTotals(shell::HubContext& hub, const QString& tabela, const
     if (!data::isPlainTableName(tabela))
         return totals;
 
+    // The document's lines; throws internal::ReadFailure when the server
+    // refuses them, for totals of no lines would pass for a document
+    // without taxes.
     db::Query lines(&hub.ZivaraRede);
-    if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
-                                     QStringLiteral("select mva,IcmsSubstituicao,Total,vlipi,Icms,empresa,codigo,reducaobase from ")
-                                         + tabela + QStringLiteral(" where Empresa=") + db::quote(empresa)
-                                         + QStringLiteral(" and numero=") + db::quote(numero),
-                                     false))
-        return totals;
+    internal::openRead(hub, lines, tabela,
+                       QStringLiteral("select mva,IcmsSubstituicao,Total,vlipi,Icms,empresa,codigo,reducaobase from ")
+                           + tabela + QStringLiteral(" where Empresa=") + db::quote(empresa)
+                           + QStringLiteral(" and numero=") + db::quote(numero));
 
     // The MVA of the customer's state, for lines without their own.
     QString stateMva;
@@ -106,6 +108,18 @@ TaxTotals documentTaxTotals(shell::HubContext& hub, const QString& tabela, const
 
 TaxTotals TaxRules::CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa,
                                 const QString& numero) const
+{
+    // The note's screen shows the totals to be typed over: lines it could
+    // not read leave them at 0.
+    try {
+        return documentTaxTotals(hub_, tabela, cliente, empresa, numero);
+    } catch (const internal::ReadFailure&) {
+        return {};
+    }
+}
+
+TaxTotals TaxRules::CalculaIcmsOrFail(const QString& tabela, const QString& cliente, const QString& empresa,
+                                      const QString& numero) const
 {
     return documentTaxTotals(hub_, tabela, cliente, empresa, numero);
 }

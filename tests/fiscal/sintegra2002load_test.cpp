@@ -6,6 +6,7 @@
 #include "hubtest.h"
 #include "refusedrows.h"
 #include "sintegracheck.h"
+#include "statementlog.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
@@ -133,6 +134,21 @@ TEST_F(SintegraLoad, AReadTheServerRefusesStopsTheLoadAndSaysWhichTable)
         // Nothing of what was read is handed on to be written.
         EXPECT_TRUE(in.documents.isEmpty() && in.printerDays.isEmpty() && in.company.cnpj.isEmpty()) << c.table;
     }
+    // The tax rules' read of an invoice's lines, for the current layout's
+    // substitution: records 53 of zeros would pass for worked-out ones.
+    const QString substitution = u"update %1.vendadet set IcmsSubstituicao=%2 where Numero='V1' and Codigo='P1'"_s;
+    ASSERT_TRUE(serverExec(substitution.arg(base(), u"18"_s)));
+    {
+        fs::Request current = request();
+        current.options.current = true;
+        const FailingRead failing(hub().ZivaraRede, u"select mva,IcmsSubstituicao"_s, u"vendadet"_s, u"mva"_s);
+        const fs::Input in = fs::loadSintegra2002(hub(), current);
+        EXPECT_GT(failing.reached, 0);
+        EXPECT_TRUE(in.failure.startsWith(u"Não foi possível ler a tabela (vendadet) do servidor: "_s))
+            << in.failure.toStdString();
+        EXPECT_TRUE(in.documents.isEmpty());
+    }
+    ASSERT_TRUE(serverExec(substitution.arg(base(), u"0"_s)));
     // The table back, the load reads it whole again.
     const fs::Input in = fs::loadSintegra2002(hub(), request());
     EXPECT_TRUE(in.failure.isEmpty()) << in.failure.toStdString();

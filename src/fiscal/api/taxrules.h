@@ -25,6 +25,11 @@ public:
     // customer (display name) of the document, worked out when asked.
     TaxTotals CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa,
                           const QString& numero) const;
+    // The same totals for a file made of them: when the server refuses the
+    // document's lines it throws internal::ReadFailure (fiscal/readfailure.h)
+    // naming `tabela`, where CalculaIcms answers zero totals.
+    TaxTotals CalculaIcmsOrFail(const QString& tabela, const QString& cliente, const QString& empresa,
+                                const QString& numero) const;
 
 private:
     shell::HubContext& hub_;
