@@ -148,7 +148,8 @@ public:
     // A table asking for the bill made active again once the cashier agrees
     // to `question`: its service lines go, the table is busy and the sale
     // summed again; `dropsDiscount` also takes the bill's discount away.
-    // False when the cashier did not agree.
+    // False when the cashier did not agree, or when the write failed (the
+    // cashier told, nothing written).
     struct TableRevival {
         QString question, audit;
         bool dropsDiscount = false;

@@ -95,7 +95,15 @@ bool TRestaurante::reviveTable(const QString& mesa, const QString& tableCompany,
     data::DocumentRecord r = saleRecord(numero, company());
     if (!layOutRevival(r, mesa, tableCompany, numero, how))
         return false;
-    data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = how.audit, .subject = numero});
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    if (!data::post(dm, saleKind(), r, nullptr, {.audit = how.audit, .subject = numero})) {
+        // Nothing written: the table is still asking for the bill.
+        ui::ShowMessageBox(shell::withNickname(u"não foi possível tornar a Mesa ["_s + mesa + u"] Ativa outra vez: "_s
+                                               + dm.lastWriteError + u". Tente novamente !!!"_s),
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        refocus(tableField());
+        return false;
+    }
     db_.SomaTotal(numero);
     return true;
 }

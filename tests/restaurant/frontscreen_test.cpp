@@ -532,6 +532,20 @@ TEST_F(FrontScreenTest, ATableInPreAccountIsMadeActiveAgainOnlyWhenTheCashierAgr
         EXPECT_EQ(value(u"select count(*) from vendadet"_s), u"2"_s) << "nothing entered";
         EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"C"_s);
     }
+    {
+        // Agreed, but the bill's service line will not go: the table stays
+        // asking for the bill and the item is not entered.
+        const auto drop = qScopeGuard([] { net(u"drop trigger if exists recusa_linha"_s); });
+        net(u"create trigger recusa_linha before delete on vendadet for each row signal sqlstate '45000' set message_text='fora do ar'"_s);
+        BoxAnswers boxes{"SIM", "OK"};
+        order(s, u"005"_s, u"777"_s);
+        EXPECT_EQ(value(u"select group_concat(codigo order by recno) from vendadet"_s), u"777,TXSERVICO"_s)
+            << "nothing entered, the service line kept";
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"C"_s);
+        ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(boxes.texts[1].startsWith(u"JOAO, não foi possível tornar a Mesa [005] Ativa outra vez: "_s))
+            << boxes.texts[1].toStdString();
+    }
     BoxAnswers boxes{"SIM"};
     order(s, u"005"_s, u"777"_s);
     EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"F"_s);
@@ -1321,6 +1335,18 @@ TEST_F(FrontScreenTest, ThePreAccountChargesTheServiceAndPrintsTheBill)
         preAccount(u"4"_s, u"0"_s, false);
         EXPECT_EQ(boxes.texts, QStringList{u"JOAO, Deseja reverter a Pré-Conta [005] e tornar a Mesa Ativa outra vez ?"_s});
         EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"1"_s);
+    }
+    {
+        // The reversal refused by the server is told, the bill kept.
+        const auto drop = qScopeGuard([] { net(u"drop trigger if exists recusa_linha"_s); });
+        net(u"create trigger recusa_linha before delete on vendadet for each row signal sqlstate '45000' set message_text='fora do ar'"_s);
+        BoxAnswers boxes{"SIM", "OK"};
+        preAccount(u"4"_s, u"0"_s, false);
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"C"_s);
+        EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"1"_s);
+        ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(boxes.texts[1].startsWith(u"JOAO, não foi possível tornar a Mesa [005] Ativa outra vez: "_s))
+            << boxes.texts[1].toStdString();
     }
     {
         BoxAnswers boxes{"SIM"};
