@@ -2,6 +2,7 @@
 // The reads a tax or accounting file is made of: a read the server refuses
 // stops the file, for a file made without those rows would be wrong (a day,
 // an invoice or its items missing while its totals still agree).
+#include "fiscal/api/taxrules.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -9,10 +10,8 @@
 
 namespace fiscal::internal {
 
-// The read that failed: the table it reads and the server's answer.
-struct ReadFailure {
-    QString table, error;
-};
+// The read that failed (published with the tax rules, which throw it).
+using fiscal::ReadFailure;
 
 // Opens `sql` on the network database into `q`; throws ReadFailure naming
 // `table` when the server refuses it.
@@ -22,13 +21,18 @@ inline void openRead(shell::HubContext& hub, db::Query& q, const QString& table,
         throw ReadFailure{table, q.lastErrorText()};
 }
 
-// What the user is told when a file is not made for a failed read.
-inline QString fileNotMade(const ReadFailure& f)
+// The table that could not be read and the server's answer.
+inline QString readRefused(const ReadFailure& f)
 {
     const QString error = f.error.trimmed();
     return QStringLiteral("Não foi possível ler a tabela (") + f.table + QStringLiteral(") do servidor")
-           + (error.isEmpty() ? QString() : QStringLiteral(": ") + error)
-           + QStringLiteral(". O arquivo não foi gerado: verifique a conexão com o servidor e tecle Siga de novo !!!");
+           + (error.isEmpty() ? QString() : QStringLiteral(": ") + error);
+}
+
+// What the user is told when a file is not made for a failed read.
+inline QString fileNotMade(const ReadFailure& f)
+{
+    return readRefused(f) + QStringLiteral(". O arquivo não foi gerado: verifique a conexão com o servidor e tecle Siga de novo !!!");
 }
 
 } // namespace fiscal::internal

@@ -106,11 +106,16 @@ TaxTotals documentTaxTotals(shell::HubContext& hub, const QString& tabela, const
 
 } // namespace
 
+QString invoiceNotOpened(const ReadFailure& failure)
+{
+    return internal::readRefused(failure)
+           + QStringLiteral(". A Nota Fiscal não foi aberta: verifique a conexão com o servidor e peça a nota de novo !!!");
+}
+
 TaxTotals TaxRules::CalculaIcms(const QString& tabela, const QString& cliente, const QString& empresa,
                                 const QString& numero) const
 {
-    // The note's screen shows the totals to be typed over: lines it could
-    // not read leave them at 0.
+    // Totals to be typed over: lines it could not read leave them at 0.
     try {
         return documentTaxTotals(hub_, tabela, cliente, empresa, numero);
     } catch (const internal::ReadFailure&) {

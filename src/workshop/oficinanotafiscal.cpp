@@ -150,7 +150,14 @@ void TOficinaServico::prepararNotaFiscal(const QString& tipo, const QString& num
         else
             sql.ExecTmpSql(u"insert into detalhe (detalhada) values "_s + valores({linha}));
     }
-    const fiscal::TaxTotals impostos = fiscal::TaxRules(hub_).CalculaIcms(u"osdet"_s, os.textOf(u"CLIENTE"_s), empresa, numero);
+    // Lines the server refuses refuse the invoice, for taxes of 0 would be printed on it.
+    fiscal::TaxTotals impostos;
+    try {
+        impostos = fiscal::TaxRules(hub_).CalculaIcmsOrFail(u"osdet"_s, os.textOf(u"CLIENTE"_s), empresa, numero);
+    } catch (const fiscal::ReadFailure& f) {
+        ui::ShowMessageBox(fiscal::invoiceNotOpened(f), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
     shell::Screens::open(shell::ScreenRequest{
         hub_, printing::screens::MostrarNotaFiscal,
         {numeroNota, empresa, servicosPrimeiro ? u"Oficina Servico Produto"_s : u"Oficina Produto Servico"_s,

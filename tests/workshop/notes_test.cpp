@@ -3,6 +3,7 @@
 // their controls as the fillers left them; the invoices' scratch lines and
 // the dialog they open.
 #include "tela_fixture.h"
+#include "statementlog.h"
 #include "workshop/oficinanotas.h"
 #include "workshop/osfrenteverso.h"
 #include "platform/print/pages.h"
@@ -338,6 +339,27 @@ TEST_F(TelaNotas, TheInvoicesStageTheOrdersLinesByKind)
     imprime(u"Nota Fiscal de Serviços e Produtos"_s);
     EXPECT_TRUE(aberto.isEmpty());
     EXPECT_EQ(boxTexts().value(boxTexts().size() - 1), u"ana O Total está Zerado!!!  Verifique Por Favor."_s);
+}
+
+// The order's lines the tax rules read refused by the server: the goods
+// invoice is not opened with taxes of 0, and the user is told which table
+// could not be read.
+TEST_F(TelaNotas, AnInvoiceWhoseTaxesCannotBeReadIsNotOpened)
+{
+    QStringList aberto;
+    shell::ScopedOpener goods(QString(printing::screens::MostrarNotaFiscal), [&](const shell::ScreenRequest& r) { aberto = r.args; });
+    const QString n = ordem(false, u"total=140"_s);
+    {
+        const FailingRead failing(hub().ZivaraRede, u"select mva,IcmsSubstituicao"_s, u"osdet"_s, u"mva"_s);
+        imprime(u"Nota Fiscal de Produtos e Serviços"_s);
+        EXPECT_GT(failing.reached, 0);
+        EXPECT_TRUE(aberto.isEmpty()) << aberto.join(u'|').toStdString();
+        EXPECT_TRUE(boxTexts().value(boxTexts().size() - 1).startsWith(u"Não foi possível ler a tabela (osdet) do servidor: "_s))
+            << boxTexts().join(u'\n').toStdString();
+    }
+    // The table back, the invoice opens.
+    imprime(u"Nota Fiscal de Produtos e Serviços"_s);
+    EXPECT_EQ(aberto.value(10), n);
 }
 
 // A paper of the page reports read back from its PDF (kept as NAME.pdf

@@ -6,6 +6,7 @@
 #include "stock/movement/screen/errata.h"
 #include "stock/movement/screen/notafiscaleletronica.h"
 #include "shell/hub/sqlhelpers.h"
+#include "statementlog.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -65,6 +66,20 @@ protected:
                 out << q.field(0).asString();
         return out;
     }
+    // Counts the electronic-invoice windows shown, closing each once shown.
+    struct NfeCloser : QObject {
+        int& count;
+        explicit NfeCloser(int& c) : count(c) { qApp->installEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                if (auto* w = qobject_cast<stock::internal::TNotaFiscalEletronica*>(o)) {
+                    ++count;
+                    QTimer::singleShot(0, w, [w] { w->close(); });
+                }
+            return false;
+        }
+    };
     QPushButton* panelButton(const QString& name) { return screen->findChild<QPushButton*>(name); }
 };
 
@@ -124,23 +139,45 @@ TEST_F(DocumentFiscal, TheElectronicInvoiceWindowOpensEmptyAndGivesTheScreenBack
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=10"_s});
     TEstoqueSaida& s = open();
     int shownWindows = 0;
-    struct Closer : QObject {
-        int& count;
-        explicit Closer(int& c) : count(c) { qApp->installEventFilter(this); }
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::Show)
-                if (auto* w = qobject_cast<stock::internal::TNotaFiscalEletronica*>(o)) {
-                    ++count;
-                    QTimer::singleShot(0, w, [w] { w->close(); });
-                }
-            return false;
-        }
-    } closer(shownWindows);
+    const NfeCloser closer(shownWindows);
     click(u"BtNfe"_s);
     EXPECT_EQ(shownWindows, 1);
     EXPECT_FALSE(s.windowState() & Qt::WindowMinimized);
     EXPECT_EQ(listed(), QStringList{u"VN-1"_s});
+}
+
+// The lines the tax rules read refused by the server: neither the goods note
+// nor the electronic-invoice window opens with taxes of 0, and the user is
+// told which table could not be read.
+TEST_F(DocumentFiscal, ANoteWhoseTaxesCannotBeReadIsNotOpened)
+{
+    product(u"P1"_s, u"Produto"_s);
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=10"_s, u"cliente='CLIENTE A'"_s});
+    line(u"VN-1"_s, u"P1"_s, {u"icms=18"_s});
+    QStringList goods;
+    shell::ScopedOpener goodsDialog(u"TNotaFiscalVenda.MostrarNotaFiscal"_s, [&](const shell::ScreenRequest& r) { goods = r.args; });
+    TEstoqueSaida& s = open();
+    int windows = 0;
+    const NfeCloser closer(windows);
+    const QString told = u"Não foi possível ler a tabela (vendadet) do servidor: "_s;
+    {
+        const testing_support::FailingRead failing(hub().ZivaraRede, u"select mva,IcmsSubstituicao"_s, u"vendadet"_s, u"mva"_s);
+        print(u"Nota Fiscal de Produtos e Serviços"_s);
+        EXPECT_GT(failing.reached, 0);
+        EXPECT_TRUE(goods.isEmpty()) << qPrintable(goods.join(u'|'));
+        EXPECT_TRUE(lastMessage().startsWith(told)) << qPrintable(lastMessage());
+    }
+    {
+        const testing_support::FailingRead failing(hub().ZivaraRede, u"select mva,IcmsSubstituicao"_s, u"vendadet"_s, u"mva"_s);
+        click(u"BtNfe"_s);
+        EXPECT_GT(failing.reached, 0);
+        EXPECT_EQ(windows, 0);
+        EXPECT_TRUE(lastMessage().startsWith(told)) << qPrintable(lastMessage());
+        EXPECT_FALSE(s.windowState() & Qt::WindowMinimized);
+    }
+    // The table back, the note opens with its taxes.
+    print(u"Nota Fiscal de Produtos e Serviços"_s);
+    EXPECT_EQ(goods.size(), 11) << qPrintable(lastMessage());
 }
 
 TEST_F(DocumentFiscal, CancellingAsksTheReleaseThenKeepsOrDropsTheSale)

@@ -63,6 +63,18 @@ QString proposedNoteNumber(shell::HubContext& hub, MovementScreen& screen, const
     return proposed;
 }
 
+// The tax totals a note opens with; lines the server refuses refuse the
+// note, naming the table, for taxes of 0 would be printed on it.
+fiscal::TaxTotals documentTaxes(shell::HubContext& hub, const QString& table, const QString& customer, const QString& company,
+                                const QString& number)
+{
+    try {
+        return fiscal::TaxRules(hub).CalculaIcmsOrFail(table, customer, company, number);
+    } catch (const fiscal::ReadFailure& f) {
+        refuse(fiscal::invoiceNotOpened(f), u"Atenção !!!"_s, ui::clRed, u"ERRO"_s);
+    }
+}
+
 } // namespace
 
 void TEstoqueSaida::NotaFiscalClick()
@@ -139,8 +151,7 @@ void TEstoqueSaida::NotaFiscalClick()
 
     if (!serviceListing(listing)) {
         // The goods note.
-        const fiscal::TaxTotals taxes =
-            fiscal::TaxRules(hub_).CalculaIcms(kind_ == Kind::OS ? u"osdet"_s : u"vendadet"_s, v.textOf(u"CLIENTE"_s), company, number);
+        const fiscal::TaxTotals taxes = documentTaxes(hub_, kind_ == Kind::OS ? u"osdet"_s : u"vendadet"_s, v.textOf(u"CLIENTE"_s), company, number);
         hub_.sql().ExecLocalSql(u"update dadosnf set TRANSPESOBRUTO="_s + db::quote(shell::FormatGeneral(weight)) + u",TRANSPESOLIQUIDO="_s
                                 + db::quote(shell::FormatGeneral(weight)) + u",TRANSQTDE="_s + db::quote(shell::FormatGeneral(quantity))
                                 + u",OUTRASDESPESAS="_s + db::sqlNumber(num(v, u"ACRESCIMOTOTAL"_s)));
@@ -208,10 +219,15 @@ void TEstoqueSaida::BtNfeClick()
     }
     const QString recno = any ? v.textOf(u"RECNO"_s) : QString();
     // The document's taxes, worked out now.
-    const fiscal::TaxTotals taxes =
-        any ? fiscal::TaxRules(hub_).CalculaIcms(kind_ == Kind::OS ? u"osdet"_s : u"vendadet"_s, v.textOf(u"CLIENTE"_s),
-                                                 v.textOf(u"EMPRESA"_s), v.textOf(u"NUMERO"_s))
-            : fiscal::TaxTotals();
+    fiscal::TaxTotals taxes;
+    try {
+        if (any)
+            taxes = documentTaxes(hub_, kind_ == Kind::OS ? u"osdet"_s : u"vendadet"_s, v.textOf(u"CLIENTE"_s), v.textOf(u"EMPRESA"_s),
+                                  v.textOf(u"NUMERO"_s));
+    } catch (...) {
+        window->deleteLater();
+        throw;
+    }
     window->MostrarNotaFiscal(proposed, any ? v.textOf(u"EMPRESA"_s) : QString(), OrdemDetalhe, u"ESTOQUE"_s,
                               shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::IssPadrao)), taxes.valorSubstituicao - taxes.valorIcms,
                               shell::TruncateToDecimals(taxes.baseSubstituicao), taxes.valorIpi, taxes.valorIcms,
