@@ -364,7 +364,14 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
     bill.headerRecno = sale.textOf(u"RECNO"_s);
     bill.header = {{u"frete"_s, people}, {u"observacao"_s, observacao}, {u"icmsfrete"_s, double(minutes)}};
     bill.changes = {{.table = u"mesas"_s, .key = {{u"mesa"_s, rq.mesa}}, .set = {{u"situacao"_s, tableState::Bill}}}};
-    data::post(data::moduleOf(hub), saleKind(), bill, nullptr, {.audit = u"Pré-Conta"_s, .subject = bill.numero});
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    if (!data::post(dm, saleKind(), bill, nullptr, {.audit = u"Pré-Conta"_s, .subject = bill.numero})) {
+        // Nothing written: the table is not asking for the bill, and no bill goes out.
+        ui::ShowMessageBox(shell::currentNickname() + u", não foi possível gravar a Pré-Conta da Mesa ["_s + rq.mesa + u"]: "_s
+                               + dm.lastWriteError + u". Pré-Conta não impressa. Tente novamente !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return false;
+    }
 
     PreAccountSale s;
     s.mesa = rq.mesa;

@@ -1647,6 +1647,18 @@ TEST_F(FrontScreenTest, ATerminalPreAccountAddsTheServiceOnce)
         "('VN-00000007/01','LOJA','555','555',1,20,20,'R',curdate())"_s);
     net(u"update venda set vendedor='MARIA',observacao='Entrada:[16/12/2026 20:00:00]'"_s);
     auto& db = restaurant::internal::TRuzavirDb::of(hub());
+    {
+        // The table refused its state: no bill printed, the cashier told.
+        const auto drop = qScopeGuard([] { net(u"drop trigger if exists recusa_mesa"_s); });
+        net(u"create trigger recusa_mesa before update on mesas for each row signal sqlstate '45000' set message_text='fora do ar'"_s);
+        BoxAnswers boxes{"OK"};
+        restaurant::internal::CriarPreContaTerminal(db, u"7"_s, u"4"_s, u"TERMINAL"_s, u"Genérica"_s);
+        EXPECT_FALSE(QFile::exists(dir.filePath(u"terminal.txt"_s))) << "nothing printed";
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='007'"_s), u"F"_s);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(boxes.texts[0].startsWith(u"JOAO, não foi possível gravar a Pré-Conta da Mesa [007]: "_s))
+            << boxes.texts[0].toStdString();
+    }
     restaurant::internal::CriarPreContaTerminal(db, u"7"_s, u"4"_s, u"TERMINAL"_s, u"Genérica"_s);
     restaurant::internal::CriarPreContaTerminal(db, u"7"_s, u"4"_s, u"TERMINAL"_s, u"Genérica"_s);
     EXPECT_EQ(value(u"select group_concat(round(total,2)) from vendadet where codigo='TXSERVICO'"_s), u"8.50"_s);
