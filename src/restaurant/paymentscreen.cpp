@@ -226,8 +226,11 @@ void TRestaurante::SaidaFormaClick(bool keepTip)
         data::DocumentRecord r = saleRecord(numero, empresa);
         if (!removeLinesOfCode(hub_, r, numero, empresa, specialCode::Tip))
             refuse(u"não foi possível ler o Repique da Venda ["_s + numero + u"]. Tente novamente !!!"_s, EdRepique);
-        if (!r.changes.empty())
-            data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero});
+        data::TGenericoDb& dm = data::moduleOf(hub_);
+        if (!r.changes.empty() && !data::post(dm, saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero}))
+            // Nothing written: the tip stays on the sale, shown as it is.
+            refuse(u"não foi possível tirar o Repique da Venda ["_s + numero + u"]: "_s + dm.lastWriteError + u". Tente novamente !!!"_s,
+                   EdRepique);
         EdRepique->setText(u"0,00"_s);
     }
     PnForma->hide();

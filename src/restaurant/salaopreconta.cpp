@@ -208,8 +208,11 @@ void TRestaurante::EdRepiqueExit()
         for (int i = 1; i <= 12; ++i)
             paid += c.numberOf(u"PAGAMENTO"_s + QString::number(i));
     const double total = db_.VendaX.numberOf(u"TOTAL"_s);
-    troco_ = shell::TruncateToDecimals(paid - total - tip + 1e-9);  // 100 - 92,40 is 7,5999...
-    LbTroco->setText(u"Troco R$ "_s + shell::FormatNumberText(troco_, 2));
+    const auto showChange = [&](double shownTip) {
+        troco_ = shell::TruncateToDecimals(paid - total - shownTip + 1e-9);  // 100 - 92,40 is 7,5999...
+        LbTroco->setText(u"Troco R$ "_s + shell::FormatNumberText(troco_, 2));
+    };
+    showChange(tip);
     if (tip > 0 && tip > shell::TruncateToDecimals(paid - total + 1e-9) + 1e-9)
         refuse(u"o valor do Repique não pode ser maior que o troco !!!"_s, EdRepique);
     const QString empresa = db_.VendaX.textOf(u"EMPRESA"_s), date = db_.VendaX.textOf(u"DATA"_s), tipo = db_.VendaX.textOf(u"TIPO"_s);
@@ -221,8 +224,16 @@ void TRestaurante::EdRepiqueExit()
         if (tip > 0)
             r.inserts.push_back(
                 {u"vendadet"_s, {specialLine(empresa, numero, date, specialCode::Tip, specialCode::Tip, tip, tipo, NomeVendedor->text())}, {}});
-        if (!r.changes.empty() || !r.inserts.empty())
-            data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero});
+        data::TGenericoDb& dm = data::moduleOf(hub_);
+        if ((!r.changes.empty() || !r.inserts.empty())
+            && !data::post(dm, saleKind(), r, nullptr, {.audit = u"Repique"_s, .subject = numero})) {
+            // Nothing written: the change and the total are shown without the tip.
+            EdRepique->setText(u"0,00"_s);
+            showChange(0);
+            ValorTotal->setText(shell::FormatNumberText(total, 2));
+            refuse(u"não foi possível gravar o Repique da Venda ["_s + numero + u"]: "_s + dm.lastWriteError + u". Tente novamente !!!"_s,
+                   EdRepique);
+        }
     }
     ValorTotal->setText(shell::FormatNumberText(total, 2));
 }

@@ -1584,6 +1584,20 @@ TEST_F(FrontScreenTest, AltSSwitchesTheServiceAndTheTipTakesTheChange)
         EXPECT_EQ(boxes.texts, QStringList{u"JOAO, o valor do Repique não pode ser maior que o troco !!!"_s});
         EXPECT_EQ(value(u"select count(*) from vendadet where codigo='REPIQUE'"_s), u"0"_s);
     }
+    {
+        // The tip line refused by the server: the change shown without it, the cashier told.
+        const auto drop = qScopeGuard([] { net(u"drop trigger if exists recusa_linha"_s); });
+        net(u"create trigger recusa_linha before insert on vendadet for each row signal sqlstate '45000' set message_text='fora do ar'"_s);
+        activate(s);
+        BoxAnswers boxes{"OK"};
+        typeAndLeave(s->EdRepique, u"13"_s);
+        EXPECT_EQ(value(u"select count(*) from vendadet where codigo='REPIQUE'"_s), u"0"_s);
+        EXPECT_EQ(s->EdRepique->text(), u"0,00"_s);
+        EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 13,00"_s);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(boxes.texts[0].startsWith(u"JOAO, não foi possível gravar o Repique da Venda [VN-00000001/01]: "_s))
+            << boxes.texts[0].toStdString();
+    }
     activate(s);
     typeAndLeave(s->EdRepique, u"13"_s);
     EXPECT_EQ(value(u"select round(total,2) from vendadet where codigo='REPIQUE'"_s), u"13"_s);
@@ -1594,6 +1608,20 @@ TEST_F(FrontScreenTest, AltSSwitchesTheServiceAndTheTipTakesTheChange)
     net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data) values "
         "('VN-00000001/01','FILIAL','REPIQUE','REPIQUE',1,4,4,'1',curdate())"_s);
     const QString lines = value(u"select count(*) from vendadet"_s);
+    {
+        // The tip's removal refused by the server: the tip stays shown with the panel, the cashier told.
+        const auto drop = qScopeGuard([] { net(u"drop trigger if exists recusa_linha"_s); });
+        net(u"create trigger recusa_linha before delete on vendadet for each row signal sqlstate '45000' set message_text='fora do ar'"_s);
+        BoxAnswers boxes{"OK"};
+        QTest::mouseClick(s->findChild<QPushButton*>(u"SaidaForma"_s), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(value(u"select count(*) from vendadet"_s), lines);
+        EXPECT_EQ(s->EdRepique->text(), u"13,00"_s);
+        EXPECT_TRUE(s->PnForma->isVisible());
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(boxes.texts[0].startsWith(u"JOAO, não foi possível tirar o Repique da Venda [VN-00000001/01]: "_s))
+            << boxes.texts[0].toStdString();
+    }
     s->SaidaFormaClick(false);
     EXPECT_EQ(value(u"select group_concat(empresa) from vendadet where codigo='REPIQUE'"_s), u"FILIAL"_s);
     EXPECT_EQ(value(u"select count(*) from vendadet"_s).toInt(), lines.toInt() - 1);
