@@ -1032,14 +1032,25 @@ void TFastFood::BtFastLancarClick()
         if (shell::cfg::isOn(hub_, shell::cfg::networkOption::garcomgeral) && !FastGarcom->currentText().isEmpty()) {
             const QString numero = hub_.sql().LookupFieldValue(u"mesas"_s, hub_.ZivaraRede, u"mesa;empresa"_s, table + u";"_s + company(),
                                                                u"numerovenda"_s);
+            const QString waiter = FastGarcom->currentText();
             data::DocumentRecord r;
             r.kind = data::kind::Sale;
             r.numero = numero;
             r.changes.push_back({.table = u"venda"_s, .key = {{u"numero"_s, numero}, {u"empresa"_s, company()}},
-                                 .set = {{u"vendedor"_s, FastGarcom->currentText()}}});
+                                 .set = {{u"vendedor"_s, waiter}}});
             r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, table}, {u"empresa"_s, company()}},
-                                 .set = {{u"garcom"_s, FastGarcom->currentText()}}});
-            data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = numero});
+                                 .set = {{u"garcom"_s, waiter}}});
+            data::TGenericoDb& dm = data::moduleOf(hub_);
+            if (!data::post(dm, saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = numero})) {
+                // Nothing written: the waiter shown is the one the sale keeps, whose commission it pays.
+                const QString stored = hub_.sql().LookupFieldValue(u"venda"_s, hub_.ZivaraRede, u"numero;empresa"_s,
+                                                                   numero + u";"_s + company(), u"vendedor"_s);
+                FastGarcom->setCurrentIndex(FastGarcom->findText(stored.trimmed()));
+                ui::ShowMessageBox(shell::withNickname(u"o item foi lançado, mas não foi possível gravar o Garçom ["_s + waiter + u"] na Mesa ["_s
+                                                       + table + u"]: "_s + dm.lastWriteError + u". A Mesa segue com o Garçom ["_s
+                                                       + stored.trimmed() + u"]: escolha o Garçom outra vez. Tente novamente !!!"_s),
+                                   u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+            }
         }
         {
             const QSignalBlocker quiet(FastMesa);

@@ -87,6 +87,16 @@ protected:
         (void)boxes;
         return s;
     }
+    // The screen opened on its tables page, `mesa` focused.
+    static TFastFood* openOnTable(BoxAnswers& boxes, const QString& mesa)
+    {
+        TFastFood* s = openFast(boxes);
+        s->PgFastGrid->setCurrentIndex(1);
+        settle();
+        s->FastMesa->setText(mesa);
+        settle();
+        return s;
+    }
     static void touch(QWidget* w)
     {
         activate(w->window());

@@ -680,6 +680,36 @@ TEST_F(FastFoodTest, TablesLaunchDeleteAndFree)
     EXPECT_EQ(value(u"select concat(situacao,'|',coalesce(numerovenda,'')) from mesas where mesa='012'"_s), u"L|"_s);
 }
 
+// The waiter chosen for a table, refused by the server, is told and the
+// waiter the sale keeps (whose commission it pays) is shown again.
+TEST_F(FastFoodTest, ARefusedWaiterOfATableIsToldAndTheStoredOneShown)
+{
+    net(u"insert into vendedor (nome,apelido) values ('PEDRO','PEDRO')"_s);
+    net(u"insert into mesas (mesa,situacao,numerovenda,empresa,garcom) values ('012','F','VN-00000009/01','LOJA','PEDRO')"_s);
+    net(u"insert into venda (numero,empresa,tipo,placa,total,data,vendedor) values ('VN-00000009/01','LOJA','1','Mesa 012',0,curdate(),'PEDRO')"_s);
+    hub().ListaConfigRede << u"garcomgeral"_s;
+    const auto restore = qScopeGuard([this] {
+        hub().ListaConfigRede.removeAll(u"garcomgeral"_s);
+        net(u"drop trigger if exists recusa_garcom"_s);
+    });
+    net(u"create trigger recusa_garcom before update on venda for each row begin if new.vendedor <> old.vendedor then "
+        "signal sqlstate '45000' set message_text='fora do ar'; end if; end"_s);
+    BoxAnswers boxes;
+    TFastFood* s = openOnTable(boxes, u"012"_s);
+    s->FastGarcom->setCurrentIndex(s->FastGarcom->findText(u"ANA"_s));
+    boxes.queue("OK");
+    group(s, "LANCHES");
+    product(s, "BATATA FRITA");
+    boxes.texts.clear();
+    touch(s->BtFastLancar);
+    EXPECT_EQ(value(u"select count(*) from vendadet where numero='VN-00000009/01'"_s), u"1"_s) << "the item entered";
+    EXPECT_EQ(value(u"select concat(v.vendedor,'|',m.garcom) from venda v join mesas m on m.numerovenda=v.numero"_s), u"PEDRO|PEDRO"_s);
+    EXPECT_EQ(s->FastGarcom->currentText(), u"PEDRO"_s);
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(boxes.texts[0].startsWith(u"JOAO, o item foi lançado, mas não foi possível gravar o Garçom [ANA] na Mesa [012]: "_s))
+        << boxes.texts[0].toStdString();
+}
+
 // A table's tip line stands beside its total at the fast food too: the
 // table shown and the payment proposed come to the goods alone.
 TEST_F(FastFoodTest, ATablesTipIsNotPaidAsItsSale)
@@ -690,11 +720,7 @@ TEST_F(FastFoodTest, ATablesTipIsNotPaidAsItsSale)
         "('VN-00000009/01','LOJA','102','BATATA FRITA',1,25,25,'1',curdate()),"
         "('VN-00000009/01','LOJA','REPIQUE','REPIQUE',1,5,5,'1',curdate())"_s);
     BoxAnswers boxes;
-    TFastFood* s = openFast(boxes);
-    s->PgFastGrid->setCurrentIndex(1);
-    settle();
-    s->FastMesa->setText(u"012"_s);
-    settle();
+    TFastFood* s = openOnTable(boxes, u"012"_s);
     ASSERT_EQ(s->MesaFocada, u"012"_s);
     EXPECT_EQ(s->LbTotalGeral->text(), u"25,00"_s);
     touch(s->BtFastPagar);
