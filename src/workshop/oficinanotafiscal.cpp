@@ -41,8 +41,15 @@ QString TOficinaServico::numeroNotaFiscal(const QString& tipo)
     qint64 contador = 0;
     if (nf.trimmed().isEmpty()) {
         db::Query c(&hub_.ZivaraRede);
-        c.open(u"select "_s + (tipo == kServicos ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s) + u" from contador limit 1"_s);
-        contador = c.isOpen() && !c.isEmpty() ? shell::ParseIntegerText(c.field(0).asString()) : 0;
+        // A counter the server does not give is not taken for none: the
+        // number proposed would be one already printed.
+        if (!c.open(u"select "_s + (tipo == kServicos ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s) + u" from contador limit 1"_s)) {
+            ui::ShowMessageBox(nick() + u", não foi possível ler o contador de Notas Fiscais do servidor: "_s + c.lastErrorText()
+                                   + u". A Nota Fiscal não foi aberta: verifique a conexão com o servidor e peça a nota de novo !!!"_s,
+                               u"Atenção..."_s, u"OK"_s, 0, ui::clRed);
+            ui::quietAbort();
+        }
+        contador = !c.isEmpty() ? shell::ParseIntegerText(c.field(0).asString()) : 0;
     }
     bool ok = true;
     const QString numero = shell::proposedInvoiceNumber(nf.trimmed(), contador, &ok);

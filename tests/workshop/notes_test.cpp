@@ -349,15 +349,23 @@ TEST_F(TelaNotas, AnInvoiceWhoseTaxesCannotBeReadIsNotOpened)
     QStringList aberto;
     shell::ScopedOpener goods(QString(printing::screens::MostrarNotaFiscal), [&](const shell::ScreenRequest& r) { aberto = r.args; });
     const QString n = ordem(false, u"total=140"_s);
-    {
-        const FailingRead failing(hub().ZivaraRede, u"select mva,IcmsSubstituicao"_s, u"osdet"_s, u"mva"_s);
+    // The lines' taxes refused, or the invoices' counter (no number is
+    // proposed from nothing).
+    const struct {
+        const char *starting, *table, *column, *says;
+    } refused[] = {{"select mva,IcmsSubstituicao", "osdet", "mva", "Não foi possível ler a tabela (osdet) do servidor: "},
+                   {"select NumNotaFiscal from contador", "contador", "NumNotaFiscal",
+                    "não foi possível ler o contador de Notas Fiscais"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.table);
+        const FailingRead failing(hub().ZivaraRede, QString::fromUtf8(r.starting), QString::fromUtf8(r.table),
+                                  QString::fromUtf8(r.column));
         imprime(u"Nota Fiscal de Produtos e Serviços"_s);
         EXPECT_GT(failing.reached, 0);
         EXPECT_TRUE(aberto.isEmpty()) << aberto.join(u'|').toStdString();
-        EXPECT_TRUE(boxTexts().value(boxTexts().size() - 1).startsWith(u"Não foi possível ler a tabela (osdet) do servidor: "_s))
-            << boxTexts().join(u'\n').toStdString();
+        EXPECT_TRUE(boxTexts().value(boxTexts().size() - 1).contains(QString::fromUtf8(r.says))) << boxTexts().join(u'\n').toStdString();
     }
-    // The table back, the invoice opens.
+    // The tables back, the invoice opens.
     imprime(u"Nota Fiscal de Produtos e Serviços"_s);
     EXPECT_EQ(aberto.value(10), n);
 }
