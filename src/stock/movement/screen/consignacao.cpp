@@ -582,7 +582,8 @@ ConsignmentInvoicing::ConsignmentInvoicing(DocumentContext& screen) : screen_(sc
                                 {u"DESCRICAO"_s, u"Descrição do Produto"_s},
                                 {u"QTDE"_s, u"Qtde"_s, false, right},
                                 {u"VLIPI"_s, u"Qtde Vendida"_s, true, right},
-                                {u"PRECOVENDA"_s, u"R$ Venda"_s, false, right}});
+                                {u"PRECOVENDA"_s, u"R$ Venda"_s, false, right, false,
+                                 [](const db::Field& f) { return money(f.asFloat()); }}});
     model_->setCellEditor([this, &work](int row, const QString& field, const QString& text) {
         if (field.compare(u"VLIPI"_s, Qt::CaseInsensitive) != 0 || !work.moveTo(row + 1))
             return false;
