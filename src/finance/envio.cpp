@@ -15,6 +15,7 @@
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "data/posting.h"
+#include "data/rowvalues.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
@@ -82,7 +83,7 @@ Written writePayment(shell::HubContext& hub, const PaymentLayout& layout)
                 w.fail(row.lastErrorText(), row.lastErrorNumber());
                 return;
             }
-            locked.push_back(row.isEmpty() ? data::RowValues() : data::RowValues{{u"RECNO"_s, row.field(0).asString()}});
+            locked.push_back(row.isEmpty() ? data::RowValues() : data::rowValues(row));
         }
         data::DocumentRecord r;
         addPayment(r, layout, locked);

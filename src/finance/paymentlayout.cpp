@@ -1,5 +1,6 @@
 #include "finance/api/paymentlayout.h"
 #include "data/ledger.h"
+#include "finance/account/accountrules.h"
 #include "platform/db/sqltext.h"
 #include <cmath>
 
@@ -41,7 +42,7 @@ std::vector<data::RowLock> accountLocks(const PaymentLayout& layout)
                      {u"Empresa"_s, layout.account.value(u"EMPRESA"_s)},
                      {u"Documento"_s, data::ledger::CustomerAccount},
                      {u"Tipo"_s, data::ledger::Receivable}},
-             .columns = u"Recno"_s,
+             .columns = u"Recno, ValorPrevisto, Historico"_s,
              .also = u"ValorReal is null or ValorReal=0"_s,
              .order = u"Recno desc"_s}};
 }
@@ -63,8 +64,21 @@ void addPayment(data::DocumentRecord& record, const PaymentLayout& layout, const
                              .add = {{u"VALORPREVISTO"_s, layout.accountAmount}}};
         for (const QString& column : keptWhenGrown)
             grow.set.remove(column);
-        if (const QString historico = layout.account.value(u"historico"_s).toString(); !historico.isEmpty())
+        const QString historico = layout.account.value(u"historico"_s).toString();
+        const data::RowValues& row = locked.front();
+        const QString stored = row.value(u"HISTORICO"_s).toString();
+        const double value = row.value(u"VALORPREVISTO"_s).toVariant().toDouble();
+        if (const std::optional<double> own = internal::projectedOwn(stored, value)) {
+            // A row whose fine was projected keeps its note at the end, over
+            // its own amount and the projected one both grown by the sale:
+            // the fine is charged on the row's own amount once, never again
+            // on the fine already in its value.
+            grow.set.insert(u"historico"_s, internal::withoutProjection(stored)
+                                                + (historico.isEmpty() ? QString() : referenceSeparator + historico)
+                                                + internal::projectionNote(*own + layout.accountAmount, value + layout.accountAmount));
+        } else if (!historico.isEmpty()) {
             grow.append = {{u"historico"_s, referenceSeparator + historico}};
+        }
         record.changes.push_back(grow);
         return;
     }

@@ -2,6 +2,7 @@
 // what F8 writes to the ledger and the cash book, and what it refuses.
 #include "pagamento_fixture.h"
 #include "dropdowncases.h"
+#include "finance/account/accountrules.h"
 #include "shell/dialogs/f3sql.h"
 #include <QCheckBox>
 #include <QListWidget>
@@ -362,6 +363,25 @@ TEST_F(SplitDialog, AnAccountSaleGrowsItsCompanysRowAndKeepsWhatItOwes)
               (QStringList{QStringLiteral("LOJA|200|01/01/26|CHEQUE|Pag. Conta Cliente, Ref.:VN-1; Pag. Conta Cliente, Ref.:") + kVenda,
                            QStringLiteral("FILIAL|40|01/02/26|DINHEIRO|Pag. Conta Cliente, Ref.:VN-2")}));
     EXPECT_EQ(rows(QStringLiteral("select Documento, Valor+0 from caixa")), QStringList{QStringLiteral("C.CLIENTE|50")});
+}
+
+// A row whose fine was projected, grown by a sale, still knows its own
+// amount: the fine is not charged again on the fine already in its value.
+TEST_F(SplitDialog, AnAccountRowWithAProjectedFineGrowsWithItsOwnAmount)
+{
+    exec(QStringLiteral("insert into recpag (Cliente,Tipo,Documento,ValorPrevisto,ValorReal,Empresa,DataVencimento,FormaPagamento,"
+                        "Historico) values ('MARIA','2','C.CLIENTE',102,0,'LOJA','2026-01-01','CHEQUE',"
+                        "'Pag. Conta Cliente, Ref.:VN-1 [Multa projetada sobre 100,0000 = 102,0000]')"));
+    exec(QStringLiteral("update venda set Total=50"));
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F5);
+    sendOnAccount(d);
+    EXPECT_TRUE(posted());
+    const QStringList row = rows(QStringLiteral("select ValorPrevisto+0, Historico from recpag"));
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(row.front(), QStringLiteral("152|Pag. Conta Cliente, Ref.:VN-1; Pag. Conta Cliente, Ref.:") + kVenda
+                               + QStringLiteral(" [Multa projetada sobre 150,0000 = 152,0000]"));
+    EXPECT_EQ(finance::internal::projectedOwn(row.front().section(u'|', 1), 152), std::optional<double>(150));
 }
 
 // A sale on the account stays paid when the next one grows the row: sent
