@@ -40,13 +40,7 @@ inline ui::GridColumn dateColumn(const QString& field, const QString& title, con
 }
 
 // A number as typed: a decimal comma, or a point where no comma is typed.
-inline double typedNumber(QString text)
-{
-    text = text.trimmed();
-    if (!text.contains(u','))
-        text.replace(u'.', u',');
-    return shell::ParseFloatText(text);
-}
+inline double typedNumber(const QString& text) { return shell::ParseTypedAmount(text); }
 
 // A typed date into `f`; none, and said so, when it is no date.
 inline void typeDate(const db::Field& f, const QString& typed)

@@ -297,6 +297,10 @@ TEST_F(CashMovement, TheRentalAndTheShopTakeAWithdrawalIntoTheSameRows)
             EXPECT_EQ(shop, rental);
         }
     }
+    // A point typed for the comma is the comma, as the till's closing reads it.
+    const QStringList pointed = written({}, "12.50", "DINHEIRO", "despesa");
+    ASSERT_FALSE(pointed.isEmpty());
+    EXPECT_TRUE(pointed.front().contains(QStringLiteral("|-12,5|"))) << qPrintable(pointed.join(u'\n'));
 }
 
 // The mark is kept before the printer hears of a movement: where it cannot

@@ -351,6 +351,11 @@ TEST_F(PriceTabTest, APointTypedInThePercentageIsItsDecimalComma)
     type(u"PercentualVenda"_s, u"10.5"_s);
     QTest::keyClick(c<QLineEdit>(u"PercentualVenda"_s), Qt::Key_Tab);
     EXPECT_EQ(c<QLineEdit>(u"PercentualVenda"_s)->text(), u"10,50"_s);
+    // Pasted, not typed by the point key: read alike when the field is left.
+    c<QLineEdit>(u"PercentualVenda"_s)->setFocus();
+    c<QLineEdit>(u"PercentualVenda"_s)->setText(u"10.5"_s);
+    QTest::keyClick(c<QLineEdit>(u"PercentualVenda"_s), Qt::Key_Tab);
+    EXPECT_EQ(c<QLineEdit>(u"PercentualVenda"_s)->text(), u"10,50"_s);
     BoxAnswers boxes{"OK"};
     run();
     EXPECT_EQ(boxes.texts.value(0), u"ANA, Cálculo de Preço de Revenda realizado com Sucesso."_s);

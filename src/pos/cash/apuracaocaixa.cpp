@@ -305,10 +305,7 @@ void TApuracaoCaixa::typeCell(int row, const QString& field, const QString& text
         ui::quietAbort();
     Caixa.edit();
     if (field == u"Valor"_s || field == u"Desconto"_s) {
-        QString typed = text.trimmed();
-        if (!typed.contains(u','))
-            typed.replace(u'.', u',');  // the point typed as the comma
-        Caixa.fieldByName(field).setAsFloat(shell::ParseFloatText(typed));
+        Caixa.fieldByName(field).setAsFloat(shell::ParseTypedAmount(text));
     } else if (field == u"DataEmissao"_s) {
         Caixa.fieldByName(field).setAsDate(shell::ParseDateText(text));
     } else {

@@ -900,9 +900,7 @@ void TFechandoCaixa::typeDetail(int row, const QString& field, const QString& te
 {
     if (!editable() || !ApuradoDet.moveTo(row + 1))
         ui::quietAbort();
-    QString typed = text.trimmed();
-    if (!typed.contains(u','))
-        typed.replace(u'.', u',');  // the point typed as the comma
+    const QString typed = shell::TypedAmountText(text);
     ApuradoDet.edit();
     if (field == u"QtdeOperadora"_s) {
         const qint64 counted = typed.toLongLong();

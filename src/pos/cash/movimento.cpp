@@ -545,7 +545,7 @@ TillAnswer withdrawFromTill(shell::HubContext& hub, const TillDay& till, const T
 {
     using namespace pos::internal;
     const int places = decimals(hub);
-    double amount = shell::ParseFloatText(m.value);
+    double amount = shell::ParseTypedAmount(m.value);
     if (amount < 0)
         return refuse(hub, u", valor não pode ser menor que zero !!!"_s, TillFocus::Value, m.value);
     QString value = shell::FormatNumberText(amount, places);
@@ -695,7 +695,7 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
 {
     using namespace pos::internal;
     const int places = decimals(hub);
-    double amount = shell::ParseFloatText(m.value);
+    double amount = shell::ParseTypedAmount(m.value);
     if (amount < 0)
         return refuse(hub, u", valor não pode ser menor que zero !!!"_s, TillFocus::Form, m.value);
     const QString value = shell::FormatNumberText(amount, places);

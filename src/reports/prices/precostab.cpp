@@ -194,7 +194,7 @@ void PriceTab::SelecaoPrecos()
 void PriceTab::PercentualVendaExit()
 {
     auto* e = c<QLineEdit>(u"PercentualVenda"_s);
-    e->setText(shell::FormatNumberText(shell::ParseFloatText(e->text()), shell::MoneyDecimals()));
+    e->setText(shell::FormatNumberText(shell::ParseTypedAmount(e->text()), shell::MoneyDecimals()));
     e->setPalette(QPalette());
 }
 
@@ -229,7 +229,7 @@ PriceParams PriceTab::priceParams(PriceKind kind) const
         p.selection.extra1 = extra->currentText();
     if (auto* supplier = centre_.findChild<QLineEdit*>(u"CbFornecedorEstoque"_s))
         p.selection.fornecedorEstoque = supplier->text();
-    p.percent = shell::ParseFloatText(c<QLineEdit>(u"PercentualVenda"_s)->text());
+    p.percent = shell::ParseTypedAmount(c<QLineEdit>(u"PercentualVenda"_s)->text());
     p.cut = c<QRadioButton>(u"DesprezeDecimais"_s)->isChecked()     ? CentsCut::Whole
             : c<QRadioButton>(u"DesprezeCentezimos"_s)->isChecked() ? CentsCut::OneDecimal
                                                                     : CentsCut::Keep;

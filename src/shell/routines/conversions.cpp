@@ -298,6 +298,16 @@ double ParseFloatText(const QString& text)
     return TryTextToFloat(s, v) ? v : 0.0;
 }
 
+QString TypedAmountText(const QString& text)
+{
+    QString amount = text.trimmed();
+    if (!amount.contains(QLatin1Char(',')))
+        amount.replace(QLatin1Char('.'), QLatin1Char(','));
+    return amount;
+}
+
+double ParseTypedAmount(const QString& text) { return ParseFloatText(TypedAmountText(text)); }
+
 qint64 ParseIntegerText(const QString& text)
 {
     QString s = trimBlanks(text);

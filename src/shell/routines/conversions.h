@@ -19,6 +19,12 @@ namespace shell {
 // decimal comma. Anything else reads 0: "1.234,56" reads 1234.56, "12.5"
 // reads 125, "1.234.567,89" reads 1234567.89, "1,2,3" reads 0.
 double ParseFloatText(const QString& text);
+// An amount as typed in a field whose point key types the decimal comma:
+// without a comma every point is the comma ("30.5" is 30,5; a pasted or
+// imported text alike), beside a comma points are thousands marks
+// ("1.250,00"). The text so read, trimmed, and its number.
+QString TypedAmountText(const QString& text);
+double ParseTypedAmount(const QString& text);
 // Trimmed; the first ".", else the first "/", else the first "*" removed;
 // a whole 64-bit number or 0: "1.234" reads 1234, "12/3" 123, "12,5" 0.
 qint64 ParseIntegerText(const QString& text);

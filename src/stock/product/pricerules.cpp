@@ -59,16 +59,12 @@ bool TEstoqueArquivos::priceTextRule(const QString& field, QString& text)
     const char16_t* label = amountLabel(field);
     if (!label)
         return false;
-    // The amount is read once, and the field keeps the number its rules
-    // use. Without a comma a point is the decimal comma, as the point key
-    // types it in an amount ("30.5" is 30,5); beside a comma points are
-    // thousands marks ("1.250,00"). A text that is no amount is refused, not
-    // read as zero.
+    // The amount is read once, as typed amounts are, and the field keeps the
+    // number its rules use. A text that is no amount is refused, not read as
+    // zero.
     double typed = 0;
-    QString amount = text.trimmed();
+    const QString amount = shell::TypedAmountText(text);
     if (!amount.isEmpty()) {
-        if (!amount.contains(u','))
-            amount.replace(u'.', u',');
         if (!shell::TryTextToFloat(QString(amount).remove(u'.'), typed))
             shell::ValidateAmountText(amount, QString::fromUtf16(label), nullptr);
         text = amount;

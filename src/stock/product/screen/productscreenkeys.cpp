@@ -4,6 +4,7 @@
 #include "shell/components/registerscreen.h"
 #include "stock/product/screen/productcaptions.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/windowhelpers.h"
 #include "stock/product/productrules.h"
 #include "stock/labels/paineisetiqueta.h"
 #include "stock/product/screen/kindcolours.h"
@@ -93,7 +94,8 @@ const EntryLookup kEntryLookups[] = {
 // The fields where a full stop is the decimal comma.
 const QStringList kDecimalFields = {u"PRECOCOMPRA"_s, u"PRECOVENDA"_s, u"PRECOREVENDA"_s, u"IPI"_s, u"PESO"_s,
                                     u"PRECOCUSTO"_s, u"PRECOPROMOCAO"_s, u"CUSTOMEDIO"_s, u"PRECOMINIMO"_s,
-                                    u"PRECOPROMOCAOREVENDA"_s, u"MARGEMLUCRO"_s, u"COMISSAOVALORPRODUTO"_s};
+                                    u"PRECOPROMOCAOREVENDA"_s, u"MARGEMLUCRO"_s, u"MARGEMLUCROREVENDA"_s,
+                                    u"COMISSAOPRODUTO"_s, u"COMISSAOVALORPRODUTO"_s};
 
 } // namespace
 bool TEstoqueCadastro::shortcutKey(int key)
@@ -339,12 +341,9 @@ bool TEstoqueCadastro::eventFilter(QObject* watched, QEvent* event)
     const bool inGrid = watched == DbgEstoque;
     const QString field = inGrid ? model->fieldName(DbgEstoque->currentIndex().column()).toUpper()
                                  : watched->property("field").toString();
-    if (k->text() == u"."_s && (inGrid ? field == u"MINIMO"_s : kDecimalFields.contains(field))) {
-        if (auto* e = qobject_cast<QLineEdit*>(watched)) {
-            e->insert(u","_s);
-            return true;
-        }
-    }
+    if ((inGrid ? field == u"MINIMO"_s : kDecimalFields.contains(field)) && qobject_cast<QLineEdit*>(watched)
+        && shell::typePointAsComma(watched, event))
+        return true;
     if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
         if (auto* e = qobject_cast<QLineEdit*>(watched); e && fieldLists.contains(e) && !e->isReadOnly()) {
             ui::runGuarded([&] { typeValue(e->property("field").toString(), QString()); });
