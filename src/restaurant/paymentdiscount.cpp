@@ -47,17 +47,26 @@ bool TRestaurante::paymentDiscountExit(QWidget* sender)
                    ? pos::SaleDiscountRelease::Granted
                    : pos::SaleDiscountRelease::Refused;
     };
-    // The discount written on the sale and its total recomputed; the cash
-    // slot proposes the new total (a delivery's advance when larger).
+    // The discount written on the sale with the total it leaves, in one
+    // write; the cash slot proposes the new total (a delivery's advance
+    // when larger). Refused, the sale keeps its discount and its total.
     const auto write = [&](double desconto) {
+        const double total = saleTotalOf(db_.linesTotal(numero), desconto);
         const data::DocumentRecord r{.kind = saleKind().code.toString(),
                                      .numero = numero,
                                      .empresa = v.textOf(u"EMPRESA"_s),
-                                     .header = {{u"DESCONTOTOTAL"_s, desconto}},
+                                     .header = {{u"DESCONTOTOTAL"_s, desconto}, {u"TOTAL"_s, total}},
                                      .headerRecno = v.textOf(u"RECNO"_s)};
-        if (data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = numero}))
-            v.showStored(u"DESCONTOTOTAL"_s, shell::FormatSqlFloat(desconto));
-        db_.SomaTotal(numero);
+        data::TGenericoDb& dm = data::moduleOf(hub_);
+        if (!data::post(dm, saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = numero})) {
+            DbDesconto->setText(shell::FormatNumberText(stored, 2));
+            DescontoPercentual->setText(shell::FormatNumberText(shell::ParseFloatText(v.textOf(u"SERIE"_s)), 2));
+            refuse(u"não foi possível gravar o Desconto da Venda ["_s + numero + u"]: "_s + dm.lastWriteError
+                       + u". Tente novamente !!!"_s,
+                   sender);
+        }
+        v.showStored(u"DESCONTOTOTAL"_s, shell::FormatSqlFloat(desconto));
+        db_.showStoredTotal(numero, total);
         // Both fields show the discount given, so that leaving one does not undo the other.
         DbDesconto->setText(shell::FormatNumberText(desconto, 2));
         double cash = shell::TruncateToDecimals(v.numberOf(u"TOTAL"_s));

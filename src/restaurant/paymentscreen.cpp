@@ -380,7 +380,10 @@ void TRestaurante::ExecutarPagamentoClick()
     // A terminal may have ordered or removed a line of the table since the
     // panel showed its total: the payments are checked against the total as
     // it stands, and the cashier sees it first.
-    if (!onDeliveryPage() && !db_.totalAsShown(p.numero)) {
+    bool recounted = true;
+    if (!onDeliveryPage() && !db_.totalAsShown(p.numero, &recounted)) {
+        if (!recounted)
+            refuse(db_.totalNotWritten(p.numero), ValorPagamento[0]);
         ValorTotal->setText(shell::FormatNumberText(db_.VendaX.numberOf(u"TOTAL"_s), 2));
         refuse(u"a conta da Mesa ["_s + p.mesa + u"] mudou desde que o Pagamento foi aberto: o total agora é R$ "_s
                    + shell::FormatNumberText(db_.VendaX.numberOf(u"TOTAL"_s), 2) + u". Confira os valores e tecle F2 de novo !!!"_s,

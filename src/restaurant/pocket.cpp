@@ -438,23 +438,23 @@ int TRuzavirDb::LancarVendaTerminal(const QString& garcom, const QString& destin
     return 1;
 }
 
-void TRuzavirDb::SomaTotalTerminal(const QString& numero, const QString& empresa)
+bool TRuzavirDb::SomaTotalTerminal(const QString& numero, const QString& empresa)
 {
     db::Query v(&hub_.ZivaraRede);
     if (!firstRow(hub_, v,
                   u"select recno,total,descontototal from venda where numero="_s + db::quote(numero) + u" and empresa="_s
                       + db::quote(empresa)))
-        return;
+        return true;
     const double soma = lineSum(hub_, LineSum::Total, numero, empresa);
     const double desconto = v.numberOf(u"DESCONTOTOTAL"_s);
     if (v.numberOf(u"TOTAL"_s) == soma - desconto)
-        return;
+        return true;
     data::DocumentRecord r;
     r.kind = data::kind::Sale;
     r.numero = numero;
     r.headerRecno = v.textOf(u"RECNO"_s);
     r.header = {{u"TOTAL"_s, saleTotalOf(soma, desconto)}};
-    postRecord(hub_, r);
+    return postRecord(hub_, r);
 }
 
 } // namespace restaurant::internal

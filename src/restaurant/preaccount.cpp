@@ -306,10 +306,6 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
         numero = q.field(0).asString().trimmed();
     if (numero.isEmpty())
         return false;
-    if (db.VendaX.isOpen() && !db.VendaX.isEmpty() && db.VendaX.textOf(u"NUMERO"_s) == numero)
-        db.SomaTotal(numero);
-    else
-        db.SomaTotalTerminal(numero, company);
     const QString where = u" where empresa="_s + db::quote(company) + u" and numero="_s + db::quote(numero);
     db::Query lines;
     if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede, u"select * from vendadet"_s + where + u" order by recno"_s, false)
@@ -359,10 +355,12 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
     int people = int(sale.numberOf(u"FRETE"_s));
     if (!rq.pessoas.trimmed().isEmpty())
         people = int(shell::ParseIntegerText(rq.pessoas));
-    // The sale's header and the table's state: one post of the sale's kind.
+    // The sale's header with the total of its lines, and the table's
+    // state: one post of the sale's kind. The bill shows the total written.
+    const double total = saleTotalOf(lineSum(hub, LineSum::Total, numero, company), sale.numberOf(u"DESCONTOTOTAL"_s));
     data::DocumentRecord bill = saleRecord(sale.textOf(u"NUMERO"_s));
     bill.headerRecno = sale.textOf(u"RECNO"_s);
-    bill.header = {{u"frete"_s, people}, {u"observacao"_s, observacao}, {u"icmsfrete"_s, double(minutes)}};
+    bill.header = {{u"frete"_s, people}, {u"observacao"_s, observacao}, {u"icmsfrete"_s, double(minutes)}, {u"total"_s, total}};
     bill.changes = {{.table = u"mesas"_s, .key = {{u"mesa"_s, rq.mesa}}, .set = {{u"situacao"_s, tableState::Bill}}}};
     data::TGenericoDb& dm = data::moduleOf(hub);
     if (!data::post(dm, saleKind(), bill, nullptr, {.audit = u"Pré-Conta"_s, .subject = bill.numero})) {
@@ -372,6 +370,7 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
         return false;
     }
+    db.showStoredTotal(numero, total);
 
     PreAccountSale s;
     s.mesa = rq.mesa;
@@ -387,7 +386,7 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
     s.endereco2 = text(hub.settings, EnderecoEmpresa2);
     s.pagamento = rq.pagamento;
     s.descontoTotal = sale.numberOf(u"DESCONTOTOTAL"_s);
-    s.total = sale.numberOf(u"TOTAL"_s);
+    s.total = total;
     s.frete = people;
     s.minutos = minutes;
     s.mensagens = {text(hub.settings, Fiscal01), text(hub.settings, Fiscal02), text(hub.settings, Fiscal03)};
@@ -421,7 +420,7 @@ void printTableBill(TRuzavirDb& db, const PreAccountRequest& rq, double discount
         ui::ShowMessageBox(preAccountPrinterMissing(), u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
 }
 
-void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& pessoas, const QString& impressora,
+bool CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& pessoas, const QString& impressora,
                            const QString& papel)
 {
     shell::HubContext& hub = db.hub();
@@ -433,7 +432,7 @@ void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& p
     if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select v.numero,v.data,v.vendedor,v.empresa from mesas m join venda v on v.numero=m.numerovenda "
                                                         "and v.empresa="_s + db::quote(company) + u" where m.mesa="_s + db::quote(table) + u" limit 1"_s, false)
         || q.isEmpty())
-        return;
+        return false;
     const QString numero = q.field(0).asString(), date = q.textOf(u"data"_s), waiter = q.field(2).asString();
     const bool service = !isOn(hub, networkOption::desativarservicoopcional);
     const double amount = serviceChargeOf(lineSum(hub, LineSum::ServiceBase, numero, company));
@@ -462,13 +461,25 @@ void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& p
                              .set = {{u"total"_s, saleTotalOf(lines + (charging ? amount : 0), discount)}}});
         return r;
     };
-    // A read that fails inside the write ends it, nothing written.
+    // A read that fails inside the write ends it, nothing written; nor is a
+    // bill printed without its service: the table stays as it was.
+    data::TGenericoDb& dm = data::moduleOf(hub);
+    QString error;
+    bool written = false;
     try {
-        data::post(data::moduleOf(hub), saleKind(), {}, layout, {.audit = u"Pré-Conta"_s, .subject = numero});
+        written = data::post(dm, saleKind(), {}, layout, {.audit = u"Pré-Conta"_s, .subject = numero});
+        error = dm.lastWriteError;
     } catch (const db::Error& e) {
         hub.auditLog().WriteAuditLog(u"Pré-Conta"_s, numero + u": "_s + QString::fromUtf8(e.what()));
+        error = QString::fromUtf8(e.what());
     }
-    ImprimirPreContaNova(db, {.mesa = table, .operador = waiter, .pessoas = pessoas, .impressora = impressora, .papel = papel});
+    if (!written) {
+        ui::ShowMessageBox(shell::currentNickname() + u", não foi possível gravar a Taxa de Serviço da Pré-Conta da Mesa ["_s + table
+                               + u"]: "_s + error + u". Pré-Conta não impressa. Tente novamente !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return false;
+    }
+    return ImprimirPreContaNova(db, {.mesa = table, .operador = waiter, .pessoas = pessoas, .impressora = impressora, .papel = papel});
 }
 
 } // namespace restaurant::internal

@@ -70,8 +70,9 @@ void printTableBill(TRuzavirDb& db, const PreAccountRequest& rq, double discount
 // ("7" is "007"), the service charge replaced by 10 % of the lines sold (none with
 // "desativarservicoopcional"), the bill printed on the terminal's printer
 // with the sale's waiter as operator; the sale's total is its lines' less
-// its discount, as the front screen's (saleTotalOf).
-void CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& pessoas, const QString& impressora,
+// its discount, as the front screen's (saleTotalOf). False when no bill was
+// printed: the table has no sale, or a write was refused (the cashier told).
+bool CriarPreContaTerminal(TRuzavirDb& db, const QString& mesa, const QString& pessoas, const QString& impressora,
                            const QString& papel);
 
 } // namespace restaurant::internal

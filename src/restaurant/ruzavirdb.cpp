@@ -283,8 +283,9 @@ void TRuzavirDb::VendaDetAfterPost()
         && txt(Estoque, u"CODIGO"_s) == txt(d, u"CODIGO"_s);
     if (held)
         Estoque.showStored(u"SALDO"_s, shell::FormatSqlFloat(num(Estoque, u"SALDO"_s) - num(d, u"QTDE"_s)));
-    else
-        SomaTotal(txt(d, u"NUMERO"_s));
+    else if (!SomaTotal(txt(d, u"NUMERO"_s)))
+        // The line is written: the cashier is told that its sale's total is not.
+        ui::ShowMessageBox(shell::withNickname(totalNotWritten(txt(d, u"NUMERO"_s))), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     if ((held
          || hub_.sql().OpenQueryRetrying(Estoque, hub_.ZivaraRede,
                                          u"select * from estoque where codigo="_s + db::quote(txt(d, u"CODIGO"_s))
@@ -370,22 +371,27 @@ double TRuzavirDb::linesTotal(const QString& numero)
     return lineSum(hub_, LineSum::Total, numero, txt(VendaX, u"EMPRESA"_s));
 }
 
-bool TRuzavirDb::totalAsShown(const QString& numero)
+bool TRuzavirDb::totalAsShown(const QString& numero, bool* written)
 {
+    if (written)
+        *written = true;
     if (!VendaX.isOpen() || VendaX.isEmpty() || txt(VendaX, u"NUMERO"_s) != numero)
         return true;
     // Compared to the cent, the lines' sum carrying the float's noise.
     const double lines = linesTotal(numero) - num(VendaX, u"DESCONTOTOTAL"_s);
     if (std::fabs(lines - num(VendaX, u"TOTAL"_s)) < 0.005)
         return true;
-    SomaTotal(numero);
+    const bool summed = SomaTotal(numero);
+    if (written)
+        *written = summed;
     return false;
 }
 
-void TRuzavirDb::SomaTotal(const QString& numero)
+bool TRuzavirDb::SomaTotal(const QString& numero)
 {
     // Only the header shown is recomputed here: another sale's lines never
     // set its total.
+    bool written = true;
     if (VendaX.isOpen() && !VendaX.isEmpty() && !editing(VendaX) && txt(VendaX, u"NUMERO"_s) == numero) {
         const double soma = linesTotal(numero);
         const double desconto = num(VendaX, u"DESCONTOTOTAL"_s);
@@ -396,11 +402,27 @@ void TRuzavirDb::SomaTotal(const QString& numero)
             r.numero = numero;
             r.headerRecno = txt(VendaX, u"RECNO"_s);
             r.header = {{u"TOTAL"_s, total}};
-            if (data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = numero}))
+            written = data::post(data::moduleOf(hub_), saleKind(), r, nullptr, {.audit = u"Restaurante"_s, .subject = numero});
+            if (written)
                 VendaX.showStored(u"TOTAL"_s, shell::FormatSqlFloat(total));
         }
     }
     showTotals();
+    return written;
+}
+
+QString TRuzavirDb::totalNotWritten(const QString& numero) const
+{
+    return u"não foi possível gravar o Total da Venda ["_s + numero + u"]: "_s + data::moduleOf(hub_).lastWriteError
+         + u". Tente novamente !!!"_s;
+}
+
+void TRuzavirDb::showStoredTotal(const QString& numero, double total)
+{
+    if (VendaX.isOpen() && !VendaX.isEmpty() && !editing(VendaX) && txt(VendaX, u"NUMERO"_s) == numero) {
+        VendaX.showStored(u"TOTAL"_s, shell::FormatSqlFloat(total));
+        showTotals();
+    }
 }
 
 void TRuzavirDb::SomaMesaFast(const QString& numero)

@@ -37,14 +37,24 @@ public:
 
     // ---------------------------------------------------------- totals
     // The header's total taken again from the lines that count in it
-    // (LineSum::Total: no removed line, no tip).
-    void SomaTotal(const QString& numero);
+    // (LineSum::Total: no removed line, no tip). False when the server
+    // refused to write it: the total stored and shown stays as it was, and
+    // the caller that shows or charges it next tells the cashier
+    // (totalNotWritten).
+    bool SomaTotal(const QString& numero);
+    // The message of a sale's total the server refused to write, to show
+    // with the cashier's name.
+    QString totalNotWritten(const QString& numero) const;
+    // The sale shown took `total` as written with another change of its
+    // header (a recount made part of that write): shown with it.
+    void showStoredTotal(const QString& numero, double total);
     // The sum of the sale's lines that count in its total.
     double linesTotal(const QString& numero);
     // Whether the header shown holds the total of the sale's lines as the
     // server has them now; where a terminal changed them since, the total
-    // is taken again (SomaTotal) and false.
-    bool totalAsShown(const QString& numero);
+    // is taken again (SomaTotal) and false, `written` telling whether the
+    // server took it.
+    bool totalAsShown(const QString& numero, bool* written = nullptr);
     void SomaMesaFast(const QString& numero);
     // What the service charge of the sale is charged on (LineSum::ServiceBase).
     double ValorSemCourvert(const QString& numero);
@@ -107,7 +117,9 @@ public:
     // posted or one refused (no such table or product).
     int LancarVendaTerminal(const QString& garcom, const QString& destino, const QString& produto, const QString& qtde,
                             const QString& obs, const QString& empresa, double preco);
-    void SomaTotalTerminal(const QString& numero, const QString& empresa);
+    // SomaTotal for `empresa`'s sale as the server holds it (none shown);
+    // false when the server refused the total.
+    bool SomaTotalTerminal(const QString& numero, const QString& empresa);
     // The sale of a free table: an idle header taken over (its opening time
     // kept unless `openingOnTakeOver`) or a new number; the table is claimed
     // only while it has none, and a device that lost the claim joins the

@@ -525,7 +525,9 @@ void TRestaurante::deliveryPayment()
     }
     mesaPagamentoMarker = 0;
     resetPaymentPanel();
-    db_.SomaTotal(numero);
+    if (!db_.SomaTotal(numero))
+        // The total stored is not the lines': the panel is not opened on it.
+        refuse(db_.totalNotWritten(numero), DbgDelivery);
     EdMesaPagamento->setText(mesaFocada_);
     EdMesaPagamento->hide();
     LbMesaPagamento->setText(u"Pedido "_s + numero);

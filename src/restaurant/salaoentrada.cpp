@@ -601,8 +601,11 @@ void TRestaurante::cancelLine(const QString& recno, double quantity, QWidget* fi
     QString error;
     if (!cancelItem(db_, rq, &error))
         refuse(error, field ? field : DbMesa, kind);
-    db_.SomaTotal(numero);
+    const bool summed = db_.SomaTotal(numero);
     db_.Scroll();
+    // The line is cancelled: the cashier is told of the total, and the screen goes on.
+    if (!summed)
+        ui::ShowMessageBox(shell::withNickname(db_.totalNotWritten(numero)), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
 }
 
 void TRestaurante::BtCancelarSigaClick()

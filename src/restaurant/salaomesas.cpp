@@ -349,7 +349,9 @@ void TRestaurante::EdMesaPagamentoExit()
         refocus(EdMesaPagamento);
         ui::quietAbort();
     }
-    db_.SomaTotal(numero);
+    if (!db_.SomaTotal(numero))
+        // The total stored is not the lines': no payment is taken on it.
+        refuse(db_.totalNotWritten(numero), EdMesaPagamento);
     EdServico->setText(shell::FormatNumberText(serviceChargeOf(db_.ValorSemCourvert(numero)), 2));
     db_.Scroll();
     ValorTotal->setText(shell::FormatNumberText(db_.VendaX.numberOf(u"TOTAL"_s), 2));

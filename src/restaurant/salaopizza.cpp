@@ -351,9 +351,11 @@ void TRestaurante::PizzaSigaClick()
                    + u". Exclua o sabor lançado com preço e lance a Pizza novamente !!!"_s,
                DbMesa);
     }
-    db_.SomaTotal(numero);
+    const bool summed = db_.SomaTotal(numero);
     PizzaValorEdit->clear();
     db_.Scroll();
+    if (!summed)
+        refuse(db_.totalNotWritten(numero), DbMesa);
     refocus(DbMesa);
 }
 

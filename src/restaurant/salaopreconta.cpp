@@ -67,20 +67,24 @@ void TRestaurante::PrecontaSigaClick()
         serie = shell::FormatNumberText(shell::TruncateToDecimals(money * 100 / withoutService), 2);
     }
     const QString date = db_.VendaX.textOf(u"DATA"_s);
-    // The service line, the discount and people, the table asking for the bill: one post of the sale's kind.
+    // The service line, the discount, people and the total they leave, the
+    // table asking for the bill: one post of the sale's kind.
     data::DocumentRecord r = saleRecord(numero, company());
     if (charge)
         serviceChanges(r, numero, service, date);
+    const double total =
+        saleTotalOf(charge ? withoutService + service : lineSum(hub_, LineSum::Total, numero, company()), descontoTotal);
     r.changes.push_back({.table = u"venda"_s,
                          .key = {{u"numero"_s, numero}, {u"empresa"_s, company()}},
                          .set = {{u"serie"_s, serie},
                                  {u"descontototal"_s, desconto},
-                                 {u"frete"_s, shell::ParseIntegerText(DbOcupantes->text())}}});
+                                 {u"frete"_s, shell::ParseIntegerText(DbOcupantes->text())},
+                                 {u"total"_s, total}}});
     r.changes.push_back({.table = u"mesas"_s, .key = {{u"mesa"_s, mesa}, {u"empresa"_s, company()}}, .set = {{u"situacao"_s, tableState::Bill}}});
     const bool written = data::post(dm, saleKind(), r, nullptr, {.audit = u"Pré-Conta"_s, .subject = numero});
     if (!written)
         refuse(u"não foi possível gravar a Pré-Conta: "_s + dm.lastWriteError, EdMesaPreconta);
-    db_.SomaTotal(numero);
+    db_.showStoredTotal(numero, total);
 
     printTableBill(db_, {.mesa = mesa, .numero = numero, .operador = shell::currentNickname(), .papel = db_.settings().precontaPapel,
                          .topLines = cfg_.linhasTopo, .footerLines = cfg_.linhasRodape},
@@ -104,7 +108,9 @@ bool TRestaurante::reviveTable(const QString& mesa, const QString& tableCompany,
         refocus(tableField());
         return false;
     }
-    db_.SomaTotal(numero);
+    // The table is active again; its total is told where it stays as it was.
+    if (!db_.SomaTotal(numero))
+        ui::ShowMessageBox(shell::withNickname(db_.totalNotWritten(numero)), u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     return true;
 }
 

@@ -1687,6 +1687,37 @@ TEST_F(FrontScreenTest, ATerminalPreAccountAddsTheServiceOnce)
         EXPECT_TRUE(boxes.texts[0].startsWith(u"JOAO, não foi possível gravar a Pré-Conta da Mesa [007]: "_s))
             << boxes.texts[0].toStdString();
     }
+    {
+        // The service line refused: no bill without it, the cashier told.
+        const auto drop = qScopeGuard([] { net(u"drop trigger if exists recusa_linha"_s); });
+        net(u"create trigger recusa_linha before insert on vendadet for each row signal sqlstate '45000' set message_text='fora do ar'"_s);
+        BoxAnswers boxes{"OK"};
+        EXPECT_FALSE(restaurant::internal::CriarPreContaTerminal(db, u"7"_s, u"4"_s, u"TERMINAL"_s, u"Genérica"_s));
+        EXPECT_FALSE(QFile::exists(dir.filePath(u"terminal.txt"_s))) << "nothing printed";
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='007'"_s), u"F"_s);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(boxes.texts[0].startsWith(u"JOAO, não foi possível gravar a Taxa de Serviço da Pré-Conta da Mesa [007]: "_s))
+            << boxes.texts[0].toStdString();
+    }
+    {
+        // A stale total whose recount is refused: no bill of the old total.
+        const QString stored = value(u"select total from venda"_s);
+        const auto drop = qScopeGuard([stored] {
+            net(u"drop trigger if exists recusa_total"_s);
+            net(u"update venda set total="_s + QString(stored).replace(u',', u'.'));
+        });
+        net(u"update venda set total=1"_s);
+        net(u"create trigger recusa_total before update on venda for each row "
+            "if not (new.total <=> old.total) then signal sqlstate '45000' set message_text='fora do ar'; end if"_s);
+        BoxAnswers boxes{"OK"};
+        EXPECT_FALSE(restaurant::internal::ImprimirPreContaNova(
+            db, {.mesa = u"007"_s, .operador = u"MARIA"_s, .impressora = u"TERMINAL"_s, .papel = u"Genérica"_s}));
+        EXPECT_FALSE(QFile::exists(dir.filePath(u"terminal.txt"_s))) << "nothing printed";
+        EXPECT_EQ(value(u"select situacao from mesas where mesa='007'"_s), u"F"_s);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(boxes.texts[0].startsWith(u"JOAO, não foi possível gravar a Pré-Conta da Mesa [007]: "_s))
+            << boxes.texts[0].toStdString();
+    }
     restaurant::internal::CriarPreContaTerminal(db, u"7"_s, u"4"_s, u"TERMINAL"_s, u"Genérica"_s);
     restaurant::internal::CriarPreContaTerminal(db, u"7"_s, u"4"_s, u"TERMINAL"_s, u"Genérica"_s);
     EXPECT_EQ(value(u"select group_concat(round(total,2)) from vendadet where codigo='TXSERVICO'"_s), u"8.50"_s);

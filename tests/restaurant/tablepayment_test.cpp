@@ -1098,6 +1098,43 @@ TEST_F(TablePaymentExtrasTest, TheSaleDiscountSparesTheServiceCharge)
     EXPECT_EQ(s->DescontoPercentual->text(), u"2,86"_s);
 }
 
+// The total or the discount the server refuses to write is told, and the
+// panel does not go on with a figure the sale does not hold.
+TEST_F(TablePaymentExtrasTest, ATotalOrDiscountTheServerRefusesIsToldAndNotCharged)
+{
+    tableSale();
+    TRestaurante* s = open();
+    const auto drop = qScopeGuard([] { net(u"drop trigger if exists recusa_venda"_s); });
+    {
+        // A stale total whose recount is refused: no payment taken on it.
+        net(u"update venda set total=50"_s);
+        net(u"create trigger recusa_venda before update on venda for each row "
+            "if not (new.total <=> old.total) then signal sqlstate '45000' set message_text='fora do ar'; end if"_s);
+        BoxAnswers boxes{"OK"};
+        openPayment(s);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(boxes.texts[0].startsWith(u"JOAO, não foi possível gravar o Total da Venda [VN-00000001/01]: "_s))
+            << boxes.texts[0].toStdString();
+        EXPECT_NE(s->ValorTotal->text(), u"50,00"_s);
+        net(u"drop trigger recusa_venda"_s);
+        net(u"update venda set total=92.40"_s);
+    }
+    {
+        // The discount refused: none shown, the cash slot the whole total.
+        net(u"create trigger recusa_venda before update on venda for each row "
+            "if not (new.descontototal <=> old.descontototal) then signal sqlstate '45000' set message_text='fora do ar'; end if"_s);
+        BoxAnswers boxes{"OK"};
+        openPayment(s);
+        typeAndLeave(s->DescontoPercentual, u"10"_s);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(boxes.texts[0].startsWith(u"JOAO, não foi possível gravar o Desconto da Venda [VN-00000001/01]: "_s))
+            << boxes.texts[0].toStdString();
+        EXPECT_EQ(value(u"select concat(round(coalesce(descontototal,0),2),'|',round(total,2)) from venda"_s), u"0.00|92.40"_s);
+        EXPECT_EQ(s->DbDesconto->text(), u"0,00"_s);
+        EXPECT_EQ(s->ValorTotal->text(), u"92,40"_s);
+    }
+}
+
 // A table paid after its sale's discount: what is paid covers the total
 // less the discount, counted once, and the coupon closes at that total.
 TEST_F(TablePaymentExtrasTest, ADiscountedTableIsPaidItsTotalOnce)

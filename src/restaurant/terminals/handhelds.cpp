@@ -140,7 +140,9 @@ void PrintHandheldPreAccount(const HandheldExchange& x, const QStringList& reque
         return x.answer(u"rpc"_s, {u"Conta ["_s + table + u"] Mesa sem produtos !!!"_s});
     x.answer(u"rpc"_s, {u"Feito"_s});
     // The service line replaced, the bill printed, the table asking for its bill.
-    CriarPreContaTerminal(x.db, table, QString::number(people), QString(), QString());
+    // None printed (the cashier told): the table is not left asking for the bill.
+    if (!CriarPreContaTerminal(x.db, table, QString::number(people), QString(), QString()))
+        return;
     data::DocumentRecord r;
     r.kind = data::kind::Sale;
     r.numero = numero;
