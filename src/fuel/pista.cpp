@@ -3,6 +3,7 @@
 #include "fuel/pista.h"
 #include "fuel/firstday.h"
 #include "fuel/fuel_api.h"
+#include "fuel/pistamovimento.h"
 #include "pos/api/typedkeys.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
@@ -207,6 +208,7 @@ void ForecourtTill::openNozzleScreen()
 
 void ForecourtTill::hideNozzleScreen() { PnTelaPetrax->hide(); }
 bool ForecourtTill::nozzleScreenShown() const { return PnTelaPetrax->isVisible(); }
+QString ForecourtTill::nozzleSales() const { return internal::nozzleSales(); }
 
 void registerForecourt() { pos::registerCounterFeature(QString::fromLatin1(pos::kForecourtFeature), &installForecourt); }
 

@@ -57,6 +57,7 @@ public:
     bool nozzleScreenShown() const override;
     void showNozzleSale(const QString& nozzle) override { MontaVendaPetrax(nozzle); }
     void freeNozzle(const QString& nozzle) override { LimpaBico(nozzle); }
+    QString nozzleSales() const override;
 
     // ------------------------------------------------ the nozzle's sale
     // Key press of EdBico, EdQtde and EdValor (character codes as the entry

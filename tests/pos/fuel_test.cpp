@@ -6,6 +6,8 @@
 #include "fuel/fuel_api.h"
 #include "pos/api/forecourt.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/menu/screenkeys.h"
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <atomic>
 #include <thread>
@@ -20,13 +22,13 @@ protected:
     static void SetUpTestSuite()
     {
         SaleTest::SetUpTestSuite();
-        for (const char* t : {"tanque", "bomba", "vendadet", "contador"})
+        for (const char* t : {"tanque", "bomba", "vendadet", "contador", "moviment", "movdet"})
             ensure(QString::fromLatin1(t), false);
     }
     void SetUp() override
     {
         SaleTest::SetUp();
-        for (const char* t : {"tanque", "bomba", "vendadet", "venda"})
+        for (const char* t : {"tanque", "bomba", "vendadet", "venda", "moviment", "movdet"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         exec(QStringLiteral("drop trigger if exists venda_falha"));
         exec(QStringLiteral("insert into tanque (Nome,Material,Codigo) values ('T1','GASOLINA','00500'),"
@@ -145,6 +147,33 @@ TEST_F(Forecourt, FuellingsGrowTheNozzlesOpenSaleAndMeters)
     w<QListWidget>(b, "ListaBicos")->setCurrentItem(w<QListWidget>(b, "ListaBicos")->findItems(QStringLiteral("02"), Qt::MatchExactly).value(0));
     QApplication::processEvents();
     keepPicture(b, QStringLiteral("balcao_petrax_bicos.png"));
+}
+
+// The forecourt's fuel totals of the day (F7 on a printer that writes them):
+// a sale broken down into lines counts under each line's fuel at the line's
+// own amount, as the pump closing reads it, not whole under its header's.
+TEST_F(Forecourt, TheFiscalTotalsCountASaleWithLinesUnderEachLinesFuel)
+{
+    // VN-2 on T1 (gasoline) in its header, its lines on T1 and T2 (diesel);
+    // VN-3 is of another day.
+    exec(QStringLiteral("insert into moviment (Numero,Empresa,Tipo,Data,Tanque,TotalLitros,Total,DescontoTotal,AcrescimoTotal) values "
+                        "('VN-1','LOJA','1',curdate(),'T1',10,60,0,0),('VN-2','LOJA','1',curdate(),'T1',30,147,5,2),"
+                        "('VN-3','LOJA','1',curdate()-interval 1 day,'T2',5,20,0,0)"));
+    exec(QStringLiteral("insert into movdet (Numero,Empresa,Tipo,Data,Tanque,Bomba,TotalLitros,Total) values "
+                        "('VN-2','LOJA','1',curdate(),'T1','01',10,60),('VN-2','LOJA','1',curdate(),'T2','06',20,90)"));
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), kYancoModel);
+    ASSERT_TRUE(shell::Screens::openIfPublished(h(), pos::screens::SangriaTelaClick));
+    QApplication::processEvents();
+    auto* memo = w<QFrame>(b, "PnMemoSangria")->findChild<QPlainTextEdit*>(QStringLiteral("MemoSangria"));
+    ASSERT_NE(memo, nullptr);
+    QStringList fuels;
+    for (const QString& line : memo->toPlainText().split(u'\n'))
+        if (!line.startsWith(u'-') && line.contains(u','))
+            fuels << line.simplified();
+    EXPECT_EQ(fuels, (QStringList{QStringLiteral("DIESEL... 20,00 90,00"), QStringLiteral("GASOLINA. 20,00 120,00")}))
+        << qPrintable(memo->toPlainText());
 }
 
 TEST_F(Forecourt, AnAmountWithoutLitresBuysTheLitresThatReachIt)

@@ -36,6 +36,13 @@ public:
     virtual void showNozzleSale(const QString& nozzle) = 0;
     // Frees the nozzle once its sale is paid, and shows its empty sale.
     virtual void freeNozzle(const QString& nozzle) = 0;
+
+    // The forecourt's sales as their nozzles sold them, a table to select
+    // from (Tipo, Bomba, Tanque, Data, InicioLitros, FimLitros, TotalLitros,
+    // Total, PrecoLitro): a sale broken down into lines by each of its lines
+    // at the line's own amount, the others by their own row. The till's
+    // fuel totals read the sales through it.
+    virtual QString nozzleSales() const = 0;
 };
 
 // The forecourt installed on the counter; null when none is.

@@ -7,6 +7,7 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/messagebox.h"
 #include "pos/api/cashbook.h"
+#include "pos/api/forecourt.h"
 #include "pos/api/tillpanels.h"
 #include "pos/api/tillreportpanel.h"
 #include "pos/api/tillreportparts.h"
@@ -159,11 +160,13 @@ std::optional<QStringList> fiscalMemoLines(TillPanels& c)
     const int decimals = reportDecimals(hub);
     std::vector<KeyTotal> rows;
     db::Query sales;
-    hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
-                                u"select moviment.TotalLitros, moviment.Total, tanque.Material from moviment join tanque "
-                                u"on tanque.Nome=moviment.Tanque where moviment.Data="_s
-                                    + workingDay(hub) + u" and moviment.Tipo='1'"_s,
-                                false);
+    // The day's sales per fuel as the nozzles sold them: a sale broken down
+    // into lines under each line's fuel, at the line's amount.
+    if (const Forecourt* forecourt = forecourtOf(c.counter))
+        hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
+                                    u"select s.TotalLitros, s.Total, t.Material from "_s + forecourt->nozzleSales()
+                                        + u" s join tanque t on t.Nome=s.Tanque where s.Data="_s + workingDay(hub),
+                                    false);
     if (sales.isOpen())
         for (sales.first(); !sales.eof(); sales.next())
             rows.push_back({sales.textOf(u"Material"_s), sales.field(0).asFloat(), sales.field(1).asFloat()});
