@@ -478,17 +478,19 @@ void TCompraCombustivel::NotaFiscalClick()
         tankName = MovDet.textOf(u"Tanque"_s).trimmed();
         MovDet.moveTo(at);
     }
-    db::Query tank(&hub_.ZivaraRede), counter(&hub_.ZivaraRede);
+    db::Query tank(&hub_.ZivaraRede);
     if (tankName.isEmpty()
         || !hub_.sql().OpenQueryRetrying(tank, hub_.ZivaraRede, u"select Material from tanque where Nome="_s + db::quote(tankName) + u" limit 1"_s,
                                          false)
         || tank.isEmpty())
         return plain(u"Produto da Bomba não Encontrado"_s);
     const QString nf = Moviment.textOf(u"NF"_s);
-    const std::optional<QString> invoice = invoiceNumber(
-        nf, hub_.sql().OpenQueryRetrying(counter, hub_.ZivaraRede, u"select NumNotaFiscal from contador limit 1"_s, false) && !counter.isEmpty()
-                ? counter.field(0).asInteger()
-                : 0);
+    const std::optional<qint64> counter = invoiceCounter(hub_, nf);
+    if (!counter) {
+        DbgMoviment->setFocus();
+        return;
+    }
+    const std::optional<QString> invoice = invoiceNumber(nf, *counter);
     if (!invoice) {
         plain(nick + u" O Número ["_s + nf + u"] não é um número de Nota Fiscal Válido."_s);
         DbgMoviment->setCurrentIndex(model->index(Moviment.recNo() - 1, model->columnOf(u"NF"_s)));

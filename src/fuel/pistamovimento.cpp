@@ -25,6 +25,7 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/invoicenumber.h"
 #include "shell/routines/text.h"
 #include <QComboBox>
 #include <QCursor>
@@ -888,6 +889,13 @@ void TPistaMovimento::BtBoletoClick()
     RecPag.first();
 }
 
+std::optional<qint64> invoiceCounter(shell::HubContext& hub, const QString& nf)
+{
+    if (!nf.trimmed().isEmpty())
+        return 0;
+    return shell::readInvoiceCounter(hub.ZivaraRede, u"NumNotaFiscal"_s);
+}
+
 std::optional<QString> invoiceNumber(const QString& nf, qint64 counter)
 {
     const QString typed = nf.trimmed();
@@ -915,15 +923,19 @@ void TPistaMovimento::NotaFiscalClick()
     const auto read = [this](db::Query& q, const QString& sql) {
         return hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false) && !q.isEmpty();
     };
-    db::Query nozzle(&hub_.ZivaraRede), tank(&hub_.ZivaraRede), product(&hub_.ZivaraRede), counter(&hub_.ZivaraRede);
+    db::Query nozzle(&hub_.ZivaraRede), tank(&hub_.ZivaraRede), product(&hub_.ZivaraRede);
     if (!read(nozzle, u"select 1 from bomba where Nome="_s + db::quote(Moviment.textOf(u"Bomba"_s).trimmed()) + u" limit 1"_s))
         return refuse(u", Bico não Encontrado !!!"_s);
     if (!read(tank, u"select Material,Empresa,Codigo from tanque where Nome="_s + db::quote(Moviment.textOf(u"Tanque"_s).trimmed())
                         + u" limit 1"_s))
         return refuse(u", Produto da Bomba não Encontrado !!!"_s);
     const QString nf = Moviment.textOf(u"NF"_s);
-    const std::optional<QString> invoice = invoiceNumber(
-        nf, read(counter, u"select NumNotaFiscal from contador limit 1"_s) ? counter.field(0).asInteger() : 0);
+    const std::optional<qint64> counter = invoiceCounter(hub_, nf);
+    if (!counter) {
+        DbgMoviment->setFocus();
+        return;
+    }
+    const std::optional<QString> invoice = invoiceNumber(nf, *counter);
     if (!invoice) {
         ui::ShowMessageBox(nick + u", O Número ["_s + nf + u"] não é um número de Nota Fiscal Válido !!!"_s, kAttention, u"ERRO"_s, 0,
                            ui::clRed);

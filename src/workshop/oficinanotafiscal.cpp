@@ -40,16 +40,11 @@ QString TOficinaServico::numeroNotaFiscal(const QString& tipo)
     const QString nf = db_->Os.textOf(u"NF"_s);
     qint64 contador = 0;
     if (nf.trimmed().isEmpty()) {
-        db::Query c(&hub_.ZivaraRede);
-        // A counter the server does not give is not taken for none: the
-        // number proposed would be one already printed.
-        if (!c.open(u"select "_s + (tipo == kServicos ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s) + u" from contador limit 1"_s)) {
-            ui::ShowMessageBox(nick() + u", não foi possível ler o contador de Notas Fiscais do servidor: "_s + c.lastErrorText()
-                                   + u". A Nota Fiscal não foi aberta: verifique a conexão com o servidor e peça a nota de novo !!!"_s,
-                               u"Atenção..."_s, u"OK"_s, 0, ui::clRed);
+        const std::optional<qint64> read =
+            shell::readInvoiceCounter(hub_.ZivaraRede, tipo == kServicos ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s);
+        if (!read)
             ui::quietAbort();
-        }
-        contador = !c.isEmpty() ? shell::ParseIntegerText(c.field(0).asString()) : 0;
+        contador = *read;
     }
     bool ok = true;
     const QString numero = shell::proposedInvoiceNumber(nf.trimmed(), contador, &ok);

@@ -6,6 +6,7 @@
 #include "fixtures.h"
 #include "fuelkeys.h"
 #include "hubtest.h"
+#include "statementlog.h"
 #include "fuel/fuelgrid.h"
 #include "fuel/pistamovimento.h"
 #include "platform/ui/messagebox.h"
@@ -531,6 +532,20 @@ TEST_F(ForecourtSales, TheSlipsTakeTheSalesLedgerRowsAndTheInvoiceItsNumber)
     EXPECT_EQ(testing_support::serverValue(u"select Complemento from `%1`.boleto limit 1"_s.arg(tmp())),
               u"POSTO SOL LTDA (POSTO SOL)   CNPJ:11222333000181RUA A    CENTRO - Cep:01000000 - SAO PAULO - SP"_s);
 
+    // The note counter the server does not give: no number is proposed from
+    // nothing, no invoice opens and the message says to ask for it again.
+    {
+        const testing_support::FailingRead failing(hub().ZivaraRede, u"select NumNotaFiscal from contador"_s, u"contador"_s,
+                                                   u"NumNotaFiscal"_s);
+        s->NotaFiscal->click();
+        EXPECT_GT(failing.reached, 0);
+        EXPECT_EQ(opened.size(), 1);
+        EXPECT_TRUE(lastBox().startsWith(u"JOAO, não foi possível ler o contador de Notas Fiscais do servidor: "_s)
+                    && lastBox().endsWith(u"peça a nota de novo !!!"_s))
+            << lastBox().toStdString();
+    }
+    // (The refused column comes back empty.)
+    exec(u"update `%1`.contador set NumNotaFiscal=41"_s);
     // The invoice: the counter's next when the sale has no NF (the counter
     // stays), the NF's number otherwise; one item line of the tank's fuel.
     s->NotaFiscal->click();
@@ -546,7 +561,13 @@ TEST_F(ForecourtSales, TheSlipsTakeTheSalesLedgerRowsAndTheInvoiceItsNumber)
     type(*s, u"NF"_s, u"123"_s);
     ui::MessageBoxScript::queue(u"NAO"_s);
     s->Gravar->click();
-    s->NotaFiscal->click();
+    {
+        // The NF's own number needs no counter.
+        const testing_support::FailingRead failing(hub().ZivaraRede, u"select NumNotaFiscal from contador"_s, u"contador"_s,
+                                                   u"NumNotaFiscal"_s);
+        s->NotaFiscal->click();
+        EXPECT_EQ(failing.reached, 0);
+    }
     ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(opened.back().value(1), u"00000123"_s);
     for (const QLatin1String key : {finance::screens::BoletoMostrar, printing::screens::MostrarNotaFiscal})

@@ -5,11 +5,14 @@
 #include "fixtures.h"
 #include "fuelkeys.h"
 #include "hubtest.h"
+#include "statementlog.h"
 #include "fuel/compracombustivel.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
+#include "shell/menu/screenkeys.h"
+#include "shell/menu/screens.h"
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTableView>
@@ -159,6 +162,35 @@ TEST_F(FuelPurchases, LinesMoveTheirTanksAndStockAndThePurchaseSumsThem)
     EXPECT_EQ(tank(u"T2"_s), u"1000.00"_s);
     EXPECT_EQ(stock(u"600"_s), u"1000.00"_s);
     EXPECT_EQ(purchase(), u"2 CP- 000123 4800.00 20000.00 4.1667"_s);
+}
+
+// The invoice of a purchase without an NF takes the note counter's next; a
+// counter the server does not give opens none.
+TEST_F(FuelPurchases, TheInvoiceWithoutAnNfTakesTheCountersNextAndNoneWhenTheCounterIsRefused)
+{
+    QStringList opened;
+    shell::Screens::registerOpener(printing::screens::MostrarNotaFiscal, [&opened](const shell::ScreenRequest& r) { opened = r.args; });
+    exec(u"insert into `%1`.contador (NumNotaFiscal) values (41)"_s);
+    auto s = screen();
+    newPurchase(*s, QString());
+    addLine(*s, u"T1"_s, u"5000"_s, u"20000"_s);
+    ASSERT_EQ(value(u"select cast(round(Total,2) as char) from `%1`.moviment"_s), u"20000.00"_s) << lastBox().toStdString();
+    {
+        const testing_support::FailingRead failing(hub().ZivaraRede, u"select NumNotaFiscal from contador"_s, u"contador"_s,
+                                                   u"NumNotaFiscal"_s);
+        s->NotaFiscal->click();
+        EXPECT_GT(failing.reached, 0);
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(u'|').toStdString();
+        EXPECT_TRUE(lastBox().startsWith(u"JOAO, não foi possível ler o contador de Notas Fiscais do servidor: "_s)
+                    && lastBox().endsWith(u"peça a nota de novo !!!"_s))
+            << lastBox().toStdString();
+    }
+    // (The refused column comes back empty.)
+    exec(u"update `%1`.contador set NumNotaFiscal=41"_s);
+    s->NotaFiscal->click();
+    EXPECT_EQ(opened.value(0), u"00000042"_s) << lastBox().toStdString();
+    EXPECT_EQ(opened.value(2), u"PetraxCompra"_s);
+    shell::Screens::unregisterOpener(printing::screens::MostrarNotaFiscal);
 }
 
 TEST_F(FuelPurchases, TheSaveAsksAboutARepeatedInvoiceAndAnUnknownSupplierAndRefusesTheRest)

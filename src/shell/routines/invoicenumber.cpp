@@ -1,4 +1,6 @@
 #include "shell/routines/invoicenumber.h"
+#include "platform/db/query.h"
+#include "platform/ui/messagebox.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 
@@ -17,6 +19,19 @@ QString proposedInvoiceNumber(const QString& nf, qint64 counter, bool* ok)
         return {};
     }
     return FormatZeroPadded(digits, 8) + RemoveDigitsAndSlashes(nf);
+}
+
+std::optional<qint64> readInvoiceCounter(db::Connection& server, const QString& column)
+{
+    db::Query c(&server);
+    if (!c.open(QStringLiteral("select ") + column + QStringLiteral(" from contador limit 1"))) {
+        ui::ShowMessageBox(currentNickname() + QStringLiteral(", não foi possível ler o contador de Notas Fiscais do servidor: ")
+                               + c.lastErrorText()
+                               + QStringLiteral(". A Nota Fiscal não foi aberta: verifique a conexão com o servidor e peça a nota de novo !!!"),
+                           QStringLiteral("Atenção..."), QStringLiteral("OK"), 0, ui::clRed);
+        return std::nullopt;
+    }
+    return !c.isEmpty() ? ParseIntegerText(c.field(0).asString()) : 0;
 }
 
 } // namespace shell

@@ -2,6 +2,11 @@
 // The fiscal note number proposed for a document, as the counter and the
 // document screen offer it.
 #include <QString>
+#include <optional>
+
+namespace db {
+class Connection;
+}
 
 namespace shell {
 
@@ -9,5 +14,12 @@ namespace shell {
 // characters but "/" and "\"), else the note counter + 1 in six digits.
 // False in `ok` when the note number makes no number.
 QString proposedInvoiceNumber(const QString& nf, qint64 counter, bool* ok = nullptr);
+
+// The note counter a note's number is drawn from: the column `column` of
+// `contador` ("NumNotaFiscal", "NumNotaFiscalServico") on `server`, 0 when
+// the table holds no row. A counter the server does not give is not taken
+// for none (the number proposed would be one already printed): none, after
+// the message that the note was not opened and is to be asked for again.
+std::optional<qint64> readInvoiceCounter(db::Connection& server, const QString& column);
 
 } // namespace shell
