@@ -4,6 +4,7 @@
 #include "sale_fixture.h"
 #include "screenstate.h"
 #include "sourcedir.h"
+#include "statementlog.h"
 #include "pos/posting/finalizar.h"
 #include "pos/posting/notaexpedicao.h"
 #include "pos/api/rolls.h"
@@ -530,6 +531,18 @@ TEST_F(Receipts, CounterInvoiceShowsTheDiscountAndSurchargeItsTotalHolds)
     exec(QStringLiteral("update venda set DescontoTotal=4, AcrescimoTotal=2.5, Total=38.5"));
     h().sql().ExecLocalSql(QStringLiteral("delete from impnf"));
     printing::registerNotaFiscalVenda();
+    // The note counter the server does not give: no number is proposed from
+    // nothing and no invoice opens.
+    {
+        const testing_support::FailingRead failing(h().ZivaraRede, QStringLiteral("select NumNotaFiscal from contador"),
+                                                   QStringLiteral("contador"), QStringLiteral("NumNotaFiscal"));
+        ui::MessageBoxScript::clear();
+        ui::runGuarded([&] { pos::internal::notaFiscalOfSale(*b, QStringLiteral("VN-00000012/01")); });
+        EXPECT_GT(failing.reached, 0);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+        EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(QStringLiteral("peça a nota de novo")));
+    }
     QStringList boxes;
     QTimer::singleShot(0, qApp, [&] {
         QWidget* s = QApplication::activeModalWidget();

@@ -12,6 +12,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/invoicenumber.h"
 #include "shell/routines/text.h"
 #include <QDate>
 #include <QFrame>
@@ -170,12 +171,15 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
     const InvoiceTaxes taxes = CalculaIcms(hub, taxLines, header.fieldByName(u"DescontoTotal"_s).asFloat());
 
     const QString nf = header.fieldByName(u"NF"_s).asString();
-    db::Query counterRow;
     qint64 invoiceCounter = 0;
-    if (nf.trimmed().isEmpty() && hub.sql().OpenQueryRetrying(counterRow, hub.ZivaraRede,
-                                                              u"select NumNotaFiscal from contador limit 1"_s, false)
-        && !counterRow.isEmpty())
-        invoiceCounter = shell::ParseIntegerText(counterRow.fieldByName(u"NumNotaFiscal"_s).asString());
+    if (nf.trimmed().isEmpty()) {
+        const std::optional<qint64> read = shell::readInvoiceCounter(hub.ZivaraRede, u"NumNotaFiscal"_s);
+        if (!read) {
+            shell::DatasetLists::FocusControlSafely(focus);
+            ui::quietAbort();
+        }
+        invoiceCounter = *read;
+    }
     bool ok = true;
     const QString invoice = proposedInvoiceNumber(nf, invoiceCounter, &ok);
     if (!ok)

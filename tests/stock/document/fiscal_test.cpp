@@ -149,7 +149,7 @@ TEST_F(DocumentFiscal, TheElectronicInvoiceWindowOpensEmptyAndGivesTheScreenBack
 // The lines the tax rules read refused by the server: neither the goods note
 // nor the electronic-invoice window opens with taxes of 0, and the user is
 // told which table could not be read.
-TEST_F(DocumentFiscal, ANoteWhoseTaxesCannotBeReadIsNotOpened)
+TEST_F(DocumentFiscal, ANoteWhoseTaxesOrCounterCannotBeReadIsNotOpened)
 {
     product(u"P1"_s, u"Produto"_s);
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=10"_s, u"cliente='CLIENTE A'"_s});
@@ -175,7 +175,16 @@ TEST_F(DocumentFiscal, ANoteWhoseTaxesCannotBeReadIsNotOpened)
         EXPECT_TRUE(lastMessage().startsWith(told)) << qPrintable(lastMessage());
         EXPECT_FALSE(s.windowState() & Qt::WindowMinimized);
     }
-    // The table back, the note opens with its taxes.
+    // The note counter not given: no number is proposed from nothing.
+    {
+        const testing_support::FailingRead failing(hub().ZivaraRede, u"select NumNotaFiscal from contador"_s, u"contador"_s,
+                                                   u"NumNotaFiscal"_s);
+        print(u"Nota Fiscal de Produtos e Serviços"_s);
+        EXPECT_GT(failing.reached, 0);
+        EXPECT_TRUE(goods.isEmpty()) << qPrintable(goods.join(u'|'));
+        EXPECT_TRUE(lastMessage().contains(u"peça a nota de novo"_s)) << qPrintable(lastMessage());
+    }
+    // The tables back, the note opens with its taxes.
     print(u"Nota Fiscal de Produtos e Serviços"_s);
     EXPECT_EQ(goods.size(), 11) << qPrintable(lastMessage());
 }

@@ -50,8 +50,11 @@ QString proposedNoteNumber(shell::HubContext& hub, MovementScreen& screen, const
     qint64 counter = 0;
     if (nf.trimmed().isEmpty()) {
         const bool ownCounter = serviceListing(listing) && !shell::cfg::isOn(hub, shell::cfg::networkOption::notafiscalunificada);
-        counter = shell::ParseIntegerText(
-            firstValue(hub, u"select "_s + (ownCounter ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s) + u" from contador limit 1"_s));
+        const std::optional<qint64> read =
+            shell::readInvoiceCounter(hub.ZivaraRede, ownCounter ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s);
+        if (!read)
+            ui::quietAbort();
+        counter = *read;
     }
     bool ok = true;
     const QString proposed = shell::proposedInvoiceNumber(nf.trimmed(), counter, &ok);
