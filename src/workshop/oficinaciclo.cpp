@@ -2,6 +2,7 @@
 // number, finding a document by its number, save, cancel, items, deletion
 // under the rights, the plate box and the discount percent.
 #include "workshop/oficinaservico.h"
+#include "workshop/oficinainterno.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -559,16 +560,17 @@ void TOficinaServico::RatiarDescontoClick()
     const QString empresa = os.textOf(u"EMPRESA"_s), numero = os.textOf(u"NUMERO"_s);
     struct Linha {
         qint64 recno;
-        double qtde, preco, vldesconto, acrescimo;
+        double qtde, preco, vldesconto, acrescimo, comissao;
     };
     std::vector<Linha> linhas;
     double S = 0;
     db::Query q(&hub_.ZivaraRede);
-    q.open(u"select d.recno,d.qtde,d.precovenda,d.vldesconto,d.acrescimo from osdet d inner join estoque e on e.codigo=d.codigo and "
+    q.open(u"select d.recno,d.qtde,d.precovenda,d.vldesconto,d.acrescimo,coalesce(d.comissao,0) from osdet d inner join estoque e on e.codigo=d.codigo and "
            u"e.empresa=d.empresa where d.numero="_s
            + db::quote(numero) + u" and d.empresa="_s + db::quote(empresa) + u" and e.tipoproduto='Produto' and d.precovenda>0"_s);
     for (q.first(); !q.eof(); q.next()) {
-        linhas.push_back({q.field(0).asInteger(), q.field(1).asFloat(), q.field(2).asFloat(), q.field(3).asFloat(), q.field(4).asFloat()});
+        linhas.push_back({q.field(0).asInteger(), q.field(1).asFloat(), q.field(2).asFloat(), q.field(3).asFloat(), q.field(4).asFloat(),
+                          q.field(5).asFloat()});
         S += linhas.back().qtde * linhas.back().preco;
     }
     if (S <= 0) {
@@ -592,9 +594,12 @@ void TOficinaServico::RatiarDescontoClick()
             const double vl = l.vldesconto + D / S * l.preco;
             const double total = shell::RoundByPrecision(2, (l.preco - vl + l.acrescimo / 100 * l.preco) * l.qtde);
             totals[l.recno] = total;
-            r.changes.push_back({.table = order.lines.toString(),
+            data::RowChange line{.table = order.lines.toString(),
                                  .key = {{u"recno"_s, double(l.recno)}},
-                                 .set = {{u"vldesconto"_s, vl}, {u"desconto"_s, vl * 100 / l.preco}, {u"total"_s, total}}});
+                                 .set = {{u"vldesconto"_s, vl}, {u"desconto"_s, vl * 100 / l.preco}, {u"total"_s, total}}};
+            if (l.comissao != 0)
+                line.set.insert(u"vlcomissao"_s, OficinaRules::comissaoDaLinha(total, l.comissao));
+            r.changes.push_back(line);
         }
         db::Query counted(&hub_.ZivaraRede);
         if (!counted.open(u"select d.recno,d.total from osdet d inner join estoque e on e.codigo=d.codigo and e.empresa=d.empresa "

@@ -156,6 +156,9 @@ private:
     void OsDetalheQtdeSetText(db::Query& d, const QString& texto);
     void OsDetalheDESCONTOValidate(db::Query& d);
     void linhaPorTexto(db::Query& d, const QString& campo, const QString& texto);
+    // The line's commission follows its amount, by the line's percent (a
+    // line without one keeps the value it was given).
+    void comissaoDaLinha(db::Query& d);
     void setCampo(db::Query& d, const QString& campo, const QString& valor);
     void setNumero(db::Query& d, const QString& campo, double valor);
     // The product of the order's company by its code, the columns a line

@@ -40,6 +40,8 @@ public:
     std::optional<shell::Refusal> podeAlterarCabecalho(const QString& tipo) const;
     // A percent typed for a discount or an increase: 0 to 99.
     static bool percentualValido(double v) { return v >= 0 && v <= 99; }
+    // What a line's mechanic earns: the line's percent of its amount.
+    static double comissaoDaLinha(double total, double percentual) { return total * percentual / 100; }
 
 private:
     const OficinaTela& tela_;

@@ -97,7 +97,7 @@ void TOficinaDb::validarItem(db::Query& d, const QString& f)
     else if (f == u"DESCONTO"_s)
         OsDetalheDESCONTOValidate(d);
     else if (f == u"COMISSAO"_s)
-        d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(d.numberOf(u"TOTAL"_s) * d.numberOf(u"COMISSAO"_s) / 100);
+        d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(OficinaRules::comissaoDaLinha(d.numberOf(u"TOTAL"_s), d.numberOf(u"COMISSAO"_s)));
     else if (f == u"VENDEDOR"_s) {
         const auto p = produto(d.textOf(u"CODIGO"_s));
         db::Query row(&hub_.ZivaraRede);
@@ -402,6 +402,14 @@ void TOficinaDb::OsDetalheQtdeSetText(db::Query& d, const QString& texto)
                  a = d.numberOf(u"ACRESCIMO"_s);
     d.fieldByName(u"VLDESCONTO"_s).setAsFloat(T(dd / 100 * (P + T(a / 100 * P))));
     d.fieldByName(u"TOTAL"_s).setAsFloat(T(Q * (P - dd * P / 100 + a * P / 100)));
+    comissaoDaLinha(d);
+}
+
+void TOficinaDb::comissaoDaLinha(db::Query& d)
+{
+    const double percentual = d.numberOf(u"COMISSAO"_s);
+    if (percentual != 0)
+        d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(OficinaRules::comissaoDaLinha(d.numberOf(u"TOTAL"_s), percentual));
 }
 
 void TOficinaDb::linhaPorTexto(db::Query& d, const QString& f, const QString& texto)
@@ -453,6 +461,7 @@ void TOficinaDb::linhaPorTexto(db::Query& d, const QString& f, const QString& te
         d.fieldByName(u"VLDESCONTO"_s).setAsFloat(T(dd / 100 * (p + T(a / 100 * p))));
         d.fieldByName(f).setAsFloat(p);
     }
+    comissaoDaLinha(d);
 }
 
 void TOficinaDb::OsDetalheDESCONTOValidate(db::Query& d)
@@ -475,6 +484,7 @@ void TOficinaDb::OsDetalheDESCONTOValidate(db::Query& d)
 
 void TOficinaDb::OsDetalheBeforeInsert(db::Query&)
 {
+    QtdeAnterior = 0;
     produtoLido_.reset();
     unidadeLida_.reset();
     if (!tela_.incluirHabilitado())
@@ -584,6 +594,7 @@ void TOficinaDb::OsDetalheBeforePost(db::Query& d)
             d.fieldByName(u"TOTAL"_s).setAsFloat(T(hours * (P - d.numberOf(u"DESCONTO"_s) * P / 100 + d.numberOf(u"ACRESCIMO"_s) * P / 100)));
         }
     }
+    comissaoDaLinha(d);
     // The unit is checked before the save, so that a line is never stored
     // without its stock movement.
     // A unit found registered is read once an order.
@@ -681,7 +692,9 @@ std::uint64_t TOficinaDb::writeLine(db::Query& d)
     else
         for (const QString& f : d.changedFields())
             r.row.insert(f.toUpper(), all.value(f.toUpper()));
-    const Movimento m = movimentoDe(d, d.numberOf(u"QTDE"_s) - QtdeAnterior);
+    // A new line moves its whole quantity; a saved line edited, what it
+    // gained or lost since it entered edit.
+    const Movimento m = movimentoDe(d, d.numberOf(u"QTDE"_s) - (inserting ? 0 : QtdeAnterior));
     m.addTo(r.estoque, r.inserts);
     // A serial number of the stock leaves it with an order's line.
     const QString serial = d.textOf(u"CODIGOFORNECEDOR"_s);
@@ -711,6 +724,12 @@ void TOficinaDb::OsDetalheBeforeDelete(db::Query& d)
 {
     produtoLido_.reset();
     unidadeLida_.reset();
+    // A paid or concluded document loses no line, as it takes none.
+    if (pagamentosBloqueiam()) {
+        mensagemPagamentos();
+        stop();
+    }
+    linhaConcluida(d);
     if (!ordem())
         return;
     const auto p = produto(d.textOf(u"CODIGO"_s));

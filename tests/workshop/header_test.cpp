@@ -163,6 +163,7 @@ TEST_F(Oficina, CompanyCountersAndAnUnknownPlate)
 TEST_F(Oficina, PaymentsLockTheHeader)
 {
     const QString os = novo();
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("2")));
     run(QStringLiteral("insert into recpag (empresa,documento,cliente,tipo,valorprevisto) values ('LOJA','") + os
         + QStringLiteral("-F01','CLIENTE A','2',30)"));
     db->AbrirDocumento(QStringLiteral("LOJA"), os);
@@ -172,6 +173,13 @@ TEST_F(Oficina, PaymentsLockTheHeader)
                                             "para tal é necessário excluir todos os pagamentos referentes a [")
                                  + os + QStringLiteral("] no Módulo Financeiro."));
     EXPECT_EQ(db->Os.state(), db::DatasetState::Browse);
+    // Its lines neither: none is deleted.
+    db->OsDetalhe.first();
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(runs([&] { db->OsDetalhe.remove(); }));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("que já tenha pagamentos associados a ela"))) << lastMessage().toStdString();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("98"));
     tela.direitos_.alterarComPagamento = true;
     EXPECT_TRUE(runs([&] {
         db->digitar(db->Os, QStringLiteral("DEFEITORECLAMADO"), QStringLiteral("RUIDO"));

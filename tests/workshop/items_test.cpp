@@ -76,6 +76,36 @@ TEST_F(OficinaItens, LineAmountsAndTheDiscountLimit)
     db->OsDetalhe.cancel();
 }
 
+// The mechanic's commission follows the line's amount, whatever changes it
+// after the percent was given, and is stored so.
+TEST_F(OficinaItens, TheLinesCommissionFollowsItsAmount)
+{
+    novo();
+    db->OsDetalhe.append();
+    db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("P1"));
+    db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QStringLiteral("2"));
+    db->digitar(db->OsDetalhe, QStringLiteral("COMISSAO"), QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("VLCOMISSAO")), 2);
+    const struct {
+        const char* field;
+        const char* text;
+        double commission;
+    } typed[] = {{"QTDE", "3", 3}, {"DESCONTO", "10", 2.7}, {"ACRESCIMO", "10", 2.97}, {"VLDESCONTO", "0", 3.3}, {"PRECOVENDA", "20", 6.6}};
+    for (const auto& t : typed) {
+        db->digitar(db->OsDetalhe, QString::fromLatin1(t.field), QString::fromLatin1(t.text));
+        EXPECT_NEAR(db->OsDetalhe.numberOf(QStringLiteral("VLCOMISSAO")), t.commission, 1e-9) << t.field;
+    }
+    ASSERT_TRUE(runs([&] { db->OsDetalhe.post(); }));
+    EXPECT_EQ(rows(QStringLiteral("select total,vlcomissao from osdet")), QStringList{QStringLiteral("66|6,6")});
+    // A saved line whose quantity changes stores the new commission.
+    db->OsDetalhe.first();
+    ASSERT_TRUE(runs([&] {
+        db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QStringLiteral("1"));
+        db->OsDetalhe.post();
+    }));
+    EXPECT_EQ(rows(QStringLiteral("select total,vlcomissao from osdet")), QStringList{QStringLiteral("22|2,2")});
+}
+
 TEST_F(OficinaItens, SavedTotalLeavesOutRawMaterials)
 {
     const QString os = novo();
@@ -116,11 +146,18 @@ TEST_F(OficinaItens, OrderLinesMoveStockBudgetLinesNever)
         db->OsDetalhe.post();
     }));
     EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("95"));
+    // A saved line put into edit and left with Esc: the next new line moves
+    // its whole quantity.
+    db->OsDetalhe.edit();
+    db->OsDetalhe.cancel();
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("3")));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("92"));
     // A line put into edit and deleted gives back what it holds.
+    db->OsDetalhe.first();
     db->OsDetalhe.edit();
     db->OsDetalhe.cancel();
     ASSERT_TRUE(runs([&] { db->OsDetalhe.remove(); }));
-    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("100"));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("97"));
 
     // A code typed over another is refused.
     db->OsDetalhe.append();
@@ -218,6 +255,14 @@ TEST_F(OficinaItens, HeaderDiscountAndTheConcludedOrder)
     EXPECT_EQ(lastMessage(), QStringLiteral("ana não é possível alterar uma Ordem de Serviço que já tenha sido preenchida a Data/Hora da "
                                             "Conclusão dos Serviços. "));
     EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
+    // Nor does it lose one.
+    db->OsDetalhe.first();
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(runs([&] { db->OsDetalhe.remove(); }));
+    EXPECT_EQ(lastMessage(), QStringLiteral("ana não é possível alterar uma Ordem de Serviço que já tenha sido preenchida a Data/Hora da "
+                                            "Conclusão dos Serviços. "));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("90"));
 }
 
 // The header's discount and surcharge, while typed, weigh on the lines the
