@@ -102,4 +102,14 @@ QString accountReferenceSql(const QString& numero)
     return u"("_s + any.join(u" or "_s) + u")"_s;
 }
 
+QString withoutAccountReference(const QString& historico, const QString& numero)
+{
+    const QString reference = u"Ref.:"_s + numero;
+    QStringList kept;
+    for (const QString& part : historico.split(referenceSeparator))
+        if (!part.trimmed().endsWith(reference))
+            kept << part;
+    return kept.join(referenceSeparator);
+}
+
 } // namespace finance

@@ -152,6 +152,8 @@ QString TOficinaDb::linhasDoDocumento(const QString& tabela) const
         + u" and cliente="_s + db::quote(Os.textOf(u"CLIENTE"_s)) + u" and "_s + which;
 }
 
+double TOficinaDb::parteDaConta(double pagoNasLinhas) const { return std::max(0.0, Os.numberOf(u"TOTAL"_s) - pagoNasLinhas); }
+
 std::vector<fiscal::LedgerPaid> TOficinaDb::pagamentos() const
 {
     std::vector<fiscal::LedgerPaid> pagos;
@@ -182,7 +184,7 @@ std::vector<fiscal::LedgerPaid> TOficinaDb::pagamentos() const
                                           true)
             || q.isEmpty())
             continue;
-        pagos.push_back({q.textOf(u"FORMAPAGAMENTO"_s), std::max(0.0, Os.numberOf(u"TOTAL"_s) - pagoNasLinhas)});
+        pagos.push_back({q.textOf(u"FORMAPAGAMENTO"_s), parteDaConta(pagoNasLinhas)});
         break;
     }
     return pagos;
@@ -429,16 +431,54 @@ void TOficinaDb::writeHeaderDeletion(db::Query& d)
     r.numero = d.textOf(u"NUMERO"_s);
     r.empresa = d.textOf(u"EMPRESA"_s);
     const QString ledgerTable = RecPag.sql.contains(u"hstconta"_s) ? u"hstconta"_s : u"recpag"_s;
-    for (RecPag.first(); !RecPag.eof(); RecPag.next())
+    // Its instalments go with their rows in the cash book.
+    double pagoNasLinhas = 0;
+    for (RecPag.first(); !RecPag.eof(); RecPag.next()) {
         r.changes.push_back({.table = ledgerTable, .key = {{u"recno"_s, RecPag.numberOf(u"RECNO"_s)}}, .remove = true});
+        if (k.cashBook)
+            r.changes.push_back({.table = u"caixa"_s,
+                                 .key = {{u"Empresa"_s, r.empresa}, {u"Documento"_s, RecPag.textOf(u"DOCUMENTO"_s)}},
+                                 .remove = true});
+        pagoNasLinhas += RecPag.numberOf(u"VALORPREVISTO"_s);
+    }
     for (OsDetalhe.first(); !OsDetalhe.eof(); OsDetalhe.next()) {
-        const Movimento m = movimentoDe(OsDetalhe, -OsDetalhe.numberOf(u"QTDE"_s));
         r.changes.push_back({.table = u"osdet"_s, .key = {{u"recno"_s, OsDetalhe.numberOf(u"RECNO"_s)}}, .remove = true});
-        m.addTo(r.estoque, r.inserts);
+        linhaQueVolta(OsDetalhe).addTo(r.estoque, r.inserts);
     }
     r.changes.push_back({.table = k.header.toString(), .key = {{u"recno"_s, d.numberOf(u"RECNO"_s)}}, .remove = true});
+    // The customer's open account row the order raised loses the part of
+    // the total charged to it, and the order's reference; a row left with
+    // nothing goes.
+    const double naConta = parteDaConta(pagoNasLinhas);
+    std::vector<data::RowLock> conta;
+    if (naConta > 0)
+        conta.push_back({.table = u"recpag"_s,
+                         .key = {{u"Empresa"_s, r.empresa},
+                                 {u"Cliente"_s, d.textOf(u"CLIENTE"_s)},
+                                 {u"Documento"_s, data::ledger::CustomerAccount}},
+                         .columns = u"Recno, ValorPrevisto, Historico"_s,
+                         .also = finance::accountReferenceSql(r.numero) + u" and (ValorReal is null or ValorReal=0)"_s,
+                         .order = u"Recno desc"_s});
     const QString detail = u"Exclusão Número="_s + r.numero + u" Cliente="_s + d.textOf(u"CLIENTE"_s);
-    if (!data::post(data::moduleOf(hub_), k, r, nullptr,
+    if (!data::post(data::moduleOf(hub_), k, conta,
+                    std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>(
+                        [&](const std::vector<data::RowValues>& locked) {
+                            data::DocumentRecord laid = r;
+                            const QJsonValue recno = locked.empty() ? QJsonValue() : locked.front().value(u"RECNO"_s);
+                            if (recno.isUndefined() || recno.isNull())
+                                return laid;
+                            const double resta = locked.front().value(u"VALORPREVISTO"_s).toVariant().toDouble() - naConta;
+                            if (resta < 0.005)
+                                laid.changes.push_back({.table = u"recpag"_s, .key = {{u"recno"_s, recno}}, .remove = true});
+                            else
+                                laid.changes.push_back(
+                                    {.table = u"recpag"_s,
+                                     .key = {{u"recno"_s, recno}},
+                                     .set = {{u"Historico"_s, finance::withoutAccountReference(
+                                                                   locked.front().value(u"HISTORICO"_s).toString(), r.numero)}},
+                                     .add = {{u"VALORPREVISTO"_s, -naConta}}});
+                            return laid;
+                        }),
                     {.audit = u"Exclusão"_s, .subject = u"Falha ao excluir "_s + r.numero, .doneAudit = u"Exclusão"_s, .doneDetail = detail})) {
         say(nick() + u", não foi possível excluir ["_s + r.numero + u"], nada foi alterado: "_s + data::moduleOf(hub_).lastWriteError,
             u"Atenção"_s, ui::clRed, u"ERRO"_s);

@@ -74,6 +74,9 @@ public:
     // the ledger and in its history, and the customer's account row it
     // raised.
     std::vector<fiscal::LedgerPaid> pagamentos() const;
+    // The part of the total the customer's account took: what the order's
+    // own rows did not pay.
+    double parteDaConta(double pagoNasLinhas) const;
     // The unit price of a product row by the customer's price list; mode
     // "Free" for a kit component.
     double QualPreco(const QString& modo, const data::RowValues& produto) const;
@@ -187,6 +190,9 @@ private:
     struct Movimento;
     // `sempre`: the stock of an order's line whatever the screen shows (a conversion).
     Movimento movimentoDe(const db::Query& d, double quantidade, bool sempre = false) const;
+    // What a stored line removed gives back: its quantity, and the serial
+    // its save took out of stock.
+    Movimento linhaQueVolta(const db::Query& d) const;
     void itemWriteFailed(const QString& what) const;
     bool postarComTotal(const data::LineRecord& r, const QString& excluido, double proprio, const QString& assunto,
                         data::PostResult* result = nullptr);

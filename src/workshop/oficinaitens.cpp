@@ -741,12 +741,8 @@ void TOficinaDb::OsDetalheBeforeDelete(db::Query& d)
     }
 }
 
-void TOficinaDb::writeLineDeletion(db::Query& d)
+TOficinaDb::Movimento TOficinaDb::linhaQueVolta(const db::Query& d) const
 {
-    const QString recno = QString::number(d.fieldByName(u"RECNO"_s).asInteger());
-    data::LineRecord r;
-    r.table = u"osdet"_s;
-    // The stored quantity comes back, with the serial the line's save took out.
     Movimento m = movimentoDe(d, -d.numberOf(u"QTDE"_s));
     const QString serial = d.textOf(u"CODIGOFORNECEDOR"_s);
     if (ordem() && !serial.isEmpty()) {
@@ -756,7 +752,15 @@ void TOficinaDb::writeLineDeletion(db::Query& d)
             && !s.isEmpty())
             m.serialVolta = serial;
     }
-    m.addTo(r.estoque, r.inserts);
+    return m;
+}
+
+void TOficinaDb::writeLineDeletion(db::Query& d)
+{
+    const QString recno = QString::number(d.fieldByName(u"RECNO"_s).asInteger());
+    data::LineRecord r;
+    r.table = u"osdet"_s;
+    linhaQueVolta(d).addTo(r.estoque, r.inserts);
     r.changes.push_back({.table = u"osdet"_s, .key = {{u"recno"_s, recno}}, .remove = true});
     if (!postarComTotal(r, recno, 0, u"Falha ao excluir o item "_s + tela_.numero() + u" "_s + d.textOf(u"CODIGO"_s))) {
         say(nick() + u", não foi possível excluir o Ítem, nada foi alterado: "_s + data::moduleOf(hub_).lastWriteError, u"Atenção"_s,

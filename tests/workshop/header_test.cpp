@@ -194,8 +194,28 @@ TEST_F(Oficina, DeletingAHeaderTakesItsLinesAndLedgerRows)
     ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("CX")));
     ASSERT_TRUE(linha(QStringLiteral("S1"), QStringLiteral("1")));
     EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("76"));
+    // A bought serial leaves stock with its line.
+    run(QStringLiteral("insert into seriecp (empresa,codigobarra) values ('LOJA','SN1')"));
+    run(QStringLiteral("insert into serie (empresa,codigo,codigobarra) values ('LOJA','P1','SN1')"));
+    ASSERT_TRUE(runs([&] {
+        db->OsDetalhe.append();
+        db->digitar(db->OsDetalhe, QStringLiteral("CODIGOFORNECEDOR"), QStringLiteral("SN1"));
+        db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QStringLiteral("1"));
+        db->OsDetalhe.post();
+    }));
+    ASSERT_EQ(value(QStringLiteral("select count(*) from serie")), QStringLiteral("0"));
+    // Paid 30 in an instalment with its till row, the rest charged to the
+    // customer's account, whose row holds 20 of another sale besides.
+    const double total = value(QStringLiteral("select total from os")).toDouble();
+    ASSERT_GT(total, 30);
     run(QStringLiteral("insert into recpag (empresa,documento,cliente,tipo,valorprevisto) values ('LOJA','") + os
         + QStringLiteral("-F01','CLIENTE A','2',30), ('LOJA','") + os + QStringLiteral("1-F01','CLIENTE A','2',5)"));
+    run(QStringLiteral("insert into recpag (empresa,documento,cliente,tipo,valorprevisto,historico) values ('LOJA','C.CLIENTE','CLIENTE A','2',")
+        + QString::number(total - 30 + 20) + QStringLiteral(",'Pag. Conta Cliente, Ref.:VN-00000003/24; Pag. Conta Cliente, Ref.:") + os
+        + QStringLiteral("')"));
+    run(QStringLiteral("delete from caixa"));
+    run(QStringLiteral("insert into caixa (empresa,documento,valor) values ('LOJA','") + os + QStringLiteral("-F01',30), ('LOJA','") + os
+        + QStringLiteral("1-F01',5)"));
     db->AbrirDocumento(QStringLiteral("LOJA"), os);
     ASSERT_EQ(db->RecPag.recordCount(), 1) << "another document's instalment is not this one's";
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
@@ -203,7 +223,10 @@ TEST_F(Oficina, DeletingAHeaderTakesItsLinesAndLedgerRows)
     EXPECT_TRUE(lastMessage().contains(QStringLiteral(" ( Documento:") + os + QStringLiteral("-F01 Valor: 30,00 ) "))) << lastMessage().toStdString();
     EXPECT_EQ(value(QStringLiteral("select count(*) from os")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("0"));
-    EXPECT_EQ(rows(QStringLiteral("select documento from recpag")), QStringList{os + QStringLiteral("1-F01")});
+    EXPECT_EQ(rows(QStringLiteral("select documento,valorprevisto,coalesce(historico,'') from recpag order by recno")),
+              (QStringList{os + QStringLiteral("1-F01|5|"), QStringLiteral("C.CLIENTE|20|Pag. Conta Cliente, Ref.:VN-00000003/24")}));
+    EXPECT_EQ(rows(QStringLiteral("select documento from caixa")), QStringList{os + QStringLiteral("1-F01")});
+    EXPECT_EQ(rows(QStringLiteral("select empresa,codigo,codigobarra from serie")), QStringList{QStringLiteral("LOJA|P1|SN1")});
     EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("100"));
     EXPECT_EQ(audit(QStringLiteral("Exclusão")), QStringList{QStringLiteral("Exclusão Número=") + os + QStringLiteral(" Cliente=CLIENTE A")});
 }

@@ -57,5 +57,8 @@ void addPayment(data::DocumentRecord& record, const PaymentLayout& layout, const
 // that find `numero` among them, and the condition on its `Historico`.
 QStringList accountReferencePatterns(const QString& numero);
 QString accountReferenceSql(const QString& numero);
+// The history without `numero`'s reference (a document removed from the
+// account), the other documents' kept in their order.
+QString withoutAccountReference(const QString& historico, const QString& numero);
 
 } // namespace finance
