@@ -447,8 +447,10 @@ void TOficinaServico::ColocaDadosMateriaPrima(NotaOficina& nota)
     // No share when what it is a share of is nothing.
     nota.setTexto(u"PercentualMateriaPrima"_s, outros - desconto != 0 ? dinheiro(materia * 100 / (outros - desconto)) : QString());
     nota.setTexto(u"MateriaPrima"_s, dinheiro(materia));
-    nota.setTexto(u"Soma"_s, dinheiro(outros));
-    nota.setTexto(u"Liquido"_s, dinheiro(outros - desconto));
+    // The surcharge is part of what the order is paid, as its total has it.
+    const double acrescimo = os.numberOf(u"acrescimototal"_s);
+    nota.setTexto(u"Soma"_s, dinheiro(outros + acrescimo));
+    nota.setTexto(u"Liquido"_s, dinheiro(outros + acrescimo - desconto));
     nota.setTexto(u"Desconto"_s, dinheiro(desconto));
     p.rodapeFinal();
 }

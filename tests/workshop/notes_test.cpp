@@ -273,6 +273,12 @@ TEST_F(TelaNotas, CertificatesAndTheRawMaterialNote)
     EXPECT_EQ(texto(u"PercentualMateriaPrima"_s), u"2,86"_s);
     const QString mp = papel();
     EXPECT_TRUE(mp.contains(u"GRAXA"_s) && mp.contains(u"Nome: CLIENTE A"_s)) << mp.toStdString();
+    EXPECT_EQ(texto(u"Liquido"_s), u"140,00"_s);
+    // With a surcharge the figures add up to what the order is paid.
+    run(u"update os set acrescimototal=20,total=160"_s);
+    recarregar(n);
+    imprime(u"Nota Simples com Matéria Prima"_s);
+    EXPECT_EQ(texto(u"Soma"_s) + u"|"_s + texto(u"Desconto"_s) + u"|"_s + texto(u"Liquido"_s), u"170,00|10,00|160,00"_s);
     // Nothing but the discount left to share: no share shown.
     run(u"update os set descontototal=150"_s);
     recarregar(n);
