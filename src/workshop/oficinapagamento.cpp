@@ -160,6 +160,14 @@ std::vector<fiscal::LedgerPaid> pagosDoPlano(const finance::PaymentLayout& split
 
 // ------------------------------------------------------------------ the payment
 
+QString TOficinaServico::cupomGravado(const db::Query& os) const
+{
+    db::Query q(&hub_.ZivaraRede);
+    if (!q.open(u"select cupomfiscal from os where recno="_s + db::quote(os.textOf(u"RECNO"_s))) || q.isEmpty())
+        return os.textOf(u"CUPOMFISCAL"_s).trimmed();
+    return q.field(0).asString().trimmed();
+}
+
 void TOficinaServico::ComoPagarClick()
 {
     db::Query& os = db_->Os;
@@ -170,9 +178,11 @@ void TOficinaServico::ComoPagarClick()
     // A paid order whose coupon was refused or cut off is printed now, paid
     // by the payments it has (its rows live or archived, the customer's
     // account it raised): no second payment is asked.
+    // The coupon as stored: another workstation may have printed it since
+    // this one read the order.
     std::vector<fiscal::LedgerPaid> pagamentos = db_->pagamentos();
     const bool pagoSemCupom = !pagamentos.empty();
-    if (pagoSemCupom && (!impressora || !os.textOf(u"CUPOMFISCAL"_s).trimmed().isEmpty())) {
+    if (pagoSemCupom && (!impressora || !cupomGravado(os).isEmpty())) {
         say(nick() + u" já existem Pagamentos Associados."_s, u"Atenção"_s, u"ERRO"_s);
         focar(u"OsData"_s);
         ui::quietAbort();
@@ -192,15 +202,30 @@ void TOficinaServico::ComoPagarClick()
     // in one transaction; a refusal leaves nothing written, and F5 asks for
     // the payment again.
     const data::PostOptions opcoesPagamento{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero, .steps = "oficina.pagamento"};
+    // The order's row is held to the commit, so that two workstations paying
+    // it write one payment: the second finds the first's rows (the layout's
+    // guards), writes nothing, and says so; nothing is printed.
     const auto postarPagamento = [&](const data::DocumentRecord& base) {
-        if (data::post(data::moduleOf(hub_), kind, finance::accountLocks(split),
-                       [&](const std::vector<data::RowValues>& locked) {
-                           data::DocumentRecord d = base;
-                           finance::addPayment(d, split, locked);
-                           return d;
-                       },
-                       opcoesPagamento))
+        std::vector<data::RowLock> locks = finance::accountLocks(split);
+        locks.push_back({.table = u"os"_s, .key = {{u"recno"_s, recno}}, .columns = u"recno"_s});
+        data::PostResult result;
+        const bool written = data::post(data::moduleOf(hub_), kind, locks,
+                                        [&](const std::vector<data::RowValues>& locked) {
+                                            data::DocumentRecord d = base;
+                                            finance::addPayment(d, split, locked);
+                                            return d;
+                                        },
+                                        opcoesPagamento, &result);
+        if (written && !result.alreadyPosted)
             return;
+        if (written) {
+            db_->MontaDetalhe(colunaOrdem_, ordem_);
+            say(nick() + u", os Pagamentos da Ordem ["_s + numero + u"] já estão lançados no Financeiro e nada foi lançado de novo nem impresso. "_s
+                    + u"Para lançá-los de outra forma, exclua os pagamentos de ["_s + numero + u"] no Módulo Financeiro."_s,
+                u"Atenção"_s, u"ERRO"_s);
+            focar(u"DbgVenda"_s);
+            ui::quietAbort();
+        }
         say(nick() + u", não foi possível lançar os Pagamentos da Ordem ["_s + numero + u"] no Financeiro e nada foi gravado: "_s
                 + data::moduleOf(hub_).lastWriteError + u". Tecle F5 nesta Ordem novamente !!!"_s,
             u"Atenção"_s, u"ERRO"_s);

@@ -135,6 +135,8 @@ public:
     // a fiscal printer the document is printed as a coupon paid by them; the
     // completion date and the coupon number are stamped; "F9 Imprimir" runs.
     void ComoPagarClick();
+    // The order's coupon number as stored (the screen's when it cannot be read).
+    QString cupomGravado(const db::Query& os) const;
     // The coupon of the document on the printer (raw materials left out),
     // paid by its ledger rows: the coupon's number. A failed opening, item
     // or close cancels what the printer holds and stops quietly.

@@ -199,11 +199,14 @@ protected:
     }
     // The payment dialog answered as the cashier pays the whole in cash: F2,
     // the form, F7, F8 (the customer's account: F5 and its form field).
-    static void pagarAVista(Qt::Key aba = Qt::Key_F2, const QString& campo = u"CbForma"_s)
+    // `antes`: what happens while the dialog is open (another workstation's payment).
+    static void pagarAVista(Qt::Key aba = Qt::Key_F2, const QString& campo = u"CbForma"_s, const std::function<void()>& antes = {})
     {
-        whenShown([aba, campo] {
+        whenShown([aba, campo, antes] {
             QWidget* d = QApplication::activeModalWidget();
             ASSERT_TRUE(d);
+            if (antes)
+                antes();
             const auto key = [d](Qt::Key k) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, k); };
             key(aba);
             auto* forma = d->findChild<QLineEdit*>(campo);
@@ -260,6 +263,37 @@ TEST_F(TelaPagamento, APaidOrderPrintsOneCouponByItsLedgerRowsAndIsStamped)
     ui::MessageBoxScript::clear();
     QTest::keyClick(tela->OsNumero, Qt::Key_F5);
     EXPECT_EQ(boxTexts(), QStringList{u"ana já existem Pagamentos Associados."_s});
+}
+
+// Two workstations on one order: the one that comes second prints no
+// second coupon, whether the other paid and printed since it opened the
+// order or paid while its payment dialog was open; a payment found written
+// is said, not taken for its own.
+TEST_F(TelaPagamento, AnOrderPaidAtAnotherWorkstationIsNeitherPaidNorPrintedAgain)
+{
+    contasDaVenda();
+    impressora(u"Yanco 8000"_s);
+    const QString n = ordem();
+    run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto,formapagamento,numerodocumento) values "
+        "('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'DN','')"_s);
+    run(u"update os set cupomfiscal='000777' where numero='"_s + n + u"'"_s);
+    EXPECT_EQ(f5Pago(), QStringList{u"ana já existem Pagamentos Associados."_s});
+    EXPECT_FALSE(journal().contains(u"PASTILHA"_s));
+
+    const QString m = ordem();
+    pagarAVista(Qt::Key_F2, u"CbForma"_s, [m] {
+        run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto,formapagamento,numerodocumento) values "
+            "('LOJA','"_s + m + u"-F01','CLIENTE A','4','2026-03-10',150,'DN','')"_s);
+    });
+    ui::MessageBoxScript::clear();
+    tela->ComoPagar->click();
+    EXPECT_EQ(boxTexts(), QStringList{u"ana, os Pagamentos da Ordem ["_s + m + u"] já estão lançados no Financeiro e nada foi lançado de novo "
+                                      u"nem impresso. Para lançá-los de outra forma, exclua os pagamentos de ["_s + m
+                                      + u"] no Módulo Financeiro."_s});
+    EXPECT_FALSE(journal().contains(u"PASTILHA"_s));
+    EXPECT_EQ(rows(u"select documento from recpag where documento like '"_s + m + u"%'"_s), QStringList{m + u"-F01"_s});
+    EXPECT_EQ(value(u"select count(*) from caixa"_s), u"0"_s);
+    EXPECT_EQ(value(u"select coalesce(cupomfiscal,'') from os where numero='"_s + m + u"'"_s), QString());
 }
 
 // The refusals before and after the dialog, and the payment without a
