@@ -263,6 +263,25 @@ TEST_F(Slips, AnEmptyNumberIsDrawnOnceIntoTheRowAndTheDocumentsEmptyLedgerRows)
     EXPECT_EQ(value(u"select NossoNumero from conta where ClienteConta='BB'"_s), u"42"_s);
 }
 
+// A Banco do Brasil slip on a four-digit agreement prints, in its boxes,
+// the number and check digit its remittance sends for it.
+TEST_F(Slips, BancoDoBrasilSlipPrintsTheNumberItsRemittanceSends)
+{
+    exec(u"update conta set Convenio='1234' where ClienteConta='BB'"_s);
+    slipRow(u"VN-1-F01"_s, u"MARIA"_s, u"BB"_s, 100, u"89"_s);
+    TLayoutBoleto batch;
+    TRLBRemessa remessa;
+    ASSERT_FALSE(SlipIssuer(h()).fillTitles(true, false, &batch, remessa));
+    ASSERT_EQ(batch.count(), 1);
+    remessa.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    const QStringList lines = remessa.linhasRemessa();
+    ASSERT_EQ(lines.size(), 3);
+    const QString sent = lines[1].mid(62, 11) + u'.' + lines[1].mid(73, 1);
+    EXPECT_EQ(sent, u"12340000089.5"_s);
+    EXPECT_EQ(batch.page(0).nossoNumero1, sent);
+    EXPECT_EQ(batch.page(0).nossoNumero23, sent);
+}
+
 TEST_F(Slips, BradescoRowsCarryTheirNumberToSevenAndTheBanksDigit)
 {
     slipRow(u"VN-5-F01"_s, u"MARIA"_s, u"BR"_s, 10, u"1"_s);

@@ -237,6 +237,30 @@ TEST(SlipBanks, FreeFieldsDigitsAndPrintedForms)
     EXPECT_EQ(kind, u"DM"_s);
 }
 
+// Bradesco's slip lays its boxes as the bank does and as its remittance
+// carries them: the agency in four digits and the account in seven with
+// their digits, the wallet in two, and the wallet, the eleven digits and
+// their check digit as the nosso número of every band.
+TEST(SlipBanks, BradescoBoxesAreTheBanksAndItsRemittances)
+{
+    TRLBTitulo t = slip(u"237"_s, u"9"_s, u"2"_s, 10, QDate(2026, 12, 20));
+    t.Cedente.ContaBancaria.DigitoAgencia = u"5"_s;
+    const SlipPage page = PreencherLayoutBoleto(t, QDate(2026, 12, 15));
+    EXPECT_EQ(page.agenciaCodigo, u"1234-5 / 0000567-8"_s);
+    EXPECT_EQ(page.carteira, u"09"_s);
+    EXPECT_EQ(page.nossoNumero1, u"09/00000000002-P"_s);
+    EXPECT_EQ(page.nossoNumero23, page.nossoNumero1);
+    EXPECT_TRUE(page.codigoBaixa.isEmpty());
+    TRLBRemessa r;
+    r.LayoutArquivo = TLayoutArquivo::laCNAB400;
+    r.Add(t);
+    const QStringList lines = r.linhasRemessa();
+    ASSERT_EQ(lines.size(), 3);
+    const QString& d = lines[1];
+    EXPECT_EQ(febraban::at(d, 23, 24) + u'/' + febraban::at(d, 71, 81) + u'-' + febraban::at(d, 82, 82), page.nossoNumero1);
+    EXPECT_EQ(febraban::at(d, 30, 36) + u'-' + febraban::at(d, 37, 37), page.agenciaCodigo.section(u" / "_s, 1));
+}
+
 namespace {
 
 std::vector<TRLBTitulo> threeTitles(const QString& bank, const QString& wallet)
@@ -292,26 +316,61 @@ TEST(SlipFiles, BancoDoBrasilSlipAndRemittanceCarryOneNumber)
 {
     const struct {
         TLayoutNN layout;
-        QString agreement, number, printed;
+        QString agreement, number, printed, wallet = u"17"_s;
     } cases[] = {
         {TLayoutNN::lnC4_N7, u"1234"_s, u"89"_s, u"12340000089.5"_s},
         {TLayoutNN::lnC6_N5, u"123456"_s, u"89"_s, u"12345600089.0"_s},
         {TLayoutNN::lnC6_N5, u"123456"_s, u"90"_s, u"12345600090.4"_s},
+        // Outside wallets 16 to 18 the eleven digits of the number alone.
+        {TLayoutNN::lnN11, u"123456"_s, u"89"_s, u"00000000089.2"_s, u"11"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.agreement + u'/' + c.number).toStdString());
-        TRLBTitulo t = slip(u"001"_s, u"17"_s, c.number, 10, QDate(2026, 12, 20));
+        TRLBTitulo t = slip(u"001"_s, c.wallet, c.number, 10, QDate(2026, 12, 20));
         t.Cedente.ContaBancaria.Convenio = c.agreement;
         t.LayoutNN = c.layout;
         QString ag, nn, wallet, kind;
         ASSERT_TRUE(bankRules(u"001"_s)->FormatarBoleto(t, ag, nn, wallet, kind));
         EXPECT_EQ(nn, c.printed);
-        EXPECT_EQ(PreencherLayoutBoleto(t, QDate(2026, 12, 15)).nossoNumero1, c.printed) << "the page's nosso número box";
+        // Every box of the page that shows the number shows it whole.
+        const SlipPage page = PreencherLayoutBoleto(t, QDate(2026, 12, 15));
+        EXPECT_EQ(page.nossoNumero1, c.printed) << "the delivery receipt's box";
+        EXPECT_EQ(page.nossoNumero23, c.printed) << "the receipt's and the compensation slip's box";
+        EXPECT_EQ(page.codigoBaixa, c.printed) << "the write-off code";
         TRLBRemessa r = remittance({t}, TLayoutArquivo::laCNAB400);
         const QStringList lines = r.linhasRemessa();
         ASSERT_EQ(lines.size(), 3);
         EXPECT_EQ(lines[1].mid(62, 11) + u'.' + lines[1].mid(73, 1), nn);
         EXPECT_EQ(lines[1].mid(73, 1), bankreturns::bbDigit(lines[1].mid(62, 11))) << "the bank's own rule";
+    }
+}
+
+// A postal code kept without its leading zero reaches every bank's file as
+// its eight digits, the zero on the left.
+TEST(SlipFiles, APostalCodeIsFilledWithZerosOnTheLeft)
+{
+    const struct {
+        QString bank, wallet;
+        TLayoutArquivo layout;
+    } files[] = {
+        {u"001"_s, u"17"_s, TLayoutArquivo::laCNAB240}, {u"001"_s, u"17"_s, TLayoutArquivo::laCNAB400},
+        {u"104"_s, u"1"_s, TLayoutArquivo::laCNAB240},  {u"104"_s, u"1"_s, TLayoutArquivo::laCNAB400},
+        {u"237"_s, u"09"_s, TLayoutArquivo::laCNAB400}, {u"275"_s, u"1"_s, TLayoutArquivo::laCNAB400},
+        {u"341"_s, u"109"_s, TLayoutArquivo::laCNAB400}, {u"409"_s, u"1"_s, TLayoutArquivo::laCNAB400},
+        {u"453"_s, u"17"_s, TLayoutArquivo::laCNAB240},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.bank.toStdString() + (f.layout == TLayoutArquivo::laCNAB240 ? " 240" : " 400"));
+        TRLBTitulo t = slip(f.bank, f.wallet, u"101"_s, 10, QDate(2026, 12, 20));
+        t.Sacado.Endereco.CEP = u"1001000"_s;
+        TRLBRemessa shortened = remittance({t}, f.layout);
+        t.Sacado.Endereco.CEP = u"01001000"_s;
+        TRLBRemessa whole = remittance({t}, f.layout);
+        const QStringList lines = shortened.linhasRemessa();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines, whole.linhasRemessa());
+        if (f.bank == u"001"_s && f.layout == TLayoutArquivo::laCNAB240)
+            EXPECT_EQ(febraban::at(lines.at(3), 129, 136), u"01001000"_s);  // segment Q
     }
 }
 

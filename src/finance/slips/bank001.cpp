@@ -191,7 +191,7 @@ QStringList bbCnab240(const TRLBRemessa& r)
                      .lit(u"00100013"_s).n(QString::number(2 * i + 2), 5).lit(u"Q "_s).lit(occurrence)
                      .lit(bbInscricao240(s.TipoInscricao, true)).n(s.NumeroCPFCGC, 15).a(s.Nome, 40)
                      .a(bbStreet(s.Endereco), 40).a(s.Endereco.Bairro, 15)
-                     .lit(Formatar(s.Endereco.CEP, 8, true, u'0')).a(s.Endereco.Cidade, 15).lit(Formatar(s.Endereco.Estado, 2))
+                     .lit(cepField(s.Endereco.CEP)).a(s.Endereco.Cidade, 15).lit(Formatar(s.Endereco.Estado, 2))
                      .lit(u"0"_s).zeros(15).blank(40).lit(u"000"_s).blank(28)
                      .done(u"Segmento Q"_s);
         ++i;
@@ -240,6 +240,19 @@ QString bbNumero(const TRLBTitulo& t)
     if (agreement.size() == 7)
         return fmtN(agreement, 7) + fmtN(t.NossoNumero, 10);
     return {};
+}
+
+TLayoutNN bbLayoutNN(const TRLBTitulo& t)
+{
+    const QString wallet = fmtA(t.Carteira, 2);
+    if (wallet != u"16"_s && wallet != u"17"_s && wallet != u"18"_s)
+        return TLayoutNN::lnN11;
+    const qsizetype agreement = t.Cedente.ContaBancaria.Convenio.size();
+    if (agreement <= 4)
+        return TLayoutNN::lnC4_N7;
+    if (agreement <= 6)
+        return TLayoutNN::lnC6_N5;
+    return agreement == 7 ? TLayoutNN::lnC7_N10 : TLayoutNN::lnN11;
 }
 
 QString bbCampoLivre(const TRLBTitulo& t, const QString& bankName)
@@ -351,7 +364,7 @@ QStringList bbCnab400(const TRLBRemessa& r, const QString& code, const QString& 
             .lit(ddmmyy(t.DataDesconto)).money(t.ValorDesconto, 13, u"Desconto"_s)
             .money(t.ValorIOF, 13, u"IOF"_s).money(t.ValorAbatimento, 13, u"Abatimento"_s)
             .lit(inscricao2(s.TipoInscricao)).n(s.NumeroCPFCGC, 14).a(s.Nome, 37).blank(3)
-            .a(bbStreet(s.Endereco), 37).blank(15).lit(Formatar(s.Endereco.CEP, 8, true, u'0'))
+            .a(bbStreet(s.Endereco), 37).blank(15).lit(cepField(s.Endereco.CEP))
             .a(s.Endereco.Cidade, 15).lit(Formatar(s.Endereco.Estado, 2)).blank(43).n(QString::number(i + 2), 6);
         lines << d.done(u"Detalhe"_s);
         ++i;

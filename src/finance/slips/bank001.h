@@ -13,6 +13,9 @@ QString bbNossoNumeroDigit(const QString& nossoNumero);
 // agreement (4, 6 or 7 digits) before 7, 5 or 10 of the number, else the
 // number in 11; empty for a longer agreement in those wallets.
 QString bbNumero(const TRLBTitulo& title);
+// The printed layout of that number: in wallets 16 to 18 the agreement's
+// (lnC4_N7, lnC6_N5 or lnC7_N10 by its length), else eleven digits.
+TLayoutNN bbLayoutNN(const TRLBTitulo& title);
 // The free field of the code; refused, naming the bank and what is wrong,
 // for a wallet that is not two digits or a field that would not be 25 wide
 // (a 7-digit agreement outside wallets 16 to 18).

@@ -98,7 +98,7 @@ QStringList caixaCnab240(const TRLBRemessa& r)
         lines << RecordBuilder(&t, 240)
                      .lit(u"10400013"_s).n(QString::number(2 * k), 5).lit(u"Q "_s).lit(movement)
                      .lit(inscricao240(s.TipoInscricao, true)).n(s.NumeroCPFCGC, 15).a(s.Nome, 40)
-                     .a(caixaStreet(s.Endereco), 40).a(s.Endereco.Bairro, 15).lit(Formatar(s.Endereco.CEP, 8, true, u'0'))
+                     .a(caixaStreet(s.Endereco), 40).a(s.Endereco.Bairro, 15).lit(cepField(s.Endereco.CEP))
                      .a(s.Endereco.Cidade, 15).lit(Formatar(s.Endereco.Estado, 2)).lit(u"0"_s).zeros(15).blank(71)
                      .done(u"Segmento Q"_s);
     }
@@ -137,7 +137,7 @@ QStringList caixaCnab400(const TRLBRemessa& r)
                      .lit(ddmmyy(t.DataVencimento)).money(t.ValorDocumento, 13, u"Valor do Documento"_s)
                      .n(a.Banco.Codigo(), 3).zeros(5).lit(u"09N"_s).lit(ddmmyy(t.DataDocumento)).blank(4).zeros(58)
                      .lit(inscricao2(s.TipoInscricao)).n(s.NumeroCPFCGC, 14).a(s.Nome, 40).a(caixaStreet(s.Endereco), 40)
-                     .a(s.Endereco.Bairro, 12).lit(Formatar(s.Endereco.CEP, 8, true, u'0')).a(s.Endereco.Cidade, 15)
+                     .a(s.Endereco.Bairro, 12).lit(cepField(s.Endereco.CEP)).a(s.Endereco.Cidade, 15)
                      .lit(Formatar(s.Endereco.Estado, 2)).zeros(16).blank(22).lit(u"00001"_s).n(QString::number(k + 1), 6)
                      .done(u"Detalhe"_s);
     }

@@ -49,7 +49,7 @@ QStringList bradescoRemessa(const TRLBRemessa& r)
             .money(t.ValorMoraJuros > 0 ? t.ValorMoraJuros : 0, 13, u"Juros de Mora"_s).lit(u"000000"_s).zeros(39)
             .lit(inscricao2(t.Sacado.TipoInscricao)).n(t.Sacado.NumeroCPFCGC, 14).a(t.Sacado.Nome, 40)
             .a(QStringList{e.Rua, e.Numero, e.Complemento, e.Bairro, e.Cidade, e.Estado}.join(u' ').left(40), 40)
-            .blank(12).lit(Formatar(e.CEP, 8, true, u'0')).a(t.Instrucoes.join(u"  "_s).left(60), 60)
+            .blank(12).lit(cepField(e.CEP)).a(t.Instrucoes.join(u"  "_s).left(60), 60)
             .n(QString::number(k + 1), 6);
         lines << d.done(u"Detalhe"_s);
     }

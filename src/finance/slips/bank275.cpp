@@ -132,7 +132,7 @@ std::optional<bool> RealRules::GerarRemessa(TRLBRemessa& r, QStringList& lines) 
                      .money(t.ValorAbatimento, 13, u"Abatimento"_s).lit(inscricao2(s.TipoInscricao))
                      .lit(realInscricao(s, t, u"CPF/CNPJ do Sacado"_s)).a(s.Nome, 40)
                      .a(e.Rua + u' ' + e.Numero + u' ' + e.Complemento, 40).a(e.Bairro, 12)
-                     .lit(Formatar(e.CEP, 8, true, u'0')).a(e.Cidade, 15).lit(Formatar(e.Estado, 2)).blank(40)
+                     .lit(cepField(e.CEP)).a(e.Cidade, 15).lit(Formatar(e.Estado, 2)).blank(40)
                      .lit(u"007"_s).n(QString::number(k + 1), 6)
                      .done(u"Detalhe"_s);
     }

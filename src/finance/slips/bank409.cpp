@@ -76,7 +76,7 @@ QStringList unibancoRemessa(const TRLBRemessa& r)
                      .money(t.ValorDesconto, 13, u"Desconto"_s).money(t.ValorIOF, 13, u"IOF"_s)
                      .money(t.ValorAbatimento, 13, u"Abatimento"_s).lit(inscricao2(s.TipoInscricao))
                      .n(s.NumeroCPFCGC, 14).a(s.Nome, 30).zeros(10).a(e.Rua + u' ' + e.Numero + u' ' + e.Complemento, 40)
-                     .a(e.Bairro, 12).lit(Formatar(e.CEP, 8, true, u'0')).a(e.Cidade, 15).lit(Formatar(e.Estado, 2))
+                     .a(e.Bairro, 12).lit(cepField(e.CEP)).a(e.Cidade, 15).lit(Formatar(e.Estado, 2))
                      .blank(30).zeros(10).lit(u"000"_s).n(QString::number(k + 1), 6)
                      .done(u"Detalhe"_s);
     }

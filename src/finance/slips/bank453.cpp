@@ -35,7 +35,7 @@ QStringList ruralRemessa(const TRLBRemessa& r)
             .lit(u"101"_s).a(t.SeuNumero, 10).lit(ddmmyy(t.DataVencimento)).n(amount, 13).lit(u"0000000 01A"_s)
             .lit(ddmmyy(t.DataDocumento)).lit(u"0000"_s).money(t.ValorMoraJuros, 13, u"Juros de Mora"_s)
             .lit(u"000000"_s).zeros(39).lit(inscricao2(s.TipoInscricao)).n(s.NumeroCPFCGC, 14).a(s.Nome, 40)
-            .a(s.Endereco.Rua, 40).a(s.Endereco.Bairro, 12).lit(Formatar(s.Endereco.CEP, 8, true, u'0'))
+            .a(s.Endereco.Rua, 40).a(s.Endereco.Bairro, 12).lit(cepField(s.Endereco.CEP))
             .a(s.Endereco.Cidade, 15).a(s.Endereco.Estado, 2).lit(u"1"_s).blank(42).n(QString::number(i + 2), 6);
         lines << d.done(u"Detalhe"_s);
         ++i;

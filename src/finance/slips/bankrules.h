@@ -46,6 +46,9 @@ const BankRules& bank399Rules();
 
 // What the banks of this program share.
 QString inscricao2(TTipoInscricao kind);  // "01", "02", "03"
+// The payer's postal code of a bank file: its eight digits, a shorter one
+// filled with zeros on the left ("1001000" is "01001000").
+QString cepField(const QString& cep);
 QString ddmmyy(const QDate& date);
 QString ddmmyyyy(const QDate& date);
 // The refusal of a title whose occurrence the bank's remittance has no code

@@ -1,5 +1,6 @@
 // Issuing bank slips from the work table `boleto`.
 #include "finance/slips/issuing.h"
+#include "finance/slips/bank001.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -235,6 +236,9 @@ std::optional<SlipRefusal> SlipIssuer::fillTitles(bool laser, bool batch, TLayou
                                u"ERRO"_s};
         t.Carteira = wallet;
         acc.Convenio = slipField(a, protest ? u"convenioprotesto"_s : u"convenio"_s);
+        // Banco do Brasil prints the number in the layout its agreement
+        // gives it, the one its code and remittance carry.
+        t.LayoutNN = bank == u"001"_s ? bbLayoutNN(t) : TLayoutNN::lnN11;
         if (slipField(a, u"especie"_s).toInt() == 2)
             t.EspecieDocumento = TEspecieDocumento::edDuplicataMercantil;
         std::tie(acc.CodigoAgencia, acc.DigitoAgencia) = splitDigit(slipField(a, u"agencia"_s));

@@ -64,24 +64,30 @@ SlipPage PreencherLayoutBoleto(const TRLBTitulo& t, const QDate& today)
     const auto withDigit = [](const QString& number, const QString& digit) {
         return digit.trimmed().isEmpty() ? number : number + u'-' + digit.trimmed();
     };
-    p.agenciaCodigo = bradescoLike ? acc.CodigoAgencia + u'-' + acc.DigitoAgencia + u" / "_s + acc.NumeroConta + u'-' + acc.DigitoConta
-                                   : withDigit(acc.CodigoAgencia, acc.DigitoAgencia) + u'/' + withDigit(acc.NumeroConta, acc.DigitoConta);
-    const QString digit = t.CalcularDigitoNossoNumero();
-    // A number printed after its agreement (bank 001's four- and six-digit
-    // agreements) is shown whole, with the digit its remittance carries.
-    const bool withAgreement = bank == u"001"_s && (t.LayoutNN == TLayoutNN::lnC4_N7 || t.LayoutNN == TLayoutNN::lnC6_N5);
-    if (bradescoLike)
-        p.nossoNumero1 = acc.Convenio + t.NossoNumero + u'-' + digit;
-    else if (withAgreement)
-        p.nossoNumero1 = nn;
-    else
-        p.nossoNumero1 = acc.Convenio + nn.mid(1, 10);
     if (bank == u"237"_s)
-        p.nossoNumero23 = t.Carteira + u'/' + fmtN(t.NossoNumero, 11) + u'-' + digit;
-    else if (bank == u"453"_s)
-        p.nossoNumero23 = t.Carteira + u'/' + acc.Convenio + t.NossoNumero + u'-' + digit;
+        // Bradesco's box: the agency in four digits and the account in seven,
+        // each with its digit, as its code and remittance carry them.
+        p.agenciaCodigo = withDigit(fmtN(acc.CodigoAgencia, 4), acc.DigitoAgencia) + u" / "_s
+                          + withDigit(fmtN(acc.NumeroConta, 7), acc.DigitoConta);
     else
-        p.nossoNumero23 = p.nossoNumero1;
+        p.agenciaCodigo = bradescoLike ? acc.CodigoAgencia + u'-' + acc.DigitoAgencia + u" / "_s + acc.NumeroConta + u'-' + acc.DigitoConta
+                                       : withDigit(acc.CodigoAgencia, acc.DigitoAgencia) + u'/' + withDigit(acc.NumeroConta, acc.DigitoConta);
+    const QString digit = t.CalcularDigitoNossoNumero();
+    // The boxes show the number whole, as the bank's rules format it: the
+    // number its code and its files carry. Bradesco's is its two-digit
+    // wallet and eleven digits in every box, over which its digit is worked,
+    // and its wallet box the same two digits.
+    if (bank == u"237"_s) {
+        wallet = fmtN(t.Carteira, 2);
+        p.nossoNumero23 = wallet + u'/' + fmtN(t.NossoNumero, 11) + u'-' + digit;
+        p.nossoNumero1 = p.nossoNumero23;
+    } else if (bank == u"453"_s) {
+        p.nossoNumero1 = acc.Convenio + t.NossoNumero + u'-' + digit;
+        p.nossoNumero23 = t.Carteira + u'/' + acc.Convenio + t.NossoNumero + u'-' + digit;
+    } else {
+        p.nossoNumero1 = nn;
+        p.nossoNumero23 = nn;
+    }
     p.aceite = !t.AceiteNovo.isEmpty() ? t.AceiteNovo : t.AceiteDocumento == TAceiteDocumento::adSim ? u"S"_s : u"N"_s;
     p.especieDoc = bradescoLike ? u"DM"_s : kind;
     switch (t.Sacado.TipoInscricao) {
@@ -92,7 +98,7 @@ SlipPage PreencherLayoutBoleto(const TRLBTitulo& t, const QDate& today)
     const TrlEndereco& e = t.Sacado.Endereco;
     p.ruaLinha = e.Rua + u", "_s + e.Numero + u"   "_s + e.Complemento;
     p.cidadeLinha = maskedCep(e.CEP) + u"    "_s + e.Bairro + u"    "_s + e.Cidade + u"    "_s + e.Estado;
-    p.codigoBaixa = bradescoLike ? QString() : nn.mid(1, 10);
+    p.codigoBaixa = bradescoLike ? QString() : nn;
     p.localPagamento = t.LocalPagamento;
     p.vencimento = slipDate(t.DataVencimento);
     p.cedente = t.Cedente.Nome.toUpper();

@@ -125,6 +125,13 @@ QString inscricao2(TTipoInscricao kind)
     return u"03"_s;
 }
 
+QString cepField(const QString& cep)
+{
+    // A postal code kept without its leading zero keeps its place: the
+    // digits right-aligned, zeros on the left.
+    return fmtN(digitsOf(cep), 8);
+}
+
 QString ddmmyy(const QDate& date)
 {
     return date.isValid() ? date.toString(u"ddMMyy"_s) : u"000000"_s;
