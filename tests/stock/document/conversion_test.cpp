@@ -7,6 +7,7 @@
 #include "spawnself.h"
 #include <QFile>
 #include <csignal>
+#include <string_view>
 #include <QCheckBox>
 #include <QComboBox>
 
@@ -49,6 +50,21 @@ protected:
                  + u" where numero="_s + db::quote(number) + u" and codigo="_s + db::quote(p[0]));
         }
     }
+    // Ledger rows of a party, each "documento tipo valorprevisto" with its
+    // document and due dates that many days from today.
+    struct LedgerRow {
+        const char* row;
+        int issued, due;
+    };
+    static void ledgerRows(const QString& party, std::initializer_list<LedgerRow> rows)
+    {
+        for (const LedgerRow& r : rows) {
+            const QStringList p = QString::fromLatin1(r.row).split(u' ');
+            exec(u"insert into recpag (documento,cliente,empresa,tipo,valorprevisto,datadocumento,datavencimento) values ("_s
+                 + db::quote(p[0]) + u","_s + db::quote(party) + u",'LOJA',"_s + db::quote(p[1]) + u","_s + p[2] + u",'"_s
+                 + today(r.issued) + u"','"_s + today(r.due) + u"')"_s);
+        }
+    }
     // Opens the panel on the current document and runs the conversion.
     void convert(const QString& choice, bool keep = false)
     {
@@ -81,8 +97,7 @@ TEST_F(DocumentConversion, AQuoteBecomesASaleWithItsStockAndLedgerRows)
     quote(u"OR-1"_s, {u"P1 2 10"_s, u"P2 1 5"_s});
     product(u"P1"_s, 10);
     product(u"P2"_s, 5);
-    exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto,datadocumento,datavencimento) values "
-         "(1,'OR-1-F01','CLIENTE A','LOJA','2',25,'"_s + today(-10) + u"','"_s + today(-7) + u"')"_s);
+    ledgerRows(u"CLIENTE A"_s, {{"OR-1-F01 2 25", -10, -7}});
     open();
     choose(Kind::Orcamento);
     convert(u"Orçamento -> Venda"_s);
@@ -123,6 +138,72 @@ TEST_F(DocumentConversion, PartOfALineOrAKeptQuoteLeavesTheQuote)
               (QStringList{u"P1 6"_s, u"P2 1"_s}));
     EXPECT_EQ(rows(u"select codigo,qtde+0,altura+0 from osdet order by codigo"_s), (QStringList{u"P1 6 0"_s, u"P2 1 0"_s}));
     EXPECT_EQ(value(u"select count(*) from os"_s), u"1"_s);
+}
+
+// Converted in part, a quote gives the new document the converted lines'
+// money, with its share of the discount, the surcharge and the instalments,
+// and the batch of each line; the quote keeps the rest.
+TEST_F(DocumentConversion, APartConvertedTakesItsShareOfTheMoneyAndLeavesTheRest)
+{
+    quote(u"OR-1"_s, {u"P1 10 3 4"_s, u"P2 1 10"_s});
+    exec(u"update os set total=38,descontototal=4,acrescimototal=2"_s);
+    exec(u"update osdet set lote='L1' where codigo='P1'"_s);
+    product(u"P1"_s, 100);
+    product(u"P2"_s, 100);
+    exec(u"insert into validade (Empresa,Codigo,Lote,Saldo) values ('LOJA','P1','L1',10)"_s);
+    ledgerRows(u"CLIENTE A"_s, {{"OR-1-F01 2 12.67", -10, -7}, {"OR-1-F02 2 12.67", -10, 20}, {"OR-1-F03 2 12.66", -10, 50}});
+    open();
+    choose(Kind::Orcamento);
+    convert(u"Orçamento -> Venda"_s);
+    const QString sale = value(u"select numero from venda"_s);
+    ASSERT_TRUE(sale.startsWith(u"VN-"_s)) << qPrintable(lastMessage());
+    // 12 of the 40 in goods: 30% of the discount and of the surcharge.
+    EXPECT_EQ(rows(u"select codigo,qtde+0,total+0,lote from vendadet"_s), QStringList{u"P1 4 12 L1"_s});
+    EXPECT_EQ(rows(u"select total+0,descontototal+0,acrescimototal+0 from venda"_s), QStringList{u"11,4 1,2 0,6"_s});
+    EXPECT_EQ(rows(u"select total+0,descontototal+0,acrescimototal+0 from os"_s), QStringList{u"26,6 2,8 1,4"_s});
+    EXPECT_EQ(rows(u"select codigo,qtde+0,altura+0,total+0 from osdet order by codigo"_s),
+              (QStringList{u"P1 6 0 18"_s, u"P2 1 0 10"_s}));
+    EXPECT_EQ(value(u"select saldo+0 from validade"_s), u"6"_s);
+    // Each instalment gives the sale its share, moved to today as a whole
+    // one would be; the last share takes what the rounding left.
+    EXPECT_EQ(rows(u"select documento,tipo,valorprevisto+0,datavencimento from recpag order by documento"_s),
+              (QStringList{u"OR-1-F01 2 8,87 "_s + today(-7), u"OR-1-F02 2 8,87 "_s + today(20), u"OR-1-F03 2 8,86 "_s + today(50),
+                           sale + u"-F01 2 3,8 "_s + today(3), sale + u"-F02 2 3,8 "_s + today(30),
+                           sale + u"-F03 2 3,8 "_s + today(60)}));
+}
+
+// Two workstations converting the same quote: the one that writes second
+// finds its lines changed and converts nothing, whether the other took the
+// same part or a line whose rest the totals left on the quote are made of.
+TEST_F(DocumentConversion, AQuoteConvertedMeanwhileAtAnotherWorkstationIsNotConvertedAgain)
+{
+    const struct {
+        const char* other;  // what the other workstation wrote meanwhile
+        QStringList left;
+    } cases[] = {{"update osdet set qtde=6,altura=0 where codigo='P1'", {u"P1 6 0"_s, u"P2 1 0"_s}},
+                 {"delete from osdet where codigo='P2'", {u"P1 10 4"_s}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other);
+        for (const char* t : {"os", "osdet", "venda", "vendadet", "estoque"})
+            exec(u"delete from "_s + QString::fromLatin1(t));
+        quote(u"OR-1"_s, {u"P1 10 3 4"_s, u"P2 1 5"_s});
+        product(u"P1"_s, 100);
+        product(u"P2"_s, 100);
+        open();
+        choose(Kind::Orcamento);
+        // Written while this workstation lays out its conversion.
+        const QString other = QString::fromLatin1(c.other);
+        db::setStepHook([other](const char* step) {
+            if (std::string_view(step) == "conversao.inicio")
+                exec(other);
+        });
+        convert(u"Orçamento -> Venda"_s);
+        db::setStepHook({});
+        EXPECT_TRUE(lastMessage().contains(u"convertidos ou alterados em outra estação"_s)) << qPrintable(lastMessage());
+        EXPECT_EQ(value(u"select count(*) from venda"_s) + value(u"select count(*) from vendadet"_s), u"00"_s);
+        EXPECT_EQ(rows(u"select codigo,qtde+0,altura+0 from osdet order by codigo"_s), c.left);
+        EXPECT_EQ(balance(u"P1"_s), u"100"_s);
+    }
 }
 
 TEST_F(DocumentConversion, ARefusedConversionWritesNothing)
@@ -240,9 +321,7 @@ TEST_F(DocumentConversion, ASupplierOrderBecomesAPurchaseWithItsPayable)
     exec(u"update vendadet set qtde=2,precovenda=10,total=20"_s);
     exec(u"insert into fornec (fantasia) values ('ATACADO')"_s);
     product(u"P1"_s, 1);
-    exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto,datadocumento,datavencimento) values "
-         "(1,'PF-1-F01','ATACADO','LOJA','1',20,'"_s + today(-2) + u"','"_s + today(5) + u"'),"
-         "(2,'PF-10-F01','ATACADO','LOJA','1',20,'"_s + today(-2) + u"','"_s + today(5) + u"')"_s);
+    ledgerRows(u"ATACADO"_s, {{"PF-1-F01 1 20", -2, 5}, {"PF-10-F01 1 20", -2, 5}});
     open();
     choose(Kind::PedidoFornecedor);
     convert(u"Pedido Fornecedor -> Compra"_s);
@@ -290,10 +369,10 @@ TEST_F(DocumentConversion, AQuoteWithoutInstalmentsGetsOneReceivable)
     ASSERT_TRUE(hub().ZivaraLocal.execute(u"update configgrl set PagamentoForma='DINHEIRO',PagamentoPrincipal='VENDAS',"
                                           "PagamentoSecundario='BALCAO'"_s).ok);
     quote(u"OR-1"_s, {u"P1 2 10"_s});
+    exec(u"update os set total=18,descontototal=2 where numero='OR-1'"_s);
     quote(u"OR-2"_s, {u"P1 1 10"_s});
     product(u"P1"_s, 10);
-    exec(u"insert into recpag (recno,documento,cliente,empresa,tipo,valorprevisto,datadocumento,datavencimento) values "
-         "(1,'OR-2-F01','CLIENTE A','LOJA','2',10,'"_s + today() + u"','"_s + today() + u"')"_s);
+    ledgerRows(u"CLIENTE A"_s, {{"OR-2-F01 2 10", 0, 0}});
     open();
     choose(Kind::Orcamento);
     ASSERT_TRUE(screen->documentModule().Venda().locate(u"NUMERO"_s, {u"OR-1"_s}));
@@ -301,7 +380,7 @@ TEST_F(DocumentConversion, AQuoteWithoutInstalmentsGetsOneReceivable)
     const QString first = value(u"select numero from venda"_s);
     EXPECT_EQ(rows(u"select documento,tipo,valorprevisto+0,formapagamento,custoprincipal,custosecundario from recpag "
                    "where documento like 'VN-%'"_s),
-              QStringList{first + u"-F0 2 20 DINHEIRO VENDAS BALCAO"_s});
+              QStringList{first + u"-F0 2 18 DINHEIRO VENDAS BALCAO"_s});
     // Its instalment moved along: no second receivable, nothing owed twice.
     ASSERT_TRUE(screen->documentModule().Venda().locate(u"NUMERO"_s, {u"OR-2"_s}));
     convert(u"Orçamento -> Venda"_s);

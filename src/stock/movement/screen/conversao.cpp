@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <algorithm>
 #include <cmath>
 #include "shell/cfg.h"
 
@@ -63,7 +64,14 @@ const Conversion kConversions[] = {
 const char* const kCopiedLineColumns[] = {
     "ICMS", "CODIGO", "SITTRIB", "NATUREZA", "CLASSIFICACAOFISCAL", "EMPRESA", "IPI", "PRECOVENDA", "VLIPI",
     "DESCRICAO", "CODIGOFORNECEDOR", "ICMSSUBSTITUICAO", "MVA", "LUCROPRESUMIDO", "DESCONTO", "VLDESCONTO",
-    "ACRESCIMO", "VLACRESCIMO", "UNIDADE", "DETALHADA", "COMISSAO", "VENDEDOR", "VLCOMISSAO"};
+    "ACRESCIMO", "VLACRESCIMO", "UNIDADE", "DETALHADA", "COMISSAO", "VENDEDOR", "VLCOMISSAO", "LOTE"};
+
+// The amounts of a line a part of it takes by its share of the quantity,
+// each to the places it is kept to (0: the money's).
+const struct {
+    const char* column;
+    int places;
+} kSharedLineAmounts[] = {{"VLIPI", 0}, {"VLCOMISSAO", 4}};
 
 // A source line as read under the lock.
 struct SourceLine {
@@ -71,6 +79,8 @@ struct SourceLine {
     QHash<QString, QString> values;  // by upper-case column
     double qtde = 0, altura = 0, price = 0, total = 0;
     bool marked = false;
+    LineFigures figures;  // what its share of the header's totals reads
+    QHash<QString, double> amounts;  // its kSharedLineAmounts that are not null
 };
 
 } // namespace
@@ -240,8 +250,8 @@ void DocumentConversion::convert(bool range)
     const QString customer = v.textOf(u"CLIENTE"_s);
     const QDate today = QDate::currentDate();
 
-    // The lines as they stand now, for the checks; they are read again
-    // under the lock before anything is written.
+    // The lines as they stand now, for the checks and the copies; the write
+    // finds each line it converts as read here, under its lock, or refuses.
     const auto readLinesOf = [&](const QString& of, const QString& ofCompany, bool lock) {
         std::vector<SourceLine> out;
         db::Query q(&hub.ZivaraRede);
@@ -261,6 +271,10 @@ void DocumentConversion::convert(bool range)
             l.total = num(q, u"TOTAL"_s);
             l.altura = quote ? num(q, u"ALTURA"_s) : 0;
             l.marked = q.textOf(u"CONVERTE"_s) == u"*"_s;
+            l.figures = lineFigures(data::columnRow(q));
+            for (const auto& amount : kSharedLineAmounts)
+                if (const QString f = QString::fromLatin1(amount.column); !q.textOf(f).isEmpty())
+                    l.amounts.insert(f, num(q, f));
             out.push_back(std::move(l));
         }
         return out;
@@ -352,19 +366,29 @@ void DocumentConversion::convert(bool range)
     std::vector<CopyLayout> copies;
     QStringList copyWarnings;
     double linesTotal = 0;
+    // The copies' shares of the new header's totals, by the rule every
+    // line's post sums them.
+    LineSums copySums;
+    const bool retained = shell::cfg::isOn(hub, shell::cfg::networkOption::CalcularIcmsRetido);
     const auto goodsOf = [](const std::vector<SourceLine>& of) {
         double goods = 0;
         for (const SourceLine& l : of)
             goods += l.qtde * l.price;
         return goods;
     };
-    const auto copyLine = [&](const SourceLine& l, double qtde, double lineTotal, double goods) {
+    // `amounts`: the line's amounts a part of it takes in place of the
+    // line's own.
+    const auto copyLine = [&](const SourceLine& l, double qtde, double lineTotal, double goods,
+                              const QHash<QString, double>& amounts = {}) {
         copy.append();
         for (const char* f : kCopiedLineColumns) {
             const QString field = QString::fromLatin1(f);
             if (copy.hasField(field) && l.values.contains(field) && !l.values.value(field).isEmpty())
                 copy.fieldByName(field).setAsString(l.values.value(field));
         }
+        for (auto it = amounts.begin(); it != amounts.end(); ++it)
+            if (copy.hasField(it.key()))
+                copy.fieldByName(it.key()).setAsFloat(it.value());
         copy.fieldByName(u"NUMERO"_s).setAsString(number);
         copy.fieldByName(u"DATA"_s).setAsDate(today);
         copy.fieldByName(u"TIPO"_s).setAsString(tipo);
@@ -376,6 +400,7 @@ void DocumentConversion::convert(bool range)
         in.table = targetLines;
         in.line = rowValues(copy);
         in.changed = copy.changedFields();
+        copySums += lineShare(conv->target, retained, data::columnRow(copy));
         copy.cancel();
         copies.push_back(in);
         linesTotal += lineTotal;
@@ -393,6 +418,17 @@ void DocumentConversion::convert(bool range)
         }
     };
     double discount = num(v, u"DESCONTOTOTAL"_s), surcharge = num(v, u"ACRESCIMOTOTAL"_s), headerTotal = 0;
+    const bool headerCommission = !v.fieldByName(u"VLCOMISSAO"_s).isNull();
+    const double commission = num(v, u"VLCOMISSAO"_s);
+    // What of the header's discount, surcharge and commission the new
+    // document takes.
+    double discountTaken = discount, surchargeTaken = surcharge, commissionTaken = commission;
+    // Whether the source goes whole into the copy: no line of it is left
+    // (a kept quote keeps them all the same).
+    const bool linesLeft = std::any_of(lines.begin(), lines.end(), [&](const SourceLine& l) {
+        return !converted(l, partly) || (l.altura > 0 && l.altura != l.qtde);
+    });
+    const bool wholeSource = !partly || !linesLeft;
     if (merge) {
         // One sale from the listed pre-orders not merged yet: each gets the
         // sale's number and keeps its lines and ledger rows.
@@ -413,20 +449,106 @@ void DocumentConversion::convert(bool range)
             surcharge += pre.field(2).asFloat();
             headerTotal += pre.field(3).asFloat();
         }
+        discountTaken = discount;
+        surchargeTaken = surcharge;
     } else {
         const double goods = goodsOf(lines);
+        const int money = shell::MoneyDecimals();
+        const auto shareOf = [](double whole, double part, double of, int places) {
+            return of != 0 ? shell::RoundHalfAwayFromZero(whole * part / of, places) : whole;
+        };
+        // What is left on the source: the lines not converted and the rest
+        // of each line converted in part.
+        LineSums left;
+        double sourceTotal = 0;
         for (const SourceLine& l : lines) {
-            if (!converted(l, partly))
+            sourceTotal += l.total;
+            // Every line the source keeps or gives is written as read here:
+            // another workstation that converted or changed one meanwhile
+            // (the same quantity, or the rest the totals are made of) has
+            // the second conversion refused, nothing written.
+            if (!keepsSource) {
+                const auto asStored = [&](const QString& column, double value) {
+                    return l.values.value(column).isEmpty() ? QJsonValue() : QJsonValue(value);
+                };
+                data::RowValues asRead{{u"recno"_s, l.recno}, {u"qtde"_s, asStored(u"QTDE"_s, l.qtde)}};
+                if (quote)
+                    asRead.insert(u"altura"_s, asStored(u"ALTURA"_s, l.altura));
+                record.guards.push_back({sourceLines, asRead, {}, false,
+                                         screen_.nickname() + u" os itens do documento ["_s + source
+                                             + u"] foram convertidos ou alterados em outra estação, nada foi gravado. Abra o "
+                                               u"documento de novo e confira os itens a converter."_s,
+                                         true});
+            }
+            if (!converted(l, partly)) {
+                left += lineShare(screen_.documentKind(), retained, l.figures);
                 continue;
-            copyLine(l, taken(l), l.altura > 0 ? l.altura * l.price : l.total, goods);
+            }
+            // A part of a line takes its quantity's share of the line's
+            // total, IPI and commission; the line left keeps the rest, the
+            // two adding up to the line's.
+            const bool split = l.altura > 0 && l.altura != l.qtde;
+            double partTotal = l.total;
+            QHash<QString, double> partAmounts;
+            data::RowValues rest;
+            if (split) {
+                partTotal = shareOf(l.total, l.altura, l.qtde, money);
+                rest.insert(u"qtde"_s, l.qtde - l.altura);
+                rest.insert(u"altura"_s, 0);
+                rest.insert(u"total"_s, shell::RoundHalfAwayFromZero(l.total - partTotal, money));
+                LineFigures restFigures = l.figures;
+                restFigures.quantity = l.qtde - l.altura;
+                restFigures.total = rest.value(u"total"_s).toDouble();
+                for (const auto& amount : kSharedLineAmounts) {
+                    const QString field = QString::fromLatin1(amount.column);
+                    if (!l.amounts.contains(field))
+                        continue;
+                    const int places = amount.places > 0 ? amount.places : money;
+                    const double whole = l.amounts.value(field);
+                    const double partOf = shareOf(whole, l.altura, l.qtde, places);
+                    partAmounts.insert(field, partOf);
+                    rest.insert(field.toLower(), shell::RoundHalfAwayFromZero(whole - partOf, places));
+                    if (field == u"VLIPI"_s)
+                        restFigures.vlipi = rest.value(field.toLower()).toDouble();
+                }
+                left += lineShare(screen_.documentKind(), retained, restFigures);
+            }
+            copyLine(l, taken(l), partTotal, goods, partAmounts);
             if (keepsSource)
                 continue;
-            if (l.altura > 0 && l.altura != l.qtde)
-                record.changes.push_back({sourceLines, {{u"recno"_s, l.recno}}, {}, {{u"qtde"_s, l.qtde - l.altura}, {u"altura"_s, 0}}});
+            if (split)
+                record.changes.push_back({sourceLines, {{u"recno"_s, l.recno}}, {}, rest});
             else
                 record.changes.push_back({sourceLines, {{u"recno"_s, l.recno}}, {}, {}, {}, {}, true});
         }
-        headerTotal = linesTotal + surcharge - discount;
+        // The header's discount, surcharge and commission go with the lines'
+        // share of its goods, the source keeping the rest.
+        if (!wholeSource) {
+            const double share = sourceTotal != 0 ? linesTotal / sourceTotal : 0;
+            discountTaken = shell::RoundHalfAwayFromZero(discount * share, money);
+            surchargeTaken = shell::RoundHalfAwayFromZero(surcharge * share, money);
+            commissionTaken = shell::RoundHalfAwayFromZero(commission * share, 4);
+            if (!keepsSource) {
+                data::RowValues kept{{u"DESCONTOTOTAL"_s, shell::RoundHalfAwayFromZero(discount - discountTaken, money)},
+                                     {u"ACRESCIMOTOTAL"_s, shell::RoundHalfAwayFromZero(surcharge - surchargeTaken, money)},
+                                     {u"TOTAL"_s, QJsonValue()}};
+                data::RowValues set;
+                for (const QString& f : {u"DESCONTOTOTAL"_s, u"ACRESCIMOTOTAL"_s})
+                    if (v.hasField(f))
+                        set.insert(f, kept.value(f));
+                if (headerCommission)
+                    set.insert(u"VLCOMISSAO"_s, shell::RoundHalfAwayFromZero(commission - commissionTaken, 4));
+                if (v.hasField(u"TOTAL"_s))
+                    set.insert(u"TOTAL"_s, headerTotals(screen_.documentKind(), kept, left, false, 0).value(u"TOTAL"_s));
+                record.changes.push_back({sourceTable, {{u"recno"_s, recno}}, {}, set});
+            }
+        }
+        headerTotal = headerTotals(conv->target,
+                                   data::RowValues{{u"DESCONTOTOTAL"_s, discountTaken}, {u"ACRESCIMOTOTAL"_s, surchargeTaken},
+                                                   {u"TOTAL"_s, QJsonValue()}},
+                                   copySums, false, 0)
+                          .value(u"TOTAL"_s)
+                          .toDouble();
     }
     copyWarnings << module.takeHeldWarnings();
 
@@ -444,30 +566,46 @@ void DocumentConversion::convert(bool range)
         set(u"OPERADOR"_s, screen_.nickname());
         for (const char* f : {"EMPRESA", "CLIENTE", "OBSERVACAO", "VENDEDOR", "NATUREZA"})
             set(QString::fromLatin1(f), v.textOf(QString::fromLatin1(f)));
-        for (const char* f : {"COMISSAO", "VLCOMISSAO"})
-            if (!v.fieldByName(QString::fromLatin1(f)).isNull())
-                set(QString::fromLatin1(f), num(v, QString::fromLatin1(f)));
+        if (!v.fieldByName(u"COMISSAO"_s).isNull())
+            set(u"COMISSAO"_s, num(v, u"COMISSAO"_s));
+        if (headerCommission)
+            set(u"VLCOMISSAO"_s, commissionTaken);
         set(u"PLACA"_s, chosen == u"Pré-Pedido -> Venda"_s ? source : v.textOf(u"PLACA"_s));
         set(u"NUMERO"_s, number);
-        set(u"DESCONTOTOTAL"_s, discount);
-        set(u"ACRESCIMOTOTAL"_s, surcharge);
+        set(u"DESCONTOTOTAL"_s, discountTaken);
+        set(u"ACRESCIMOTOTAL"_s, surchargeTaken);
         set(u"TOTAL"_s, headerTotal);
     }
 
-    int movedRows = 0;
+    int ledgerRows = 0;
     // A merge moves no ledger row and removes no pre-order.
     if (!merge) {
         // The ledger rows follow the document, keeping their distance from
-        // the document's date.
+        // the document's date. A part converted takes the converted amount
+        // of them, spread over the rows by their amounts (the last one
+        // taking what the rounding leaves): each row gives a copy of the new
+        // number its share, the source's row keeping the rest.
         db::Query ledger(&hub.ZivaraRede);
         hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
-                                     u"select recno,documento,datadocumento,datavencimento,datapagamento from recpag where (documento="_s
+                                     u"select * from recpag where (documento="_s
                                          + db::quote(source) + u" or documento like "_s + db::quote(db::likeText(source) + u"-F%"_s)
                                          + u") and empresa="_s + db::quote(company)
-                                         + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s),
+                                         + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s)
+                                         + u" order by recno"_s,
                                      true);
+        const int money = shell::MoneyDecimals();
+        double planned = 0;
+        for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
+            planned += num(ledger, u"VALORPREVISTO"_s);
+            ++ledgerRows;
+        }
+        const double moving = shell::RoundHalfAwayFromZero(std::max(0.0, std::min(headerTotal, planned)), money);
+        const bool wholeRows = wholeSource || moving >= planned;
+        double shared = 0;
+        int row = 0;
         const QString stamp = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
         for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
+            const bool last = ++row == ledgerRows;
             const QDate issued = ledger.fieldByName(u"DATADOCUMENTO"_s).asDate();
             const QDate due = ledger.fieldByName(u"DATAVENCIMENTO"_s).asDate();
             const QDate paid = ledger.fieldByName(u"DATAPAGAMENTO"_s).asDate();
@@ -478,40 +616,60 @@ void DocumentConversion::convert(bool range)
             };
             data::RowValues set;
             if (supplierOrder) {
-                set.insert(u"tipo"_s, hasPaid ? u"3"_s : u"1"_s);
+                set.insert(u"TIPO"_s, hasPaid ? u"3"_s : u"1"_s);
                 if (hasPaid) {
-                    set.insert(u"datapagamento"_s, moved(paid));
-                    set.insert(u"datadocumento"_s, today.toString(Qt::ISODate));
+                    set.insert(u"DATAPAGAMENTO"_s, moved(paid));
+                    set.insert(u"DATADOCUMENTO"_s, today.toString(Qt::ISODate));
                 }
             } else {
-                set.insert(u"tipo"_s, hasPaid ? u"4"_s : u"2"_s);
-                set.insert(u"datavencimento"_s, moved(due));
+                set.insert(u"TIPO"_s, hasPaid ? u"4"_s : u"2"_s);
+                set.insert(u"DATAVENCIMENTO"_s, moved(due));
                 if (hasPaid)
-                    set.insert(u"datapagamento"_s, moved(paid));
-                set.insert(u"datadocumento"_s, today.toString(Qt::ISODate));
+                    set.insert(u"DATAPAGAMENTO"_s, moved(paid));
+                set.insert(u"DATADOCUMENTO"_s, today.toString(Qt::ISODate));
             }
             if (v.textOf(u"NF"_s).trimmed().isEmpty())
-                set.insert(u"nf"_s, QString());
-            set.insert(u"documento"_s, number + instalmentSuffix(ledger.textOf(u"DOCUMENTO"_s)));
-            set.insert(u"operador"_s, screen_.nickname());
-            set.insert(u"datahoraatualizado"_s, stamp);
-            record.changes.push_back({u"recpag"_s, {{u"recno"_s, ledger.textOf(u"RECNO"_s)}}, {}, set});
-            ++movedRows;
+                set.insert(u"NF"_s, QString());
+            set.insert(u"DOCUMENTO"_s, number + instalmentSuffix(ledger.textOf(u"DOCUMENTO"_s)));
+            set.insert(u"OPERADOR"_s, screen_.nickname());
+            set.insert(u"DATAHORAATUALIZADO"_s, stamp);
+            const data::RowValues key{{u"recno"_s, ledger.textOf(u"RECNO"_s)}};
+            if (wholeRows) {
+                record.changes.push_back({u"recpag"_s, key, {}, set});
+                continue;
+            }
+            const double amount = num(ledger, u"VALORPREVISTO"_s);
+            const double part = last ? shell::RoundHalfAwayFromZero(moving - shared, money)
+                                     : shell::RoundHalfAwayFromZero(planned != 0 ? amount * moving / planned : 0, money);
+            shared += part;
+            if (part == 0)
+                continue;
+            data::RowValues taken = data::rowValues(ledger);
+            taken.remove(u"RECNO"_s);
+            for (auto it = set.begin(); it != set.end(); ++it)
+                taken.insert(it.key(), it.value());
+            taken.insert(u"VALORPREVISTO"_s, part);
+            data::RowValues given{{u"valorprevisto"_s, -part}};
+            if (!ledger.fieldByName(u"VALORREAL"_s).isNull() && amount != 0) {
+                const double real = shell::RoundHalfAwayFromZero(num(ledger, u"VALORREAL"_s) * part / amount, money);
+                taken.insert(u"VALORREAL"_s, real);
+                given.insert(u"valorreal"_s, -real);
+            }
+            record.recpag.push_back(taken);
+            record.changes.push_back(
+                {u"recpag"_s, key, {}, {{u"operador"_s, screen_.nickname()}, {u"datahoraatualizado"_s, stamp}}, given});
         }
         // The source header goes with its last line (a supplier order's
         // copy keeps every line, so its header stays with them).
-        if (!keepsSource) {
-            const bool linesLeft = std::any_of(lines.begin(), lines.end(), [&](const SourceLine& l) {
-                return !converted(l, partly) || (l.altura > 0 && l.altura != l.qtde);
-            });
-            if (!partly || !linesLeft)
-                record.changes.push_back({sourceTable, {{u"recno"_s, recno}}, {}, {}, {}, {}, true});
-        }
-        // The quote's receivable, when no ledger row came along with it.
+        if (!keepsSource && wholeSource)
+            record.changes.push_back({sourceTable, {{u"recno"_s, recno}}, {}, {}, {}, {}, true});
+        // The quote's receivable, of the new document's total, when the
+        // quote had no ledger row (those it had came along, or stay on it
+        // with the part left).
         static const QStringList receivable = {u"Orçamento -> Venda"_s, u"Orçamento -> Saída Interna"_s, u"Orçamento -> Pedido"_s,
                                                u"Orçamento -> Pré-Pedido"_s, u"Orçamento -> Ordem de Serviço"_s};
         db::Query local(&hub.ZivaraLocal);
-        if (receivable.contains(chosen) && movedRows == 0
+        if (receivable.contains(chosen) && ledgerRows == 0
             && hub.sql().OpenQueryRetrying(local, hub.ZivaraLocal,
                                             u"select PagamentoForma,PagamentoPrincipal,PagamentoSecundario from configgrl limit 0,1"_s, false)
             && !local.isEmpty() && !local.field(0).asString().trimmed().isEmpty()) {
@@ -519,7 +677,7 @@ void DocumentConversion::convert(bool range)
             record.recpag.push_back({{u"Empresa"_s, company},
                                      {u"documento"_s, number + u"-F0"_s},
                                      {u"datavencimento"_s, working},
-                                     {u"valorprevisto"_s, linesTotal},
+                                     {u"valorprevisto"_s, headerTotal},
                                      {u"formapagamento"_s, local.field(0).asString()},
                                      {u"tipo"_s, data::ledger::Receivable},
                                      {u"custosecundario"_s, local.field(2).asString()},
@@ -550,6 +708,7 @@ void DocumentConversion::convert(bool range)
     for (const QString& key : lockedKeys)
         locks.push_back({u"estoque"_s, {{u"codigo"_s, key.section(u'\n', 0, 0)}, {u"empresa"_s, key.section(u'\n', 1)}}});
     const int sign = target.stock;
+    db::crashPoint("conversao.inicio");
     const bool posted = data::post(
         dm, target, locks,
         std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
