@@ -109,11 +109,11 @@ QString linesSaleTotal(const QString& lines, const QString& discount, const QStr
 QString nozzleSales(const QString& header)
 {
     const QString also = header.isEmpty() ? QString() : u" and "_s + header;
-    return u"(select m.Tipo,m.Bomba,m.Tanque,m.Data,m.InicioLitros,m.FimLitros,m.TotalLitros,m.Total,m.PrecoLitro from moviment m "
+    return u"(select m.Empresa,m.Tipo,m.Bomba,m.Tanque,m.Data,m.InicioLitros,m.FimLitros,m.TotalLitros,m.Total,m.PrecoLitro from moviment m "
            u"where m.Tipo="_s
            + kSale + also
            + u" and not exists (select 1 from movdet x where x.Empresa=m.Empresa and x.Numero=m.Numero and x.Tipo=m.Tipo)"
-             u" union all select l.Tipo,l.Bomba,l.Tanque,l.Data,l.InicioLitros,l.FimLitros,l.TotalLitros,l.Total,"
+             u" union all select l.Empresa,l.Tipo,l.Bomba,l.Tanque,l.Data,l.InicioLitros,l.FimLitros,l.TotalLitros,l.Total,"
              u"case when l.TotalLitros>0 then l.Total/l.TotalLitros else 0 end from movdet l where l.Tipo="_s
            + kSale + u" and exists (select 1 from moviment m where m.Empresa=l.Empresa and m.Numero=l.Numero and m.Tipo=l.Tipo"_s + also
            + u"))"_s;

@@ -152,13 +152,13 @@ TEST_F(Forecourt, FuellingsGrowTheNozzlesOpenSaleAndMeters)
 // The forecourt's fuel totals of the day (F7 on a printer that writes them):
 // a sale broken down into lines counts under each line's fuel at the line's
 // own amount, as the pump closing reads it, not whole under its header's.
-TEST_F(Forecourt, TheFiscalTotalsCountASaleWithLinesUnderEachLinesFuel)
+TEST_F(Forecourt, TheFiscalTotalsCountTheCompanysSalesWithLinesUnderEachLinesFuel)
 {
     // VN-2 on T1 (gasoline) in its header, its lines on T1 and T2 (diesel);
-    // VN-3 is of another day.
+    // VN-3 is of another day, VN-4 of another company.
     exec(QStringLiteral("insert into moviment (Numero,Empresa,Tipo,Data,Tanque,TotalLitros,Total,DescontoTotal,AcrescimoTotal) values "
                         "('VN-1','LOJA','1',curdate(),'T1',10,60,0,0),('VN-2','LOJA','1',curdate(),'T1',30,147,5,2),"
-                        "('VN-3','LOJA','1',curdate()-interval 1 day,'T2',5,20,0,0)"));
+                        "('VN-3','LOJA','1',curdate()-interval 1 day,'T2',5,20,0,0),('VN-4','POSTO 2','1',curdate(),'T2',7,35,0,0)"));
     exec(QStringLiteral("insert into movdet (Numero,Empresa,Tipo,Data,Tanque,Bomba,TotalLitros,Total) values "
                         "('VN-2','LOJA','1',curdate(),'T1','01',10,60),('VN-2','LOJA','1',curdate(),'T2','06',20,90)"));
     TBalcao* b = forecourt();

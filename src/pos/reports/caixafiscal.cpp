@@ -150,13 +150,12 @@ std::optional<QStringList> fiscalMemoLines(TillPanels& c)
     shell::HubContext& hub = c.counter.hub();
     if (!textBuilt(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)))
         return std::nullopt;
-    if (!c.counter.nozzleScreenShown()) {
-        // The company of the options panel; none chosen: the working one.
-        QString company = c.CbEmpresa->currentText().trimmed();
-        if (company.isEmpty())
-            company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
+    // The company of the options panel; none chosen: the working one.
+    QString company = c.CbEmpresa->currentText().trimmed();
+    if (company.isEmpty())
+        company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
+    if (!c.counter.nozzleScreenShown())
         return tillTotalsByForm(hub, company, c.counter.tillNumber().trimmed());
-    }
     const int decimals = reportDecimals(hub);
     std::vector<KeyTotal> rows;
     db::Query sales;
@@ -165,7 +164,7 @@ std::optional<QStringList> fiscalMemoLines(TillPanels& c)
     if (const Forecourt* forecourt = forecourtOf(c.counter))
         hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
                                     u"select s.TotalLitros, s.Total, t.Material from "_s + forecourt->nozzleSales()
-                                        + u" s join tanque t on t.Nome=s.Tanque where s.Data="_s + workingDay(hub),
+                                        + u" s join tanque t on t.Nome=s.Tanque where s.Empresa="_s + db::quote(company) + u" and s.Data="_s + workingDay(hub),
                                     false);
     if (sales.isOpen())
         for (sales.first(); !sales.eof(); sales.next())
