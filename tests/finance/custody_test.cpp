@@ -29,7 +29,9 @@ TEST(CustodyNet, InterestOfTheDaysFromTheDueDate)
     } cases[] = {{1000, 30, 3, 970},     // the bank's interest of a month
                  {1000, -10, 3, 1010},   // overdue on the custody date: above its face value
                  {1000, 0, 3, 1000},
-                 {250, 15, 2, 247.5}};
+                 {250, 15, 2, 247.5},
+                 {1000, 1, 1, 999.67},   // in cents: 999,6666... is not posted
+                 {5, 1, 3, 5}};          // 4,995: half a cent goes up
     for (const auto& c : cases)
         EXPECT_NEAR(finance::internal::custodyNet(c.face, on.addDays(c.daysToDue), on, c.rate), c.net, 1e-9)
             << c.face << " " << c.daysToDue;
@@ -52,7 +54,7 @@ protected:
         clear({QStringLiteral("recpag"), QStringLiteral("conta"), QStringLiteral("formapag")});
         exec(hub().Tmp, QStringLiteral("delete from marca"));
         hub().ListaDireitos = {QStringLiteral("cprverreceber"), QStringLiteral("cpralterarreceber"),
-                               QStringLiteral("cprverusuariologado")};
+                               QStringLiteral("CprVerRecebido"), QStringLiteral("cprverusuariologado")};
         run(QStringLiteral("insert into conta (clienteconta) values ('BANCO 1'),('CAIXA')"));
         run(QStringLiteral("insert into formapag (descricao) values ('CHEQUE'),('DINHEIRO')"));
         finance::internal::registerCustodyScreens();
@@ -69,10 +71,10 @@ protected:
     }
     static QString value_(const char* sql) { return value(QLatin1String(sql)); }
     static void markRow(const QString& recno) { exec(hub().Tmp, QStringLiteral("insert into marca (marca) values ('%1')").arg(recno)); }
-    static QPointer<TCprContas> open()
+    static QPointer<TCprContas> open(const char* mode = "Receber")
     {
         QPointer<TCprContas> s = new TCprContas(hub());
-        EXPECT_TRUE(s->abrirModo(QStringLiteral("Receber")));
+        EXPECT_TRUE(s->abrirModo(QLatin1String(mode)));
         s->activateWindow();
         return s;
     }
@@ -97,6 +99,14 @@ protected:
     {
         box->setFocus();
         box->setCurrentIndex(box->findText(QLatin1String(text)));
+    }
+    // Simulates at `rate` into "BANCO 1" by "CHEQUE".
+    static void simulate(CustodyPanel* p, const QString& rate)
+    {
+        type(p->TaxaCustodia, rate);
+        choose(p->ContaCustodia, "BANCO 1");
+        choose(p->FormaCustodia, "CHEQUE");
+        press(p->SigaCustodia);
     }
 };
 
@@ -185,6 +195,65 @@ TEST_F(Custody, RefusesDistributedAndReconciledMarks)
         EXPECT_EQ(s->openPanel(), p);
     }
     s->close();
+}
+
+// The totals shown are the sum of the net values posted, each in cents.
+TEST_F(Custody, TotalsAreTheSumOfThePostedCents)
+{
+    for (int i = 0; i < 3; ++i)
+        row(1, "1000");
+    QPointer<TCprContas> s = open();
+    CustodyPanel* p = custody(s);
+    ASSERT_EQ(s->openPanel(), p);
+    simulate(p, QStringLiteral("1"));
+    EXPECT_EQ(p->CustodiaLiquido->text(), QStringLiteral("2.999,01"));
+    EXPECT_EQ(p->CustodiaPerda->text(), QStringLiteral("0,99"));
+    {
+        BoxAnswers boxes;
+        press(p->Distribuir);
+    }
+    EXPECT_EQ(value(QStringLiteral("select sum(valorreal) from recpag")), QStringLiteral("2999,01"));
+    s->close();
+}
+
+// Only an open receivable goes into custody: a cheque already deposited
+// (received) is refused when taken, and one received or returned to lost
+// funds on another workstation after the simulation is not posted again.
+TEST_F(Custody, TakesOnlyOpenReceivables)
+{
+    const QString received = row(-5, "100");
+    run(QStringLiteral("update recpag set tipo='4',valorreal=100,datapagamento=current_date where recno=") + received);
+    {
+        QPointer<TCprContas> s = open("Recebido");
+        ASSERT_EQ(s->findChild<QTableView*>(QStringLiteral("DbgRecPag"))->model()->rowCount(), 1);
+        BoxAnswers boxes;
+        custody(s);
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Não é possível fazer Custódia de lançamentos já Recebidos (CH-1) !!!")});
+        EXPECT_EQ(s->openPanel(), nullptr);
+        s->close();
+    }
+
+    for (const char* tipo : {"4", "8"}) {
+        SCOPED_TRACE(tipo);
+        clear({QStringLiteral("recpag")});
+        const QString recno = row(30, "1000");
+        QPointer<TCprContas> s = open();
+        CustodyPanel* p = custody(s);
+        ASSERT_EQ(s->openPanel(), p);
+        simulate(p, QStringLiteral("3"));
+        run(QStringLiteral("update recpag set tipo='%1',valorreal=%2,clienteconta='CAIXA' where recno=%3")
+                .arg(QLatin1String(tipo), QLatin1String(tipo[0] == '4' ? "1000" : "0"), recno));
+        const QString before = rows(QStringLiteral("select tipo,ifnull(datapagamento,''),valorreal,clienteconta from recpag")).join(u';');
+        {
+            BoxAnswers boxes;
+            press(p->Distribuir);
+            ASSERT_EQ(boxes.texts.size(), 1);
+            EXPECT_TRUE(boxes.texts.front().startsWith(QStringLiteral("Não é possível fazer Custódia de lançamentos")))
+                << qPrintable(boxes.texts.front());
+        }
+        EXPECT_EQ(rows(QStringLiteral("select tipo,ifnull(datapagamento,''),valorreal,clienteconta from recpag")).join(u';'), before);
+        s->close();
+    }
 }
 
 } // namespace

@@ -42,11 +42,27 @@ const QString kCustodyTitle = u"Custódia de Cheque / Antecipação de Cartão"_
 double custodyNet(double valorPrevisto, const QDate& vencimento, const QDate& custodia, double monthlyRate)
 {
     const double perDay = valorPrevisto / 100 * (monthlyRate / 30);
-    return valorPrevisto + double(vencimento.daysTo(custodia)) * perDay;
+    return shell::RoundHalfAwayFromZero(valorPrevisto + double(vencimento.daysTo(custodia)) * perDay, 2);
+}
+
+std::optional<QString> custodyStateRefusal(const LedgerEntry& row)
+{
+    // A row kept under the old letter code is read by its code.
+    const QString tipo = ledger::typeCode(row.tipo.trimmed());
+    if (tipo == ledger::Receivable)
+        return std::nullopt;
+    const QString documento = row.documento.trimmed().isEmpty() ? u"sem documento"_s : row.documento.trimmed();
+    if (tipo == ledger::Received)
+        return u"Não é possível fazer Custódia de lançamentos já Recebidos ("_s + documento + u") !!!"_s;
+    if (tipo == ledger::Lost)
+        return u"Não é possível fazer Custódia de lançamentos em Fundos Perdidos ("_s + documento + u") !!!"_s;
+    return u"Só é possível fazer Custódia de lançamentos a Receber ("_s + documento + u") !!!"_s;
 }
 
 std::optional<QString> custodyRefusal(const LedgerEntry& row, bool marked)
 {
+    if (std::optional<QString> refusal = custodyStateRefusal(row))
+        return refusal;
     if (row.tipoLancamento == ledger::Distributed)
         return u"Não é possível fazer Custódia de lançamentos do tipo Distribuído !!!"_s;
     if (marked && row.conciliado == ledger::Yes)
@@ -59,14 +75,30 @@ bool writeCustody(shell::HubContext& hub, const std::vector<CustodyRow>& rows, c
     if (rows.empty())
         return false;
     const QString nickname = db::quote(shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario));
-    QStringList changes;
-    for (const CustodyRow& r : rows)
+    QStringList changes, quoted;
+    for (const CustodyRow& r : rows) {
+        quoted << db::quote(r.recno);
         changes << u"update recpag set Tipo="_s + db::quote(ledger::Received) + u",DataPagamento="_s + db::sqlDate(r.custodia)
                        + u",ValorReal="_s + shell::FormatSqlFloat(shell::RoundHalfAwayFromZero(r.valorReal, 2))
                        + u",ClienteConta="_s + db::quote(conta) + u",FormaPagamento="_s + db::quote(forma) + u",operador="_s
                        + nickname + u",DataHoraAtualizado=now() where recno="_s + db::quote(r.recno);
+    }
     try {
         return data::run(data::moduleOf(hub), u"Custódia"_s, [&](db::WriteStatements& w) {
+            // The rows as they stand now, held until the write ends: one
+            // received or lost meanwhile (on another workstation, or by a
+            // custody posted before) is not received again.
+            db::Query now(&w.connection());
+            if (!now.open(u"select recno,documento,tipo from recpag where recno in ("_s + quoted.join(u',') + u") for update"_s)) {
+                w.fail(now.lastErrorText());
+                return;
+            }
+            for (now.first(); !now.eof(); now.next())
+                if (std::optional<QString> refusal = custodyStateRefusal(
+                        {.recno = now.textOf(u"recno"_s), .documento = now.textOf(u"documento"_s), .tipo = now.textOf(u"tipo"_s)})) {
+                    w.fail(*refusal);
+                    return;
+                }
             for (const QString& change : changes)
                 w.exec(change);
         });
@@ -212,16 +244,22 @@ void CustodyPanel::CustodiaClick()
     const int keep = list.recNo();
     auto entry = [&list] {
         return LedgerEntry{.recno = list.textOf(u"Recno"_s), .documento = list.textOf(u"Documento"_s),
-                           .tipoLancamento = list.textOf(u"TipoLancamento"_s),
+                           .tipo = list.textOf(u"Tipo"_s), .tipoLancamento = list.textOf(u"TipoLancamento"_s),
                            .numeroDocumento = list.textOf(u"NumeroDocumento"_s), .conciliado = list.textOf(u"Conciliado"_s),
                            .vencimento = list.fieldByName(u"DataVencimento"_s).asDate(),
                            .pagamento = list.fieldByName(u"DataPagamento"_s).asDate(),
                            .valorPrevisto = list.numberOf(u"ValorPrevisto"_s)};
     };
     if (marked.isEmpty()) {
-        // The whole list; only the row under the cursor is checked.
+        // The whole list; only the row under the cursor is checked whole,
+        // every row for its state.
         if (auto r = custodyRefusal(entry(), false))
             refuse(*r);
+        for (list.first(); !list.eof(); list.next())
+            if (auto r = custodyStateRefusal(entry())) {
+                list.moveTo(keep);
+                refuse(*r);
+            }
         for (list.first(); !list.eof(); list.next())
             addRow(entry());
     } else {

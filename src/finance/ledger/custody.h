@@ -38,16 +38,22 @@ struct CustodyRow {
 
 // The net value of a face value on the custody date at a monthly rate in
 // percent: the interest of the days from the due date (negative before it)
-// at a thirtieth of the rate a day, not rounded.
+// at a thirtieth of the rate a day, in cents (half a cent away from zero),
+// so that the totals shown are the sum of what is posted.
 double custodyNet(double valorPrevisto, const QDate& vencimento, const QDate& custodia, double monthlyRate);
 
-// Why a row may not go into custody (none when it may): a distributed row
-// always, a reconciled one when it was marked.
+// Why a row may not go into custody at all (none when it may): only an open
+// receivable goes, one received (a cheque already deposited) or sent to lost
+// funds (returned) would be received again.
+std::optional<QString> custodyStateRefusal(const LedgerEntry& row);
+// Why a chosen row may not go into custody (none when it may): its state,
+// a distributed row always, a reconciled one when it was marked.
 std::optional<QString> custodyRefusal(const LedgerEntry& row, bool marked);
 
 // Posts the simulated rows: each ledger row received on its custody date at
 // its net value, into `conta` by `forma`, in one transaction. Rows gone from
-// the ledger are skipped. False when nothing was written.
+// the ledger are skipped; one no longer open (received or lost meanwhile)
+// refuses the whole posting. False when nothing was written.
 bool writeCustody(shell::HubContext& hub, const std::vector<CustodyRow>& rows, const QString& conta, const QString& forma);
 
 // The custody strip and its grid, opened over the ledger screen.
