@@ -265,6 +265,14 @@ TEST_F(LedgerOperationsTest, DifferenceGoesWhereTheUserSends)
          "3|DISTRIBUIDO|10|10|NF-77-D|JUROS Lanç. Autom. de Diferença |"},
         {"received short becomes a payable", "2", "90", DifferenceTarget::APagar, "Diferença Lançada em Contas a Pagar !!!",
          "4|NORMAL|100|90|NF-77|aluguel|D;1|NORMAL|10||NF-77-D|JUROS Diferença Origem Recebido|"},
+        // The parts of a short receipt add up to what was received: the
+        // discount is a part below zero.
+        {"received short is split with its discount", "2", "90", DifferenceTarget::Recebido, "",
+         "4|DISTRIBUIDOR|100|90|NF-77|aluguel|D;4|DISTRIBUIDO|100|100|NF-77-D|aluguel ( Diferença Valor Original )|;"
+         "4|DISTRIBUIDO|-10|-10|NF-77-D|JUROS Lanç. Autom. de Diferença |"},
+        {"paid short is split with its discount", "1", "97.5", DifferenceTarget::Pago, "",
+         "3|DISTRIBUIDOR|100|97,5|NF-77|aluguel|D;3|DISTRIBUIDO|100|100|NF-77-D|aluguel ( Diferença Valor Original )|;"
+         "3|DISTRIBUIDO|-2,5|-2,5|NF-77-D|JUROS Lanç. Autom. de Diferença |"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

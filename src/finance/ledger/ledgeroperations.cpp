@@ -460,9 +460,11 @@ bool LedgerOperations::writeDifference(const LedgerEntry& row, const DifferenceR
                         u"Lançamento Automático de Diferença"_s);
     } else {
         const QString tipo = r.target == DifferenceTarget::Pago ? ledger::Paid : ledger::Received;
+        // The parts add up to what was paid: the difference of a payment
+        // short of the expected value (a discount) is a part below zero.
         rows << paidRow(tipo, row.valorPrevisto, row.custoPrincipal, row.custoSecundario, ledger::Distributed,
                         row.historico + u" ( Diferença Valor Original )"_s)
-             << paidRow(tipo, difference, r.principal, r.secundario, ledger::Distributed,
+             << paidRow(tipo, row.valorReal - row.valorPrevisto, r.principal, r.secundario, ledger::Distributed,
                         r.secundario + u" Lanç. Autom. de Diferença "_s);
     }
     return ledgerOpsRun(hub_, u"Diferenca"_s, [&](db::WriteStatements& w) {

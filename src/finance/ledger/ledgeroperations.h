@@ -160,7 +160,9 @@ public:
     // realised row (`row` as typed, its payment included): the row is written
     // with every field typed (inserted when it has no recno yet), and the
     // difference rows by the target, in one write. The message the
-    // target shows first is left in `notice` (empty when none).
+    // target shows first is left in `notice` (empty when none). Sent to the
+    // settled rows, the difference is split into the expected value and the
+    // part paid beyond it (below zero when short), adding up to the payment.
     bool writeDifference(const LedgerEntry& row, const DifferenceRequest& request, QString* notice = nullptr);
 
     // Pays `entries` (the marked rows of the cheque's total) by one new row
