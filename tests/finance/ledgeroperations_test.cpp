@@ -401,6 +401,30 @@ TEST_F(LedgerOperationsTest, ChequePaysOpenPayablesOnly)
         << qPrintable(data::moduleOf(hub()).lastWriteError);
     EXPECT_EQ(ledger("tipo,valorreal,tipolancamento,numerodocumento"), before);
 
+    // A row whose amount changed after the cheque's panel read it (the
+    // cheque's total counted the old one), and a cheque without a date:
+    // refused before the paper is printed and in the write, nothing written.
+    const std::vector<LedgerEntry> read = ops().readRows({recnos[2]});
+    run(QStringLiteral("update recpag set valorprevisto=35 where recno=") + recnos[2]);
+    const QString changedAmount = QStringLiteral("VN-3/06 de 30,00 para 35,00");
+    const std::optional<OperationRefusal> checked = ops().chequeCheck(read, request);
+    ASSERT_TRUE(checked);
+    EXPECT_TRUE(checked->text.contains(changedAmount)) << qPrintable(checked->text);
+    const ChequeResult changed = ops().settleByCheque(read, request);
+    EXPECT_FALSE(changed.written);
+    ASSERT_TRUE(changed.refusal);
+    EXPECT_TRUE(changed.refusal->text.contains(changedAmount)) << qPrintable(changed.refusal->text);
+    run(QStringLiteral("update recpag set valorprevisto=30 where recno=") + recnos[2]);
+    ChequeRequest undated = request;
+    undated.pagamento = QDate();
+    for (const std::optional<OperationRefusal>& refusal :
+         {ops().chequeCheck(ops().readRows({recnos[2]}), undated), ops().settleByCheque(ops().readRows({recnos[2]}), undated).refusal}) {
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->field, QStringLiteral("ChequeDataPagamento"));
+    }
+    EXPECT_EQ(ledger("tipo,valorreal,tipolancamento,numerodocumento"), before);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("4"));
+
     // A payable kept under the old letter code is open all the same.
     run(QStringLiteral("update recpag set tipo='A' where recno=") + recnos[2]);
     const ChequeResult lettered = ops().settleByCheque(ops().readRows({recnos[2]}), request);

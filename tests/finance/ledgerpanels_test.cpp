@@ -689,6 +689,20 @@ TEST_F(LedgerPanels, AChequeAndTheRowsItPaidAreNotPaidAgain)
     type(child<QLineEdit>(s, "ChequeCartao"), QStringLiteral("000777"));
     QTest::keyClicks(child<QComboBox>(s, "ChequeFormaPagamento"), QStringLiteral("CHEQUE"));
     QTest::keyClicks(child<QComboBox>(s, "ChequeConta"), QStringLiteral("CAIXA"));
+    // A blank or mistyped date of payment stops the cheque: its rows would
+    // stand paid on no date. Nothing is written, the panel stays.
+    QLineEdit* date = child<QLineEdit>(s, "ChequeDataPagamento");
+    const QString today = date->text();
+    for (const QString& typed : {QString(), QStringLiteral("99/99/9999")}) {
+        SCOPED_TRACE(typed.toStdString());
+        BoxAnswers boxes({"OK"});
+        type(date, typed);
+        press(child(s, "SigaCheque"));
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("ana a Data do Pagamento está Incorreta, por favor Verifique.")});
+        EXPECT_EQ(s->openPanel(), child<QFrame>(s, "PnCheque"));
+    }
+    EXPECT_EQ(count("tipo='3'"), QStringLiteral("0"));
+    type(date, today);
     press(child(s, "SigaCheque"));
     ASSERT_EQ(s->openPanel(), nullptr) << qPrintable(boxTexts().join(u'|'));
     const QString cheque = value(QStringLiteral("select documento from recpag where documento like 'DC-%'"));

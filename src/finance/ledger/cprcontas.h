@@ -102,6 +102,9 @@ public:
     // Settles the marked rows of the cheque's total by one cheque row; the
     // printing step calls it after the cheque is printed.
     void BaixaCheque();
+    // Refuses (quiet abort) the cheque of the marked rows whose date is blank
+    // or whose rows changed since its panel read them, before any paper.
+    void checkCheque();
     // ---- printing a cheque and its copy (ledgercheques.cpp)
     void SigaImprimirChequeClick();
     void ConfigurarChequeClick();

@@ -144,6 +144,9 @@ void TCprContas::SigaImprimirChequeClick()
     const QString account = findChild<QLabel*>(u"NomeConta"_s)->text().trimmed();
     const LedgerEntry row = currentRow();
     const bool multiple = chequeMultiple_ && chequeRows_.size() > 1;
+    // The cheque of the marked rows goes out only for a write that stands.
+    if (multiple)
+        checkCheque();
     QString bank;
     {
         db::Query conta(&hub_.ZivaraRede);

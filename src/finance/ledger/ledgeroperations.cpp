@@ -136,6 +136,41 @@ std::optional<OperationRefusal> chequeRefusal(const std::vector<LedgerEntry>& en
                             QString()};
 }
 
+std::optional<OperationRefusal> chequeRowsChanged(const std::vector<LedgerEntry>& read, const std::vector<LedgerEntry>& now)
+{
+    if (now.size() != read.size())
+        return OperationRefusal{
+            u", um dos eventos marcados para o cheque não está mais nas contas. Atualize a lista e marque-os de novo."_s, QString()};
+    if (std::optional<OperationRefusal> refusal = chequeRefusal(now))
+        return refusal;
+    QStringList changed;
+    for (const LedgerEntry& e : read)
+        for (const LedgerEntry& n : now)
+            if (n.recno == e.recno && std::abs(n.amount() - e.amount()) >= 0.005)
+                changed << (e.documento.trimmed().isEmpty() ? u"sem documento"_s : e.documento.trimmed()) + u" de "_s
+                               + shell::FormatNumberText(e.amount(), 2) + u" para "_s + shell::FormatNumberText(n.amount(), 2);
+    if (changed.isEmpty())
+        return std::nullopt;
+    return OperationRefusal{u", o valor de eventos marcados para o cheque mudou depois que o painel do cheque foi aberto: "_s
+                                + changed.join(u", "_s)
+                                + u". Nada foi lançado: saia do painel com Esc e clique em Cheque de novo para emiti-lo pelo "
+                                  "valor atual."_s,
+                            QString()};
+}
+
+namespace {
+
+// A cheque's rows are paid on its date: without one they would stand paid
+// with no payment date, as the ledger's own posting refuses.
+std::optional<OperationRefusal> chequeDateRefusal(const ChequeRequest& r)
+{
+    if (r.pagamento.isValid())
+        return std::nullopt;
+    return OperationRefusal{u", a Data do Pagamento do cheque não pode Ficar em Branco !!!"_s, u"ChequeDataPagamento"_s};
+}
+
+} // namespace
+
 QDate nextMonthOnDay(const QDate& from, int day)
 {
     const QDate first = QDate(from.year(), from.month(), 1).addMonths(1);
@@ -481,7 +516,7 @@ ChequeResult LedgerOperations::settleByCheque(const std::vector<LedgerEntry>& en
     ChequeResult result;
     if (entries.empty())
         return result;
-    if ((result.refusal = chequeRefusal(entries)))
+    if ((result.refusal = chequeDateRefusal(r)) || (result.refusal = chequeRefusal(entries)))
         return result;
     double total = 0;
     QString documents;
@@ -524,8 +559,9 @@ ChequeResult LedgerOperations::settleByCheque(const std::vector<LedgerEntry>& en
         quoted << db::quote(e.recno);
     std::uint64_t id = 0;
     result.written = ledgerOpsRun(hub_, u"Cheque Multiplo"_s, [&](db::WriteStatements& w) {
-        // The rows as they stand now, held until the write ends: one paid or
-        // removed meanwhile (by another workstation) refuses the cheque.
+        // The rows as they stand now, held until the write ends: one paid,
+        // changed or removed meanwhile (by another workstation) refuses the
+        // cheque, whose total is the amounts read.
         db::Query now(&w.connection());
         if (!now.open(u"select recno,documento,tipo,tipolancamento,numerodocumento,valorprevisto,valorreal from recpag"
                       " where recno in ("_s + quoted.join(u',') + u") for update"_s)) {
@@ -538,13 +574,7 @@ ChequeResult LedgerOperations::settleByCheque(const std::vector<LedgerEntry>& en
                                .tipo = now.textOf(u"tipo"_s), .tipoLancamento = now.textOf(u"tipolancamento"_s),
                                .numeroDocumento = now.textOf(u"numerodocumento"_s),
                                .valorPrevisto = now.numberOf(u"valorprevisto"_s), .valorReal = now.numberOf(u"valorreal"_s)});
-        if (current.size() != entries.size())
-            result.refusal = OperationRefusal{
-                u", um dos eventos marcados para o cheque não está mais nas contas. Atualize a lista e marque-os de novo."_s,
-                QString()};
-        else
-            result.refusal = chequeRefusal(current);
-        if (result.refusal) {
+        if ((result.refusal = chequeRowsChanged(entries, current))) {
             w.fail(ledgerOpsNickname(hub_) + result.refusal->text);
             return;
         }
@@ -568,6 +598,16 @@ ChequeResult LedgerOperations::settleByCheque(const std::vector<LedgerEntry>& en
         paidRecnos << e.recno;
     unmark(paidRecnos);
     return result;
+}
+
+std::optional<OperationRefusal> LedgerOperations::chequeCheck(const std::vector<LedgerEntry>& entries, const ChequeRequest& r) const
+{
+    if (std::optional<OperationRefusal> refusal = chequeDateRefusal(r))
+        return refusal;
+    QStringList recnos;
+    for (const LedgerEntry& e : entries)
+        recnos << e.recno;
+    return chequeRowsChanged(entries, readRows(recnos));
 }
 
 bool LedgerOperations::writeCommission(LedgerEntry r)

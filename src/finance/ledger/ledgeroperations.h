@@ -133,6 +133,11 @@ std::optional<OperationRefusal> commissionRefusal(const LedgerEntry& row, const 
 // the others. None when it may pay them all.
 std::optional<OperationRefusal> chequeRefusal(const std::vector<LedgerEntry>& entries);
 
+// Why a cheque of `read` (the rows as its panel took them) may not pay them
+// as they stand `now`: one removed, no longer open, or of another amount
+// than the cheque's total counted (the panel is opened again for it).
+std::optional<OperationRefusal> chequeRowsChanged(const std::vector<LedgerEntry>& read, const std::vector<LedgerEntry>& now);
+
 class LedgerOperations {
 public:
     LedgerOperations(shell::HubContext& hub, const QDate& today) : hub_(hub), today_(today) {}
@@ -167,9 +172,13 @@ public:
 
     // Pays `entries` (the marked rows of the cheque's total) by one new row
     // of kind 3 for their sum, its number drawn first. Refused, nothing
-    // written, when one of them is not an open payable (as read again in
-    // the write).
+    // written, without a payment date, or when one of them is not an open
+    // payable or no longer of the amount read (as read again in the write).
     ChequeResult settleByCheque(const std::vector<LedgerEntry>& entries, const ChequeRequest& request);
+    // The same checks on the rows as they stand, read without holding them:
+    // asked before a cheque is printed, so that no paper goes out for a
+    // write that would be refused.
+    std::optional<OperationRefusal> chequeCheck(const std::vector<LedgerEntry>& entries, const ChequeRequest& request) const;
 
     // Writes one commission row (kind 5, or 6 paid at its value when it has
     // a payment date).

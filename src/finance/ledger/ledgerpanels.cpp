@@ -1343,6 +1343,11 @@ void TCprContas::SigaChequeClick()
     need(u"ChequeConta", u"A conta do Cheque tem que ser Preenchida !!!");
     if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
         need(u"EmpresaChequeCb", u"Empresa do cheque deve ser preenchida !!!");
+    // The rows are paid on the cheque's date: a blank or mistyped one would
+    // leave them paid on none (or on a date of no calendar).
+    QLineEdit* date = field(u"ChequeDataPagamento"_s);
+    shell::ValidateDateText(date->text(), u"a Data do Pagamento"_s, date);
+    checkCheque();
     if (!tick(u"ImprimaCheque"_s)->isChecked()) {
         BaixaCheque();
         SaidaObjetos();
@@ -1363,6 +1368,12 @@ void TCprContas::SigaChequeClick()
     field(u"ChequeNominal"_s)->clear();
     cheque_->hide();
     showPanel(emitirCheque_, tick(u"CkChequeNominal"_s));
+}
+
+void TCprContas::checkCheque()
+{
+    if (const std::optional<OperationRefusal> refusal = ops().chequeCheck(chequeRows_, readPanel(cheque_, chequeLines())))
+        refuse(refusal->text, refusal->field.isEmpty() ? static_cast<QWidget*>(grid_) : findChild<QWidget*>(refusal->field));
 }
 
 void TCprContas::BaixaCheque()
