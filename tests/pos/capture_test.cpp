@@ -258,6 +258,28 @@ TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
     EXPECT_EQ(w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip(), QStringLiteral("Capturando OS"));
 }
 
+TEST_F(Capture, APreOrderTypedByNumberIsFoundWithItsOwnPrefix)
+{
+    ensure(QStringLiteral("venda"), false);
+    exec(QStringLiteral("delete from venda"));
+    product(QStringLiteral("A"), 10);
+    exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo,Cliente,Total) values ('PP-00000012/03','LOJA','D','LIA',10)"));
+    exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,SitTrib,Tipo) "
+                        "values ('PP-00000012/03','LOJA','A','A','UN',2,5,'00','D')"));
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    b->settings().convorcsemapagarprepedido = true;
+    w<QFrame>(b, "PnCapturarPrePedido")->show();
+    w<QPushButton>(b, "BtCapturarPrePedido")->setEnabled(true);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    whileCapturing(b, w<QPushButton>(b, "BtCapturarPrePedido"), [&](TCapturar* w) {
+        typeEnter(w->OrcamentoNumero, QStringLiteral("12"));
+    });
+    EXPECT_EQ(texts().value(0), u8("ANA, a Nota de Balcão a ser capturada Pertence a [LIA] no valor de [10,00] ?"))
+        << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(workstationItems(), QStringList{QStringLiteral("A|2|A")});
+}
+
 TEST_F(Capture, ReturnedGoodsJoinTheSaleUnprintedAndCountAsExchange)
 {
     ensure(QStringLiteral("seriecp"), false);

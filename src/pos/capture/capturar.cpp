@@ -462,8 +462,10 @@ void TCapturar::enterNumber(QLineEdit* field)
     shell::HubContext& hub = counter_.hub();
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     const bool serviceOrder = field == OrdemServicoNumero;
-    const QString number =
-        completeDocumentNumber(field->text(), serviceOrder ? data::kind::ServiceOrder : data::kind::Quote, counter_.tillNumber(), QDate::currentDate());
+    const bool preOrder = field == OrcamentoNumero && kind_ == u"Pré-Pedido"_s;
+    // A number typed is completed with the prefix of the kind captured.
+    const QString& numberKind = serviceOrder ? data::kind::ServiceOrder : preOrder ? data::kind::PreOrder : data::kind::Quote;
+    const QString number = completeDocumentNumber(field->text(), numberKind, counter_.tillNumber(), QDate::currentDate());
     field->setText(number);
     CounterContext& d = counter_;
     if (field == BalcaoNumero) {
