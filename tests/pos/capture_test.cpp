@@ -233,6 +233,13 @@ TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
                  .arg(db::quote(customer), db::quote(number + QStringLiteral("-1")), QString::number(n * 10)));
     }
     exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Total) values ('OS-00000009/03','LOJA','0','OUTRO',5)"));
+    // The second order's invoice 12: its rows go, those of invoices 120 and
+    // 1250 of the same customer stay.
+    exec(QStringLiteral("update os set NF='12' where Numero='OS-00000002/03'"));
+    for (const char* document : {"12", "12-2", "120-1", "1250-1"})
+        exec(QStringLiteral("insert into recpag (Empresa,Cliente,Documento,FormaPagamento,ValorReal,ValorPrevisto) "
+                            "values ('LOJA',%1,%2,'BOLETO',0,5)")
+                 .arg(db::quote(customer), db::quote(QLatin1String(document))));
     TBalcao* b = cashier();
     ASSERT_NE(b, nullptr);
     w<QFrame>(b, "PnCapturarOrdemServico")->show();
@@ -248,14 +255,47 @@ TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
     });
     EXPECT_EQ(workstationItems().size(), 3) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(value(QStringLiteral("select count(*) from os where CupomFiscal='OK'")), QStringLiteral("3"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("select Documento from recpag order by Documento")),
+              (QStringList{QStringLiteral("120-1"), QStringLiteral("1250-1")}));
     auto* memo = b->findChild<QPlainTextEdit*>(QStringLiteral("PnMemoBalcao"));
     ASSERT_NE(memo, nullptr);
+    const QString due = QStringLiteral(" A Prazo => BOLETO..............            5,00   Data = ");
     EXPECT_EQ(memo->toPlainText().split(u'\n'),
-              (QStringList{QStringLiteral(" A Vista => DINHEIRO............           10,00"),
+              (QStringList{QStringLiteral(" A Vista => DINHEIRO............           10,00"), due, due,
                            QStringLiteral(" A Vista => DINHEIRO............           20,00"),
                            QStringLiteral(" A Vista => DINHEIRO............           30,00")}));
     EXPECT_EQ(w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip(), QStringLiteral("Capturando OS"));
+}
+
+TEST_F(Capture, AServiceOrderTakenByAnotherCounterIsNotPulledAgainAndKeepsItsLedger)
+{
+    product(QStringLiteral("A"), 10);
+    for (const char* number : {"OS-00000001/03", "OS-00000002/03"}) {
+        exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Total) values (%1,'LOJA','0','ZE',300)")
+                 .arg(db::quote(QLatin1String(number))));
+        exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,SitTrib) "
+                            "values (%1,'LOJA','A','A','UN',1,300,300,'00')")
+                 .arg(db::quote(QLatin1String(number))));
+    }
+    exec(QStringLiteral("insert into recpag (Empresa,Cliente,Documento,FormaPagamento,ValorReal,ValorPrevisto) "
+                        "values ('LOJA','ZE','OS-00000002/03-1','BOLETO',0,300)"));
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    w<QFrame>(b, "PnCapturarOrdemServico")->show();
+    w<QPushButton>(b, "BtCapturarOrdemServico")->setEnabled(true);
+
+    // The list shows both; another counter takes the second meanwhile.
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    whileCapturing(b, w<QPushButton>(b, "BtCapturarOrdemServico"), [&](TCapturar* w) {
+        exec(QStringLiteral("update os set CupomFiscal='OK' where Numero='OS-00000002/03'"));
+        typeEnter(w->OrdemServicoNumero, QStringLiteral("2/03"));
+    });
+    EXPECT_TRUE(workstationItems().isEmpty());
+    EXPECT_TRUE(texts().contains(u8("ANA, a Ordem de Serviço Número = [OS-00000002/03] já foi capturada em outro Caixa e "
+                                    "não será lançada nesta Venda !!!")))
+        << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("1"));
+    EXPECT_NE(w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip(), QStringLiteral("Capturando OS"));
 }
 
 TEST_F(Capture, APreOrderTypedByNumberIsFoundWithItsOwnPrefix)

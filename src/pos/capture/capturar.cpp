@@ -621,6 +621,15 @@ db::Query& editPaymentBlock(shell::HubContext& hub, CounterContext& d)
     return cf;
 }
 
+// The captured document's discount and note, into the payment block.
+void takeDiscountAndNote(shell::HubContext& hub, CounterContext& d, const db::Query& document)
+{
+    db::Query& cf = editPaymentBlock(hub, d);
+    setF(cf, "DESCONTO", fieldNumber(document, "DESCONTOTOTAL"));
+    set(cf, "OBSERVACOES", fieldText(document, "OBSERVACAO"));
+    cf.post();
+}
+
 struct ProductCheck {
     bool found = false;
     QString kind;
@@ -915,20 +924,45 @@ void TCapturar::CapturarOrcamentoSigaClick()
 
 namespace {
 
-// A service order pulled into the sale is marked as gone to the coupon: a
-// change of its header, posted by the order's kind.
-void markOrderTaken(shell::HubContext& hub, const db::Query& order)
+// A service order pulled into the sale is taken in one write of the order's
+// kind: its header, read for update while no counter has taken it, marked as
+// gone to the coupon, and the ledger rows shown in the memo removed, so the
+// customer does not owe them a second time. An order another counter took
+// meanwhile changes nothing.
+enum class OrderTake { Taken, TakenElsewhere, Failed };
+struct OrderTakenElsewhere {};
+
+OrderTake takeOrder(shell::HubContext& hub, const db::Query& order, const QStringList& ledgerRecnos)
 {
     const QString number = fieldText(order, "NUMERO");
     const data::DocumentKind* found = data::documentKindOfNumber(number);
     const data::DocumentKind& kind = found ? *found : data::documentKind(data::MovementKind::OS);
-    data::DocumentRecord r;
-    r.kind = kind.code.toString();
-    r.numero = number;
-    r.empresa = fieldText(order, "EMPRESA");
-    r.headerRecno = fieldText(order, "recno");
-    r.header = {{u"CupomFiscal"_s, u"OK"_s}};
-    data::post(data::moduleOf(hub), kind, r, nullptr, {.audit = u"CAPTURA OS"_s, .subject = number});
+    const QString recno = fieldText(order, "recno");
+    const std::vector<data::RowLock> locks{{.table = kind.header.toString(),
+                                            .key = {{u"recno"_s, recno}},
+                                            .columns = u"recno"_s,
+                                            .also = u"CupomFiscal is null or CupomFiscal=''"_s}};
+    try {
+        const bool written = data::post(
+            data::moduleOf(hub), kind, locks,
+            [&](const std::vector<data::RowValues>& locked) {
+                if (locked.empty() || locked.front().isEmpty())
+                    throw OrderTakenElsewhere{};
+                data::DocumentRecord r;
+                r.kind = kind.code.toString();
+                r.numero = number;
+                r.empresa = fieldText(order, "EMPRESA");
+                r.headerRecno = recno;
+                r.header = {{u"CupomFiscal"_s, u"OK"_s}};
+                for (const QString& row : ledgerRecnos)
+                    r.changes.push_back({.table = u"recpag"_s, .key = {{u"recno"_s, row}}, .remove = true});
+                return r;
+            },
+            {.audit = u"CAPTURA OS"_s, .subject = number});
+        return written ? OrderTake::Taken : OrderTake::Failed;
+    } catch (const OrderTakenElsewhere&) {
+        return OrderTake::TakenElsewhere;
+    }
 }
 
 } // namespace
@@ -943,10 +977,8 @@ void TCapturar::CapturarOrdemServicoClick()
     const QString mode = counter_.modeTitle();
     const bool negativeStock = shell::cfg::isOn(hub, shell::cfg::networkOption::EstoqueNegativo);
     const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
-    struct Order {
-        QString empresa, cliente, numero, nf;
-    };
-    QList<Order> pulled;
+    QStringList ledgerLines;
+    bool captured = false;
     bool firstRead = true;
     move(x(), 30000);
     for (; !vx.eof(); vx.next()) {
@@ -962,9 +994,6 @@ void TCapturar::CapturarOrdemServicoClick()
                                u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
             break;
         }
-        shell::cfg::setText(hub.settings, shell::cfg::NumeroOrcamento, number);
-        captureValues().DocumentoCapturado = number;
-        captureValues().DataCapturada = fieldText(vx, "DATA");
         if (OrdemServicoCliente->text().trimmed().isEmpty() && workstationHasItems(hub)) {
             ui::ShowMessageBox(nick(hub, u", não é possivel capturar esta ordem de Serviço pois existem Itens Pendentes na "
                                          u"Tela. Conclua primeiro a venda ou exclua os itens pendentes e então volte a "
@@ -972,12 +1001,45 @@ void TCapturar::CapturarOrdemServicoClick()
                                u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
             break;
         }
+        // The ledger rows of the order and of its invoice, shown in the memo
+        // and removed as the order is taken.
+        const QString nf = fieldText(vx, "NF").trimmed();
+        QString documents = documentLedgerCondition(number);
+        if (!nf.isEmpty())
+            documents = u"( "_s + documents + u" or "_s + documentLedgerCondition(nf) + u")"_s;
+        db::Query ledger(&hub.ZivaraRede);
+        if (!hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
+                                         u"Select * from recpag where Empresa="_s + db::quote(company) + u" and Cliente="_s
+                                             + db::quote(fieldText(vx, "CLIENTE")) + u" and "_s + documents
+                                             + u" Order by Documento"_s,
+                                         false))
+            break;
+        QStringList orderLedger, ledgerRecnos;
+        for (ledger.first(); !ledger.eof(); ledger.next()) {
+            orderLedger << ledgerLine(hub, fieldText(ledger, "FORMAPAGAMENTO"), fieldNumber(ledger, "VALORREAL"),
+                                      fieldNumber(ledger, "VALORPREVISTO"), fieldText(ledger, "DATAVENCIMENTO"));
+            ledgerRecnos << fieldText(ledger, "recno");
+        }
+        const OrderTake take = takeOrder(hub, vx, ledgerRecnos);
+        if (take != OrderTake::Taken) {
+            ui::ShowMessageBox(
+                nick(hub, take == OrderTake::TakenElsewhere
+                              ? u", a Ordem de Serviço Número = ["_s + number
+                                    + u"] já foi capturada em outro Caixa e não será lançada nesta Venda !!!"_s
+                              : u", a Ordem de Serviço Número = ["_s + number + u"] não pôde ser capturada: "_s
+                                    + data::moduleOf(hub).lastWriteError
+                                    + u". Nada foi alterado, capture-a novamente pelo botão Capturar Ordem de Serviço !!!"_s),
+                u"Atenção !!!"_s, u"OK"_s, 0, ui::clRed);
+            continue;
+        }
+        ledgerLines << orderLedger;
+        captured = true;
+        shell::cfg::setText(hub.settings, shell::cfg::NumeroOrcamento, number);
+        captureValues().DocumentoCapturado = number;
+        captureValues().DataCapturada = fieldText(vx, "DATA");
         showCustomer(fieldText(vx, "CLIENTE"), fieldText(vx, "VENDEDOR"));
         hub.auditLog().WriteAuditLog(u"CAPTURA OS"_s, u"ORDEM DE SERVIÇO NÚMERO = "_s + number);
-        db::Query& cf = editPaymentBlock(hub, d);
-        setF(cf, "DESCONTO", fieldNumber(vx, "DESCONTOTOTAL"));
-        set(cf, "OBSERVACOES", fieldText(vx, "OBSERVACAO"));
-        cf.post();
+        takeDiscountAndNote(hub, d, vx);
         if (mode.startsWith(u'C'))
             reopenItems(lineKindIs(LineKind::Cashier));
         for (items.first(); !items.eof(); items.next()) {
@@ -1011,36 +1073,17 @@ void TCapturar::CapturarOrdemServicoClick()
                 pauseForPrinter(firstRead ? 4000 : 1000);
             firstRead = false;
         }
-        markOrderTaken(hub, vx);
-        pulled.append({company, fieldText(vx, "CLIENTE"), number, fieldText(vx, "NF").trimmed()});
     }
-    setServiceOrderMark(counter_, u"Capturando OS"_s);
+    if (captured)
+        setServiceOrderMark(counter_, u"Capturando OS"_s);
     reopenItems(lineKindIn({LineKind::Cashier, LineKind::Counter, LineKind::Returned}));
     counter_.refreshSaleGrid();
     counter_.recountTotals();
 
-    // The ledger rows of every pulled order: shown in the memo and removed,
-    // so the customer does not owe them a second time.
+    // The ledger rows of the orders taken, shown in the memo.
     QPlainTextEdit* memo = memoPanel(counter_);
-    memo->clear();
-    QStringList lines;
-    for (const Order& o : pulled) {
-        QString documents = u"Documento like '"_s + db::likeEscape(o.numero) + u"%'"_s;
-        if (!o.nf.isEmpty())
-            documents = u"( "_s + documents + u" or Documento like '"_s + db::likeEscape(o.nf) + u"%')"_s;
-        db::Query ledger(&hub.ZivaraRede);
-        hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
-                                    u"Select * from recpag where Empresa="_s + db::quote(o.empresa) + u" and Cliente="_s
-                                        + db::quote(o.cliente) + u" and "_s + documents + u" Order by Documento"_s,
-                                    false);
-        for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
-            lines << ledgerLine(hub, fieldText(ledger, "FORMAPAGAMENTO"), fieldNumber(ledger, "VALORREAL"), fieldNumber(ledger, "VALORPREVISTO"),
-                                fieldText(ledger, "DATAVENCIMENTO"));
-            hub.sql().ExecNetworkSql(u"delete from recpag where recno="_s + db::quote(fieldText(ledger, "recno")));
-        }
-    }
-    memo->setPlainText(lines.join(u'\n'));
-    memo->setVisible(!lines.isEmpty());
+    memo->setPlainText(ledgerLines.join(u'\n'));
+    memo->setVisible(!ledgerLines.isEmpty());
     vx.close();
     accept();
 }

@@ -285,18 +285,12 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
     return true;
 }
 
-namespace {
-
-// The ledger rows of an invoice: its own number, alone or followed by a
-// separator, never another invoice whose number begins with it.
-QString invoiceLedgerCondition(const QString& nf)
+QString documentLedgerCondition(const QString& number)
 {
-    const QString e = db::likeText(nf);
-    return u"(Documento="_s + db::quote(nf) + u" or Documento like "_s + db::quote(e + u"-%"_s)
+    const QString e = db::likeText(number);
+    return u"(Documento="_s + db::quote(number) + u" or Documento like "_s + db::quote(e + u"-%"_s)
            + u" or Documento like "_s + db::quote(e + u"/%"_s) + u")"_s;
 }
-
-} // namespace
 
 bool deleteSaleWithInvoiceLedger(shell::HubContext& hub, SaleDeletion d, const QString& nf)
 {
@@ -315,7 +309,7 @@ bool deleteSaleWithInvoiceLedger(shell::HubContext& hub, SaleDeletion d, const Q
     }
     if (!nf.trimmed().isEmpty())
         tx.statements().exec(u"delete from recpag where Empresa="_s + db::quote(d.empresa) + u" and "_s
-                             + invoiceLedgerCondition(nf.trimmed()));
+                             + documentLedgerCondition(nf.trimmed()));
     if (!tx.statements().ok() || !deleteSale(hub, d)) {
         tx.rollback();
         hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.statements().ok() ? data::moduleOf(hub).lastWriteError
