@@ -51,6 +51,19 @@ protected:
         ui::MessageBoxScript::clear();
         return b;
     }
+    // A cashier that lists the quotes in their grid, removes a quote it
+    // captures and sells serial products without asking their serial.
+    TBalcao* quoteCashier()
+    {
+        TBalcao* b = cashier();
+        if (b) {
+            auto& c = b->settings();
+            c.BalcaoVerOrcamentoCapturar = true;
+            c.convorcsemapagar = false;
+            c.caixavendasemserial = true;
+        }
+        return b;
+    }
     // Runs `drive` on the capture window once it is shown, then presses
     // `key` on the counter's entry line (or clicks `button`).
     static void whileCapturing(TBalcao* b, QWidget* trigger, const std::function<void(TCapturar*)>& drive)
@@ -126,12 +139,8 @@ TEST_F(Capture, QuoteByNumberSkipsWhatLacksStockAndRemovesTheSource)
         exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,VlDesconto,"
                             "VlAcrescimo,SitTrib,Tipo) values ('OR-00000015/03','LOJA',%1,%1,'UN',1,10,0,0,'00','3')")
                  .arg(db::quote(QLatin1String(code))));
-    TBalcao* b = cashier();
+    TBalcao* b = quoteCashier();
     ASSERT_NE(b, nullptr);
-    auto& c = b->settings();
-    c.BalcaoVerOrcamentoCapturar = true;
-    c.convorcsemapagar = false;
-    c.caixavendasemserial = true;
 
     // A number that does not exist first, then the quote.
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
@@ -296,6 +305,60 @@ TEST_F(Capture, AServiceOrderTakenByAnotherCounterIsNotPulledAgainAndKeepsItsLed
         << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("1"));
     EXPECT_NE(w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip(), QStringLiteral("Capturando OS"));
+}
+
+TEST_F(Capture, ACounterNoteQuoteOrPreOrderTakenByAnotherCounterIsNotPulled)
+{
+    product(QStringLiteral("A"), 10);
+    exec(QStringLiteral("insert into transito (Numero,Empresa,Origem,Cliente,Vendedor,Total,Desconto) "
+                        "values ('OR-00000020/03','LOJA','B','JOAO','PEDRO',30,0)"));
+    exec(QStringLiteral("insert into ittrans (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,SitTrib) "
+                        "values ('OR-00000020/03','LOJA','A','A','UN',3,10,30,'00')"));
+    exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Total) values ('OR-00000015/03','LOJA','3','MARIA',10)"));
+    exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,SitTrib,Tipo) "
+                        "values ('OR-00000015/03','LOJA','A','A','UN',1,10,'00','3')"));
+    ensure(QStringLiteral("venda"), false);
+    exec(QStringLiteral("delete from venda"));
+    exec(QStringLiteral("insert into venda (Numero,Empresa,Tipo,Cliente,Total) values ('PP-00000012/03','LOJA','D','LIA',10)"));
+    exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,SitTrib,Tipo) "
+                        "values ('PP-00000012/03','LOJA','A','A','UN',2,5,'00','D')"));
+    TBalcao* b = quoteCashier();
+    ASSERT_NE(b, nullptr);
+    w<QFrame>(b, "PnCapturarPrePedido")->show();
+    w<QPushButton>(b, "BtCapturarPrePedido")->setEnabled(true);
+
+    // Each is listed, then taken by another counter before the Enter: its
+    // lines stay where they were, none is pulled.
+    struct Case {
+        QWidget* trigger;
+        QTableView* TCapturar::* grid;
+        const char* takenElsewhere;
+        const char* message;
+        const char* lines;
+    } cases[] = {
+        {w<QPushButton>(b, "CapturarBalcao"), &TCapturar::DbgCapturarBalcao, "delete from transito",
+         "ANA, a Nota de Balcão Número: OR-00000020/03 já foi capturada em outro Caixa e não será lançada nesta Venda !!!",
+         "select count(*) from ittrans"},
+        {w<QLineEdit>(b, "DEntrada"), &TCapturar::DbgCapturarOrcamento, "delete from os",
+         "ANA, o Orçamento Número [OR-00000015/03] não foi capturado: ele já foi capturado em outro Caixa ou excluído. "
+         "Nada foi lançado na Venda !!!",
+         "select count(*) from osdet"},
+        {w<QPushButton>(b, "BtCapturarPrePedido"), &TCapturar::DbgCapturarOrcamento, "delete from venda",
+         "ANA, o Pré-Pedido Número [PP-00000012/03] não foi capturado: ele já foi capturado em outro Caixa ou excluído. "
+         "Nada foi lançado na Venda !!!",
+         "select count(*) from vendadet"},
+    };
+    for (const Case& k : cases) {
+        ui::MessageBoxScript::clear();
+        whileCapturing(b, k.trigger, [&](TCapturar* w) {
+            exec(QLatin1String(k.takenElsewhere));
+            (w->*k.grid)->setFocus();
+            QTest::keyClick(w->*k.grid, Qt::Key_Return);
+        });
+        EXPECT_TRUE(texts().contains(u8(k.message))) << qPrintable(texts().join(u'\n'));
+        EXPECT_TRUE(workstationItems().isEmpty()) << k.takenElsewhere;
+        EXPECT_EQ(value(QLatin1String(k.lines)), QStringLiteral("1")) << k.lines;
+    }
 }
 
 TEST_F(Capture, APreOrderTypedByNumberIsFoundWithItsOwnPrefix)

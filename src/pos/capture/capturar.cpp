@@ -659,6 +659,28 @@ bool serialControlled(shell::HubContext& hub, const QString& code)
 
 bool pafMode(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::VersaoEspecial) == u"PAF"_s; }
 
+// A counter note pulled into the sale is taken in one write: its row, still
+// there, and its items removed. False when another counter took it
+// (`elsewhere`) or the write failed: nothing changed.
+bool takeCounterNote(shell::HubContext& hub, const QString& recno, const QString& number, bool& elsewhere)
+{
+    elsewhere = false;
+    return data::run(
+        data::moduleOf(hub), u"Capturar Balcão"_s,
+        [&](db::WriteStatements& w) {
+            elsewhere = false;
+            if (!w.exec(u"delete from transito where recno="_s + db::quote(recno)))
+                return;
+            if (w.affectedRows() == 0) {
+                elsewhere = true;
+                w.fail(u"a Nota de Balcão já foi capturada em outro Caixa"_s);
+                return;
+            }
+            w.exec(u"delete from ittrans where numero="_s + db::quote(number));
+        },
+        number);
+}
+
 } // namespace
 
 void TCapturar::CapturarBalcaoSigaClick()
@@ -677,9 +699,23 @@ void TCapturar::CapturarBalcaoSigaClick()
             u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
-    move(x(), 30000);
     const QString number = fieldText(tr, "NUMERO");
     const QString recno = fieldText(tr, "RECNO");
+    db::Query items(&hub.ZivaraRede);
+    if (!hub.sql().OpenQueryRetrying(items, hub.ZivaraRede, u"select * from ittrans where Numero="_s + db::quote(number), false))
+        return;
+    bool elsewhere = false;
+    if (!takeCounterNote(hub, recno, number, elsewhere)) {
+        ui::ShowMessageBox(nick(hub, elsewhere ? u", a Nota de Balcão Número: "_s + number
+                                                     + u" já foi capturada em outro Caixa e não será lançada nesta Venda !!!"_s
+                                               : u", a Nota de Balcão Número: "_s + number + u" não pôde ser capturada: "_s
+                                                     + data::moduleOf(hub).lastWriteError
+                                                     + u". Nada foi alterado, capture-a novamente pelo botão Capturar Balcão !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        reject();
+        return;
+    }
+    move(x(), 30000);
     captureValues().NumeroPreVenda = number;
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroPreVendaCapturada = number;
@@ -697,8 +733,6 @@ void TCapturar::CapturarBalcaoSigaClick()
     QPlainTextEdit* memo = memoPanel(counter_);
     memo->setPlainText(fieldText(tr, "FORMAPAGAMENTO"));
 
-    db::Query items(&hub.ZivaraRede);
-    hub.sql().OpenQueryRetrying(items, hub.ZivaraRede, u"select * from ittrans where Numero="_s + db::quote(number), false);
     const bool negativeStock = shell::cfg::isOn(hub, shell::cfg::networkOption::EstoqueNegativo);
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     for (items.first(); items.isOpen() && !items.eof(); items.next()) {
@@ -760,8 +794,6 @@ void TCapturar::CapturarBalcaoSigaClick()
         }
     }
 
-    hub.sql().ExecNetworkSql(u"delete from transito where recno="_s + db::quote(recno));
-    hub.sql().ExecNetworkSql(u"delete from ittrans where numero="_s + db::quote(number));
     reopenItems(lineKindIn({LineKind::Cashier, LineKind::Returned}));
     counter_.refreshSaleGrid();
     counter_.recountTotals();
@@ -780,15 +812,6 @@ void TCapturar::CapturarOrcamentoSigaClick()
     const data::DocumentKind& captured = data::documentKind(quote ? data::MovementKind::Orcamento : data::MovementKind::PrePedido);
     const QString itemTable = captured.lines.toString();
     const QString number = fieldText(vx, "NUMERO");
-    // A row the capture pulled into the sale in progress goes, posted by the
-    // captured document's kind.
-    const auto removeRow = [&](const QString& table, const QString& recno) {
-        data::DocumentRecord r;
-        r.kind = captured.code.toString();
-        r.numero = number;
-        r.changes.push_back({.table = table, .key = {{u"recno"_s, recno}}, .remove = true});
-        data::post(data::moduleOf(hub), captured, r, nullptr, {.audit = u"Captura "_s + kind, .subject = number});
-    };
     const QString company = fieldText(vx, "EMPRESA");
     shell::cfg::setText(hub.settings, shell::cfg::NumeroOrcamento, number);
     captureValues().DocumentoCapturado = number;
@@ -800,25 +823,7 @@ void TCapturar::CapturarOrcamentoSigaClick()
                            u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clYellow);
         return;
     }
-    move(x(), 30000);
-    showCustomer(fieldText(vx, "CLIENTE"), fieldText(vx, "VENDEDOR"));
-    captureValues().CupomCapturado = fieldText(vx, "CUPOMFISCAL");
-    captureValues().PlacaCapturada = fieldText(vx, "PLACA");
-    captureValues().NumeroDav = number;
-    if (fiscal::FiscalSession* session = fiscal::currentSession())
-        session->state.NumeroDavCapturado = number;
-    hub.auditLog().WriteAuditLog(u"Captura "_s + kind, kind + u" Número = "_s + number);
-
-    db::Query& cf = editPaymentBlock(hub, d);
-    setF(cf, "DESCONTO", fieldNumber(vx, "DESCONTOTOTAL"));
-    set(cf, "OBSERVACOES", fieldText(vx, "OBSERVACAO"));
-    cf.post();
     const QString mode = counter_.modeTitle();
-    if (mode.startsWith(u'B'))
-        reopenItems(lineKindIs(LineKind::Counter));
-    else if (mode.startsWith(u'C'))
-        reopenItems(lineKindIs(LineKind::Cashier));
-
     const CounterSettings& c = counter_.settings();
     const bool cashier = mode.toUpper() == u"CAIXA"_s;
     const bool fullPath = (!shell::cfg::isOn(hub, shell::cfg::networkOption::EstoqueNegativo) && cashier)
@@ -831,7 +836,13 @@ void TCapturar::CapturarOrcamentoSigaClick()
                                 u"select * from "_s + itemTable + u" where Numero="_s + db::quote(number) + u" and Empresa="_s
                                     + db::quote(company) + u" order by recno"_s,
                                 true);
-    bool firstRead = true;
+    // What of each line goes into the sale, told before anything is taken.
+    struct LineChoice {
+        bool refused = false;
+        double quantity = 0, total = 0;
+        QString letter;
+    };
+    std::vector<LineChoice> choices;
     for (items.first(); items.isOpen() && !items.eof(); items.next()) {
         double quantity = shell::ParseFloatText(fieldText(items, "Qtde"));
         if (fiscalPrinter && shell::cfg::text(hub.settings, shell::cfg::metodoaproximacao) != u"A"_s)
@@ -863,7 +874,72 @@ void TCapturar::CapturarOrcamentoSigaClick()
         } else if (!c.caixavendasemserial) {
             serialCheck();
         }
-        if (!skip)
+        choices.push_back({skip, quantity, total, letter});
+    }
+
+    // The document goes as if pulled whole, a line refused with it: its lines
+    // and header in one write of the captured document's kind, each row read
+    // for update first. A document another counter took meanwhile changes
+    // nothing and pulls nothing.
+    const QString headerTable = captured.header.toString();
+    const QString headerRecno = fieldText(vx, "recno");
+    const bool pafDav = quote && pafMode(hub) && mode == u"Caixa"_s;
+    const bool headerGoes = quote ? pafDav || !c.convorcsemapagar : !c.convorcsemapagarprepedido;
+    std::vector<data::RowChange> removals;
+    std::vector<data::RowGuard> lineGuards;
+    if (deleteItems)
+        for (items.first(); items.isOpen() && !items.eof(); items.next()) {
+            const QString recno = fieldText(items, "recno");
+            removals.push_back({.table = itemTable, .key = {{u"recno"_s, recno}}, .remove = true});
+            lineGuards.push_back(capturedRowGuard(itemTable, recno));
+        }
+    bool taken = true;
+    if (headerGoes && !quote) {
+        taken = deleteHeaderWithTrail(hub, vx, headerTable, counter_.tillNumber(), removals);
+    } else if (headerGoes || !removals.empty()) {
+        data::DocumentRecord r;
+        r.kind = captured.code.toString();
+        r.numero = number;
+        r.empresa = company;
+        r.guards.push_back(capturedRowGuard(headerTable, headerRecno));
+        r.guards.insert(r.guards.end(), lineGuards.begin(), lineGuards.end());
+        r.changes = std::move(removals);
+        if (headerGoes)
+            r.changes.push_back({.table = headerTable, .key = {{u"recno"_s, headerRecno}}, .remove = true});
+        taken = data::post(data::moduleOf(hub), captured, r, nullptr, {.audit = u"Captura "_s + kind, .subject = number});
+    }
+    if (!taken) {
+        captureValues().DocumentoCapturado.clear();
+        captureValues().DataCapturada.clear();
+        ui::ShowMessageBox(nick(hub, u", o "_s + kind + u" Número ["_s + number + u"] não foi capturado: "_s
+                                         + data::moduleOf(hub).lastWriteError + u". Nada foi lançado na Venda !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        vx.close();
+        reject();
+        return;
+    }
+
+    move(x(), 30000);
+    showCustomer(fieldText(vx, "CLIENTE"), fieldText(vx, "VENDEDOR"));
+    captureValues().CupomCapturado = fieldText(vx, "CUPOMFISCAL");
+    captureValues().PlacaCapturada = fieldText(vx, "PLACA");
+    captureValues().NumeroDav = number;
+    if (fiscal::FiscalSession* session = fiscal::currentSession())
+        session->state.NumeroDavCapturado = number;
+    hub.auditLog().WriteAuditLog(u"Captura "_s + kind, kind + u" Número = "_s + number);
+
+    takeDiscountAndNote(hub, d, vx);
+    if (mode.startsWith(u'B'))
+        reopenItems(lineKindIs(LineKind::Counter));
+    else if (mode.startsWith(u'C'))
+        reopenItems(lineKindIs(LineKind::Cashier));
+
+    bool firstRead = true;
+    size_t row = 0;
+    for (items.first(); items.isOpen() && !items.eof(); items.next(), ++row) {
+        const LineChoice& line = choices[row];
+        const QString code = fieldText(items, "Codigo");
+        if (!line.refused)
             postItem([&](db::Query& it) {
                 set(it, "CODIGO", code);
                 for (const char* n : {"CodigoFornecedor", "Descricao", "Detalhada", "Unidade", "ClassificacaoFiscal",
@@ -880,24 +956,17 @@ void TCapturar::CapturarOrcamentoSigaClick()
                 }
                 setF(it, "VLDESCONTO", cut2(fieldNumber(items, "VlDesconto")));
                 setF(it, "VLACRESCIMO", cut2(fieldNumber(items, "VlAcrescimo")));
-                setF(it, "QTDE", quantity);
+                setF(it, "QTDE", line.quantity);
                 set(it, "TIPO", mode.left(1));
-                set(it, "TIPOPRODUTO", letter);
+                set(it, "TIPOPRODUTO", line.letter);
                 set(it, "IMPRIMIU", lineCode(LinePrint::New));
-                setF(it, "TOTAL", total);
+                setF(it, "TOTAL", line.total);
             });
         pauseForPrinter(firstRead ? 4000 : 1000);
         firstRead = false;
-        if (deleteItems)
-            removeRow(itemTable, fieldText(items, "recno"));
     }
 
-    const QString headerTable = captured.header.toString();
-    const auto deleteHeader = [&] { removeRow(headerTable, fieldText(vx, "recno")); };
-    if (!quote) {
-        if (!c.convorcsemapagarprepedido)
-            deleteHeaderWithTrail(hub, vx, headerTable, counter_.tillNumber());
-    } else if (pafMode(hub) && mode == u"Caixa"_s) {
+    if (pafDav) {
         const QString ccf = fiscal::LeInformacaoFiscal(hub, u"ccf_cvc_cbp"_s);
         const QString coo = fiscal::LeInformacaoFiscal(hub, u"coofinal"_s);
         hub.sql().ExecNetworkSql(
@@ -911,9 +980,6 @@ void TCapturar::CapturarOrcamentoSigaClick()
                           db::quote(fiscal::LeInformacaoFiscal(hub, u"modelo"_s)), db::quote(coo)}
                   .join(u',')
             + u")"_s);
-        deleteHeader();
-    } else if (!c.convorcsemapagar) {
-        deleteHeader();
     }
     vx.close();
     reopenItems(lineKindIn({LineKind::Cashier, LineKind::Counter, LineKind::Returned}));

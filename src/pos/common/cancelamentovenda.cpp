@@ -379,8 +379,16 @@ data::DocumentRecord cv = cancellationOf(TCaixaDb::PendingCancelNumber, fieldTex
     };
 }
 
+data::RowGuard capturedRowGuard(const QString& table, const QString& recno)
+{
+    return {.table = table,
+            .key = {{u"recno"_s, recno}},
+            .refusal = u"ele já foi capturado em outro Caixa ou excluído"_s,
+            .lock = true};
+}
+
 bool deleteHeaderWithTrail(shell::HubContext& hub, const db::Query& header, const QString& headerTable,
-                           const QString& tillNumber)
+                           const QString& tillNumber, std::vector<data::RowChange> alsoRemoved)
 {
     if (!data::isPlainTableName(headerTable))
         return false;
@@ -402,6 +410,9 @@ bool deleteHeaderWithTrail(shell::HubContext& hub, const db::Query& header, cons
         layOutHeaderCancellation(hub, header, QString(), cv);
         r.linked.push_back(std::move(cv));
     }
+    r.guards.push_back(capturedRowGuard(headerTable, fieldText(header, "recno")));
+    for (data::RowChange& line : alsoRemoved)
+        r.changes.push_back(std::move(line));
     r.changes.push_back(removed(headerTable, {{u"recno"_s, header.fieldByName(u"recno"_s).asInteger()}}));
     const bool written = data::post(data::moduleOf(hub), kind, r, nullptr, {.audit = u"Exclusão"_s, .subject = number});
     if (written && !quote)

@@ -2,7 +2,9 @@
 // The cancellation trail of a deleted sale, shared by the published deletion,
 // the counter's datasets and the fiscal panel's cancellation of the last
 // coupon.
+#include "data/record.h"
 #include <QString>
+#include <vector>
 
 namespace db {
 class Query;
@@ -61,10 +63,16 @@ class CounterView;
 // (a quote neither). A write that fails stops the delete (db::Error).
 void installSaleDeleteRules(TCaixaDb& module, shell::HubContext& hub, CounterView* view);
 
+// A row of a captured document (its header, a line), read for update: gone
+// (taken by another counter, or deleted), the post that takes the document
+// is refused.
+data::RowGuard capturedRowGuard(const QString& table, const QString& recno);
+
 // Deletes a header row whose lines stay or are gone already (a captured
 // pre-order): its "CV" header, the row and the audit row "Exclusão"; a
-// quote is only deleted.
+// quote is only deleted. `alsoRemoved` (its lines, when they go too) goes
+// in the same write; a header already gone refuses it, nothing changed.
 bool deleteHeaderWithTrail(shell::HubContext& hub, const db::Query& header, const QString& headerTable,
-                           const QString& tillNumber);
+                           const QString& tillNumber, std::vector<data::RowChange> alsoRemoved = {});
 
 } // namespace pos::internal
