@@ -4,6 +4,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include "shell/cfg.h"
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
@@ -76,6 +77,11 @@ ImportLine readImportLine(const ImportDefinition& definition, const ImportColumn
             text.replace(u' ', u'0');
         switch (kind) {
         case db::FieldKind::Float:
+            // Another program's file may write the decimal point: "10.50"
+            // and "10,50" are both ten and a half, "1.234,50" keeps its
+            // thousands mark.
+            set(name, db::sqlNumber(shell::ParseTypedAmount(text)));
+            break;
         case db::FieldKind::Integer:
             set(name, db::sqlNumber(shell::ParseFloatText(text.trimmed())));
             break;
@@ -118,14 +124,24 @@ ImportResult importProducts(shell::HubContext& hub, const ImportDefinition& defi
             result.error = u"Unknown column '"_s + f.column + u"' in 'field list'"_s;
             return result;
         }
+    // A new product belongs to the workstation's company, unless the file
+    // gives its company.
+    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     for (const QString& line : lines) {
         ImportLine read = readImportLine(definition, columns, line);
         if (!read.skipped) {
             const QString& key = read.key;
             QStringList& names = read.names;
             QStringList& values = read.values;
+            // The company's own product of the code first (the line's
+            // company when the file gives one), else the first of another
+            // company.
+            const auto given = std::find_if(names.begin(), names.end(),
+                                            [](const QString& n) { return n.toLower() == u"empresa"_s; });
+            const QString target = given == names.end() ? db::quote(company) : values[given - names.begin()];
             db::Query found(&c);
-            if (!found.open(u"select recno from estoque where codigo="_s + db::quote(key) + u" order by recno limit 1"_s)) {
+            if (!found.open(u"select recno from estoque where codigo="_s + db::quote(key) + u" order by empresa<=>"_s
+                            + target + u" desc,recno limit 1"_s)) {
                 result.ok = false;
                 result.error = found.lastErrorText();
                 return result;
@@ -139,8 +155,8 @@ ImportResult importProducts(shell::HubContext& hub, const ImportDefinition& defi
                     sql = u"update estoque set "_s + assignments.join(u',') + u" where recno="_s
                           + QString::number(found.field(0).asInteger());
             } else {
-                for (const auto& preset : {std::pair{u"tipoproduto"_s, u"'Produto'"_s}, std::pair{u"unidade"_s, u"'UND'"_s},
-                                           std::pair{u"ativo"_s, u"'S'"_s}})
+                for (const auto& preset : {std::pair{u"empresa"_s, db::quote(company)}, std::pair{u"tipoproduto"_s, u"'Produto'"_s},
+                                           std::pair{u"unidade"_s, u"'UND'"_s}, std::pair{u"ativo"_s, u"'S'"_s}})
                     if (!std::any_of(names.begin(), names.end(), [&](const QString& n) { return n.toLower() == preset.first; })) {
                         names << preset.first;
                         values << preset.second;

@@ -54,7 +54,9 @@ struct ImportResult {
 };
 
 // Imports the lines into `estoque`; `progress` is told the count after each
-// line. A column the table lacks or a row the server refuses stops the
+// line. A code is matched in the workstation's company (EmpresaPadrao)
+// first, else in the first other company that has it; a new product goes
+// to the workstation's company. A column the table lacks or a row the server refuses stops the
 // import there (the products before it stay).
 ImportResult importProducts(shell::HubContext& hub, const ImportDefinition& definition, const QStringList& lines,
                             const std::function<void(int)>& progress = {});

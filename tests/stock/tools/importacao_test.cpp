@@ -76,6 +76,32 @@ TEST_F(ImportTest, LinesCreateOrUpdateTheProductOfTheirCode)
     EXPECT_EQ(value(u"select concat(descricao,'|',precovenda) from estoque where codigo='000123'"_s), u"CANETA AZU|2.0000"_s);
 }
 
+// A file written with a decimal point reads as one with the comma, and the
+// products go to the workstation's company: a new one is made there, and a
+// code the company has is updated there even when another company has it
+// too.
+TEST_F(ImportTest, DecimalPointsReadAsCommasAndRowsGoToTheCompany)
+{
+    product(u"LOJA2"_s, u"000001"_s, 0);
+    product(u"LOJA1"_s, u"000001"_s, 0);
+    define(u"(codigo)                 [Ini=001 Fim=006]\r\n(precovenda)             [Ini=007 Fim=008]"_s);
+    folder().writeFile(u"txt/estoque.txt"_s, "000001   10.50\r\n"
+                                             "000002   10,50\r\n"
+                                             "0000031.234,50\r\n");
+    EXPECT_EQ(run(), u"Qtde Importado = 3"_s);
+    EXPECT_EQ(rows(u"select concat(empresa,'|',codigo,'|',precovenda) from estoque order by codigo,empresa"_s),
+              (QStringList{u"LOJA1|000001|10.5000"_s, u"LOJA2|000001|10.0000"_s, u"LOJA1|000002|10.5000"_s,
+                           u"LOJA1|000003|1234.5000"_s}));
+    // A file that names the company: that company's product is the one.
+    exec(u"delete from migratxt"_s);
+    define(u"(codigo)                 [Ini=001 Fim=006]\r\n(precovenda)             [Ini=007 Fim=008]\r\n"
+           "(empresa)                [Ini=015 Fim=005]"_s);
+    folder().writeFile(u"txt/estoque.txt"_s, "000001   12.00LOJA2\r\n");
+    EXPECT_EQ(run(), u"Qtde Importado = 1"_s);
+    EXPECT_EQ(rows(u"select concat(empresa,'|',precovenda) from estoque where codigo='000001' order by empresa"_s),
+              (QStringList{u"LOJA1|10.5000"_s, u"LOJA2|12.0000"_s}));
+}
+
 TEST_F(ImportTest, AColumnTheTableLacksStopsTheImport)
 {
     define(u"(codigo)                 [Ini=001 Fim=006]\r\n(naoexiste);drop table estoque   [Ini=007 Fim=004]"_s);
