@@ -509,6 +509,12 @@ QString CustomerRules::deletionReason(const QString& name) const
                 reason += label;
         }
     }
+    // Service orders and quotes name the customer too.
+    db::Query orders(&hub_.ZivaraRede);
+    if (hub_.sql().OpenQueryRetrying(orders, hub_.ZivaraRede,
+                               u"select cliente from os where cliente="_s + db::quote(name) + u" limit 0,1"_s, false)
+        && !orders.isEmpty())
+        reason += u"(Ordens de Serviço e Orçamentos)"_s;
     return reason;
 }
 

@@ -120,8 +120,9 @@ public:
     QStringList renameStatements(const QString& oldName, const QString& newName) const;
     // Runs them inside a write, showing each step in the status panel.
     void runRename(db::WriteStatements& w, const QString& oldName, const QString& newName) const;
-    // Why a customer cannot be deleted ("Movimentação de Estoque(Contas a
-    // Receber)"); empty when it can.
+    // Why a customer cannot be deleted: its documents, ledger rows, service
+    // orders and quotes ("Movimentação de Estoque(Contas a Receber)");
+    // empty when it can.
     QString deletionReason(const QString& name) const;
 
     // The e-mail list of customers (name, address): one entry for each

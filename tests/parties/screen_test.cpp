@@ -263,20 +263,26 @@ TEST_F(Register, ACustomerInUseOrWithContactsIsNotDeleted)
     customer(u"ANA"_s);
     customer(u"BIA"_s);
     customer(u"CIDA"_s);
+    customer(u"DORA"_s);
     exec(u"insert into `%1`.venda (cliente,tipo) values ('ANA','1')"_s);
     exec(u"insert into `%1`.recpag (cliente,tipo) values ('ANA','2'),('ANA','1')"_s);
     exec(u"insert into `%1`.contat (fantasia,contato,msg) values ('BIA','JOAO','N')"_s);
+    // A service order or quote of hers alone keeps her too.
+    exec(u"insert into `%1`.os (cliente,tipo) values ('DORA','0')"_s);
     TGerCliente s(hub());
     s.prepare({}, {}, {});
     s.show();
     s.Excluir->click();
     s.DbgCliente->setCurrentIndex(s.model->index(1, 1));
     s.Excluir->click();
+    s.DbgCliente->setCurrentIndex(s.model->index(3, 1));
+    s.Excluir->click();
     EXPECT_EQ(texts(), (QStringList{u"Impossível Excluir. Registro Usado em Movimentação de Estoque(Contas a Receber)(Contas a Pagar) !!!"_s,
-                                    u"JOAO, Exclua Primeiro o Arquivo de Contatos !!!"_s}));
+                                    u"JOAO, Exclua Primeiro o Arquivo de Contatos !!!"_s,
+                                    u"Impossível Excluir. Registro Usado em (Ordens de Serviço e Orçamentos) !!!"_s}));
     s.DbgCliente->setCurrentIndex(s.model->index(2, 1));
     s.Excluir->click();
-    EXPECT_EQ(rows(u"select fantasia from `%1`.cliente order by fantasia"_s), (QStringList{u"ANA"_s, u"BIA"_s}));
+    EXPECT_EQ(rows(u"select fantasia from `%1`.cliente order by fantasia"_s), (QStringList{u"ANA"_s, u"BIA"_s, u"DORA"_s}));
 }
 
 TEST_F(Register, AHundredCustomersAreListedUntilAFilterOrCancelAsksForMore)
