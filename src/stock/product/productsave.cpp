@@ -36,7 +36,10 @@ struct CascadeStep {
 };
 
 const CascadeStep kCodeSteps[] = {
-    {u"[ 1 / 14 ] Alterando Código das Vendas. Aguarde um Instante !!!", {{u"vendadet", u"Codigo"}}, true, false},
+    // With the sale lines, the serials the sales gave out, the pre-sale lines
+    // and the counter notes' lines, which the till still reads by code.
+    {u"[ 1 / 14 ] Alterando Código das Vendas. Aguarde um Instante !!!",
+     {{u"vendadet", u"Codigo"}, {u"serievn", u"Codigo"}, {u"pvdet", u"Codigo"}, {u"ittrans", u"Codigo"}}, true, false},
     {u"[ 2 / 14 ] Alterando Código de O.S. Aguarde um Instante !!!", {{u"osdet", u"Codigo"}}, true, false},
     {u"[ 3 / 14 ] Alterando Serial de Compra. Aguarde um Instante !!!", {{u"seriecp", u"Codigo"}}, true, true},
     {u"[ 4 / 14 ] Alterando Número de Série. Aguarde um Instante !!!", {{u"serie", u"Codigo"}}, true, true},

@@ -36,13 +36,18 @@ TEST_F(ProductCascade, ANewCodeReachesTheCompanysDocumentsAndEveryKit)
     exec(QStringLiteral("insert into kit (kitcodigo,codigoproduto) values ('K1','00007')"));
     exec(QStringLiteral("insert into kitprima (empresa,codigo,codigoproduto) values ('LOJA2','00007','X'),('LOJA2','K2','00007')"));
     exec(QStringLiteral("insert into cotacao (codigo,fornecedor) values ('00007','ACME')"));
+    // The serials a sale gave out, the pre-sale lines and the counter notes'
+    // lines waiting for the till.
+    for (const char* table : {"serievn", "pvdet", "ittrans"})
+        exec(QStringLiteral("insert into %1 (empresa,numero,codigo) values ('LOJA1','1','00007'),('LOJA2','1','00007')")
+                 .arg(QLatin1String(table)));
     openOn(QStringLiteral("LOJA1"), QStringLiteral("00007"));
     alter();
     EXPECT_TRUE(type(QStringLiteral("CODIGO"), QStringLiteral("00070")));
     EXPECT_TRUE(save()) << qPrintable(messages().join(u'\n'));
 
     const QStringList followed{QStringLiteral("LOJA1:00070"), QStringLiteral("LOJA2:00007")};
-    for (const char* table : {"vendadet", "osdet", "dethst", "osdethst", "vendedorcom"})
+    for (const char* table : {"vendadet", "osdet", "dethst", "osdethst", "vendedorcom", "serievn", "pvdet", "ittrans"})
         EXPECT_EQ(codesOf(QLatin1String(table)), followed) << table;
     EXPECT_EQ(codesOf(QStringLiteral("estoque")), followed);
     EXPECT_EQ(value(QStringLiteral("select codigoproduto from kit")), QStringLiteral("00070"));

@@ -60,8 +60,11 @@ protected:
     {
         createHub();
         for (const char* table : {"estoque", "vendadet", "osdet", "dethst", "osdethst", "vendedorcom", "kit", "kitprima",
-                                  "cotacao", "tributo", "natureza", "matprima"})
+                                  "cotacao", "tributo", "natureza", "matprima", "serievn", "ittrans"})
             ensure(QString::fromLatin1(table));
+        // The pre-sale lines are not made by the first read.
+        exec(QStringLiteral("create table if not exists pvdet (Recno int auto_increment primary key, Numero varchar(15), "
+                            "Codigo varchar(11), Empresa varchar(15))"));
     }
 
     void SetUp() override
@@ -80,7 +83,7 @@ protected:
         h.prices().EmpresaVisivel = {QStringLiteral("LOJA1")};
         dm().FiltroEmpresaVisivel = data::TGenericoDb::CompanyFilter(h.prices().EmpresaVisivel);
         for (const char* table : {"estoque", "vendadet", "osdet", "dethst", "osdethst", "vendedorcom", "kit", "kitprima",
-                                  "cotacao", "tributo", "natureza", "matprima"})
+                                  "cotacao", "tributo", "natureza", "matprima", "serievn", "pvdet", "ittrans"})
             exec(QStringLiteral("delete from ") + QString::fromLatin1(table));
         makeModule();
     }
