@@ -155,6 +155,10 @@ CloneOutcome ProductCloner::allToCompany(const QString& company)
         return {u"CbEmpresaClone"_s};
     }
     db::Query& list = module_.Estoque;
+    // A pending change (a code just typed) is saved by the module's rules
+    // before the list is walked, so the copy takes what was typed.
+    if (list.state() == db::DatasetState::Edit || list.state() == db::DatasetState::Insert)
+        module_.Gravar();
     if (setMaximum)
         setMaximum(list.recordCount());
     for (list.first(); !list.eof(); list.next()) {

@@ -200,6 +200,30 @@ TEST_F(Clone, EveryCompanyAndTheListedProductsIntoOneCompanyAddOnlyWhatIsMissing
     s.close();
 }
 
+// A product whose new code is typed but not yet saved: the copy into a
+// company saves it first and copies it under that code.
+TEST_F(Clone, TheListedProductsIntoACompanyTakeTheCodeJustTyped)
+{
+    hub().setSetting(u"MultiEmpresa"_s, u"S"_s);
+    makeModule();
+    product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    ASSERT_TRUE(s.module->Estoque.locate(u"EMPRESA;CODIGO"_s, {u"LOJA1"_s, u"00001"_s}));
+    ASSERT_TRUE(runs([&] { s.module->Alterar(true); }));
+    ASSERT_TRUE(runs([&] { s.module->setFieldText(u"CODIGO"_s, u"00010"_s); }));
+    openPanel(s);
+    s.CkClonarEmpresa->setChecked(true);
+    chooseCompany(s.CbEmpresaClone, u"LOJA2"_s);
+    s.findChild<QPushButton*>(u"SigaClone"_s)->click();
+    EXPECT_EQ(lastMessage(), u"ANA, Clonagem Concluída com Sucesso !!!"_s);
+    EXPECT_EQ(rows(u"select concat(empresa,':',codigo) from estoque order by empresa"_s),
+              (QStringList{u"LOJA1:00010"_s, u"LOJA2:00010"_s}));
+    EXPECT_FALSE(s.PnClonar->isVisible());
+    s.close();
+}
+
 TEST_F(Clone, ThePriceCopyChangesTheSameCodesOfTheOtherCompaniesAndMakesNoRow)
 {
     hub().setSetting(u"MultiEmpresa"_s, u"S"_s);
