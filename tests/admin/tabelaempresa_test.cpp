@@ -28,8 +28,9 @@ const QStringList kCascadeTables = {
     "os", "osdet", "oshst", "osdethst", "caixa", "serie", "seriecp", "producao", "produtos", "matprima", "processo",
     "prodhst", "prodthst", "matphst", "prochst", "clipot", "kitprima", "rateio", "vendedorcom", "tanque", "movdet", "mesas",
     "senhagr", "atendcli", "concluid", "dentista", "segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo",
-    "radiog", "radiogdt", "radioghst", "radiogdthst", "espera", "clicont"};
-const QStringList kLowered = {"estoque", "vendadet", "dethst", "osdet", "osdethst", "matprima", "kitprima"};
+    "radiog", "radiogdt", "radioghst", "radiogdthst", "espera", "clicont", "kit", "serievn", "pv", "pvdet", "transito",
+    "ittrans"};
+const QStringList kLowered = {"estoque", "vendadet", "dethst", "osdet", "osdethst", "matprima", "kitprima", "ittrans"};
 
 class TabelaEmpresa : public HubTest {
 protected:
@@ -37,6 +38,9 @@ protected:
     {
         createHub(QStringLiteral("emp"));
         for (const QString& t : kCascadeTables + QStringList{"empresa", "visiemp", "configgrl"})
+            hub().schema().RebuildTable(t, false);
+        // The pre-sale tables are registered by these names.
+        for (const QString& t : {QStringLiteral("PV"), QStringLiteral("PVdet")})
             hub().schema().RebuildTable(t, false);
     }
     void SetUp() override

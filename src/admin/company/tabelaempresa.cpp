@@ -21,6 +21,7 @@
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QBuffer>
+#include <iterator>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -83,7 +84,7 @@ struct CompanyCascadeStep {
     const char* table;
     bool lowered;  // also EmpresaBaixa
 };
-const CompanyCascadeStep kCascade[52] = {
+const CompanyCascadeStep kCascade[58] = {
     {"moviment", false}, {"vendedor", false},    {"recpag", false},   {"hstconta", false},  {"cliente", false},
     {"fornec", false},   {"estoque", true},      {"venda", false},    {"vendadet", true},   {"movihst", false},
     {"dethst", true},    {"os", false},          {"osdet", true},     {"oshst", false},     {"", false},
@@ -95,7 +96,12 @@ const CompanyCascadeStep kCascade[52] = {
     {"terca", false},    {"quarta", false},      {"quinta", false},   {"sexta", false},     {"sabado", false},
     {"domingo", false},  {"radiog", false},      {"radiogdt", false}, {"radioghst", false}, {"radiogdthst", false},
     {"espera", false},   {"clicont", false},
+    // The company of a kit's components, the serials the sales gave out, the
+    // pre-sales and the counter notes waiting for the till, with their lines.
+    {"kit", false},      {"serievn", false},     {"pv", false},       {"pvdet", false},     {"transito", false},
+    {"ittrans", true},
 };
+constexpr int kCascadeSteps = int(std::size(kCascade));
 
 // The tables a company must be absent from before it is deleted.
 const std::pair<const char*, const char*> kInUse[9] = {
@@ -552,8 +558,9 @@ void TTabelaEmpresa::cascade(const QString& name)
         if (!c.execute(sql).ok)
             throw db::Error(c.lastErrorText().toStdString());
     };
-    for (int i = 0; i < 52; ++i) {
-        hub_.panels().ShowStatusPanel(QStringLiteral("Não Interrompa - ") + twoDigits(i + 1) + QStringLiteral("/52"));
+    for (int i = 0; i < kCascadeSteps; ++i) {
+        hub_.panels().ShowStatusPanel(QStringLiteral("Não Interrompa - ") + twoDigits(i + 1) + QLatin1Char('/')
+                                      + QString::number(kCascadeSteps));
         const QString table = QLatin1String(kCascade[i].table);
         // A table this installation does not have is skipped.
         if (table.isEmpty() || !present.contains(table))
