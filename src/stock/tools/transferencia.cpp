@@ -13,6 +13,7 @@
 #include "shell/routines/conversions.h"
 #include <QDateTime>
 #include <QLocale>
+#include <cmath>
 #include <vector>
 #include "shell/cfg.h"
 
@@ -166,11 +167,17 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
     if (rows.empty())
         return refuse(Field::None, u"nenhum produto da lista está marcado com Sugestão acima de 0: marque os que vão "
                                    "(barra de espaço) ou clique em Capturar para refazer a lista !!!"_s);
-    // Each product's rows in both companies, read again for update in the
-    // write, the lower company name first.
+    // The list's rows read again for update in the write, so that a list
+    // changed at another workstation since (transferred and captured anew,
+    // a suggestion changed, a row excluded) is not transferred as it was
+    // read; then each product's rows in both companies, the lower company
+    // name first.
     const bool originFirst = origin < destination;
     std::vector<data::RowLock> locks;
-    locks.reserve(rows.size() * 2);
+    locks.reserve(rows.size() * 3);
+    for (const TransferRow& r : rows)
+        locks.push_back({u"transfere"_s, {{u"codigo"_s, r.code}, {u"transfere"_s, u"S"_s}}, u"sugestao,precocusto"_s, {},
+                         u"sugestao>0"_s});
     for (const TransferRow& r : rows)
         for (const QString& company : originFirst ? QStringList{origin, destination} : QStringList{destination, origin})
             locks.push_back({u"estoque"_s, {{u"codigo"_s, r.code}, {u"empresa"_s, company}}, u"recno,saldo"_s});
@@ -229,11 +236,23 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
                                     .refusal = u"esta lista já foi transferida: clique em Capturar para fazer uma nova lista !!!"_s,
                                     .lock = true});
             entry.changes.push_back({.table = u"transfere"_s, .key = {{u"transfere"_s, u"S"_s}}, .remove = true});
-            // A row gone or a balance sold since the list was read refuses
-            // the whole write, before its first row.
-            for (size_t i = 0; i < rows.size(); ++i) {
-                const data::RowValues& o = locked[2 * i + (originFirst ? 0 : 1)];
-                const data::RowValues& d = locked[2 * i + (originFirst ? 1 : 0)];
+            // A list row changed, a product row gone or a balance sold since
+            // the list was read refuses the whole write, before its first row.
+            const size_t n = rows.size();
+            for (size_t i = 0; i < n; ++i) {
+                const data::RowValues& listed = locked[i];
+                if (listed.isEmpty() || std::abs(listed.value(u"SUGESTAO"_s).toDouble() - rows[i].quantity) > 1e-9
+                    || std::abs(listed.value(u"PRECOCUSTO"_s).toDouble() - rows[i].cost) > 1e-9) {
+                    entry.guards.push_back({u"transfere"_s, {{u"recno"_s, -1}}, {}, false,
+                                            u"a lista foi alterada em outra estação depois de lida: confira-a e clique em "
+                                            "Siga de novo !!!"_s,
+                                            false});
+                    return entry;
+                }
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const data::RowValues& o = locked[n + 2 * i + (originFirst ? 0 : 1)];
+                const data::RowValues& d = locked[n + 2 * i + (originFirst ? 1 : 0)];
                 const HeldRows held{!o.isEmpty(), !d.isEmpty(), o.value(u"SALDO"_s).toDouble()};
                 if (const QString why = shortOf(rows[i], held, origin, destination, negativeAllowed); !why.isEmpty()) {
                     entry.guards.push_back({u"estoque"_s, {{u"recno"_s, -1}}, {}, false, why, false});

@@ -50,7 +50,8 @@ public:
     // nothing is switched on, when a product has no row in either company,
     // and, where the shop keeps no negative stock, when the origin holds
     // less than it gives; the rows are read again for update in the write,
-    // which refuses itself the same way.
+    // which refuses itself the same way, and also when the list's rows are
+    // no longer those read (changed or transferred at another workstation).
     TransferPosting confirm(const QString& origin, const QString& destination);
 
 private:

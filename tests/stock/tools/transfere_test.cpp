@@ -309,6 +309,43 @@ TEST_F(TransferRefusalTest, AListIsTransferredOnceWhereItsClearingAfterTheWriteF
     expectRefused(Transfer(hub()).confirm(u"LOJA1"_s, u"LOJA2"_s), before, u"não há lista a transferir"_s);
 }
 
+TEST_F(TransferRefusalTest, AListChangedAtAnotherWorkstationSinceItWasReadIsNotTransferred)
+{
+    // Read, then, while the numbers are drawn, another workstation changes
+    // the list: it transfers it and captures a new one (of P2), or it lowers
+    // the suggestion of P1. Neither is what this confirmation read.
+    stock(u"P2"_s, 10, 0, 0, 3);
+    const struct {
+        const char* meanwhile;
+        const char* listAfter;
+    } cases[] = {
+        {"delete from transfere; insert into transfere (codigo,transfere,sugestao,precocusto,empresaorigem,empresadestino) "
+         "values ('P2','S',3,2,'LOJA1','LOJA2')",
+         "P2|3|S"},
+        {"update transfere set sugestao=1 where codigo='P1'", "P1|1|S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        exec(u"update estoque set saldo=if(empresa='LOJA1',10,if(codigo='P1',1,0))"_s);
+        exec(u"delete from venda"_s);
+        exec(u"delete from vendadet"_s);
+        Transfer(hub()).capture(u"LOJA1"_s, u"LOJA2"_s, std::nullopt, std::nullopt, std::nullopt);
+        exec(u"delete from transfere where codigo='P2'"_s);
+        db::Query counter(&hub().ZivaraRede);
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(counter, hub().ZivaraRede, u"select * from contador limit 0"_s, false));
+        exec(u"create trigger contador_takes_p1 before update on contador for each row begin "_s + QString::fromUtf8(c.meanwhile)
+             + u"; end"_s);
+        const auto posted = Transfer(hub()).confirm(u"LOJA1"_s, u"LOJA2"_s);
+        exec(u"drop trigger contador_takes_p1"_s);
+        EXPECT_FALSE(posted.ok);
+        EXPECT_TRUE(posted.error.contains(u"a lista foi alterada em outra estação"_s)) << qPrintable(posted.error);
+        EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+        EXPECT_EQ(rows(u"select empresa,codigo,saldo from estoque order by codigo,empresa"_s),
+                  QStringList({u"LOJA1|P1|10"_s, u"LOJA2|P1|1"_s, u"LOJA1|P2|10"_s, u"LOJA2|P2|0"_s}));
+        EXPECT_EQ(rows(u"select codigo,sugestao,transfere from transfere"_s), QStringList({QString::fromUtf8(c.listAfter)}));
+    }
+}
+
 TEST_F(TransferRefusalTest, ThePanelConfirmsOnlyTheCompaniesOfItsListByKeys)
 {
     QPointer<TAutoria> form;
