@@ -252,6 +252,26 @@ TEST_F(SearchList, TheCaptureOffersTheOtherCompaniesThatHoldTheProduct)
     EXPECT_EQ(hub().setting(u"EmpresaBaixa"_s), u"02"_s);
     l.findChild<QPushButton*>(u"PnEscolhaTranfere"_s)->click();
     EXPECT_EQ(hub().setting(u"Produto"_s), u"C1"_s);
+
+    // Captured from 02, then the search redone and another product chosen,
+    // shown in its own company: the counter takes it from there, not from 02.
+    TListaProdutosCaixa again(hub());
+    again.prepare(u"01"_s, u"ZIVARA"_s, {});
+    again.show();
+    ASSERT_TRUE(again.EstoqueCx.locate(u"CODIGO"_s, {u"C1"_s}));
+    again.Captura->click();
+    again.DbgCaptura->setCurrentIndex(again.capturaModel->index(0, 0));
+    QTest::keyClick(again.DbgCaptura, Qt::Key_Return);
+    ASSERT_EQ(hub().setting(u"EmpresaCaptura"_s), u"02"_s);
+    again.findChild<QPushButton*>(u"PnEscolhaRefazer"_s)->click();
+    ASSERT_TRUE(again.EstoqueCx.locate(u"CODIGO"_s, {u"C9"_s}));
+    again.SigaProdutosClick();
+    ASSERT_TRUE(again.PnEscolha->isVisible());
+    EXPECT_EQ(again.choice.value(u"Empresa"_s)->text(), u"01"_s);
+    again.findChild<QPushButton*>(u"PnEscolhaTranfere"_s)->click();
+    EXPECT_EQ(hub().setting(u"Produto"_s), u"C9"_s);
+    EXPECT_EQ(hub().setting(u"EmpresaCaptura"_s), QString());
+    EXPECT_EQ(hub().setting(u"EmpresaBaixa"_s), QString());
 }
 
 TEST_F(SearchList, RowsTakeTheColoursOfTheirKindAndATitleOrdersTheList)

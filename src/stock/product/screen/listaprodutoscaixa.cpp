@@ -658,7 +658,16 @@ void TListaProdutosCaixa::SigaProdutosClick()
 
 void TListaProdutosCaixa::PnEscolhaTranfereClick()
 {
-    shell::cfg::setText(hub_.settings, shell::cfg::Produto, choice.value(u"Codigo"_s)->text().trimmed());
+    const QString code = choice.value(u"Codigo"_s)->text().trimmed();
+    // The company of a capture gives only the product it was captured for,
+    // while the choice still shows it: another product, or one shown in its
+    // own company, goes from there.
+    if (code != capturedCode_
+        || choice.value(u"Empresa"_s)->text() != shell::cfg::text(hub_.settings, shell::cfg::EmpresaCaptura)) {
+        shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, QString());
+        shell::cfg::setText(hub_.settings, shell::cfg::EmpresaBaixa, QString());
+    }
+    shell::cfg::setText(hub_.settings, shell::cfg::Produto, code);
     accept();
 }
 
@@ -783,6 +792,7 @@ bool TListaProdutosCaixa::CapturaKeyPress(int key)
         return true;
     const QString company = Fimdia.fieldByName(u"Empresa"_s).asString();
     fillChoice(company);
+    capturedCode_ = EstoqueCx.textOf(u"CODIGO"_s);
     shell::cfg::setText(hub_.settings, shell::cfg::EmpresaCaptura, company);
     shell::cfg::setText(hub_.settings, shell::cfg::EmpresaBaixa, company);
     PnCaptura->hide();

@@ -117,6 +117,8 @@ private:
     QString baseFilter_;
     QString company_;
     QString condition_;
+    // The product the company of the capture was chosen for.
+    QString capturedCode_;
     bool searchOnEnter_ = false;
     QHash<QString, double> taxRates_;
 };
