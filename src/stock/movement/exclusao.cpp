@@ -62,6 +62,21 @@ bool entrySerials(Kind kind)
     return kind == Kind::Compra || kind == Kind::EntradaInterno || kind == Kind::DevolucaoCliente;
 }
 
+// The deletion's write finds the row it gives back as this workstation
+// read it, and holds it to its commit: a row another workstation deleted or
+// changed meanwhile (its quantity, its mark) refuses the whole write, so that
+// its goods never go back twice.
+data::RowGuard lineAsRead(const QString& table, const db::Query& line, const QString& refusal)
+{
+    const QString qtde = txt(line, u"QTDE"_s);
+    return {.table = table,
+            .key = {{u"recno"_s, txt(line, u"RECNO"_s)},
+                    {u"qtde"_s, qtde.isEmpty() ? QJsonValue() : QJsonValue(num(line, u"QTDE"_s))},
+                    {u"coalesce(tipo,'')"_s, txt(line, u"TIPO"_s)}},
+            .refusal = refusal,
+            .lock = true};
+}
+
 } // namespace
 
 void internal::rawMaterialsBack(db::WriteStatements& w, const QString& storedKind, bool recipes, const QString& company,
@@ -129,6 +144,9 @@ void TEstoqueArq::reverseLine(db::WriteStatements& w, const db::Query& line, con
     const Kind kind = screen_.kind();
     const DeletedLine f = factsOf(line);
     const bool fiscal = shell::cfg::text(hub_.settings, shell::cfg::VersaoEspecial) == u"PAF"_s;
+    r.guards.push_back(lineAsRead(table, line,
+                                  u"o ítem "_s + f.code + u" de "_s + f.number
+                                      + u" foi alterado ou excluído em outra estação, consulte o documento de novo !!!"_s));
     // The row deleted (or, in the fiscal edition, marked) and audited.
     const auto rowGoes = [&] {
         if (fiscal)
@@ -351,6 +369,7 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
     const bool returnFollows = shell::cfg::text(hub_.settings, shell::cfg::NomeModulo) != u"CINELAR"_s;
     p_->deleteWhat = number;
     const Kind kind = screen_.kind();
+    const QString headerTable = tableOf(d, state.TabelaCabecalho), headerRecno = txt(d, u"RECNO"_s);
     p_->deleteStatements = [=, this](db::WriteStatements& w) {
         p_->deletionAudits.clear();
         p_->itemWarnings.clear();
@@ -361,6 +380,13 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
         r.kind = k.code.toString();
         r.numero = number;
         r.empresa = company;
+        // The header as it stands, held to the commit: deleted meanwhile by
+        // another workstation, its goods went back then and nothing is
+        // written again.
+        r.guards.push_back({.table = headerTable,
+                            .key = {{u"recno"_s, headerRecno}},
+                            .refusal = u"o documento "_s + number + u" já foi excluído em outra estação !!!"_s,
+                            .lock = true});
         // The ledger and cash rows go with it, whatever kind wrote them.
         for (const QString& recno : ledgerRecnos)
             w.exec(u"delete from "_s + ledgerTable + u" where recno="_s + db::quote(recno));

@@ -228,6 +228,53 @@ TEST_F(Deletion, AStruckLineOfTheFiscalEditionMovesItsStockOnceAndCountsInNoTota
     EXPECT_EQ(balance("Q"), QStringLiteral("51"));
 }
 
+// Another workstation deletes the document, or its line, or changes the
+// line while this one waits on the release: this one's write is refused,
+// nothing written, and the goods go back once.
+TEST_F(Deletion, ADocumentOrLineDeletedElsewhereMeanwhileGivesItsGoodsBackOnce)
+{
+    struct Case {
+        const char* name;
+        bool document;        // the document deleted here, else its line
+        const char* elsewhere;  // what the other workstation wrote meanwhile
+        const char* refusal;
+        const char* balance;
+    };
+    const char* const documentGone = "delete from vendadet where numero='VN1';delete from venda where numero='VN1';"
+                                     "update estoque set saldo=saldo+3 where codigo='P'";
+    const char* const lineGone = "delete from vendadet where numero='VN1';update estoque set saldo=saldo+3 where codigo='P'";
+    const char* const lineChanged = "update vendadet set qtde=5 where numero='VN1';update estoque set saldo=saldo-2 where codigo='P'";
+    const char* const documentText = "JOAO, não foi possível excluir, nada foi alterado: o documento VN1 já foi excluído em outra estação !!!";
+    const char* const lineText = "JOAO, não foi possível excluir, nada foi alterado: o ítem P de VN1 foi alterado ou excluído em outra "
+                                 "estação, consulte o documento de novo !!!";
+    for (const Case c : {Case{"document deleted twice", true, documentGone, documentText, "50"},
+                         Case{"its line deleted meanwhile", true, lineGone, lineText, "50"},
+                         Case{"its line changed meanwhile", true, lineChanged, lineText, "45"},
+                         Case{"line deleted twice", false, lineGone, lineText, "50"}}) {
+        exec(QStringLiteral("update senhagr set direitos='{movimentovendaexcluir}[T]{movimentoexcluiritem}[T]' where apelido='CHEFE'"));
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from venda"));
+        exec(QStringLiteral("delete from vendadet"));
+        exec(QStringLiteral("delete from estoque"));
+        product(QStringLiteral("P"), 47, 10);
+        stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("P 3 UN")});
+        ui::MessageBoxScript::clear();
+        Releases releases;
+        releases.queue({true});
+        releases.meanwhile = [&] {
+            for (const QString& sql : QString::fromUtf8(c.elsewhere).split(u';'))
+                exec(sql);
+        };
+        if (c.document)
+            answer({"SIM"});
+        EXPECT_FALSE(remove(c.document ? venda() : items()));
+        EXPECT_EQ(releases.asked, 1);
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(balance("P"), QLatin1String(c.balance));
+        EXPECT_FALSE(db::WriteTransaction::open(hub().ZivaraRede));
+    }
+}
+
 TEST_F(Deletion, APurchasesFreightPayableToItsCarrierGoesWithItUnlessPaid)
 {
     ensure(QStringLiteral("contador"));

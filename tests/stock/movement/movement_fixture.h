@@ -24,6 +24,8 @@
 #include <QFrame>
 #include <QTimer>
 #include <deque>
+#include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace movement_test {
@@ -104,6 +106,9 @@ public:
     void queue(std::initializer_list<bool> list) { answers.insert(answers.end(), list); }
     int asked = 0;
     std::deque<bool> answers;
+    // Run once when the next dialog shows: what another workstation does
+    // while this one waits on the release.
+    std::function<void()> meanwhile;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -114,6 +119,8 @@ protected:
         if (!d)
             return false;
         ++asked;
+        if (meanwhile)
+            std::exchange(meanwhile, {})();
         const bool grant = !answers.empty() && answers.front();
         if (!answers.empty())
             answers.pop_front();
