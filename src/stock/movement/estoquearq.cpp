@@ -2,6 +2,7 @@
 // their wiring, the handlers every dataset shares and the tidy-up after a
 // cancel.
 #include "stock/movement/internal.h"
+#include <QRegularExpression>
 #include "data/ledger.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
@@ -80,6 +81,28 @@ QString firstValue(shell::HubContext& hub, const QString& sql)
 {
     db::Query q(&hub.ZivaraRede);
     return firstRow(hub, q, sql) ? q.field(0).asString().trimmed() : QString();
+}
+
+QString linkedDocuments(const QString& destinatario)
+{
+    QStringList numbers;
+    static const QRegularExpression bracketed(QStringLiteral("\\[([^\\]]*)\\]"));
+    for (auto it = bracketed.globalMatch(destinatario); it.hasNext();)
+        if (const QString n = it.next().captured(1).trimmed(); !n.isEmpty())
+            numbers << db::quote(n);
+    // A text written without brackets is one number.
+    if (numbers.isEmpty() && !destinatario.contains(u'[') && !destinatario.trimmed().isEmpty())
+        numbers << db::quote(destinatario.trimmed());
+    return numbers.join(u',');
+}
+
+QString linkedHeaderFound(shell::HubContext& hub, const QString& company, const QString& destinatario)
+{
+    const QString linked = linkedDocuments(destinatario);
+    if (linked.isEmpty())
+        return {};
+    return firstValue(hub, QStringLiteral("select numero from venda where empresa=") + db::quote(company)
+                               + QStringLiteral(" and numero in (") + linked + QStringLiteral(") order by recno limit 1"));
 }
 
 bool locateProduct(shell::HubContext& hub, db::Query& estoque, const QString& column, const QString& value,

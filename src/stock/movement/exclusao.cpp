@@ -109,12 +109,13 @@ void TEstoqueArq::lineDeletionGuards(const db::Query& line, db::Query& product, 
         refuse(nick + u" será necessário apagar os seriais associados a "_s + f.number + u" antes de excluir o produto !!!"_s,
                u"Atenção"_s, ui::clRed);
     if (kind == Kind::VendaConsignada) {
-        QString linked = txt(Venda(), u"DESTINATARIO"_s);
-        linked = linked.remove(u'[').remove(u']').trimmed();
-        if (!linked.isEmpty()
-            && !firstValue(hub_, u"select recno from vendadet where empresa="_s + db::quote(f.company) + u" and numero="_s
-                                     + db::quote(linked) + u" and classificacaofiscal="_s + db::quote(f.recno) + u" limit 1"_s)
-                    .isEmpty()) {
+        const QString linkedList = linkedDocuments(txt(Venda(), u"DESTINATARIO"_s));
+        const QString linked = linkedList.isEmpty()
+                                   ? QString()
+                                   : firstValue(hub_, u"select numero from vendadet where empresa="_s + db::quote(f.company)
+                                                          + u" and numero in ("_s + linkedList + u") and classificacaofiscal="_s
+                                                          + db::quote(f.recno) + u" limit 1"_s);
+        if (!linked.isEmpty()) {
             screen_.focusGrid(MovementScreen::Grid::Items, QString(), true);
             refuse(nick + u", não é possível excluir este ítem pois está em uso pela devolução de consignação ["_s + linked
                        + u"] verifique !!!"_s,
@@ -300,9 +301,7 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
             returnNumber = placa;
     }
     if (stored == u"A"_s) {
-        QString linked = txt(d, u"DESTINATARIO"_s);
-        linked = linked.remove(u'[').remove(u']').trimmed();
-        if (!linked.isEmpty() && headerExists(linked))
+        if (const QString linked = linkedHeaderFound(hub_, company, txt(d, u"DESTINATARIO"_s)); !linked.isEmpty())
             refuse(nick + u", não é possível excluir esta Venda pois existe uma devolução de consignação ["_s + linked
                        + u"] verifique !!!"_s,
                    u"Atenção"_s, ui::clRed, u"ERRO"_s);

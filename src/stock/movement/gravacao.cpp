@@ -907,11 +907,12 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
         stop(u"Código de Produto não Existe !!!"_s);
     // 9. A consignment line never falls below what came back of it.
     if (kind == Kind::VendaConsignada && !txt(d, u"RECNO"_s).isEmpty()) {
-        QString linked = txt(venda, u"DESTINATARIO"_s);
-        linked.remove(u'[').remove(u']');
-        const double returned = shell::ParseFloatText(
-            firstValue(hub_, u"select qtde from vendadet where numero="_s + db::quote(linked.trimmed())
-                                 + u" and classificacaofiscal="_s + db::quote(txt(d, u"RECNO"_s)) + u" limit 1"_s));
+        // What every linked document brought back of it.
+        const QString linked = linkedDocuments(txt(venda, u"DESTINATARIO"_s));
+        const double returned = linked.isEmpty() ? 0
+                                                 : shell::ParseFloatText(firstValue(
+                                                       hub_, u"select sum(qtde) from vendadet where numero in ("_s + linked
+                                                                 + u") and classificacaofiscal="_s + db::quote(txt(d, u"RECNO"_s))));
         if (returned > 0 && returned > qtde)
             stop(nickname(hub_) + u" quantidade ["_s + shell::FormatGeneral(qtde) + u"] não pode ser menor que o devolvido ["_s
                  + shell::FormatGeneral(returned) + u"] !!!"_s);

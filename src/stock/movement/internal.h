@@ -321,6 +321,13 @@ QString txt(const db::Query& d, const QString& field);
 bool firstRow(shell::HubContext& hub, db::Query& q, const QString& sql);
 // The first column of the first row as text, empty when none.
 QString firstValue(shell::HubContext& hub, const QString& sql);
+// The documents a consignment names in its `destinatario` ("[CD-1][CD-2]",
+// as its relation writes it): every bracketed number quoted, as the list of
+// "numero in (...)"; a text written without brackets is one number. Empty
+// when it names none.
+QString linkedDocuments(const QString& destinatario);
+// The first of them whose header `company` still holds, empty when none.
+QString linkedHeaderFound(shell::HubContext& hub, const QString& company, const QString& destinatario);
 // The registered percentage of the salesperson `name` (0: none).
 double sellerPercent(shell::HubContext& hub, const QString& name);
 // The product of a company, by a column ("Codigo", "CodigoFornecedor",

@@ -264,6 +264,17 @@ TEST_F(DocumentFiscal, AConsignmentWithoutNoteHasNothingToCancel)
     ASSERT_TRUE(shown(u"PnCancelarNota"_s));
     EXPECT_FALSE(shown(u"CkManterVenda"_s));
     EXPECT_TRUE(s.findChild<QRadioButton*>(u"CkExcluirVenda"_s)->isChecked());
+
+    // The second of the two returns it names still stands: it is kept,
+    // before the release is asked.
+    panelButton(u"SaidaCancelamentoNota"_s)->click();
+    document(u"CD-2"_s, u"B"_s, u"2026-12-14"_s, {u"placa='VC-1'"_s});
+    exec(u"update venda set destinatario='[CD-1][CD-2]' where numero='VC-1'"_s);
+    s.AbrirSql(u"Numero"_s);
+    click(u"BtCancelaVenda"_s);
+    EXPECT_EQ(lastMessage(), u"JOAO, não é possível excluir esta Venda pois existe uma devolução de consignação [CD-2] verifique !!!"_s);
+    EXPECT_EQ(releases.asked, 1);
+    EXPECT_FALSE(shown(u"PnCancelarNota"_s));
 }
 
 TEST_F(DocumentFiscal, DeletingGuardsPaidLinesAndAsksWhenConfigured)

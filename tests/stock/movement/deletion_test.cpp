@@ -275,6 +275,39 @@ TEST_F(Deletion, ADocumentOrLineDeletedElsewhereMeanwhileGivesItsGoodsBackOnce)
     }
 }
 
+// A consignment that names two returns keeps both of them: neither it nor
+// a line a return names is deleted while one of them stands.
+TEST_F(Deletion, AConsignmentIsKeptWhileAnyOfItsReturnsStands)
+{
+    hub().ListaDireitos << QStringLiteral("movimentoexcluiritem");
+    product(QStringLiteral("P"), 45, 10);
+    stored(Kind::VendaConsignada, QStringLiteral("VC1"), {QStringLiteral("P 5 UN")}, QStringLiteral("Destinatario|'[CD1][CD2]'"));
+    const QString recno = field(items(), "RECNO");
+    for (const auto& [number, qtde] : {std::pair{"CD1", 2}, std::pair{"CD2", 1}}) {
+        exec(QStringLiteral("insert into venda (Numero,Empresa,Cliente,Tipo,Placa) values ('%1','LOJA','CLI',%2,'VC1')")
+                 .arg(QLatin1String(number), db::quote(stock::kindCode(Kind::DevolucaoConsignada))));
+        exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Qtde,ClassificacaoFiscal,Tipo) values ('%1','LOJA','P',%2,%3,%4)")
+                 .arg(QLatin1String(number)).arg(qtde).arg(db::quote(recno), db::quote(stock::kindCode(Kind::DevolucaoConsignada))));
+    }
+    // Nothing is confirmed nor released: a deletion let through stops there.
+    Releases releases;
+    for (const char* left : {"CD1", "CD2"}) {
+        SCOPED_TRACE(left);
+        ui::MessageBoxScript::clear();
+        EXPECT_FALSE(remove(venda()));
+        EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, não é possível excluir esta Venda pois existe uma devolução de consignação [%1] "
+                                                "verifique !!!").arg(QLatin1String(left)));
+        EXPECT_FALSE(remove(items()));
+        EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, não é possível excluir este ítem pois está em uso pela devolução de consignação "
+                                                "[%1] verifique !!!").arg(QLatin1String(left)));
+        // The first return deleted, the second still holds it.
+        exec(QStringLiteral("delete from venda where numero=") + db::quote(QLatin1String(left)));
+        exec(QStringLiteral("delete from vendadet where numero=") + db::quote(QLatin1String(left)));
+    }
+    EXPECT_EQ(balance("P"), QStringLiteral("45"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where numero='VC1'")), QStringLiteral("1"));
+}
+
 TEST_F(Deletion, APurchasesFreightPayableToItsCarrierGoesWithItUnlessPaid)
 {
     ensure(QStringLiteral("contador"));

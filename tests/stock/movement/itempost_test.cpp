@@ -164,6 +164,27 @@ TEST_F(ItemPost, StockMovesByTheChangeOfQuantityTheWayTheKindGoes)
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
 }
 
+// A consignment's line never falls below what all its returns brought back
+// of it, however many the consignment names.
+TEST_F(ItemPost, AConsignmentLineKeepsWhatEveryReturnBroughtBack)
+{
+    product(QStringLiteral("P"), 50, 10);
+    document(Kind::VendaConsignada, QStringLiteral("VC1"));
+    fill(QStringLiteral("P"), 5, 10);
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    const QString recno = field(items(), "RECNO");
+    for (const auto& [number, qtde] : {std::pair{"CD1", 2}, std::pair{"CD2", 1}})
+        exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Qtde,ClassificacaoFiscal,Tipo) values ('%1','LOJA','P',%2,%3,%4)")
+                 .arg(QLatin1String(number)).arg(qtde).arg(db::quote(recno), db::quote(stock::kindCode(Kind::DevolucaoConsignada))));
+    exec(QStringLiteral("update venda set destinatario='[CD1][CD2]' where numero='VC1'"));
+    ASSERT_TRUE(venda().open(QStringLiteral("select * from venda where numero='VC1'")));
+    EXPECT_FALSE(requantify(2));
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO quantidade [2] não pode ser menor que o devolvido [3] !!!"));
+    items().cancel();
+    EXPECT_TRUE(requantify(3)) << qPrintable(lastMessage());
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("47"));
+}
+
 TEST_F(ItemPost, ALineIsRefusedOrCompletedBeforeItIsWritten)
 {
     product(QStringLiteral("P"), 50, 10, {QStringLiteral("PrecoMinimo=9")});

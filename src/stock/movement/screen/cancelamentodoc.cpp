@@ -104,12 +104,7 @@ void DocumentCancellation::start()
             refuse(nick + u", não existe Nota Fiscal Emitida para ser cancelado !!!"_s, u"Atenção"_s, ui::clRed, u"ERRO"_s);
         keepSale_->hide();
         dropSale_->setChecked(true);
-        QString linked = v.textOf(u"DESTINATARIO"_s);
-        linked = linked.remove(u'[').remove(u']').trimmed();
-        if (!linked.isEmpty()
-            && !firstValue(hub, u"select recno from venda where empresa="_s + db::quote(v.textOf(u"EMPRESA"_s)) + u" and numero="_s
-                                    + db::quote(linked) + u" limit 1"_s)
-                    .isEmpty())
+        if (const QString linked = linkedHeaderFound(hub, v.textOf(u"EMPRESA"_s), v.textOf(u"DESTINATARIO"_s)); !linked.isEmpty())
             refuse(nick + u", não é possível excluir esta Venda pois existe uma devolução de consignação ["_s + linked
                        + u"] verifique !!!"_s,
                    u"Atenção"_s, ui::clRed, u"ERRO"_s);
