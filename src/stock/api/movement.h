@@ -405,6 +405,12 @@ public:
     // on the copy, a unit without relation refused, a batch the stock company
     // does not hold said into `warnings` and left off).
     internal::CopyLayout copyFacts(db::Query& d, bool conversion, double conversionGoods, QStringList& warnings);
+    // What a stored line of the shown kind moved of its product's stock, in
+    // the product's unit (its deletion gives as much back), its product row
+    // left in `product`: none for a struck or exchanged line, a service, a
+    // product not found or a kind that moves no stock. A unit not registered
+    // is refused.
+    double storedLineStock(const db::Query& line, db::Query& product);
     bool SaldoValidade(const QString& operation, const QString& company, double quantity, const QString& productType,
                        const QString& factoryCode, const QString& batch, const QString& code);
 

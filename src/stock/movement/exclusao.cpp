@@ -122,17 +122,24 @@ void TEstoqueArq::lineDeletionGuards(const db::Query& line, db::Query& product, 
                    u"Atenção"_s, ui::clRed, u"ERRO"_s);
         }
     }
-    quantity = 0;
-    const MovementFlow flow = movementFlow(kind);
-    if (!locateProduct(hub_, product, u"Codigo"_s, f.code, f.stockCompany) || isService(product) || flow == MovementFlow::None)
-        return;
+    quantity = storedLineStock(line, product);
+}
+
+double TEstoqueArq::storedLineStock(const db::Query& line, db::Query& product)
+{
+    if (isStruckLine(line) || isExchangedLine(line))
+        return 0;
+    const DeletedLine f = factsOf(line);
+    if (!locateProduct(hub_, product, u"Codigo"_s, f.code, f.stockCompany) || isService(product)
+        || movementFlow(screen_.kind()) == MovementFlow::None)
+        return 0;
     double relacao = 1;
     db::Query unit(&hub_.ZivaraRede);
     if (!firstRow(hub_, unit, u"select relacao from unidade where descricao="_s + db::quote(f.unit) + u" limit 1"_s))
-        refuse(nick + u" Unidade não Cadastrada !!!"_s, u"Atenção"_s, ui::clRed);
+        refuse(nickname(hub_) + u" Unidade não Cadastrada !!!"_s, u"Atenção"_s, ui::clRed);
     if (f.unit != txt(product, u"UNIDADE"_s))
         relacao = num(unit, u"relacao"_s);
-    quantity = shell::TruncateToDecimals(relacao * f.qtde);
+    return shell::TruncateToDecimals(relacao * f.qtde);
 }
 
 // The reversal of one line laid out inside a write into the record `r` of

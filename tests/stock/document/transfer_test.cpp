@@ -57,6 +57,16 @@ protected:
         }
         return out;
     }
+    // The screen opened on the kind and its only document cloned: the
+    // copy's number.
+    QString cloned(Kind kind, const QString& table, const QString& source)
+    {
+        open();
+        choose(kind);
+        ui::MessageBoxScript::queue(u"SIM"_s);
+        click(u"BtClonar"_s);
+        return value(u"select numero from "_s + table + u" where numero<>"_s + db::quote(source));
+    }
     QWidget* panelOf(const QString& name) { return screen->findChild<QWidget*>(name); }
     template <class T>
     T* in(const QString& panel, const QString& name)
@@ -202,11 +212,7 @@ TEST_F(DocumentTransfer, AClonedQuoteKeepsItsLinesWholeAndItsTotal)
     line(u"OR-1"_s, u"P2"_s, {u"tipo='3'"_s}, u"osdet"_s);
     exec(u"update osdet set total=100,descricao='CAIXA D''AGUA' where codigo='P1'"_s);
     exec(u"update osdet set total=50 where codigo='P2'"_s);
-    open();
-    choose(Kind::Orcamento);
-    ui::MessageBoxScript::queue(u"SIM"_s);
-    click(u"BtClonar"_s);
-    const QString copy = value(u"select numero from os where numero<>'OR-1'"_s);
+    const QString copy = cloned(Kind::Orcamento, u"os"_s, u"OR-1"_s);
     EXPECT_TRUE(copy.startsWith(u"OR-"_s)) << qPrintable(lastMessage());
     EXPECT_EQ(lastMessage(), u"Orçamento (OR-1) Clonado para ("_s + copy + u")"_s);
     EXPECT_EQ(rows(u"select cliente,total+0,descontototal+0,operador from os where numero="_s + db::quote(copy)),
@@ -223,6 +229,29 @@ TEST_F(DocumentTransfer, AClonedQuoteKeepsItsLinesWholeAndItsTotal)
     ui::MessageBoxScript::queue(u"NAO"_s);
     click(u"BtClonar"_s);
     EXPECT_EQ(value(u"select count(*) from os"_s), u"3"_s);
+}
+
+// A consignment's copy is goods out at the customer as much as its source:
+// it takes them from stock as its lines hold them, so that deleting it
+// gives back what it took and no more.
+TEST_F(DocumentTransfer, AClonedConsignmentTakesItsGoodsFromStock)
+{
+    exec(u"delete from unidade"_s);
+    exec(u"insert into unidade (descricao,relacao) values ('UN',1),('CX',12)"_s);
+    product(u"P1"_s, u"LOJA"_s, 8);
+    product(u"P2"_s, u"LOJA"_s, 30);
+    product(u"S"_s, u"LOJA"_s, 0);
+    exec(u"update estoque set tipoproduto='Serviço' where codigo='S'"_s);
+    document(u"VC-1"_s, u"A"_s, u"2026-12-14"_s, {u"total=40"_s});
+    line(u"VC-1"_s, u"P1"_s, {u"tipo='A'"_s, u"unidade='UN'"_s});
+    line(u"VC-1"_s, u"P2"_s, {u"tipo='A'"_s, u"unidade='CX'"_s});
+    line(u"VC-1"_s, u"S"_s, {u"tipo='A'"_s, u"unidade='UN'"_s});
+    exec(u"update vendadet set qtde=2 where codigo='P1'"_s);
+    const QString copy = cloned(Kind::VendaConsignada, u"venda"_s, u"VC-1"_s);
+    EXPECT_EQ(lastMessage(), u"Venda Consignada (VC-1) Clonada para ("_s + copy + u")"_s);
+    EXPECT_EQ(rows(u"select codigo,qtde+0 from vendadet where numero="_s + db::quote(copy) + u" order by codigo"_s),
+              (QStringList{u"P1 2"_s, u"P2 1"_s, u"S 1"_s}));
+    EXPECT_EQ(rows(u"select codigo,saldo+0 from estoque order by codigo"_s), (QStringList{u"P1 6"_s, u"P2 18"_s, u"S 0"_s}));
 }
 
 TEST_F(DocumentTransfer, TheFreightBecomesAPaidOrAPayableRow)

@@ -1,6 +1,6 @@
 // A copy of the current quote, service order, supplier order or
-// consignment under a new number: its header and every line, written in one
-// transaction.
+// consignment under a new number: its header and every line, and the goods
+// of a kind that moves stock, written in one transaction.
 #include "stock/movement/screen/estoquesaida.h"
 #include "stock/movement/screen/documentwrite.h"
 #include "stock/movement/internal.h"
@@ -11,7 +11,13 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
+#include <QJsonObject>
 #include <QTableView>
+#include <cmath>
+#include <map>
 
 namespace stock::internal {
 
@@ -73,16 +79,52 @@ void TEstoqueSaida::BtClonarClick()
     if (number.isEmpty())
         return;
     const QString nickText = nick();
+    const QString linesSql = u"select * from "_s + TabelaDetalhe + u" where numero="_s + db::quote(source) + u" and empresa="_s
+                             + db::quote(company) + u" order by recno"_s;
+    // A kind that moves stock takes the copy's goods as each line of the
+    // source took them (a unit not registered refuses before anything is
+    // written): the copy's deletion then gives back only what it took.
+    const data::DocumentKind& own = data::documentKind(kind_);
+    struct Taken {
+        QString product, code, unit;
+        double qtde = 0, moved = 0;
+    };
+    std::map<QString, Taken> read;  // by the source line's recno
+    if (own.stock != 0) {
+        db::Query lines(&hub_.ZivaraRede);
+        if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede, linesSql, false))
+            ui::quietAbort();
+        for (lines.first(); !lines.eof(); lines.next()) {
+            db::Query product(&hub_.ZivaraRede);
+            const double moved = module->storedLineStock(lines, product);
+            read[lines.textOf(u"RECNO"_s)] = {moved != 0 ? product.textOf(u"RECNO"_s) : QString(), lines.textOf(u"CODIGO"_s),
+                                              lines.textOf(u"UNIDADE"_s), num(lines, u"QTDE"_s), moved};
+        }
+    }
     const DocumentWrite written = postFromSource(
-        hub_, data::documentKind(kind_), TabelaMovimento, recno, source, number, company, u"Clonar"_s,
+        hub_, own, TabelaMovimento, recno, source, number, company, u"Clonar"_s,
         [&](const data::RowValues& header, data::DocumentRecord& r) {
             r.headerTable = TabelaMovimento;
             r.lineTable = TabelaDetalhe;
             double lines = 0;
-            for (const data::RowValues& l : rowsInWrite(hub_, u"select * from "_s + TabelaDetalhe + u" where numero="_s + db::quote(source)
-                                                                  + u" and empresa="_s + db::quote(company) + u" order by recno"_s)) {
+            const std::vector<data::RowValues> locked = rowsInWrite(hub_, linesSql);
+            if (own.stock != 0 && locked.size() != read.size())
+                refuseInWrite(nickText + u" o documento ["_s + source + u"] foi alterado em outra estação, clone de novo !!!"_s);
+            for (const data::RowValues& l : locked) {
                 r.lines.push_back(copyOfRow(l, kClonedLineColumns, {{u"Empresa"_s, company}, {u"numero"_s, number}}));
                 lines += internal::number(l, u"TOTAL"_s) + internal::number(l, u"VLIPI"_s);
+                if (own.stock == 0)
+                    continue;
+                const auto at = read.find(text(l, u"RECNO"_s));
+                if (at == read.end() || at->second.code != text(l, u"CODIGO"_s) || at->second.unit != text(l, u"UNIDADE"_s)
+                    || std::abs(at->second.qtde - internal::number(l, u"QTDE"_s)) > 1e-9)
+                    refuseInWrite(nickText + u" o documento ["_s + source + u"] foi alterado em outra estação, clone de novo !!!"_s);
+                if (at->second.moved != 0)
+                    r.estoque.append(QJsonObject{{u"recno"_s, at->second.product},
+                                                 {u"codigo"_s, at->second.code},
+                                                 {u"empresa"_s, company},
+                                                 {u"qtde"_s, at->second.moved},
+                                                 {u"casas"_s, shell::MoneyDecimals()}});
             }
             // The total from the lines, less the discount and plus the
             // surcharge of the header.
