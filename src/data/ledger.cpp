@@ -136,6 +136,13 @@ bool isInstalmentOf(QStringView documento, QStringView origin)
 
 QString instalmentsPattern(QStringView origin) { return db::likeText(origin.toString()) + kInstalmentMark + u"%"_s; }
 
+QString documentCondition(const QString& number)
+{
+    const QString e = db::likeText(number);
+    return u"(Documento="_s + db::quote(number) + u" or Documento like "_s + db::quote(e + u"-%"_s)
+           + u" or Documento like "_s + db::quote(e + u"/%"_s) + u")"_s;
+}
+
 bool isOwnNumber(QStringView documento) { return documento.startsWith(QString(OwnNumberKind + u"-"_s)); }
 
 QString apportionmentCopy(QStringView digits) { return u"RT-"_s + digits.toString(); }

@@ -98,6 +98,10 @@ int instalmentOf(QStringView documento);
 bool isInstalmentOf(QStringView documento, QStringView origin);
 // The LIKE pattern of the instalments of `origin`, escaped for db::likeText's rules.
 QString instalmentsPattern(QStringView origin);
+// The SQL condition on `Documento` of a document's own rows (an invoice, a
+// service order): its number alone or followed by "-" or "/", never
+// another's whose number begins with it ("12" takes "12-F01", not "120").
+QString documentCondition(const QString& number);
 
 bool isOwnNumber(QStringView documento);  // "DC-..."
 // The copies an apportionment makes of the row whose document digits are `digits`.

@@ -1,4 +1,5 @@
 #include "fuel/fuelledger.h"
+#include "data/ledger.h"
 #include "fuel/fuelgrid.h"
 #include "finance/finance_api.h"
 #include "platform/db/sqltext.h"
@@ -40,7 +41,7 @@ void readLedgerRows(shell::HubContext& hub, db::Query& rows, const db::Query& do
         const QString nf = doc.textOf(u"NF"_s).trimmed();
         sql = u"select * from recpag where Cliente="_s + db::quote(doc.textOf(u"Cliente"_s)) + u" and Empresa="_s
               + db::quote(doc.textOf(u"Empresa"_s)) + u" and (Documento like "_s + db::quote(numero + u"%"_s)
-              + (nf.isEmpty() ? QString() : u" or Documento like "_s + db::quote(nf + u"%"_s)) + u") order by Documento"_s;
+              + (nf.isEmpty() ? QString() : u" or "_s + data::ledger::documentCondition(nf)) + u") order by Documento"_s;
     }
     hub.sql().OpenQueryRetrying(rows, hub.ZivaraRede, sql, false);
     model->reload();

@@ -1,4 +1,5 @@
 #include "printing/api/notaservico.h"
+#include "data/ledger.h"
 #include "printing/api/preview.h"
 #include "printing/notafiscalvenda.h"
 #include "data/genericodb.h"
@@ -317,7 +318,7 @@ std::vector<std::pair<QString, QString>> billSlotsOf(shell::HubContext& hub, con
     QString where = u" where Cliente="_s + db::quote(venda.textOf(u"CLIENTE"_s)) + u" and Empresa="_s
                     + db::quote(venda.textOf(u"EMPRESA"_s)) + u" and (Documento like "_s + db::quote(number + u"%"_s);
     if (!nf.isEmpty())
-        where += u" or Documento like "_s + db::quote(nf + u"%"_s);
+        where += u" or "_s + data::ledger::documentCondition(nf);
     where += u") order by datavencimento"_s;
     db::Query ledger(&hub.ZivaraRede);
     hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede, u"select * from recpag"_s + where, true);

@@ -2,6 +2,7 @@
 // and selections, fills the run's work tables and lays out its form from
 // them.
 #include "data/documentkinds.h"
+#include "data/ledger.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -427,7 +428,7 @@ Relatorio RelMovimentoServicos(shell::HubContext& hub, RunTables& run, const Fil
         // The order's ledger rows: its number's, and its invoice's when it has one.
         QString docs = u"Documento like "_s + like(l.documento);
         if (!l.notaFiscal.trimmed().isEmpty())
-            docs = u"("_s + docs + u" or Documento like "_s + like(l.notaFiscal.trimmed()) + u")"_s;
+            docs = u"("_s + docs + u" or "_s + data::ledger::documentCondition(l.notaFiscal.trimmed()) + u")"_s;
         abre(hub, ledger, u"select * from recpag where "_s + docs + u" and (Empresa="_s + db::quote(empresa)
                               + u" or Empresa is null) and (tipo=2 or tipo=4) order by Recno"_s);
         for (ledger.first(); !ledger.eof(); ledger.next())

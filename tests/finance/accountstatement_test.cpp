@@ -187,6 +187,28 @@ TEST_F(AccountStatement, HistoryGrossesUpByTheFormsFeeAndReadsTheArchive)
     EXPECT_EQ(empty->subtitle, u"(Cliente=MARIA)"_s);
 }
 
+// A sale's payments are its own and its invoice's: the rows of invoices whose
+// numbers begin with its invoice's (120, 1250 beside 12) are other sales'.
+TEST_F(AccountStatement, HistoryCountsOnlyTheRowsOfTheSalesOwnInvoice)
+{
+    clear({u"venda"_s, u"vendadet"_s, u"movihst"_s, u"dethst"_s, u"hstconta"_s, u"formapag"_s});
+    run(u"insert into venda (empresa,numero,cliente,data,tipo,total,descontototal,acrescimototal,vendedor,nf) values "
+        "('LOJA','VN-3/24','MARIA','2024-03-05','1',40,0,0,'ANA','12'),"
+        "('LOJA','VN-4/24','MARIA','2024-05-05','1',160,0,0,'ANA','120')"_s);
+    debt(u"MARIA"_s, u"12-F01"_s, 30, u"2024-03-05"_s, u"2024-04-05"_s);
+    debt(u"MARIA"_s, u"12/2"_s, 10, u"2024-03-05"_s, u"2024-04-05"_s);
+    debt(u"MARIA"_s, u"120-F01"_s, 70, u"2024-05-05"_s, u"2024-06-05"_s);
+    debt(u"MARIA"_s, u"1250"_s, 90, u"2024-05-05"_s, u"2024-06-05"_s);
+
+    const PurchaseHistory h = purchaseHistory(hub(), u"MARIA"_s, QDate(2024, 3, 1), QDate(2024, 3, 31));
+    ASSERT_EQ(h.documents.size(), 1u);
+    double owed = 0;
+    for (const HistoryPayment& p : h.documents[0].payments)
+        owed += p.previsto;
+    EXPECT_EQ(h.documents[0].payments.size(), 2u);
+    EXPECT_DOUBLE_EQ(owed, 40) << "invoice 12's two rows, none of 120's or 1250's";
+}
+
 TEST_F(AccountStatement, HistoryPanelRunsByKeysAndPreviews)
 {
     debt(u"MARIA"_s, u"VN-9/24-F01"_s, 100, u"2024-03-02"_s, u"2024-04-02"_s);

@@ -248,3 +248,22 @@ TEST_F(FuelPurchases, TheSaveAsksAboutARepeatedInvoiceAndAnUnknownSupplierAndRef
 }
 
 } // namespace
+
+// Deleting a purchase takes its invoice's payables with it, never those of
+// another invoice whose number begins with its own.
+TEST_F(FuelPurchases, DeletingAPurchaseKeepsTheRowsOfALongerInvoiceNumber)
+{
+    auto s = screen();
+    newPurchase(*s, u"1234567"_s);
+    s->Gravar->click();
+    ASSERT_EQ(value(u"select NF from `%1`.moviment"_s), u"1234567"_s) << lastBox().toStdString();
+    exec(u"insert into `%1`.recpag (Documento,Cliente,Empresa,Tipo,ValorPrevisto) values "
+         u"('1234567-F01','DISTRIB','LOJA','1',100),('12345678-F01','DISTRIB','LOJA','1',250),"
+         u"('12345670','DISTRIB','LOJA','1',40)"_s);
+
+    enter(s->DbgMoviment);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s->Excluir->click();
+    EXPECT_EQ(value(u"select count(*) from `%1`.moviment"_s), u"0"_s) << lastBox().toStdString();
+    EXPECT_EQ(value(u"select group_concat(Documento order by Documento) from `%1`.recpag"_s), u"12345670,12345678-F01"_s);
+}

@@ -1,5 +1,6 @@
 // "Ex&Trato de Conta": the customer's open debts on the roll printer.
 #include "finance/account/accountstatement.h"
+#include "data/ledger.h"
 #include "data/documentkinds.h"
 #include "finance/account/vidacliente.h"
 #include "platform/db/query.h"
@@ -149,7 +150,7 @@ std::vector<HistoryPayment> documentPayments(shell::HubContext& hub, const QStri
 {
     QString documents = u"Documento like "_s + db::quote(db::likeText(numero) + u"%"_s);
     if (!nf.trimmed().isEmpty())
-        documents = u"("_s + documents + u" or Documento like "_s + db::quote(db::likeText(nf.trimmed()) + u"%"_s) + u')';
+        documents = u"("_s + documents + u" or "_s + data::ledger::documentCondition(nf.trimmed()) + u')';
     const QString where = u" where Cliente="_s + db::quote(customer) + u" and Empresa="_s + db::quote(empresa) + u" and "_s + documents;
     const QString columns = u"select datapagamento,valorreal,formapagamento,clienteconta,datavencimento,valorprevisto from "_s;
     db::Query q(&hub.ZivaraRede);

@@ -7,6 +7,7 @@
 #include "pos/payment/pagamento.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "data/record.h"
 #include "pos/common/cancelamentovenda.h"
@@ -1070,9 +1071,9 @@ void TCapturar::CapturarOrdemServicoClick()
         // The ledger rows of the order and of its invoice, shown in the memo
         // and removed as the order is taken.
         const QString nf = fieldText(vx, "NF").trimmed();
-        QString documents = documentLedgerCondition(number);
+        QString documents = data::ledger::documentCondition(number);
         if (!nf.isEmpty())
-            documents = u"( "_s + documents + u" or "_s + documentLedgerCondition(nf) + u")"_s;
+            documents = u"( "_s + documents + u" or "_s + data::ledger::documentCondition(nf) + u")"_s;
         db::Query ledger(&hub.ZivaraRede);
         if (!hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
                                          u"Select * from recpag where Empresa="_s + db::quote(company) + u" and Cliente="_s

@@ -2,6 +2,7 @@
 // sale with its cancellation trail ("CV"), deleting a customer return ("DV")
 // and issuing the raw materials of a till sale.
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "data/rawmaterialexits.h"
 #include "data/rowvalues.h"
@@ -285,13 +286,6 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
     return true;
 }
 
-QString documentLedgerCondition(const QString& number)
-{
-    const QString e = db::likeText(number);
-    return u"(Documento="_s + db::quote(number) + u" or Documento like "_s + db::quote(e + u"-%"_s)
-           + u" or Documento like "_s + db::quote(e + u"/%"_s) + u")"_s;
-}
-
 bool deleteSaleWithInvoiceLedger(shell::HubContext& hub, SaleDeletion d, const QString& nf)
 {
     d.cashAndLedger = true;
@@ -309,7 +303,7 @@ bool deleteSaleWithInvoiceLedger(shell::HubContext& hub, SaleDeletion d, const Q
     }
     if (!nf.trimmed().isEmpty())
         tx.statements().exec(u"delete from recpag where Empresa="_s + db::quote(d.empresa) + u" and "_s
-                             + documentLedgerCondition(nf.trimmed()));
+                             + data::ledger::documentCondition(nf.trimmed()));
     if (!tx.statements().ok() || !deleteSale(hub, d)) {
         tx.rollback();
         hub.auditLog().WriteAuditLog(u"Exclusão"_s, tx.statements().ok() ? data::moduleOf(hub).lastWriteError

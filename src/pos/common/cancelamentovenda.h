@@ -38,10 +38,6 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& deletion);
 // transaction of its own. False when nothing was written (the failure is in
 // the audit log and the data module's last write error).
 bool deleteSaleWithInvoiceLedger(shell::HubContext& hub, SaleDeletion deletion, const QString& nf);
-// The ledger rows of a document (an invoice, a service order): its own
-// number, alone or followed by "-" or "/", never another's whose number
-// begins with it.
-QString documentLedgerCondition(const QString& number);
 
 // The "CV" number of the deletion in progress: drawn into `pending` the
 // first time (throws db::Error when the counter cannot be advanced).

@@ -1,6 +1,7 @@
 // The expedition notes: what was handed over is written first, in one
 // write, and the notes print after it.
 #include "pos/dispatch/entrega.h"
+#include "data/ledger.h"
 #include "data/documentkinds.h"
 #include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
@@ -374,7 +375,7 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                     ledger, hub.ZivaraRede,
                     u"select FormaPagamento, ValorPrevisto from recpag where cliente="_s + db::quote(sale.textOf(u"cliente"_s))
                         + u" and (documento like "_s + db::quote(db::likeText(sale.textOf(u"numero"_s)) + u"%"_s)
-                        + (nf.isEmpty() ? QString() : u" or documento like "_s + db::quote(db::likeText(nf) + u"%"_s))
+                        + (nf.isEmpty() ? QString() : u" or "_s + data::ledger::documentCondition(nf))
                         + u") order by recno"_s,
                     false);
                 const QString currency = shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda).isEmpty() ? u"R$"_s : shell::cfg::text(hub.settings, shell::cfg::GlobalMoeda);

@@ -914,7 +914,7 @@ void ComissaoTab::marginRows(const ComHeader& h, double cost, double ipi, const 
                                  comPaymentsSql(u"Documento like "_s + comLike(h.numero), empresa, inicio, fim), false);
     if (pays.eof() && !h.nf.isEmpty())
         hub_.sql().OpenQueryRetrying(pays, hub_.ZivaraRede,
-                                     comPaymentsSql(u"(Documento like "_s + comLike(h.nf) + u" or Documento like "_s
+                                     comPaymentsSql(u"("_s + data::ledger::documentCondition(h.nf) + u" or Documento like "_s
                                                         + comLike(h.numero) + u")"_s,
                                                     empresa, inicio, fim),
                                      false);
