@@ -76,6 +76,21 @@ protected:
         }
         return b;
     }
+    // F5 with the note asked for on `paper` over the grid `rows`, the
+    // question answered "SIM"; false when the dispatcher did not open.
+    bool printWithNote(const QString& paper, const std::vector<std::tuple<const char*, double, double>>& rows)
+    {
+        TBalcao* b = dispatcher();
+        if (!b)
+            return false;
+        b->options().ExpedicaoImprimeNota = true;
+        b->settings().expedicaopapel = paper;
+        grid(rows);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(b, Qt::Key_F5);
+        return true;
+    }
     QTemporaryDir folder_;
     QString paper_;
 };
@@ -108,6 +123,19 @@ TEST_F(Delivery, AFullDeliveryMarksTheExpeditionAndTheSale)
     db::Query left(&h().ZivaraLocal);
     ASSERT_TRUE(left.open(QStringLiteral("select count(*) from itbalcao")));
     EXPECT_EQ(left.field(0).asString(), QStringLiteral("0"));
+}
+
+// The delivery note shows how the sale was paid: its own rows and its
+// invoice's, never those of an invoice whose number begins with its own.
+TEST_F(Delivery, TheDeliveryNoteShowsOnlyTheSalesOwnPayments)
+{
+    exec(QStringLiteral("update venda set nf='12' where Numero=%1").arg(db::quote(kDeliveredSale)));
+    exec(QStringLiteral("insert into recpag (Documento,Cliente,FormaPagamento,ValorPrevisto) values "
+                        "('12-F01','JOAO','DINHEIRO',30),('120-F01','JOAO','CHEQUE',70),('1250','JOAO','BOLETO',90)"));
+    ASSERT_TRUE(printWithNote(QStringLiteral("BOBINA 15 CM"), {{"A", 3, 3}, {"B", 2, 2}}));
+    const QByteArray out = printed();
+    EXPECT_TRUE(out.contains("Em DINHEIRO R$:30,00")) << out.constData();
+    EXPECT_FALSE(out.contains("CHEQUE") || out.contains("BOLETO")) << out.constData();
 }
 
 // Goods left behind: the custody is recorded and its roll note printed on
@@ -157,14 +185,7 @@ TEST_F(Delivery, ACustodyOnA4PrintsItsPages)
 {
     if (QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v pdftotext >/dev/null")}) != 0)
         GTEST_SKIP() << "pdftotext is not installed";
-    TBalcao* b = dispatcher();
-    ASSERT_NE(b, nullptr);
-    b->options().ExpedicaoImprimeNota = true;
-    b->settings().expedicaopapel = QStringLiteral("A4");
-    grid({{"A", 3, 1}, {"B", 2, 0}});
-    ui::MessageBoxScript::clear();
-    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    key(b, Qt::Key_F5);
+    ASSERT_TRUE(printWithNote(QStringLiteral("A4"), {{"A", 3, 1}, {"B", 2, 0}}));
     EXPECT_EQ(state(), QStringLiteral("1::EX-00000007/01 E:CT:EX-00000007/01 | A=1 B=0"));
     // The local printer keeps the last page: the custody of 2 A and 2 B.
     ASSERT_TRUE(printed().startsWith("%PDF"));
