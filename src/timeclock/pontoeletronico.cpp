@@ -55,6 +55,16 @@ ui::GridColumn timeColumn(const char* field, const QString& title, bool editable
     return {.field = QLatin1String(field), .title = title, .editable = editable, .alignment = Qt::AlignCenter, .text = hhmm};
 }
 
+// The row a typed cell belongs to. Moving the rows writes the one being
+// edited, past its checks: while a row is edited only its own cells take
+// text, and another row is reached once that edit is saved or dropped.
+bool onRow(db::Query& rows, int row)
+{
+    if (rows.recNo() == row + 1)
+        return true;
+    return !db::editing(rows) && rows.moveTo(row + 1);
+}
+
 } // namespace
 
 TPontoEletronico::TPontoEletronico(shell::HubContext& hub, QWidget* parent)
@@ -192,7 +202,7 @@ void TPontoEletronico::buildSheet(QWidget* page)
                              {.field = u"data"_s, .title = u"Saldo"_s}});
     pontoModel->setCellRule([this](int row, int column, int role) { return cellRule(Folha, row, column, role, true); });
     pontoModel->setCellEditor([this](int row, const QString& field, const QString& text) {
-        if (!admin_ || !Folha.moveTo(row + 1))
+        if (!admin_ || !onRow(Folha, row))
             return false;
         const int m = minutesOf(text);
         if (!text.trimmed().isEmpty() && text.trimmed() != u":"_s && m < 0) {
@@ -209,8 +219,10 @@ void TPontoEletronico::buildSheet(QWidget* page)
     });
     DbgPonto = shell::registerGrid(page, u"DbgPonto"_s, pontoModel, {40, 70, 60, 60, 60, 60, 70, 70, 70, 70, 50, 50, 50}, this);
     connect(DbgPonto->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
-        if (before.isValid() && now.row() != before.row() && db::editing(Folha) && !saveSheetRow())
-            DbgPonto->setCurrentIndex(pontoModel->index(before.row(), now.column()));
+        // Back onto the row being edited (a refused save returns there) is no leaving.
+        if (before.isValid() && now.row() != before.row() && db::editing(Folha) && now.row() != Folha.recNo() - 1
+            && !saveSheetRow())
+            DbgPonto->setCurrentIndex(pontoModel->index(Folha.recNo() - 1, now.column()));
     });
 
     ajustadoModel = new ui::QueryGridModel(this);
@@ -223,7 +235,7 @@ void TPontoEletronico::buildSheet(QWidget* page)
                                    {.field = u"motivo"_s, .title = u"Motivo Ocorrência [ F3 ]"_s, .editable = true}});
     ajustadoModel->setCellRule([this](int row, int column, int role) { return cellRule(Ajustado, row, column, role, false); });
     ajustadoModel->setCellEditor([this](int row, const QString& field, const QString& text) {
-        if (!admin_ || !Ajustado.moveTo(row + 1))
+        if (!admin_ || !onRow(Ajustado, row))
             return false;
         if (field.startsWith(u"Correcao"_s, Qt::CaseInsensitive)) {
             HoraCerta(field, text);
@@ -237,6 +249,15 @@ void TPontoEletronico::buildSheet(QWidget* page)
     DbgAjustado = shell::registerGrid(page, u"DbgAjustado"_s, ajustadoModel, {40, 70, 60, 60, 60, 60, 180}, this);
     DbgAjustado->installEventFilter(this);
     connect(DbgAjustado->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
+        // Leaving a day being adjusted saves it with its checks; a refused
+        // save keeps the grid on that day.
+        if (db::editing(Ajustado) && now.row() != Ajustado.recNo() - 1) {
+            if (!saveAdjustment()) {
+                DbgAjustado->setCurrentIndex(ajustadoModel->index(Ajustado.recNo() - 1, now.column()));
+                return;
+            }
+            DbgAjustado->setCurrentIndex(ajustadoModel->index(now.row(), now.column()));
+        }
         if (!db::editing(Ajustado))
             Ajustado.moveTo(now.row() + 1);
         showAdjustment();
@@ -634,6 +655,17 @@ void TPontoEletronico::GravarClick()
         return;
     if (!db::editing(Ajustado))
         return;
+    const int at = Ajustado.recNo();
+    if (!saveAdjustment())
+        return;
+    Ajustado.moveTo(at);
+    Folha.moveTo(at);
+    DbgAjustado->setCurrentIndex(ajustadoModel->index(at - 1, 0));
+    showAdjustment();
+}
+
+bool TPontoEletronico::saveAdjustment()
+{
     if (const auto refusal = rules_.checkAdjustment(Ajustado)) {
         ui::ShowMessageBox(refusal->text, refusal->title, refusal->kind, 0, refusal->colour);
         if (refusal->field == u"Ocorrencia"_s) {
@@ -642,23 +674,19 @@ void TPontoEletronico::GravarClick()
             DbgAjustado->setCurrentIndex(ajustadoModel->index(Ajustado.recNo() - 1, ajustadoModel->columnOf(refusal->field)));
             DbgAjustado->setFocus();
         }
-        return;
+        return false;
     }
     bool anyTime = false;
     for (const char* c : kCorrected)
         anyTime = anyTime || !Ajustado.textOf(QLatin1String(c)).trimmed().isEmpty();
     if (!anyTime && !shell::askYes(u", não foi definido nenhum horário, confirma ?"_s))
-        return;
+        return false;
     const QString employee = Ajustado.textOf(u"usuario"_s);
     Ajustado.fieldByName(u"usuarioocorrencia"_s).setAsString(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario));
-    const int at = Ajustado.recNo();
     Ajustado.post();
     hub_.auditLog().WriteAuditLog(u"Ponto Ocorrência"_s, u"Funcionário = "_s + employee);
     CbFuncionarioChange();
-    Ajustado.moveTo(at);
-    Folha.moveTo(at);
-    DbgAjustado->setCurrentIndex(ajustadoModel->index(at - 1, 0));
-    showAdjustment();
+    return true;
 }
 
 void TPontoEletronico::CancelarClick()
@@ -678,6 +706,9 @@ void TPontoEletronico::BtOcorrenciaClick()
 
 void TPontoEletronico::PreviewClick()
 {
+    // The sheet's hours are read row by row: an edited row is saved first.
+    if (db::editing(Folha) && !saveSheetRow())
+        return;
     const QString employee = admin_ ? CbFuncionario->currentText() : shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     const QString month = DataPonto->text().left(2), year = DataPonto->text().mid(3, 4);
     computeRows();

@@ -106,6 +106,8 @@ private:
     void showTotals();
     void showAdjustment();
     bool saveSheetRow();
+    // Saves the day being adjusted with its checks; false when refused.
+    bool saveAdjustment();
     QString sheetSql() const;
     QVariant cellRule(const db::Query& rows, int row, int column, int role, bool sheet) const;
 

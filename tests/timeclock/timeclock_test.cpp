@@ -383,4 +383,63 @@ TEST_F(TimeClock, WithoutTheRightTheSheetIsTheUsersOwn)
     EXPECT_FALSE(s->BtOcorrencia->isEnabled());
 }
 
+// A day's edit reaches the database only when it is saved with its checks:
+// a second field typed on the row does not write the first, "Cance&Lar"
+// leaves the stored day as it was, and leaving a row whose save is refused
+// keeps the grid on it, so an occurrence typed next lands on that day.
+TEST_F(TimeClock, AnEditIsStoredOnlyBySavingItsRow)
+{
+    hub().office().PrepareTimeClockMonth(u"ANA"_s, u"18/03/2025"_s);
+    auto s = open();
+    s->Pg->setCurrentIndex(1);
+    // A cell typed as the grid commits it.
+    auto type = [](QTableView* grid, int row, const QString& field, const QString& text) {
+        auto* model = static_cast<ui::QueryGridModel*>(grid->model());
+        grid->setCurrentIndex(model->index(row, model->columnOf(field)));
+        model->setData(grid->currentIndex(), text, Qt::EditRole);
+    };
+    auto stored = [&](const QString& columns) {
+        return value(u"select concat_ws('|',"_s + columns + u") from `%1`.ponto where usuario='ANA' and data='2025-03-18'"_s);
+    };
+    const struct {
+        QTableView* grid;
+        const char *first, *second, *columns, *before;
+    } grids[] = {{s->DbgPonto, "EntradaPrevistaturnoum", "SaidaPrevistaturnoum",
+                  "entradaprevistaturnoum,saidaprevistaturnoum", "08:00:00|12:00:00"},
+                 {s->DbgAjustado, "CorrecaoEntradaturnoum", "CorrecaoSaidaturnoum",
+                  "ifnull(correcaoentradaturnoum,''),ifnull(correcaosaidaturnoum,'')", "|"}};
+    for (const auto& g : grids) {
+        type(g.grid, 17, QLatin1String(g.first), u"07:00"_s);
+        type(g.grid, 17, QLatin1String(g.second), u"11:00"_s);
+        EXPECT_EQ(stored(QLatin1String(g.columns)), QLatin1String(g.before)) << g.first;
+        s->Cancelar->click();
+        EXPECT_EQ(stored(QLatin1String(g.columns)), QLatin1String(g.before)) << g.first;
+    }
+
+    // The planned exit left empty is refused on leaving the row.
+    type(s->DbgPonto, 17, u"SaidaPrevistaturnoum"_s, u""_s);
+    s->DbgPonto->setCurrentIndex(s->pontoModel->index(18, 2));
+    EXPECT_EQ(lastBox(), u"Horário não pode ficar em Branco !!!"_s);
+    EXPECT_EQ(s->DbgPonto->currentIndex().row(), 17);
+    ui::MessageBoxScript::clear();
+    s->Preview->click();
+    EXPECT_EQ(lastBox(), u"Horário não pode ficar em Branco !!!"_s);
+    EXPECT_FALSE(s->lastPrint());
+    s->Cancelar->click();
+    EXPECT_EQ(stored(u"saidaprevistaturnoum"_s), u"12:00:00"_s);
+
+    // A correction of the 18th, then a move to the 19th: the 18th's save is
+    // refused and the occurrence goes to the 18th.
+    type(s->DbgAjustado, 17, u"CorrecaoEntradaturnoum"_s, u"07:00"_s);
+    s->DbgAjustado->setCurrentIndex(s->ajustadoModel->index(18, 6));
+    EXPECT_EQ(lastBox(), u"ANA, Ocorrência não pode ficar em Branco !!!"_s);
+    EXPECT_EQ(s->DbgAjustado->currentIndex().row(), 17);
+    type(s->DbgAjustado, 17, u"motivo"_s, u"ATESTADO"_s);
+    QTest::keyClicks(s->Ocorrencia, u"consulta"_s);
+    s->Gravar->click();
+    EXPECT_EQ(stored(u"ifnull(correcaoentradaturnoum,''),ifnull(motivo,''),ifnull(ocorrencia,'')"_s), u"07:00:00|ATESTADO|consulta"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.ponto where usuario='ANA' and (motivo<>'' or correcaoentradaturnoum is not null)"_s),
+              u"1"_s);
+}
+
 } // namespace
