@@ -494,6 +494,7 @@ void TPontoEletronico::CbFuncionarioChange()
     if (!admin_ && CbFuncionario->currentText() != user)
         CbFuncionario->setCurrentIndex(CbFuncionario->findText(user));
     const QString employee = admin_ ? CbFuncionario->currentText() : user;
+    shown_ = {employee, sheetMonth(), sheetYear()};
     LbAjustes->setText(u"0"_s);
     LbPercentual->setText(u"0%"_s);
     QByteArray photo;
@@ -568,7 +569,7 @@ void TPontoEletronico::computeRows()
 
 void TPontoEletronico::showTotals()
 {
-    totals_ = totalsOf(daySlots_, sheetMonth(), sheetYear(), workingDate());
+    totals_ = totalsOf(daySlots_, shown_.month, shown_.year, workingDate());
     LbPrevisto->setText(totals_.previsto);
     LbRealizado->setText(totals_.realizado);
     LbDebito->setText(totals_.debito);
@@ -709,8 +710,9 @@ void TPontoEletronico::PreviewClick()
     // The sheet's hours are read row by row: an edited row is saved first.
     if (db::editing(Folha) && !saveSheetRow())
         return;
-    const QString employee = admin_ ? CbFuncionario->currentText() : shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
-    const QString month = DataPonto->text().left(2), year = DataPonto->text().mid(3, 4);
+    // The print is of the sheet shown: its rows and its hours.
+    const QString employee = shown_.employee;
+    const QString month = QStringLiteral("%1").arg(shown_.month, 2, 10, QLatin1Char('0')), year = QString::number(shown_.year);
     computeRows();
     const QString table = hub_.sql().NewTempTableName();
     QStringList times;

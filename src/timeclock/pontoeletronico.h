@@ -114,6 +114,12 @@ private:
     shell::HubContext& hub_;
     TimeClockRules rules_;
     bool admin_ = false;
+    // The employee and month of the sheet loaded: the totals and the print
+    // are of it until another is loaded.
+    struct Shown {
+        QString employee;
+        int month = 0, year = 0;
+    } shown_;
     DaySlots daySlots_;
     Totals totals_;
     std::vector<RowValues> values_;

@@ -442,4 +442,36 @@ TEST_F(TimeClock, AnEditIsStoredOnlyBySavingItsRow)
               u"1"_s);
 }
 
+// The month and the employee typed above the sheet take effect by "Montar":
+// until then the totals and the print are those of the sheet shown.
+TEST_F(TimeClock, ThePrintAndTotalsAreTheSheetShown)
+{
+    hub().office().PrepareTimeClockMonth(u"ANA"_s, u"18/03/2025"_s);
+    exec(u"update `%1`.ponto set entradaturnoum='08:00',saidaturnoum='12:00' where usuario='ANA' and data='2025-03-17'"_s);
+    exec(u"insert into `%1`.ponto (usuario,data,entradaturnoum,saidaturnoum) values ('ANA','2025-02-10','09:00','10:00'),"
+         u"('BETO','2025-03-17','08:00','09:00')"_s);
+    auto s = open();
+    s->Pg->setCurrentIndex(1);
+    ASSERT_EQ(s->LbRealizado->text(), u" 04:00"_s);
+    for (const auto& [employee, month] : {std::pair{u"ANA"_s, u"02/2025"_s}, std::pair{u"BETO"_s, u"03/2025"_s}}) {
+        s->CbFuncionario->setCurrentIndex(s->CbFuncionario->findText(employee));
+        s->DataPonto->setText(month);
+        s->Preview->click();
+        ASSERT_TRUE(s->lastPrint());
+        const QString dump = s->lastPrint()->dump();
+        EXPECT_TRUE(dump.contains(u"Horas Trabalhadas de ANA Mês/Ano=03/2025"_s)) << qPrintable(employee + month);
+        EXPECT_TRUE(dump.contains(u"Horas Trabalhadas =  04:00"_s)) << qPrintable(employee + month);
+        EXPECT_EQ(s->LbRealizado->text(), u" 04:00"_s);
+        for (QDialog* d : printing::openPreviews())
+            d->close();
+    }
+    // "Montar" shows the one chosen, and its print is of it.
+    s->BtMontarFolhaPonto->click();
+    EXPECT_EQ(s->LbRealizado->text(), u" 01:00"_s);
+    s->Preview->click();
+    EXPECT_TRUE(s->lastPrint()->dump().contains(u"Horas Trabalhadas de BETO Mês/Ano=03/2025"_s));
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+}
+
 } // namespace
