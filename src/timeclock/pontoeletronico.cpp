@@ -476,7 +476,33 @@ void TPontoEletronico::SigaClick()
         refuse(*refusal, nullptr);
         return;
     }
-    Ponto.post();
+    // The punch takes its slot only while the slot is still free: another
+    // workstation may have stored a punch of the same day since the row
+    // was read, and that one stays.
+    QString column;
+    for (const QString& changed : Ponto.changedFields())
+        for (const char* slot : kPunched)
+            if (changed.compare(QLatin1String(slot), Qt::CaseInsensitive) == 0)
+                column = QLatin1String(slot);
+    if (column.isEmpty()) {
+        Ponto.post();
+        close();
+        return;
+    }
+    db::Query write(&hub_.ZivaraRede);
+    if (!write.exec(u"update ponto set "_s + column + u"="_s + db::quote(Ponto.textOf(column)) + u" where recno="_s
+                    + QString::number(Ponto.fieldByName(u"recno"_s).asInteger()) + u" and "_s + column + u" is null"_s)) {
+        refuse({.text = write.lastErrorText()}, nullptr);
+        return;
+    }
+    if (write.rowsAffected() != 1) {
+        const QString name = CbNome->currentText();
+        closeDayRow();
+        refuse({.text = u"O ponto de ["_s + name + u"] já foi registrado em outro micro, confira e registre novamente !!!"_s},
+               CbNome);
+        return;
+    }
+    Ponto.cancel();
     close();
 }
 

@@ -138,8 +138,8 @@ protected:
         return s;
     }
     // Picks the name, types the password and presses Enter; then "&Siga" of the
-    // slot the punch filled, when one is lit.
-    static void punch(const QString& name, const QString& password, bool confirm = true)
+    // slot the punch filled, when one is lit. The screen, unless it closed.
+    static std::unique_ptr<TPontoEletronico> punch(const QString& name, const QString& password, bool confirm = true)
     {
         auto s = open();
         s->CbNome->setFocus();
@@ -148,10 +148,11 @@ protected:
         QTest::keyClicks(s->SenhaAcesso, password);
         QTest::keyClick(s->SenhaAcesso, Qt::Key_Return);
         if (!confirm)
-            return;
+            return s;
         for (QPushButton* siga : s->siga_)
             if (siga->isEnabled())
                 QTest::mouseClick(siga, Qt::LeftButton);
+        return s;
     }
     static QString punched(const QString& name, const QString& day)
     {
@@ -472,6 +473,21 @@ TEST_F(TimeClock, ThePrintAndTotalsAreTheSheetShown)
     EXPECT_TRUE(s->lastPrint()->dump().contains(u"Horas Trabalhadas de BETO Mês/Ano=03/2025"_s));
     for (QDialog* d : printing::openPreviews())
         d->close();
+}
+
+// Two workstations with the same free slot: the punch confirmed second does
+// not write over the one stored first, and says so.
+TEST_F(TimeClock, APunchDoesNotOverwriteOneStoredMeanwhile)
+{
+    const auto first = punch(u"ANA"_s, u"1234"_s, false);
+    hub().setSetting(u"DataHoraDisplay"_s, u"18/03/2025 08:03"_s);
+    punch(u"ANA"_s, u"1234"_s);
+    ASSERT_EQ(punched(u"ANA"_s, u"2025-03-18"_s), u"08:03:00|||"_s);
+    ui::MessageBoxScript::clear();
+    ASSERT_TRUE(first->siga_[0]->isEnabled());
+    QTest::mouseClick(first->siga_[0], Qt::LeftButton);
+    EXPECT_EQ(punched(u"ANA"_s, u"2025-03-18"_s), u"08:03:00|||"_s);
+    EXPECT_TRUE(lastBox().contains(u"outro micro"_s)) << lastBox().toStdString();
 }
 
 } // namespace
