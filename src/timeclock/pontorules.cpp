@@ -43,8 +43,10 @@ DayHours dayHours(const db::Query& row)
 
 Correction readCorrection(const QString& typed)
 {
+    // The hours are what stands before the colon, in at most two digits
+    // ("8:30" as "08:30").
     bool number = false;
-    const int hours = typed.left(2).trimmed().toInt(&number);
+    const int hours = typed.left(2).section(QLatin1Char(':'), 0, 0).trimmed().toInt(&number);
     if (!number || hours == 0)
         return {};
     const int minutes = minutesOf(typed);

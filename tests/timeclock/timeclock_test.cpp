@@ -66,7 +66,9 @@ TEST(TimeClockHours, CorrectionsAsTyped)
         QString time;
     } cases[] = {{u""_s, Correction::Cleared, {}},       {u"  :  "_s, Correction::Cleared, {}},
                  {u"00:30"_s, Correction::Cleared, {}},  {u"08:00"_s, Correction::Kept, u"08:00"_s},
-                 {u"25:10"_s, Correction::Invalid, {}},  {u"12:75"_s, Correction::Invalid, {}}};
+                 {u"25:10"_s, Correction::Invalid, {}},  {u"12:75"_s, Correction::Invalid, {}},
+                 // The grid takes the hour with one digit too.
+                 {u"8:30"_s, Correction::Kept, u"08:30"_s}, {u"0:30"_s, Correction::Cleared, {}}};
     for (const auto& c : cases) {
         const Correction r = readCorrection(c.typed);
         EXPECT_EQ(r.kind, c.kind) << c.typed.toStdString();
