@@ -42,12 +42,14 @@ bool ExcluirVenda(shell::HubContext& hub, const QString& empresa, const QString&
 // lines in the table with "det" after the name) with the trail ExcluirVenda
 // leaves, in one write: the "C" lines and the "CV" header under one number
 // drawn before, the stock given back (`servicesKeepStock`: not for a product
-// of kind "Serviço"), the audit row "Exclusão"; a quote ("OR-...") without
+// of kind "Serviço"; `returnedTitlesKeepStock`: not for a rented title whose
+// return was posted), the audit row "Exclusão"; a quote ("OR-...") without
 // trail.
 struct DocumentDeletion {
     QString table = QStringLiteral("venda");
     QString empresa, numero, motivo, tillNumber;
     bool servicesKeepStock = false;
+    bool returnedTitlesKeepStock = false;
 };
 bool ExcluirDocumento(shell::HubContext& hub, const DocumentDeletion& deletion);
 

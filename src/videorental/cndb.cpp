@@ -46,7 +46,8 @@ bool TCnDb::deleteRental(const QString& empresa, const QString& numero, const QS
                                         .numero = numero,
                                         .motivo = motivo,
                                         .tillNumber = tillNumber,
-                                        .servicesKeepStock = true});
+                                        .servicesKeepStock = true,
+                                        .returnedTitlesKeepStock = true});
 }
 
 bool TCnDb::ExcluirDevolucao(const QString& numero, const QString& empresa, const QString& vendaReferente) const

@@ -77,6 +77,7 @@ pos::OperationDeletionRules RentalCounterFaces::operationDeletionRules() const
     r.messages = rentalMessages();
     r.movement = u"Estoque + Locação"_s;
     r.servicesKeepStock = true;
+    r.returnedTitlesKeepStock = true;
     return r;
 }
 

@@ -443,6 +443,20 @@ TEST_F(RentalRules, DeletingARentalLeavesOneCancellationAndGivesBackOnlyGoods)
     EXPECT_EQ(value(u"select format(Saldo,0) from estoque where Codigo='F1'"_s), u"6"_s);
 }
 
+// A title whose return was posted is back in stock already: deleting its
+// rental gives back only the titles still out.
+TEST_F(RentalRules, DeletingARentalGivesBackNoTitleAlreadyReturned)
+{
+    exec(u"insert into estoque (Empresa,Codigo,Descricao,TipoProduto,Saldo) values "
+         u"('LOJA','F1','FILME','Locação',1),('LOJA','F2','OUTRO','Locação',0)"_s);
+    rental(u"OS-000001/03"_s, {u"F1"_s, u"F2"_s});
+    exec(u"update osdet set TerminoServico='2025-03-12 10:00:00' where Codigo='F1'"_s);
+    ASSERT_TRUE(module().deleteRental(u"LOJA"_s, u"OS-000001/03"_s, u"ERRO"_s, u"03"_s));
+    EXPECT_EQ(value(u"select format(Saldo,0) from estoque where Codigo='F1'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select format(Saldo,0) from estoque where Codigo='F2'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from osdet"_s), u"0"_s);
+}
+
 TEST_F(RentalRules, UndoingAReturnTakesEachLinesQuantityAndTheHeaderOnce)
 {
     exec(u"insert into estoque (Empresa,Codigo,TipoProduto,Saldo) values ('LOJA','A','Produto',10),('LOJA','B','Produto',10),"
@@ -3328,6 +3342,28 @@ TEST_F(RentalReturn, ADeletedRentalLeavesItsTrailAndAReversedOneComesBackIntoThe
     EXPECT_EQ(value(u"select count(*) from "_s + h().auditLog().auditTableName()
                     + u" where Detalhe like '%Estorno de Venda [OS-00000001/01]'"_s),
               u"1"_s);
+}
+
+// Deleted from the panel, a rental gives back the titles still out and not
+// one whose return was posted.
+TEST_F(RentalReturn, ADeletedRentalGivesBackOnlyTheTitlesStillOut)
+{
+    rented(u"OS-00000001/01"_s, u"JOAO"_s, u"100"_s, true);
+    exec(u"insert into osdet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total,InicioServico,TerminoServico) "
+         u"values ('LOJA','OS-00000001/01','0','101','ITEM 101',1,5,5,'2025-03-11 23:50:00','2025-03-11 18:00:00')"_s);
+    exec(u"update estoque set Saldo=1 where Codigo='101'"_s);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 12), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    Q_EMIT c->BtExcluirVenda->clicked();
+    c->findChild<QLineEdit*>(u"NumVenda"_s)->setText(u"OS-00000001/01"_s);
+    auto* reason = c->findChild<QPlainTextEdit*>(u"MemoExcluir"_s);
+    QTest::keyClicks(reason, u"ERRO"_s);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(reason, Qt::Key_Return);
+    EXPECT_EQ(texts().value(1), u"A Operação de Número OS-00000001/01 foi Excluída com Sucesso."_s);
+    EXPECT_EQ(rows(u"select Codigo,Saldo from estoque where Codigo in ('100','101') order by Codigo"_s),
+              (QStringList{u"100|1"_s, u"101|1"_s}));
 }
 
 // A budget keeps the lines as a quote and moves nothing; from the preview

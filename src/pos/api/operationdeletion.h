@@ -34,6 +34,8 @@ struct OperationDeletionRules {
     QString movement = QStringLiteral("Estoque+Venda");
     // A line of a product of kind "Serviço" gives no stock back (the rental).
     bool servicesKeepStock = false;
+    // A rented title whose return was posted gives no stock back (the rental).
+    bool returnedTitlesKeepStock = false;
 };
 
 // What the panel holds: the number as typed and the reason.

@@ -107,11 +107,13 @@ data::RowChange removed(const QString& table, const RowValues& key) { return {.t
 // The trail of one deleted line, laid out into the deletion `r` of its
 // document and its cancellation `cv`: the line copied as a "C" line, its
 // stock given back by the document's kind, its serial back in stock; a line
-// that moved no stock is copied with its own mark and gives nothing back.
-// Quote and dispatch lines, and lines of unknown products, leave none.
+// that moved no stock is copied with its own mark and gives nothing back,
+// nor does one whose goods came back already (`cameBack`: a rented title
+// returned). Quote and dispatch lines, and lines of unknown products, leave
+// none.
 void layOutLineCancellation(shell::HubContext& hub, const data::DocumentKind& kind, const RowValues& line,
                             const QString& currentCompany, bool servicesKeepStock, data::DocumentRecord& r,
-                            data::DocumentRecord& cv)
+                            data::DocumentRecord& cv, bool cameBack = false)
 {
     const QString tipo = textOf(line, u"Tipo"_s).trimmed();
     if (tipo == data::documentKind(data::MovementKind::Orcamento).tipo
@@ -132,7 +134,7 @@ void layOutLineCancellation(shell::HubContext& hub, const data::DocumentKind& ki
         return;
     // The line's goods go back as the kind took them; a kind that moves no
     // stock took none.
-    if (kind.stock != 0 && (!servicesKeepStock || textOf(stock.front(), u"TipoProduto"_s).trimmed() != u"Serviço"_s))
+    if (kind.stock != 0 && !cameBack && (!servicesKeepStock || textOf(stock.front(), u"TipoProduto"_s).trimmed() != u"Serviço"_s))
         r.estoque.append(QJsonObject{{u"recno"_s, textOf(stock.front(), u"recno"_s)},
                                      {u"codigo"_s, code},
                                      {u"empresa"_s, company},
@@ -256,7 +258,8 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
         if (!quote)
             for (const RowValues& line : rowsOf(hub, u"select * from "_s + lineTable + u" where Empresa="_s + db::quote(d.empresa)
                                                          + u" and Numero="_s + db::quote(d.numero) + u" order by recno"_s))
-                layOutLineCancellation(hub, kind, line, d.empresa, d.servicesKeepStock, r, cv);
+                layOutLineCancellation(hub, kind, line, d.empresa, d.servicesKeepStock, r, cv,
+                                       d.returnedTitlesKeepStock && !textOf(line, u"TerminoServico"_s).trimmed().isEmpty());
         r.changes.push_back(removed(lineTable, byNumber));
         if (quote || header.isEmpty()) {
             r.changes.push_back(removed(table, byNumber));
@@ -437,6 +440,7 @@ bool ExcluirDocumento(shell::HubContext& hub, const DocumentDeletion& deletion)
     d.motivo = deletion.motivo;
     d.tillNumber = deletion.tillNumber;
     d.servicesKeepStock = deletion.servicesKeepStock;
+    d.returnedTitlesKeepStock = deletion.returnedTitlesKeepStock;
     return internal::deleteSale(hub, d);
 }
 

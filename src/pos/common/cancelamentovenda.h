@@ -28,6 +28,9 @@ struct SaleDeletion {
     bool withReturn = false;
     // A line of a product of kind "Serviço" gives no stock back.
     bool servicesKeepStock = false;
+    // A rental's line whose title came back (its return moment written)
+    // gives no stock back: the return gave it.
+    bool returnedTitlesKeepStock = false;
 };
 // Lines (each with its "C" line, stock and serial back), then the header
 // (its "CV" header), in one write joining the caller's transaction. The

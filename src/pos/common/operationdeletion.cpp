@@ -103,6 +103,7 @@ OperationDeletionOutcome deleteOperation(CounterSetup& counter, const OperationD
     d.tillNumber = counter.tillNumber();
     d.withReturn = plan.withReturn;
     d.servicesKeepStock = rules.servicesKeepStock;
+    d.returnedTitlesKeepStock = rules.returnedTitlesKeepStock;
     if (!internal::deleteSaleWithInvoiceLedger(hub, d, internal::fieldText(row, "NF"))) {
         refuseFailure(hub, m, u" Operação de Número "_s + plan.number + u" não foi Excluída: "_s + data::moduleOf(hub).lastWriteError);
         return Outcome::Refused;
