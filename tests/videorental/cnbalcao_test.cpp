@@ -3893,6 +3893,28 @@ TEST_F(RentalReturn, ASaleDiscountAboveTheMaximumIsReleasedByTheReleasersOwnRigh
     EXPECT_EQ(c->Valor1->text(), u"85,00"_s);
 }
 
+// The sale's discount comes off its goods only, the rentals being paid
+// apart: a percentage that comes to more than the goods is refused as an
+// amount above them is, and the rental is paid and written whole.
+TEST_F(RentalReturn, APercentageDiscountAboveTheGoodsIsRefusedAndTheRentalPaidWhole)
+{
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    type(c, u"100"_s);
+    key(c->DEntrada, Qt::Key_F5);
+    ASSERT_TRUE(c->PnForma->isVisible());
+    c->DescontoPercentual->setFocus();
+    c->DescontoPercentual->setText(u"10"_s);
+    ui::MessageBoxScript::clear();
+    key(c->DescontoPercentual, Qt::Key_Return);
+    EXPECT_EQ(texts(), QStringList{u"ANA, Desconto não pode ser maior que o Total da Venda."_s});
+    EXPECT_EQ(value(u"select format(Desconto,2) from cfbalcao"_s), u"0.00"_s);
+    ui::MessageBoxScript::clear();
+    typeSlots(c, {u"5,00"_s});
+    EXPECT_EQ(rows(u"select Total from os"_s), QStringList{u"5"_s});
+    EXPECT_EQ(rows(u"select Valor from caixa where Documento like 'OS-%'"_s), QStringList{u"5"_s});
+}
+
 // An amount typed above the maximum asks the release as the percentage
 // shown for it does; refused, the amount does not stay in the sale.
 TEST_F(RentalReturn, ASaleDiscountAmountAboveTheMaximumGoesWithARefusedRelease)

@@ -9,6 +9,7 @@
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/routines/conversions.h"
+#include <algorithm>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -150,6 +151,14 @@ bool takeSaleDiscountPercent(shell::HubContext& hub, db::Query& block, const Sal
     }
     if (percent != 0 && w.refusedOverItemDiscounts(true))
         return false;
+    // What the percentage comes to may not pass what a discount may take
+    // (the rental's goods alone, its rentals being paid apart), as an
+    // amount typed may not: refused, no discount stays.
+    if (std::max(w.discount(), shell::TruncateToDecimals(rules.percentBase * percent / 100)) > rules.total + 0.001) {
+        w.noDiscount();
+        rules.show();
+        w.refuse(u", Desconto não pode ser maior que o Total da Venda."_s, f.percent);
+    }
     const double discount = w.discount();
     if (w.needsRelease(percent, discount)) {
         if (discount > 0 && !internal::counterSale(block))
