@@ -2,6 +2,7 @@
 // by keys, the refusals of the ledger filter, the dispatcher, the yearly
 // document number and the due-date form as the report layer prints it.
 #include "boxanswers.h"
+#include "statementlog.h"
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/report/bandedreport.h"
@@ -90,6 +91,25 @@ protected:
 
     // "Siga" as its speed button runs it.
     void siga() { c<QPushButton>(u"SigaRelatorio"_s)->click(); }
+    // The customer statement of February for `customer`, received rows and
+    // the earlier balance ticked.
+    void februaryStatement(const QString& customer)
+    {
+        choose(u"Extrato por Cliente"_s);
+        auto* tipos = c<QListWidget>(u"CbTipo"_s);
+        tipos->setFocus();
+        for (int row : {8, 9}) {  // "Recebido", "Use Saldo Anterior"
+            tipos->setCurrentRow(row);
+            QTest::keyClick(tipos, Qt::Key_Space);
+        }
+        auto* cliente = c<QLineEdit>(u"EdCliente"_s);
+        cliente->setFocus();
+        QTest::keyClicks(cliente, customer);
+        for (const auto& [edit, date] : {std::pair{u"PagamentoInicio"_s, u"01022026"_s}, {u"PagamentoFim"_s, u"28022026"_s}}) {
+            c<QLineEdit>(edit)->setFocus();
+            QTest::keyClicks(c<QLineEdit>(edit), date);
+        }
+    }
 
     TMenuRelatorio* centre_ = nullptr;
     FinanceTab* tab_ = nullptr;
@@ -207,20 +227,8 @@ TEST_F(FinanceCentre, CustomerStatementOpensWithHerEarlierBalance)
     serverExec(u"insert into %1.recpag (Tipo,Cliente,DataVencimento,DataPagamento,ValorPrevisto,ValorReal,TipoLancamento) "
                u"values ('4','D''Ávila','2026-01-15','2026-01-15',100,100,'NORMAL'),"
                u"('4','D''Ávila','2026-02-10','2026-02-10',70,70,'NORMAL')"_s.arg(base()));
-    choose(u"Extrato por Cliente"_s);
+    februaryStatement(u"D'Ávila"_s);
     auto* tipos = c<QListWidget>(u"CbTipo"_s);
-    tipos->setFocus();
-    for (int row : {8, 9}) {  // "Recebido", "Use Saldo Anterior"
-        tipos->setCurrentRow(row);
-        QTest::keyClick(tipos, Qt::Key_Space);
-    }
-    auto* cliente = c<QLineEdit>(u"EdCliente"_s);
-    cliente->setFocus();
-    QTest::keyClicks(cliente, u"D'Ávila"_s);
-    for (const auto& [edit, date] : {std::pair{u"PagamentoInicio"_s, u"01022026"_s}, {u"PagamentoFim"_s, u"28022026"_s}}) {
-        c<QLineEdit>(edit)->setFocus();
-        QTest::keyClicks(c<QLineEdit>(edit), date);
-    }
     {
         BoxAnswers boxes{"OK"};
         siga();
@@ -238,6 +246,37 @@ TEST_F(FinanceCentre, CustomerStatementOpensWithHerEarlierBalance)
     ASSERT_TRUE(tab_->lastReport);
     text = tab_->lastReport->text();
     EXPECT_TRUE(text.contains(u"Saldo em 31/01/2026 =                    0,00"_s)) << text.toStdString();
+    for (QDialog* preview : printing::openPreviews())
+        delete preview;
+}
+
+// The history refused by the server: the statement does not open on a
+// balance that leaves it out; the user is told which table was not read.
+TEST_F(FinanceCentre, AStatementWhoseHistoryCannotBeReadIsNotPrinted)
+{
+    serverExec(u"delete from %1.recpag"_s.arg(base()));
+    serverExec(u"delete from %1.hstconta"_s.arg(base()));
+    serverExec(u"insert into %1.hstconta (Tipo,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('4','ANA','2026-01-05',500,'NORMAL')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Tipo,Cliente,DataVencimento,DataPagamento,ValorPrevisto,ValorReal,TipoLancamento) "
+               u"values ('4','ANA','2026-02-10','2026-02-10',70,70,'NORMAL')"_s.arg(base()));
+    februaryStatement(u"ANA"_s);
+    {
+        BoxAnswers boxes{"OK"};
+        const FailingRead failing(hub().ZivaraRede, u"select Tipo,ValorReal from hstconta"_s, u"hstconta"_s, u"Cliente"_s);
+        siga();
+        EXPECT_GT(failing.reached, 0);
+        EXPECT_FALSE(tab_->lastReport);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].startsWith(u"Não foi possível ler a tabela (hstconta) do servidor"_s))
+            << boxes.texts[0].toStdString();
+    }
+    // The column back (empty), the statement opens on her history.
+    serverExec(u"update %1.hstconta set Cliente='ANA'"_s.arg(base()));
+    siga();
+    ASSERT_TRUE(tab_->lastReport);
+    EXPECT_TRUE(tab_->lastReport->text().contains(u"Saldo em 31/01/2026 =                  500,00"_s))
+        << tab_->lastReport->text().toStdString();
     for (QDialog* preview : printing::openPreviews())
         delete preview;
 }

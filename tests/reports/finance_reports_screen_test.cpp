@@ -5,6 +5,7 @@
 #include "financetabscreen.h"
 #include "hubtest.h"
 #include "reportshots.h"
+#include "statementlog.h"
 #include "platform/db/query.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
@@ -332,6 +333,43 @@ TEST_F(FinanceReportsScreen, LoyaltyInvoiceAndReferrals)
     const QStringList none = text.split(u'\n').filter(u"NÃO DEFINIDO"_s);
     ASSERT_EQ(none.size(), 1);
     EXPECT_TRUE(none[0].contains(QRegularExpression(u"6\\s+.*60,00"_s))) << none[0].toStdString();
+}
+
+// The ledger refused by the server: no report is printed on no rows, no
+// file is made and no success is told; the user is told which table could
+// not be read.
+TEST_F(FinanceReportsScreen, ARefusedReadPrintsNoReport)
+{
+    serverExec(u"insert into %1.cliente (Fantasia,Nome,Cgc,Cep,LimiteCredito) values "
+               u"('ACME','ACME LTDA','42.318.949/0001-84','11010-020','1000')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataDocumento,DataVencimento,DataPagamento,ValorPrevisto,"
+               u"ValorReal,Cliente,TipoLancamento) values "
+               u"('LOJA','2','VN-1','2026-03-01','2026-03-20',null,300,0,'ACME','NORMAL'),"
+               u"('LOJA','4','VN-0','2026-01-01','2026-01-10','2026-01-10',100,100,'ACME','NORMAL')"_s.arg(base()));
+    const QString told = u"Não foi possível ler a tabela (%1) do servidor"_s;
+    open();
+    QFile::remove(hub().inProgramFolder(u"Txt/EQUIFAX.txt"_s));
+    choose(u"Gerar Arquivo para EQUIFAX"_s);
+    toggle(u"CbTipo"_s, {u"A Receber"_s});
+    QStringList boxes;
+    {
+        const FailingRead failing(hub().ZivaraRede, u"select * from recpag"_s, u"recpag"_s, u"TipoLancamento"_s);
+        runAndDump({}, &boxes);
+        EXPECT_GT(failing.reached, 0);
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(told.arg(u"recpag"_s))) << boxes[0].toStdString();
+    EXPECT_FALSE(QFile::exists(hub().inProgramFolder(u"Txt/EQUIFAX.txt"_s)));
+
+    choose(u"Data de Vencimento"_s);
+    toggle(u"CbTipo"_s, {u"A Receber"_s});
+    {
+        const FailingRead failing(hub().ZivaraRede, u"select * from recpag"_s, u"recpag"_s, u"TipoLancamento"_s);
+        EXPECT_TRUE(runAndDump({}, &boxes).isEmpty());
+        EXPECT_GT(failing.reached, 0);
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(told.arg(u"recpag"_s))) << boxes[0].toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "reports/finance/costcentres.h"
+#include "reports/finance/financereports.h"
 #include "data/ledger.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -134,8 +135,8 @@ bool runCostCentreReport(shell::HubContext& hub, TMenuRelatorio& centre, Finance
     QHash<QString, QString> masterOf;
     if (kind == CostCentreKind::Master) {
         db::Query q(&hub.ZivaraRede);
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select Descricao,Master from ccustop"_s, false))
-            for (q.first(); !q.eof(); q.next())
+        finrep::readOrStop(hub, q, u"ccustop"_s, u"select Descricao,Master from ccustop"_s);
+        for (q.first(); !q.eof(); q.next())
                 masterOf.insert(q.textOf(u"Descricao"_s).trimmed(), q.textOf(u"Master"_s));
     }
     const CostCentreTotals t = costCentreTotals(rows, kind, masterOf);

@@ -7,6 +7,7 @@
 #include "platform/ui/messagebox.h"
 #include "printing/printing_api.h"
 #include "reports/finance/financeforms.h"
+#include "reports/finance/financereports.h"
 #include "reports/finance/financetab.h"
 #include "reports/centre/menurelatorio.h"
 #include "reports/centre/output.h"
@@ -113,6 +114,8 @@ double CalculaSaldoCliente(shell::HubContext& hub, const QString& cliente, const
                            const QString& companyCondition, bool useSaldoAnterior)
 {
     double balance = 0;
+    if (!useSaldoAnterior)
+        return balance;
     for (const QString& table : {u"hstconta"_s, u"recpag"_s}) {
         db::Query q(&hub.ZivaraRede);
         const QString sql = u"select Tipo,ValorReal from "_s + table + u" where DataPagamento<"_s
@@ -120,8 +123,7 @@ double CalculaSaldoCliente(shell::HubContext& hub, const QString& cliente, const
                             + (companyCondition.isEmpty() ? QString() : u" and "_s + companyCondition)
                             + u" and TipoLancamento<>"_s + db::quote(data::ledger::Distributed)
                             + u" and (tipo='3' or tipo='4' or tipo='6')"_s;
-        if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
-            continue;
+        finrep::readOrStop(hub, q, table, sql);
         for (q.first(); !q.eof(); q.next()) {
             const QString tipo = q.textOf(u"Tipo"_s);
             if (tipo == u"4"_s)
@@ -130,7 +132,7 @@ double CalculaSaldoCliente(shell::HubContext& hub, const QString& cliente, const
                 balance -= q.numberOf(u"ValorReal"_s);
         }
     }
-    return useSaldoAnterior ? balance : 0.0;
+    return balance;
 }
 
 LineForm dueDateForm(shell::HubContext& hub, TRelArquivos& data, DueForm form, const QString& title,

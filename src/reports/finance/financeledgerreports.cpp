@@ -5,6 +5,9 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
 #include "reports/finance/financedue.h"
 #include "reports/finance/financeforms.h"
 #include "reports/finance/financereports.h"
@@ -18,6 +21,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -38,6 +42,20 @@ QString editText(FinanceTab& tab, const QString& name)
     if (auto* c = tab.findChild<QComboBox*>(name))
         return c->currentText();
     return {};
+}
+
+void readOrStop(shell::HubContext& hub, db::Query& q, const QString& table, const QString& sql)
+{
+    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
+        return;
+    const QString error = q.lastErrorText().trimmed();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    ui::ShowMessageBox(u"Não foi possível ler a tabela ("_s + table + u") do servidor"_s
+                           + (error.isEmpty() ? QString() : u": "_s + error)
+                           + u". O relatório não foi gerado: verifique a conexão com o servidor e tecle Siga de novo !!!"_s,
+                       u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
+    ui::quietAbort();
 }
 
 void insertRows(shell::HubContext& hub, const QString& table, const QString& columns, const QStringList& rows)

@@ -35,18 +35,17 @@ namespace finrep {
 bool findCustomer(shell::HubContext& hub, db::Query& q, const QString& columns, const QString& fantasia,
                   const QString& extra = {})
 {
-    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                       u"select "_s + columns + u" from cliente where Fantasia="_s + db::quote(fantasia)
-                                           + (extra.isEmpty() ? QString() : u" and ("_s + extra + u")"_s) + u" limit 1"_s,
-                                       false)
-           && !q.isEmpty();
+    readOrStop(hub, q, u"cliente"_s,
+               u"select "_s + columns + u" from cliente where Fantasia="_s + db::quote(fantasia)
+                   + (extra.isEmpty() ? QString() : u" and ("_s + extra + u")"_s) + u" limit 1"_s);
+    return !q.isEmpty();
 }
 
 double configNumber(shell::HubContext& hub, const QString& column)
 {
     db::Query q(&hub.ZivaraRede);
-    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select "_s + column + u" from configgr limit 1"_s, false)
-        && !q.isEmpty())
+    readOrStop(hub, q, u"configgr"_s, u"select "_s + column + u" from configgr limit 1"_s);
+    if (!q.isEmpty())
         return q.numberOf(column);
     return 0;
 }
@@ -54,8 +53,8 @@ double configNumber(shell::HubContext& hub, const QString& column)
 QString configText(shell::HubContext& hub, const QString& column)
 {
     db::Query q(&hub.ZivaraRede);
-    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select "_s + column + u" from configgr limit 1"_s, false)
-        && !q.isEmpty())
+    readOrStop(hub, q, u"configgr"_s, u"select "_s + column + u" from configgr limit 1"_s);
+    if (!q.isEmpty())
         return q.textOf(column);
     return {};
 }
@@ -205,21 +204,18 @@ void RelLimiteCliente(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab
     QHash<QString, double> debits;
     {
         db::Query q(&hub.ZivaraRede);
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                        u"select cliente,sum(valorprevisto) as valorprevisto from recpag where "_s
-                                            + tab.filter().condition + u" group by cliente"_s,
-                                        false))
-            for (q.first(); !q.eof(); q.next())
+        readOrStop(hub, q, u"recpag"_s,
+                   u"select cliente,sum(valorprevisto) as valorprevisto from recpag where "_s + tab.filter().condition
+                       + u" group by cliente"_s);
+        for (q.first(); !q.eof(); q.next())
                 debits.insert(q.textOf(u"cliente"_s), q.numberOf(u"valorprevisto"_s));
     }
     const QString atividade = tab.shown(u"EdFinAtividade"_s) ? editText(tab, u"EdFinAtividade"_s).trimmed() : QString();
     db::Query c(&hub.ZivaraRede);
-    hub.sql().OpenQueryRetrying(c, hub.ZivaraRede,
-                                u"select fantasia,limitecredito,tipocli,codigo from cliente"_s
-                                    + (atividade.isEmpty() ? QString()
-                                                           : u" where atividade like "_s + db::quote(atividade + u"%"_s))
-                                    + u" order by nome"_s,
-                                false);
+    readOrStop(hub, c, u"cliente"_s,
+               u"select fantasia,limitecredito,tipocli,codigo from cliente"_s
+                   + (atividade.isEmpty() ? QString() : u" where atividade like "_s + db::quote(atividade + u"%"_s))
+                   + u" order by nome"_s);
     centre.setSteps(1, 3);
     QStringList lines;
     for (c.first(); c.isOpen() && !c.eof(); c.next()) {
@@ -277,12 +273,10 @@ void RelFaturaFidelidadeFinanceiro(shell::HubContext& hub, TMenuRelatorio& centr
     auto receivedWith = [&](const QString& form, const QString& holder) {
         db::Query q(&hub.ZivaraRede);
         double sum = 0;
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                        u"select sum(ValorReal) as total from recpag where FormaPagamento="_s
-                                            + db::quote(form) + u" and Tipo="_s + db::quote(data::ledger::Received)
-                                            + u" and Cliente="_s + db::quote(holder),
-                                        false)
-            && !q.isEmpty())
+        readOrStop(hub, q, u"recpag"_s,
+                   u"select sum(ValorReal) as total from recpag where FormaPagamento="_s + db::quote(form)
+                       + u" and Tipo="_s + db::quote(data::ledger::Received) + u" and Cliente="_s + db::quote(holder));
+        if (!q.isEmpty())
             sum = q.numberOf(u"total"_s);
         return sum;
     };
@@ -322,12 +316,9 @@ void RelIndicacao(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& ta
     QStringList registrations;
     {
         db::Query q(&hub.ZivaraRede);
-        hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                    prospects ? u"select Indicacao from clipot where Inclusao>="_s + from
-                                                    + u" and Inclusao<="_s + to
-                                              : u"select Indicacao from cliente where ClienteDesde>="_s + from
-                                                    + u" and ClienteDesde<="_s + to,
-                                    false);
+        readOrStop(hub, q, prospects ? u"clipot"_s : u"cliente"_s,
+                   prospects ? u"select Indicacao from clipot where Inclusao>="_s + from + u" and Inclusao<="_s + to
+                             : u"select Indicacao from cliente where ClienteDesde>="_s + from + u" and ClienteDesde<="_s + to);
         for (q.first(); q.isOpen() && !q.eof(); q.next())
             registrations << q.textOf(u"Indicacao"_s);
     }
@@ -381,11 +372,10 @@ void Inadimplencia(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& t
             db::Query q(&hub.ZivaraRede);
             const QString match = table == u"producao"_s ? u"Numero like "_s + like
                                                          : u"(Numero like "_s + like + u" or NF like "_s + like + u")"_s;
-            if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                            u"select Vendedor from "_s + table + u" where Empresa="_s
-                                                + db::quote(r.empresa) + u" and "_s + match + u" limit 1"_s,
-                                            false)
-                && !q.isEmpty()) {
+            readOrStop(hub, q, table,
+                       u"select Vendedor from "_s + table + u" where Empresa="_s + db::quote(r.empresa) + u" and "_s
+                           + match + u" limit 1"_s);
+            if (!q.isEmpty()) {
                 const QString v = q.textOf(u"Vendedor"_s).trimmed();
                 return v.isEmpty() ? u"SEM VENDEDOR"_s : v;
             }

@@ -38,11 +38,10 @@ std::vector<Employee> tickedStaff(shell::HubContext& hub, FinanceTab& tab)
         if (list->item(i)->checkState() != Qt::Checked)
             continue;
         db::Query q(&hub.ZivaraRede);
-        if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                         u"select Nome,Salario,Tipo,FoneResidencial,empresa from vendedor where nome="_s
-                                             + db::quote(list->item(i)->text()) + u" limit 1"_s,
-                                         false)
-            || q.isEmpty())
+        readOrStop(hub, q, u"vendedor"_s,
+                   u"select Nome,Salario,Tipo,FoneResidencial,empresa from vendedor where nome="_s
+                       + db::quote(list->item(i)->text()) + u" limit 1"_s);
+        if (q.isEmpty())
             continue;
         staff.push_back({q.textOf(u"Nome"_s), q.textOf(u"Tipo"_s), q.textOf(u"FoneResidencial"_s), q.textOf(u"empresa"_s),
                          q.numberOf(u"Salario"_s)});
@@ -53,9 +52,8 @@ std::vector<Employee> tickedStaff(shell::HubContext& hub, FinanceTab& tab)
 std::vector<LedgerRow> staffRows(shell::HubContext& hub, FinanceTab& tab, const QString& name)
 {
     db::Query q(&hub.ZivaraRede);
-    hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                u"select * from recpag where "_s + tab.filter().condition + u" and Cliente="_s + db::quote(name),
-                                false);
+    readOrStop(hub, q, u"recpag"_s,
+               u"select * from recpag where "_s + tab.filter().condition + u" and Cliente="_s + db::quote(name));
     return ledgerRowsOf(&q);
 }
 
@@ -68,12 +66,11 @@ SettlementTerms settlementTerms(shell::HubContext& hub)
 {
     SettlementTerms t;
     db::Query q(&hub.ZivaraRede);
-    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                    u"select ExtratoEmpresa,ExtratoContaSaque,ExtratoContaDeposito,ExtratoCustoPrincipal,"
-                                    u"ExtratoCustoSecundario,AjusteCustoPrincipal,AjusteCustoSecundario,AjusteFormaPagamento,"
-                                    u"AjusteContaCorrente from configgr limit 1"_s,
-                                    false)
-        && !q.isEmpty())
+    readOrStop(hub, q, u"configgr"_s,
+               u"select ExtratoEmpresa,ExtratoContaSaque,ExtratoContaDeposito,ExtratoCustoPrincipal,"
+               u"ExtratoCustoSecundario,AjusteCustoPrincipal,AjusteCustoSecundario,AjusteFormaPagamento,"
+               u"AjusteContaCorrente from configgr limit 1"_s);
+    if (!q.isEmpty())
         t = {q.textOf(u"ExtratoEmpresa"_s).trimmed(), q.textOf(u"ExtratoContaSaque"_s), q.textOf(u"ExtratoContaDeposito"_s),
              q.textOf(u"ExtratoCustoPrincipal"_s), q.textOf(u"ExtratoCustoSecundario"_s),
              q.textOf(u"AjusteCustoPrincipal"_s), q.textOf(u"AjusteCustoSecundario"_s),

@@ -518,7 +518,7 @@ void FinanceTab::FiltroRecPag(const QString& entryKind)
     centre_.FiltroFinanceiro = filter_.condition;
     centre_.FiltroClienteFinanceiro = filter_.customerCondition;
     db::Query* recpag = centre_.data().dataset(u"RecPag"_s);
-    hub_.sql().OpenQueryRetrying(*recpag, hub_.ZivaraRede, u"select * from recpag where "_s + filter_.condition, false);
+    finrep::readOrStop(hub_, *recpag, u"recpag"_s, u"select * from recpag where "_s + filter_.condition);
 }
 
 void FinanceTab::RelatorioContas()
