@@ -91,6 +91,22 @@ protected:
 
     // "Siga" as its speed button runs it.
     void siga() { c<QPushButton>(u"SigaRelatorio"_s)->click(); }
+    // The due-date form over the days of `custos` and the rows of `recetmp`
+    // given as rows "(..)" of their columns below.
+    std::shared_ptr<report::BandedReport> dueForm(const QString& days, const QString& rows, const QString& saldoContas = {},
+                                                  double opening = 0)
+    {
+        RunTables& run = centre_->run();
+        serverExec(u"insert into "_s + run.create(u"custos"_s)
+                   + u" (Data,CustoPrincipal,Pagar,Pago,Receber,Recebido,Acumulado,Multa) values "_s + days);
+        serverExec(u"insert into "_s + run.create(u"recetmp"_s)
+                   + u" (Data,Documento,Cliente,ValorPrevisto,ValorReal,DiasAtraso,Multa) values "_s + rows);
+        TRelArquivos& data = centre_->data();
+        data.title = u"Data de Vencimento"_s;
+        data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s) + u" order by Data"_s);
+        return dueDateReport(hub(), data, DueForm::DataVencPag, u"Relatório por Data de Vencimento"_s, u"Todo o Arquivo"_s,
+                             saldoContas, opening, false);
+    }
     // The customer statement of February for `customer`, received rows and
     // the earlier balance ticked.
     void februaryStatement(const QString& customer)
@@ -530,20 +546,8 @@ TEST_F(FinanceCentre, YearlyDocumentNumbers)
 
 TEST_F(FinanceCentre, DueDateFormPrintsEachDayUnderItsDate)
 {
-    RunTables& run = centre_->run();
-    const QString custos = run.create(u"custos"_s);
-    const QString recetmp = run.create(u"recetmp"_s);
-    serverExec(u"insert into "_s + custos
-               + u" (Data,CustoPrincipal,Pagar,Pago,Receber,Recebido,Acumulado,Multa) values "
-                 u"('2026-03-02','Segunda',0,0,0,0,100,0),('2026-03-05','Quinta',80,30,200,50.01,240.01,105.3)"_s);
-    serverExec(u"insert into "_s + recetmp
-               + u" (Data,Documento,Cliente,ValorPrevisto,ValorReal,DiasAtraso,Multa) values "
-                 u"('2026-03-05','VN-1','D''Ávila',100,0,10,105.3)"_s);
-    TRelArquivos& data = centre_->data();
-    data.title = u"Data de Vencimento"_s;
-    data.dataset(u"Custos"_s)->open(data.sqlOf(u"Custos"_s) + u" order by Data"_s);
-    auto form = dueDateReport(hub(), data, DueForm::DataVencPag, u"Relatório por Data de Vencimento"_s, u"Todo o Arquivo"_s,
-                              u"Saldo em 31/12/1979 = "_s, 100, false);
+    auto form = dueForm(u"('2026-03-02','Segunda',0,0,0,0,100,0),('2026-03-05','Quinta',80,30,200,50.01,240.01,105.3)"_s,
+                        u"('2026-03-05','VN-1','D''Ávila',100,0,10,105.3)"_s, u"Saldo em 31/12/1979 = "_s, 100);
     const QString text = form->text();
     const QStringList lines = text.split(u'\n');
     auto lineOf = [&](const QString& part) {
@@ -568,6 +572,29 @@ TEST_F(FinanceCentre, DueDateFormPrintsEachDayUnderItsDate)
     EXPECT_TRUE(text.contains(u"TOTAL GERAL"_s));
     EXPECT_TRUE(text.contains(u"240,01"_s));
     EXPECT_TRUE(form->exportPdf(QDir::tempPath() + u"/zivara-finance-due.pdf"_s));
+}
+
+// With the money of three places, every amount of the due-date form
+// prints them: the day's balance, its accumulated balance and its fines
+// are not rounded to two places beside totals of three.
+TEST_F(FinanceCentre, DueDateFormPrintsTheBalancesWithTheMoneyPlaces)
+{
+    const QString mask = shell::cfg::get(hub().settings, shell::cfg::DisplayFinanceiro);
+    shell::cfg::set(hub().settings, shell::cfg::DisplayFinanceiro, u"#,##0.000"_s);
+    const QString text = dueForm(u"('2026-03-05','Quinta',2.5,0,10.125,0,7.625,10.375)"_s,
+                                 u"('2026-03-05','VN-1','ANA',10.125,0,1,10.375),('2026-03-05','CP-1','ACME',-2.5,0,null,0)"_s)
+                             ->text();
+    shell::cfg::set(hub().settings, shell::cfg::DisplayFinanceiro, mask);
+    for (const QString& total : {u"Total de 05/03/2026"_s, u"TOTAL GERAL"_s}) {
+        const int at = int(text.indexOf(total));
+        ASSERT_GE(at, 0) << text.toStdString();
+        const QString block = text.mid(at, 400);
+        EXPECT_TRUE(block.contains(QRegularExpression(u"Receber:\\s+10,125"_s))) << block.toStdString();
+        EXPECT_TRUE(block.contains(QRegularExpression(u"Sd:\\s+7,625"_s))) << block.toStdString();
+        EXPECT_TRUE(block.contains(QRegularExpression(u"Acum\\.\\s+7,625"_s))) << block.toStdString();
+        EXPECT_TRUE(block.contains(QRegularExpression(u"MT:\\s+10,375"_s))) << block.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QRegularExpression(u"R\\$ Corrigido:\\s+10,375"_s))) << text.toStdString();
 }
 
 } // namespace

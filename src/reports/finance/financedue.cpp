@@ -139,6 +139,8 @@ LineForm dueDateForm(shell::HubContext& hub, TRelArquivos& data, DueForm form, c
                      const QString& subtitle, const QString& saldoContas, double opening, bool pageBreak, bool shading)
 {
     using report::Align;
+    // Every amount of the rows and the days, balances and fines included,
+    // with the places of the money (the opening balance alone with two).
     const int recDecimals = TRelArquivos::decimalsOf(data.moneyMask(u"ReceTmp"_s, u"ValorPrevisto"_s));
     const int dayDecimals = TRelArquivos::decimalsOf(data.moneyMask(u"Custos"_s, u"Pagar"_s));
     auto text = [](const QString& t, double left, double width = 30, double top = 0, bool bold = false,
@@ -229,7 +231,7 @@ LineForm dueDateForm(shell::HubContext& hub, TRelArquivos& data, DueForm form, c
                         row.fields.push_back(text(QString::number(dias), 116, 10, 4.5));
                         row.fields.push_back(text(u"R$ Corrigido:"_s, 124, 26, 4.5));
                         if (multa != 0)
-                            row.fields.push_back(text(moneyText(multa), 150, 20, 4.5, false, Align::Right));
+                            row.fields.push_back(text(moneyText(multa, recDecimals), 150, 20, 4.5, false, Align::Right));
                     }
                     f.add(row);
                 }
@@ -255,16 +257,16 @@ LineForm dueDateForm(shell::HubContext& hub, TRelArquivos& data, DueForm form, c
             }
             const double saldo = recebido + receber - pagar - pago;
             foot.fields.push_back(text(super ? u"Saldo:"_s : u"Sd:"_s, 40, 12, 5, false, Align::Left, u"LbSaldoParcial"_s));
-            foot.fields.push_back(text(moneyText(saldo), 52, 24, 5, true, Align::Right, u"SaldoParcial"_s));
+            foot.fields.push_back(text(moneyText(saldo, dayDecimals), 52, 24, 5, true, Align::Right, u"SaldoParcial"_s));
             foot.fields.push_back(text(u"Acum."_s, 90, 12, 5, false, Align::Left, u"LbAcumulado"_s));
-            foot.fields.push_back(text(moneyText(acumulado), 102, 26, 5, true, Align::Right, u"Acumulado"_s));
+            foot.fields.push_back(text(moneyText(acumulado, dayDecimals), 102, 26, 5, true, Align::Right, u"Acumulado"_s));
             for (const QString& name : {u"LbSaldoParcial"_s, u"SaldoParcial"_s})
                 foot.colours.insert(name, blueOrRed(saldo));
             for (const QString& name : {u"LbAcumulado"_s, u"Acumulado"_s})
                 foot.colours.insert(name, blueOrRed(acumulado));
             if (!super) {
                 foot.fields.push_back(text(u"MT:"_s, 140, 10, 5));
-                foot.fields.push_back(text(moneyText(multa), 150, 24, 5, false, Align::Right));
+                foot.fields.push_back(text(moneyText(multa, dayDecimals), 150, 24, 5, false, Align::Right));
             }
             f.add(foot);
         }
@@ -284,12 +286,12 @@ LineForm dueDateForm(shell::HubContext& hub, TRelArquivos& data, DueForm form, c
         left += 38;
     }
     sum.fields.push_back(text(super ? u"Saldo:"_s : u"Sd:"_s, 40, 12, 5));
-    sum.fields.push_back(text(moneyText((sReceber + sRecebido) - (sPago + sPagar)), 52, 24, 5, true, Align::Right));
+    sum.fields.push_back(text(moneyText((sReceber + sRecebido) - (sPago + sPagar), dayDecimals), 52, 24, 5, true, Align::Right));
     sum.fields.push_back(text(u"Acum."_s, 90, 12, 5));
-    sum.fields.push_back(text(moneyText(lastAcum), 102, 26, 5, true, Align::Right, u"AcumTot"_s));
+    sum.fields.push_back(text(moneyText(lastAcum, dayDecimals), 102, 26, 5, true, Align::Right, u"AcumTot"_s));
     if (!super) {
         sum.fields.push_back(text(u"MT:"_s, 140, 10, 5));
-        sum.fields.push_back(text(moneyText(sMulta), 150, 24, 5, true, Align::Right));
+        sum.fields.push_back(text(moneyText(sMulta, dayDecimals), 150, 24, 5, true, Align::Right));
     }
     f.summary = sum;
     return f;
