@@ -6,6 +6,7 @@
 #include "hubtest.h"
 #include "reportshots.h"
 #include "statementlog.h"
+#include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
@@ -370,6 +371,42 @@ TEST_F(FinanceReportsScreen, ARefusedReadPrintsNoReport)
     }
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(told.arg(u"recpag"_s))) << boxes[0].toStdString();
+}
+
+// A user who may see only some companies of the group gets only their
+// ledger rows, with every company of his list unticked as with all ticked.
+TEST_F(FinanceReportsScreen, ACompanyTheUserMayNotSeeStaysOutOfTheReports)
+{
+    for (const char* t : {"visiemp", "tmp\\empresav"})
+        hub().schema().RebuildTable(QString::fromLatin1(t), false);
+    serverExec(u"delete from %1.empresa"_s.arg(base()));
+    serverExec(u"delete from %1.visiemp"_s.arg(base()));
+    serverExec(u"insert into %1.empresa (Descricao) values ('LOJA'),('FILIAL')"_s.arg(base()));
+    serverExec(u"insert into %1.visiemp (apelido,descricao) values ('ANA','LOJA')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,FormaPagamento,DataDocumento,DataVencimento,ValorPrevisto,"
+               u"ValorReal,Cliente,TipoLancamento) values "
+               u"('LOJA','2','VN-1','BOLETO','2026-03-01','2026-03-10',100,0,'ANA','NORMAL'),"
+               u"('FILIAL','2','VN-2','CHEQUE','2026-03-01','2026-03-10',70,0,'BIA','NORMAL')"_s.arg(base()));
+    const QString apelido = shell::cfg::get(hub().settings, shell::cfg::ApelidoUsuario);
+    const bool multi = shell::cfg::get(hub().settings, shell::cfg::MultiEmpresa);
+    shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, u"ANA"_s);
+    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
+    data::moduleOf(hub()).EmpresaAcesso();
+    open();
+    choose(u"Forma de Pagamento"_s);
+    toggle(u"CbTipo"_s, {u"A Receber"_s});
+    const QString ticked = runAndDump();
+    c<QPushButton>(u"BtEmpresaFinanceiro"_s)->click();  // "Desmarcar Todos"
+    const QString unticked = runAndDump();
+    shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, apelido);
+    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, multi);
+    serverExec(u"delete from %1.visiemp"_s.arg(base()));
+    data::moduleOf(hub()).EmpresaAcesso();
+    for (const QString& text : {ticked, unticked}) {
+        EXPECT_TRUE(text.contains(u"BOLETO"_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"CHEQUE"_s)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"170,00"_s)) << text.toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "reports/finance/financetab.h"
 #include "reports/finance/financereports.h"
 #include "reports/finance/costcentres.h"
+#include "data/genericodb.h"
+#include "shell/hub/prices.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -517,8 +519,21 @@ void FinanceTab::FiltroRecPag(const QString& entryKind)
     }
     centre_.FiltroFinanceiro = filter_.condition;
     centre_.FiltroClienteFinanceiro = filter_.customerCondition;
+    // The ledger rows of the companies the user may see: unticking every
+    // company of his list (or an item that hides the list) leaves out no
+    // company of his, and takes in none of the others.
+    QString visible;
+    const data::TGenericoDb& dm = data::moduleOf(hub_);
+    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+        for (const QString& company : dm.EmpresaGrupo)
+            if (!hub_.prices().EmpresaVisivel.contains(company)) {
+                visible = dm.FiltroEmpresaVisivel.isEmpty() ? u"(1=0)"_s : dm.FiltroEmpresaVisivel;
+                break;
+            }
     db::Query* recpag = centre_.data().dataset(u"RecPag"_s);
-    finrep::readOrStop(hub_, *recpag, u"recpag"_s, u"select * from recpag where "_s + filter_.condition);
+    finrep::readOrStop(hub_, *recpag, u"recpag"_s,
+                       u"select * from recpag where "_s + filter_.condition
+                           + (visible.isEmpty() ? QString() : u" and "_s + visible));
 }
 
 void FinanceTab::RelatorioContas()
