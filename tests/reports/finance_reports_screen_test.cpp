@@ -409,4 +409,23 @@ TEST_F(FinanceReportsScreen, ACompanyTheUserMayNotSeeStaysOutOfTheReports)
     }
 }
 
+// A prospect registered during the last day of the period counts in it:
+// its registration carries the hour.
+TEST_F(FinanceReportsScreen, ProspectsOfThePeriodsLastDayCount)
+{
+    hub().schema().RebuildTable(u"clipot"_s, false);
+    serverExec(u"delete from %1.clipot"_s.arg(base()));
+    serverExec(u"insert into %1.clipot (Indicacao,Inclusao) values ('JOÃO','2026-02-01 00:00:00'),"
+               u"('JOÃO','2026-02-28 17:45:00'),('JOÃO','2026-03-01 00:00:00'),('','2026-02-10 09:00:00')"_s.arg(base()));
+    open();
+    choose(u"% de Clientes Potenciais por Indicação"_s);
+    type(u"DocumentoInicio"_s, u"01022026"_s);
+    type(u"DocumentoFim"_s, u"28022026"_s);
+    const QString text = runAndDump();
+    ASSERT_EQ(tab_->ran(), QStringList{u"RelIndicacaoPotencial"_s});
+    const QStringList joao = text.split(u'\n').filter(u"JOÃO"_s);
+    ASSERT_EQ(joao.size(), 1) << text.toStdString();
+    EXPECT_TRUE(joao[0].contains(QRegularExpression(u"\\s2\\s+66,67"_s))) << joao[0].toStdString();
+}
+
 } // namespace

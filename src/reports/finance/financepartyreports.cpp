@@ -313,11 +313,16 @@ void RelIndicacao(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& ta
     tab.FiltroRecPag(data::ledger::Distributor);
     const QString analitic = centre.run().create(u"analitic"_s);
     const QString from = shell::FormatSqlDate(inicio->displayText()), to = shell::FormatSqlDate(fim->displayText());
+    // A prospect's registration carries its hour: the period runs to the
+    // end of its last day.
+    QDate end;
+    shell::TryTextToDate(fim->displayText(), end);
     QStringList registrations;
     {
         db::Query q(&hub.ZivaraRede);
         readOrStop(hub, q, prospects ? u"clipot"_s : u"cliente"_s,
-                   prospects ? u"select Indicacao from clipot where Inclusao>="_s + from + u" and Inclusao<="_s + to
+                   prospects ? u"select Indicacao from clipot where Inclusao>="_s + from + u" and Inclusao<"_s
+                                   + sqlDate(end.addDays(1))
                              : u"select Indicacao from cliente where ClienteDesde>="_s + from + u" and ClienteDesde<="_s + to);
         for (q.first(); q.isOpen() && !q.eof(); q.next())
             registrations << q.textOf(u"Indicacao"_s);
