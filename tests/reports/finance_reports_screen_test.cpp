@@ -48,6 +48,17 @@ protected:
         shell::cfg::set(hub().settings, shell::cfg::DataDisplay, u"15/03/2026"_s);
         hub().ListaDireitos = {u"relatoriofinanceirover"_s};
     }
+    // The analytic staff pay of March for `staff`, settled.
+    void settleMarch(const QStringList& staff)
+    {
+        open();
+        choose(u"Pagamento de Funcionário"_s);
+        toggle(u"CbVendedorPagamento"_s, staff);
+        clickModel(u"CprAnalitico"_s);
+        type(u"VencimentoInicio"_s, u"01032026"_s);
+        type(u"VencimentoFim"_s, u"31032026"_s);
+        toggle(u"CbEspecial"_s, {u"Baixa Automática"_s});
+    }
     QString value(const QString& sql)
     {
         db::Query q(&hub().ZivaraRede);
@@ -107,13 +118,7 @@ TEST_F(FinanceReportsScreen, StaffSettlementWritesTheRowsAndSettlesTheOpenOnes)
                u"('LOJA','3','AD-1','2026-03-01','2026-03-10','2026-03-10',300,300,'ANA','NORMAL'),"
                u"('LOJA','2','VL-1','2026-03-01','2026-03-25',null,55.5,0,'ANA','NORMAL'),"
                u"('LOJA','8','VL-2','2026-03-01','2026-03-26',null,20,0,'ANA','NORMAL')"_s.arg(base()));
-    open();
-    choose(u"Pagamento de Funcionário"_s);
-    toggle(u"CbVendedorPagamento"_s, {u"ANA"_s});
-    clickModel(u"CprAnalitico"_s);
-    type(u"VencimentoInicio"_s, u"01032026"_s);
-    type(u"VencimentoFim"_s, u"31032026"_s);
-    toggle(u"CbEspecial"_s, {u"Baixa Automática"_s});
+    settleMarch({u"ANA"_s});
     const QString text = runAndDump(u"staff"_s);
     ASSERT_EQ(tab_->ran(), QStringList{u"RelFuncionarioAnalitico"_s});
     // Salary, commission, advance, debt and rounding: a net of 800.
@@ -151,13 +156,7 @@ TEST_F(FinanceReportsScreen, AFailedSettlementLeavesItsEmployeeUntouched)
     serverExec(u"drop trigger if exists %1.recpag_refuse"_s.arg(base()));
     serverExec(u"create trigger %1.recpag_refuse before update on %1.recpag for each row begin "
                u"if new.Cliente='BIA' then signal sqlstate '45000' set message_text='refused'; end if; end"_s.arg(base()));
-    open();
-    choose(u"Pagamento de Funcionário"_s);
-    toggle(u"CbVendedorPagamento"_s, {u"ANA"_s, u"BIA"_s});
-    clickModel(u"CprAnalitico"_s);
-    type(u"VencimentoInicio"_s, u"01032026"_s);
-    type(u"VencimentoFim"_s, u"31032026"_s);
-    toggle(u"CbEspecial"_s, {u"Baixa Automática"_s});
+    settleMarch({u"ANA"_s, u"BIA"_s});
     QStringList boxes;
     runAndDump({}, &boxes);
     serverExec(u"drop trigger %1.recpag_refuse"_s.arg(base()));
@@ -170,6 +169,29 @@ TEST_F(FinanceReportsScreen, AFailedSettlementLeavesItsEmployeeUntouched)
     EXPECT_EQ(value(u"select Tipo from "_s + ledger + u" where Documento='VL-1'"_s), u"4"_s);
     EXPECT_EQ(value(u"select count(*) from "_s + ledger + u" where Cliente='ANA' and Tipo='1' and ValorPrevisto=950"_s),
               u"1"_s);
+}
+
+// The rows of one employee refused by the server: no employee is settled,
+// so that running the period again does not pay anyone twice.
+TEST_F(FinanceReportsScreen, ARefusedReadSettlesNoEmployee)
+{
+    serverExec(u"insert into %1.vendedor (nome,salario,tipo,empresa) values ('ANA',1000,'CAIXA','LOJA'),"
+               u"('BIA',500,'CAIXA','LOJA')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataDocumento,DataVencimento,ValorPrevisto,ValorReal,"
+               u"Cliente,TipoLancamento) values ('LOJA','2','VL-1','2026-03-01','2026-03-25',50,0,'ANA','NORMAL'),"
+               u"('LOJA','2','VL-2','2026-03-01','2026-03-25',100,0,'BIA','NORMAL')"_s.arg(base()));
+    settleMarch({u"ANA"_s, u"BIA"_s});
+    QStringList boxes;
+    {
+        const FailingRead failing(hub().ZivaraRede, u"select * from recpag where Cliente='BIA'"_s, u"recpag"_s, u"Cliente"_s);
+        runAndDump({}, &boxes);
+        EXPECT_GT(failing.reached, 0);
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(u"Não foi possível ler a tabela (recpag) do servidor"_s)) << boxes[0].toStdString();
+    const QString ledger = base() + u".recpag"_s;
+    EXPECT_EQ(value(u"select count(*) from "_s + ledger + u" where Tipo='2'"_s), u"2"_s);
+    EXPECT_EQ(value(u"select count(*) from "_s + ledger + u" where Tipo<>'2'"_s), u"0"_s);
 }
 
 TEST_F(FinanceReportsScreen, DefaultersFindTheSaleOfAnInstalment)

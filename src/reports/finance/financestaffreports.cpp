@@ -53,7 +53,7 @@ std::vector<LedgerRow> staffRows(shell::HubContext& hub, FinanceTab& tab, const 
 {
     db::Query q(&hub.ZivaraRede);
     readOrStop(hub, q, u"recpag"_s,
-               u"select * from recpag where "_s + tab.filter().condition + u" and Cliente="_s + db::quote(name));
+               u"select * from recpag where Cliente="_s + db::quote(name) + u" and "_s + tab.filter().condition);
     return ledgerRowsOf(&q);
 }
 
@@ -138,8 +138,12 @@ void RelFuncionarioAnalitico(shell::HubContext& hub, TMenuRelatorio& centre, Fin
     const SettlementTerms terms = settle ? settlementTerms(hub) : SettlementTerms{};
     data::TGenericoDb& dm = data::moduleOf(hub);
     QStringList employees, lines, failed;
-    for (const Employee& e : tickedStaff(hub, tab)) {
-        const std::vector<LedgerRow> rows = staffRows(hub, tab, e.nome);
+    // Every employee's rows are read before the first settlement is
+    // written: a read refused stops the run with nothing settled.
+    std::vector<std::pair<Employee, std::vector<LedgerRow>>> staff;
+    for (const Employee& e : tickedStaff(hub, tab))
+        staff.emplace_back(e, staffRows(hub, tab, e.nome));
+    for (const auto& [e, rows] : staff) {
         const StaffAnalytic a = staffAnalytic(e.salario, rows, periodEnd, today);
         employees << u"("_s + db::quote(e.nome) + u","_s + sqlNumber(e.salario) + u","_s + sqlNumber(a.recebido) + u","_s
                          + sqlNumber(a.pago) + u","_s + sqlNumber(a.pagar) + u","_s + sqlNumber(a.multa) + u","_s
