@@ -271,41 +271,9 @@ TEST_F(StoredDocumentEnding, AForecourtSaleWithAutomaticLedgerWritesItsInstalmen
 TEST_F(StoredDocumentEnding, CapturedServiceOrdersArePaidUnderTheirOwnNumberAndAllTakeTheCoupon)
 {
     exec(QStringLiteral("update configgrl set numerocaixa='03'"));
-    product(QStringLiteral("A"), QStringLiteral("FILTRO"), 10);
-    exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Vendedor,Total) values "
-                        "('OS-00000015/03','LOJA','0','CONSUMIDOR','PEDRO',10),"
-                        "('OS-00000016/03','LOJA','0','CONSUMIDOR','PEDRO',20),"
-                        "('OS-00000017/03','LOJA','0','OUTRO','PEDRO',5)"));
-    exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,SitTrib) values "
-                        "('OS-00000015/03','LOJA','A','FILTRO','UN',1,10,10,'00'),"
-                        "('OS-00000016/03','LOJA','A','FILTRO','UN',1,20,20,'00'),"
-                        "('OS-00000017/03','LOJA','A','FILTRO','UN',1,5,5,'00')"));
-    printer(true);
-    TBalcao* b = start();
-    ASSERT_NE(b, nullptr);
-    b->activateWindow();
-    (void)QTest::qWaitForWindowActive(b);
-    // The customer's orders, captured by the customer's name.
-    w<QFrame>(b, "PnCapturarOrdemServico")->show();
-    w<QPushButton>(b, "BtCapturarOrdemServico")->setEnabled(true);
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-        TCapturar* w = nullptr;
-        (void)testing_support::waitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
-        if (w) {
-            QTest::keyClick(w->OrdemServicoNumero, Qt::Key_Return);
-            QTest::keyClicks(w->OrdemServicoCliente, QStringLiteral("CONS"));
-            QTest::keyClick(w->OrdemServicoCliente, Qt::Key_Return);
-            QTest::keyClick(w->OrdemServicoInicio, Qt::Key_Return);
-            QTest::keyClick(w->OrdemServicoFim, Qt::Key_Return);
-            if (w->isVisible())
-                w->reject();
-        }
-        driven = true;
-    });
-    QTest::mouseClick(w<QPushButton>(b, "BtCapturarOrdemServico"), Qt::LeftButton);
-    ASSERT_TRUE(testing_support::waitFor([&] { return driven; }, 5000));
-    ASSERT_EQ(w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip(), QStringLiteral("Capturando OS")) << qPrintable(texts().join(u'\n'));
+    serviceOrders({{"OS-00000015/03", "CONSUMIDOR", 10}, {"OS-00000016/03", "CONSUMIDOR", 20}, {"OS-00000017/03", "OUTRO", 5}});
+    TBalcao* b = cashierCapturingOrdersOf(QStringLiteral("CONS"));
+    ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'\n'));
     ASSERT_FALSE(h().setting(QStringLiteral("Filtro")).isEmpty());
     ui::MessageBoxScript::clear();
 
@@ -329,6 +297,50 @@ TEST_F(StoredDocumentEnding, CapturedServiceOrdersArePaidUnderTheirOwnNumberAndA
     EXPECT_EQ(journal().count(QStringLiteral("TOTAL R$")), 1);
     EXPECT_FALSE(pendingMark());
     EXPECT_EQ(w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip(), u8("Capturar Ordem de Serviço"));
+}
+
+TEST_F(StoredDocumentEnding, AnItemRungUpBesideCapturedServiceOrdersIsRefusedAtThePayKeyInsteadOfChargedAndNeverWritten)
+{
+    h().ListaDireitos = {QStringLiteral("caixaexcluiritem")};
+    product(QStringLiteral("B"), QStringLiteral("OLEO"), 7);
+    serviceOrders({{"OS-00000015/01", "CONSUMIDOR", 10}});
+    TBalcao* b = cashierCapturingOrdersOf(QStringLiteral("CONS"));
+    ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'\n'));
+    type(b, QStringLiteral("B"));
+    ASSERT_EQ(items().size(), 2) << qPrintable(texts().join(u'\n'));
+    ui::MessageBoxScript::clear();
+    const auto pay = [&] {
+        w<QPushButton>(b, "ComoPagar")->click();
+        QApplication::processEvents();
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+        QApplication::processEvents();
+    };
+
+    // The order is paid as it was stored: the oil rung up beside it would be
+    // charged under the order and never sold nor taken from stock.
+    pay();
+    const QString told = texts().join(u'\n');
+    EXPECT_TRUE(told.contains(u8("o item [OLEO] não é das Ordens de Serviço capturadas"))) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QStringLiteral("nova Venda"))) << qPrintable(told);
+    EXPECT_EQ(count(QStringLiteral("caixa"), QStringLiteral("NumeroDocumento='PRODUTO'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select CupomFiscal from os where Numero='OS-00000015/01'")), QStringLiteral("OK"));
+    EXPECT_EQ(journal().count(QStringLiteral("TOTAL R$")), 0);
+    EXPECT_EQ(items().size(), 2);
+    EXPECT_EQ(w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip(), QStringLiteral("Capturando OS"));
+
+    // The oil taken off the sale, the order alone is paid.
+    pressEsc(b);
+    select(b, QStringLiteral("B"));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(b, Qt::Key_F4);
+    ui::MessageBoxScript::clear();
+    pay();
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(rows(QStringLiteral("select Documento, Valor+0 from caixa where NumeroDocumento='PRODUTO'")),
+              QStringList{QStringLiteral("OS-00000015/01-F01|10")});
+    EXPECT_EQ(value(QStringLiteral("select Saldo+0 from estoque where Codigo='B'")), QStringLiteral("100"));
+    EXPECT_EQ(journal().count(QStringLiteral("TOTAL R$")), 1);
 }
 
 // ------------------------------------------------------------ other programs

@@ -114,6 +114,58 @@ protected:
     {
         return value(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition);
     }
+    // Service orders of the shop, one filter (product A) at the order's total each.
+    struct Order {
+        const char* numero;
+        const char* cliente;
+        double total;
+    };
+    static void serviceOrders(std::initializer_list<Order> orders)
+    {
+        product(QStringLiteral("A"), QStringLiteral("FILTRO"), 10);
+        for (const Order& o : orders) {
+            const QString numero = db::quote(QLatin1String(o.numero));
+            const QString total = QString::number(o.total);
+            exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Vendedor,Total) values (%1,'LOJA','0',%2,'PEDRO',%3)")
+                     .arg(numero, db::quote(QLatin1String(o.cliente)), total));
+            exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,SitTrib) "
+                                "values (%1,'LOJA','A','FILTRO','UN',1,%2,%2,'00')")
+                     .arg(numero, total));
+        }
+    }
+    // A cashier printing on a fresh printer, with the customer's service
+    // orders captured by the customer's name; null when the capture did not
+    // take them.
+    static TBalcao* cashierCapturingOrdersOf(const QString& customer)
+    {
+        printer(true);
+        TBalcao* b = start();
+        if (!b)
+            return nullptr;
+        b->activateWindow();
+        (void)QTest::qWaitForWindowActive(b);
+        w<QFrame>(b, "PnCapturarOrdemServico")->show();
+        w<QPushButton>(b, "BtCapturarOrdemServico")->setEnabled(true);
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            TCapturar* w = nullptr;
+            (void)testing_support::waitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
+            if (w) {
+                QTest::keyClick(w->OrdemServicoNumero, Qt::Key_Return);
+                QTest::keyClicks(w->OrdemServicoCliente, customer);
+                QTest::keyClick(w->OrdemServicoCliente, Qt::Key_Return);
+                QTest::keyClick(w->OrdemServicoInicio, Qt::Key_Return);
+                QTest::keyClick(w->OrdemServicoFim, Qt::Key_Return);
+                if (w->isVisible())
+                    w->reject();
+            }
+            driven = true;
+        });
+        QTest::mouseClick(w<QPushButton>(b, "BtCapturarOrdemServico"), Qt::LeftButton);
+        if (!testing_support::waitFor([&] { return driven; }, 5000))
+            return nullptr;
+        return w<QPushButton>(b, "BtCapturarOrdemServico")->toolTip() == QStringLiteral("Capturando OS") ? b : nullptr;
+    }
     static QString journal() { return QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())); }
     static bool pendingMark() { return data::PendingMark(hub->folder().file(QStringLiteral("txt/vendapendente.txt"))).held(); }
 };

@@ -9,6 +9,7 @@
 #include "pos/api/forecourt.h"
 #include "pos/api/paypanel.h"
 #include "pos/api/printerholds.h"
+#include "pos/api/salelines.h"
 #include "pos/common/counterstate.h"
 #include "pos/items/exclusaoitem.h"
 #include "pos/capture/capturar.h"
@@ -57,6 +58,7 @@ private:
                && !q.isEmpty();
     }
     void fuelLines(fiscal::FiscalState* state);
+    void capturedOrdersOnly();
     void envelope();
     void usualForm();
     bool personRelease();
@@ -250,6 +252,31 @@ void Checks::slotCodes(const pos::PaymentPlan& plan)
     }
 }
 
+// Captured service orders are paid as they were stored: the payment writes
+// no sale line and takes no stock. An item rung up besides the orders' lines
+// would be charged and never written nor taken from stock: it goes into a
+// sale of its own.
+void Checks::capturedOrdersOnly()
+{
+    db::Query q;
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraLocal,
+                                     u"select Descricao from itbalcao where ("_s + lineKindIn({LineKind::Cashier, LineKind::Counter})
+                                         + u") and "_s + lineNotCancelled() + u" and not "_s + data::numberOfKind(data::MovementKind::OS, u"upper(coalesce(Numero,''))")
+                                         + u" order by recno"_s,
+                                     false)
+        || q.isEmpty())
+        return;
+    QStringList added;
+    for (q.first(); !q.eof(); q.next())
+        added << q.field(0).asString().trimmed();
+    refuse(u", "_s + (added.size() == 1 ? u"o item ["_s : u"os itens ["_s) + added.join(u", "_s)
+               + (added.size() == 1 ? u"] não é das Ordens de Serviço capturadas e não seria gravado na Venda nem baixado do "
+                                      u"Estoque. Exclua-o e pague as Ordens de Serviço, depois lance-o em uma nova Venda !!!"_s
+                                    : u"] não são das Ordens de Serviço capturadas e não seriam gravados na Venda nem baixados "
+                                      u"do Estoque. Exclua-os e pague as Ordens de Serviço, depois lance-os em uma nova Venda !!!"_s),
+           nullptr);
+}
+
 void Checks::run_()
 {
     model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
@@ -283,6 +310,8 @@ void Checks::run_()
             envelope();
         run.tabelaDocumento =
             serviceOrderMark(b) == u"Capturar Ordem de Serviço"_s ? u"venda"_s : u"os"_s;
+        if (capturingServiceOrders(b))
+            capturedOrdersOnly();
         if (c.PromocaoDesconto && block.desconto > 0 && hasLine(u"(TipoPreco='P' or TipoPreco='R')"_s))
             refuse(u", não é permitido dar desconto, pois existem Produtos com valor de Revenda ou de Promoção !!!"_s,
                    p.DbDesconto, u"Alerta"_s, u"ERRO"_s);

@@ -172,12 +172,6 @@ void takeClosedCouponCounters(shell::HubContext& hub, SalePosting& s)
     }
 }
 
-// The sale in progress came from captured service orders ("Capturando OS").
-bool capturingServiceOrders(const CounterContext& b)
-{
-    return serviceOrderMark(b) == u"Capturando OS"_s && !captureValues().DocumentoCapturado.trimmed().isEmpty();
-}
-
 using CouponEnd = pos::CouponEnd;
 
 // Whether the coupon of a record whose close was asked of the printer did
@@ -292,6 +286,11 @@ void settleUnmarkedCancellation(CounterContext& b)
 }
 
 } // namespace
+
+bool capturingServiceOrders(const CounterContext& b)
+{
+    return serviceOrderMark(b) == u"Capturando OS"_s && !captureValues().DocumentoCapturado.trimmed().isEmpty();
+}
 
 // ============================================================ the gate
 

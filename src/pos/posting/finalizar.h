@@ -31,6 +31,10 @@ struct FinishingRun {
     std::array<bool, 3> cartaoAprovado{};
 };
 
+// The sale in progress came from captured service orders ("Capturando OS"):
+// the orders are stored already and the payment writes no sale of its own.
+bool capturingServiceOrders(const CounterContext& counter);
+
 // ------------------------------------------------------------ device side
 // The checks before finishing: refusals show their message, focus the field
 // to mend and end the press by the quiet abort. Sets the fiscal codes, the
