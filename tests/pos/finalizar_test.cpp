@@ -4,7 +4,9 @@
 #include "spawnself.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
+#include "pos/api/operationdeletion.h"
 #include "pos/api/salelines.h"
+#include "pos/common/cancelamentovenda.h"
 #include "pos/posting/finalizar.h"
 #include "pos/posting/lancamento.h"
 #include "pos/payment/pagamento.h"
@@ -440,6 +442,63 @@ TEST_F(PostingSale, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
     EXPECT_EQ(count(QStringLiteral("vendadet"), QStringLiteral("Codigo='2' and Tipo in ('4','5')")), QStringLiteral("2"));
     EXPECT_EQ(rows(QStringLiteral("select Empresa, Saldo+0 from estoque where Codigo='2' order by Empresa")),
               (QStringList{QStringLiteral("FILIAL|48"), QStringLiteral("LOJA|100")}));
+}
+
+TEST_F(PostingSale, AnotherCompanysLineGoesBackToThatCompanyWhenTheSaleIsDeletedOrReversed)
+{
+    exec(QStringLiteral("insert into empresa (descricao) values ('FILIAL')"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    const QString number = kFirstSale;
+    const QString balances = QStringLiteral("select Codigo, Empresa, Saldo+0 from estoque order by Codigo, Empresa");
+    // The counter's deletion of the sale, its reversal (the sale's lines back
+    // on the counter), and the rental's reversal, which leaves no trail.
+    const struct {
+        const char* what;
+        std::function<bool()> undo;
+    } cases[] = {{"deleted",
+                  [&] {
+                      pos::internal::SaleDeletion d;
+                      d.empresa = QStringLiteral("LOJA");
+                      d.numero = number;
+                      return pos::internal::deleteSaleWithInvoiceLedger(h(), d, QString());
+                  }},
+                 {"reversed",
+                  [&] {
+                      db::Query lines;
+                      ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+                      return pos::reverseOperation(*b, number, lines, {}).outcome == pos::OperationDeletionOutcome::Deleted;
+                  }},
+                 {"reversed without a trail", [&] {
+                      db::Query lines;
+                      pos::OperationReversalRules rules;
+                      rules.leavesTrail = false;
+                      ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+                      return pos::reverseOperation(*b, number, lines, rules).outcome == pos::OperationDeletionOutcome::Deleted;
+                  }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"venda", "vendadet", "contador"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("delete from estoque where Empresa='FILIAL'"));
+        exec(QStringLiteral("update estoque set Saldo=100"));
+        exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Saldo,TipoProduto) values ('2','FILIAL','FEIJAO',50,'Produto')"));
+        exec(QStringLiteral("delete from itbalcao"));
+        h().sql().ExecLocalSql(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,Empresa)"
+                                              " values (1,'1','ARROZ','UN',1,10,10,'C','S','LOJA'),"
+                                              "(2,'2','FEIJAO','UN',2,5.5,11,'C','S','FILIAL')"));
+        pos::internal::FinishingRun run;
+        run.numero = number;
+        SalePosting s = pos::internal::prepareSalePosting(*b, run);
+        ASSERT_TRUE(pos::internal::postSale(h(), s));
+        ASSERT_EQ(rows(balances), (QStringList{QStringLiteral("1|LOJA|99"), QStringLiteral("2|FILIAL|48"), QStringLiteral("2|LOJA|100")}));
+        ui::MessageBoxScript::clear();
+
+        ASSERT_TRUE(c.undo()) << qPrintable(texts().join(u'\n'));
+
+        EXPECT_EQ(rows(balances), (QStringList{QStringLiteral("1|LOJA|100"), QStringLiteral("2|FILIAL|50"), QStringLiteral("2|LOJA|100")}));
+        exec(QStringLiteral("delete from itbalcao"));
+    }
 }
 
 TEST_F(PostingSale, AFailedRowRollsTheSaleBackAndTheNextF2PostsItUnderTheSameNumber)

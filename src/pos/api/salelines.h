@@ -47,6 +47,13 @@ inline QString lineCode(LinePrint p) { return QString(QChar(static_cast<char16_t
 using data::StoredLine;
 inline QString lineCode(StoredLine k) { return QString(QChar(static_cast<char16_t>(k))); }
 
+// The company whose stock a stored sale line took: the one its EmpresaBaixa
+// names (a line of another company's goods, kept under the sale's company),
+// else the company it is stored under. What the sale took goes back there.
+QString stockCompanyOfLine(const QString& empresaBaixa, const QString& empresa);
+// The same in a statement, over the line table's `alias`.
+QString stockCompanyOfLineSql(const QString& alias);
+
 // A line's column read as a text holds this code.
 inline bool isLine(const QString& tipo, LineKind k) { return tipo == lineCode(k); }
 inline bool isLine(const QString& imprimiu, LinePrint p) { return imprimiu == lineCode(p); }

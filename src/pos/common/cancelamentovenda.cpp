@@ -119,7 +119,8 @@ void layOutLineCancellation(shell::HubContext& hub, const data::DocumentKind& ki
     if (tipo == data::documentKind(data::MovementKind::Orcamento).tipo
         || tipo.compare(data::documentKind(data::MovementKind::Expedicao).tipo, Qt::CaseInsensitive) == 0)
         return;
-    const QString code = textOf(line, u"Codigo"_s), company = textOf(line, u"Empresa"_s);
+    const QString code = textOf(line, u"Codigo"_s);
+    const QString company = stockCompanyOfLine(textOf(line, u"EmpresaBaixa"_s), textOf(line, u"Empresa"_s));
     const std::vector<RowValues> stock = rowsOf(hub, u"select recno,TipoProduto from estoque where Codigo="_s + db::quote(code)
                                                          + u" and Empresa="_s + db::quote(company) + u" limit 0,1"_s);
     if (stock.empty())

@@ -4,6 +4,7 @@
 // lines handed back for the sale in progress.
 #include "pos/api/operationdeletion.h"
 #include "pos/api/deletionpanel.h"
+#include "pos/api/salelines.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -135,9 +136,9 @@ bool removeWithoutTrail(shell::HubContext& hub, const data::DocumentKind& kind, 
         const QString productKind = lines.fieldByName(u"TipoProdutoEstoque"_s).asString();
         if (productKind.isEmpty() || productKind == u"Serviço"_s)
             continue;
-        const QString baixa = lines.fieldByName(u"EmpresaBaixa"_s).asString().trimmed();
         r.estoque.append(QJsonObject{{u"codigo"_s, lines.fieldByName(u"Codigo"_s).asString()},
-                                     {u"empresa"_s, baixa.isEmpty() ? company : baixa},
+                                     {u"empresa"_s, stockCompanyOfLine(lines.fieldByName(u"EmpresaBaixa"_s).asString(),
+                                                                       lines.fieldByName(u"Empresa"_s).asString())},
                                      {u"qtde"_s, -lines.fieldByName(u"Qtde"_s).asFloat()}});
     }
     const data::RowValues byNumber{{u"Empresa"_s, company}, {u"Numero"_s, number}};
@@ -208,9 +209,8 @@ OperationReversal reverseOperation(CounterSetup& counter, const QString& typed, 
     // company its stock left: a sale whose lines cannot be read stays.
     if (!hub.sql().OpenQueryRetrying(
             lines, hub.ZivaraRede,
-            u"select d.*,(select e.TipoProduto from estoque e where e.Codigo=d.Codigo and e.Empresa="_s
-                u"coalesce(nullif(d.EmpresaBaixa,''),"_s
-                + db::quote(company) + u") limit 1) as TipoProdutoEstoque from "_s + rules.table + u"det d where d.Empresa="_s
+            u"select d.*,(select e.TipoProduto from estoque e where e.Codigo=d.Codigo and e.Empresa="_s + stockCompanyOfLineSql(u"d"_s)
+                + u" limit 1) as TipoProdutoEstoque from "_s + rules.table + u"det d where d.Empresa="_s
                 + db::quote(company) + u" and d.Numero="_s + db::quote(number.full) + u" order by d.recno"_s,
             false)) {
         refuseFailure(hub, rules.messages,

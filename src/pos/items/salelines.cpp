@@ -33,6 +33,17 @@ QString lineKindIn(std::initializer_list<LineKind> kinds)
 
 QString linePrintIs(LinePrint p) { return u"Imprimiu="_s + db::quote(lineCode(p)); }
 QString linePrintIsNot(LinePrint p) { return u"Imprimiu<>"_s + db::quote(lineCode(p)); }
+QString stockCompanyOfLine(const QString& empresaBaixa, const QString& empresa)
+{
+    const QString baixa = empresaBaixa.trimmed();
+    return baixa.isEmpty() ? empresa : baixa;
+}
+
+QString stockCompanyOfLineSql(const QString& alias)
+{
+    return u"coalesce(nullif("_s + alias + u".EmpresaBaixa,''),"_s + alias + u".Empresa)"_s;
+}
+
 QString lineNotCancelled() { return u"coalesce(Imprimiu,'')<>"_s + db::quote(lineCode(LinePrint::Cancelled)); }
 
 namespace {

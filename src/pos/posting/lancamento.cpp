@@ -389,6 +389,10 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
         const QString codigo = it.textOf(u"Codigo"_s);
         const double qtde = it.fieldByName(u"Qtde"_s).asFloat();
         const QString lineCompany = it.textOf(u"Empresa"_s);
+        // The goods of another company's line leave that company's stock;
+        // the line, stored under the sale's company, names it, so that what
+        // undoes the sale gives them back there.
+        const QString stockCompany = multi && !lineCompany.isEmpty() && lineCompany != s.empresa ? lineCompany : QString();
         if (!returned && !cancelled)
             s.estoque << QJsonObject{{u"codigo"_s, codigo},
                                      {u"empresa"_s, multi ? (lineCompany.isEmpty() ? s.empresa : lineCompany) : QString()},
@@ -420,6 +424,8 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
                       {u"Vendedor"_s, seller}, {u"Comissao"_s, comissao}, {u"VlComissao"_s, vlComissao}};
         for (const char* c : {"PrecoVenda", "Icms", "ReducaoBase", "Desconto", "Acrescimo", "VlDesconto", "VlAcrescimo"})
             row[QLatin1String(c)] = it.fieldByName(QLatin1String(c)).asFloat();
+        if (!stockCompany.isEmpty() && !returned && !cancelled)
+            row[u"EmpresaBaixa"_s] = stockCompany;
         const QString detalhada = noQuotes(it.textOf(u"Detalhada"_s));
 
         // One row per serial number, in serial order.
