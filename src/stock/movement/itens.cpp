@@ -350,8 +350,32 @@ void TEstoqueArq::splitBySerial(db::Query& d, const QString& serial)
         refuse(nickname(hub_) + QStringLiteral(" Número de Série não Encontrado !!!"), QStringLiteral("Atenção"), ui::clYellow);
     p_->serialEntry = true;
     Suspended quiet(*this, d);
+    // The split lines are written as they stand, with none of a line's
+    // checks and no stock of their own (the units moved with the line): the
+    // serial leaves stock in the write of the line that takes it, and a
+    // refused write leaves both where they were.
+    const data::DocumentKind& kind = data::documentKind(screen_.kind());
+    const QString table = tableOf(d, state.TabelaDetalhe);
+    QString taken = stocked;
+    d.events.writeFields = [&](db::Query& row) -> std::uint64_t {
+        const data::RowValues all = data::rowValues(row);
+        data::LineRecord r;
+        r.table = table;
+        if (row.state() == db::DatasetState::Edit)
+            r.recno = txt(row, QStringLiteral("RECNO"));
+        for (const QString& f : row.changedFields())
+            if (f.compare(QLatin1String("RECNO"), Qt::CaseInsensitive) != 0)
+                r.row.insert(f.toUpper(), all.value(f.toUpper()));
+        if (!std::exchange(taken, QString()).isEmpty())
+            r.changes.push_back({.table = QStringLiteral("serie"), .key = {{QStringLiteral("recno"), stocked}}, .remove = true});
+        p_->itemWhat = txt(row, QStringLiteral("NUMERO")) + QLatin1Char(' ') + txt(row, QStringLiteral("CODIGO")) + QLatin1Char(' ') + serial;
+        data::PostResult result;
+        if (!data::post(data::moduleOf(hub_), kind, r, nullptr,
+                        {.audit = QStringLiteral("Movimento"), .subject = QStringLiteral("Falha ao gravar o item ") + p_->itemWhat}, &result))
+            itemWriteFailed();
+        return r.recno.isEmpty() ? result.lineRecno : 0;
+    };
     d.fieldByName(QStringLiteral("CODIGOFORNECEDOR")).setAsString(serial);
-    hub_.sql().ExecNetworkSql(QStringLiteral("delete from serie where recno=") + db::quote(stocked));
     const int units = int(std::floor(num(d, QStringLiteral("QTDE"))));
     if (num(d, QStringLiteral("QTDE")) > 1) {
         d.fieldByName(QStringLiteral("TOTAL")).setAsFloat(num(d, QStringLiteral("PRECOVENDA")) - num(d, QStringLiteral("VLDESCONTO")));

@@ -187,6 +187,16 @@ TEST_F(Lines, ManufacturerCodesDiscardDigitsAndSerialsSplitALine)
     items().edit();
     EXPECT_FALSE(type("CODIGOFORNECEDOR", QStringLiteral("SN9")));
     EXPECT_EQ(lastMessage(), QStringLiteral("JOAO Número de Série não Encontrado !!!"));
+    // The line's write refused: the serial stays in stock with the line.
+    exec(QStringLiteral("create trigger serie_falha before update on vendadet for each row "
+                        "signal sqlstate '45000' set message_text='item travado'"));
+    EXPECT_FALSE(type("CODIGOFORNECEDOR", QStringLiteral("SN1")));
+    exec(QStringLiteral("drop trigger serie_falha"));
+    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO, não foi possível gravar o Ítem, nada foi alterado: item travado"));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("C|123|3|21")}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from serie")), QStringLiteral("1"));
+    items().cancel();
+    items().edit();
     EXPECT_TRUE(type("CODIGOFORNECEDOR", QStringLiteral("SN1")));
     EXPECT_EQ(lines(), (QStringList{QStringLiteral("C|SN1|1|7"), QStringLiteral("C||1|7"), QStringLiteral("C||1|7")}));
     EXPECT_EQ(value(QStringLiteral("select count(*) from serie")), QStringLiteral("0"));
