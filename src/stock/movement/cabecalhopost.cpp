@@ -517,11 +517,15 @@ std::uint64_t TEstoqueArq::writeHeader(db::Query& d)
     if (linesMoved)
         r.changes.push_back({itemTable, {{u"Numero"_s, number}, {u"Empresa"_s, oldCompany}}, {}, {{u"Data"_s, date}, {u"Empresa"_s, company}}});
 
-    // 5. A purchase's costs follow its freight, surcharge and discount; a
-    // post that only shows the lines' totals re-costs nothing.
+    // 5. A purchase's costs follow its freight, surcharge and discount, and
+    // lose what one of them brought when it is taken off; a post that only
+    // shows the lines' totals re-costs nothing.
+    const auto spread = [&](const QString& column) {
+        return num(d, column) > 0 || (!inserting && changed.contains(column, Qt::CaseInsensitive));
+    };
     const bool recost = shell::cfg::isOn(hub_, shell::cfg::networkOption::CustoMudaValor) && stored == kindCode(Kind::Compra)
                         && !p_->refreshingTotals
-                        && (num(d, u"FRETE"_s) > 0 || num(d, u"ACRESCIMOTOTAL"_s) > 0 || num(d, u"DESCONTOTOTAL"_s) > 0);
+                        && (spread(u"FRETE"_s) || spread(u"ACRESCIMOTOTAL"_s) || spread(u"DESCONTOTOTAL"_s));
     RecostInput costs;
     if (recost) {
         try {

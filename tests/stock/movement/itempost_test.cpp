@@ -576,14 +576,18 @@ TEST_F(ItemPost, APurchasePostedAgainIsCostedAsOnePostOfItsLines)
         bool balance;
         double freight;    // on the header before the line
         double qtde, price;
-        double again;      // the line's quantity posted again (0: the header with a freight of 4,00)
+        double again;      // the line's quantity posted again (0: the header posted again with `refreight`)
+        double refreight;
         const char* row;   // customedio|precocusto at the end
-    } cases[] = {{"balance, quantity retyped", true, 0, 4, 6.5, 4, "5.6|6.5"},
-                 {"balance, five instead of four", true, 0, 4, 6.5, 5, "5.6818|6.5"},
+    } cases[] = {{"balance, quantity retyped", true, 0, 4, 6.5, 4, 0, "5.6|6.5"},
+                 {"balance, five instead of four", true, 0, 4, 6.5, 5, 0, "5.6818|6.5"},
                  // 6 + 10 x 6 / 60 halved with 5; 6 + 10 x 6 / 120 halved with 5.
-                 {"halves, twenty instead of ten", false, 10, 10, 6, 20, "5.75|6.5"},
+                 {"halves, twenty instead of ten", false, 10, 10, 6, 20, 0, "5.75|6.5"},
                  // 6,50 + 4 x 6,50 / 26,00 weighed against the 6 held at 5,00.
-                 {"balance, header posted with freight", true, 0, 4, 6.5, 0, "6|7.5"}};
+                 {"balance, header posted with freight", true, 0, 4, 6.5, 0, 4, "6|7.5"},
+                 // The freight taken off again: the line costs what it was typed at.
+                 {"balance, freight taken off", true, 10, 4, 6.5, 0, 0, "5.6|6.5"},
+                 {"halves, freight taken off", false, 10, 4, 6.5, 0, 0, "5.75|6.5"}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -606,7 +610,7 @@ TEST_F(ItemPost, APurchasePostedAgainIsCostedAsOnePostOfItsLines)
             ASSERT_TRUE(requantify(c.again)) << qPrintable(lastMessage());
         } else {
             venda().edit();
-            venda().fieldByName(QStringLiteral("FRETE")).setAsFloat(4);
+            venda().fieldByName(QStringLiteral("FRETE")).setAsFloat(c.refreight);
             ASSERT_TRUE(runs([&] { venda().post(); })) << qPrintable(lastMessage());
         }
         EXPECT_EQ(value(QStringLiteral("select concat(cast(customedio as double),'|',cast(precocusto as double)) "
