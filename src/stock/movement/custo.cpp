@@ -110,9 +110,14 @@ ProductCost applyNewCost(const ProductCost& current, const CostUpdate& u)
             out.CustoMedio = (product.CustoMedio + v) / 2;
     }
 
-    // 2. The previous cost, recorded at most once a day.
-    if (!(product.PrecoCustoAntigo != 0 && !costChanges) && out.Atualizado != u.workingDate) {
-        out.PrecoCustoAntigo = product.PrecoCusto;
+    // 2. The previous cost, recorded at most once a day: the cost the
+    // product stands at when it changes. A line costed again on a later day
+    // changes the cost its first post left, whatever sales took from the
+    // stock since (the cost worked back from the average is no cost the
+    // product had); on its own day the first post recorded it already.
+    const double standing = again ? current.PrecoCusto : product.PrecoCusto;
+    if (!(product.PrecoCustoAntigo != 0 && sameCost(standing, v)) && out.Atualizado != u.workingDate) {
+        out.PrecoCustoAntigo = standing;
         out.Atualizado = u.workingDate;
         if (conversion)
             out.Validade = u.workingDate;

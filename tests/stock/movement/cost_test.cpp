@@ -116,6 +116,10 @@ TEST(PurchaseCost, ProductCostsFollowTheNewCost)
     apportionment.rateioDesconto = true;
     CostUpdate costKept = update(6, 4, false);
     costKept.costFollows = false;
+    // The line of 4 bought at 6,50 over 6 held at 5,00, its price retyped at
+    // 7,00 on a later day, after a sale left 5 in stock.
+    CostUpdate editedLater = update(7, 4, true);
+    editedLater.postedQuantity = 4;
 
     const Case cases[] = {
         // 6 in stock at 5,00, 4 bought at 6,50: the balance reads 10.
@@ -135,6 +139,9 @@ TEST(PurchaseCost, ProductCostsFollowTheNewCost)
         {"item post on the same day", product(6, 5.5, 5, 10, kToday), update(6.2, 4, false), 5.85, 5, kToday, 6.2},
         {"previous cost once a day", product(6, 5.5, 5, 10, kToday), update(7, 4, false), 6.25, 5, kToday, 7},
         {"cost option off", product(5, 5, 0, 10, kEarlier), costKept, 5.5, 5, kToday, 5},
+        // The average takes the new price's share of the stock; the cost
+        // before today's change is the one the product had.
+        {"purchase edited on a later day", product(6.5, 5.6, 5, 5, kEarlier), editedLater, 6, 6.5, kToday, 7},
         // The conversion dates the product itself, so records no previous cost.
         {"conversion", product(5, 5, 4, 10, kEarlier), update(6, 4, false, CostCaller::Conversion), 5.5, 4, kToday, 6},
         {"conversion, balance", product(5, 5, 4, 10, kEarlier), update(6.5, 4, true, CostCaller::Conversion), 5.6, 5, kToday, 6.5},
