@@ -12,6 +12,7 @@
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QRegularExpression>
+#include <cmath>
 #include <QTimer>
 #include <initializer_list>
 #include <utility>
@@ -90,6 +91,17 @@ QString amountText(shell::HubContext& hub, double value)
 }
 
 QString numberText(double value) { return shell::FormatGeneral(value); }
+
+// A rate of the configuration (interest a day, fine), as the amounts but
+// with the places of its own column (four) where it holds more than the
+// money's: 0,0333 % a day is not 0,03 %, nor 0 where money has no places.
+QString rateText(shell::HubContext& hub, double value)
+{
+    int places = std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais));
+    while (places < 4 && std::abs(std::round(value * std::pow(10.0, places)) / std::pow(10.0, places) - value) > 1e-9)
+        ++places;
+    return shell::FormatNumberText(value, places);
+}
 
 // Columns of the row taken into the settings of their names as they stand.
 void copyColumns(shell::Settings& store, const RowReader& row, std::initializer_list<shell::cfg::TextSetting> settings)
@@ -256,7 +268,7 @@ void TGenericoDb::CarregaConfiguracao()
     shell::cfg::set(hub.settings, shell::cfg::EnderecoEmpresa2, row.text(u"EnderecoEmpresa1"_s));
     shell::cfg::set(hub.settings, shell::cfg::FormatoData, row.text(u"FormatoData"_s));
     shell::cfg::set(hub.settings, shell::cfg::EstadoEmpresa, row.text(u"EstadoEmpresa"_s));
-    shell::cfg::set(hub.settings, shell::cfg::Juros, amountText(hub, row.number(u"JurosMora"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::Juros, rateText(hub, row.number(u"JurosMora"_s)));
     shell::cfg::set(hub.settings, shell::cfg::FormaPagFidelidade, row.text(u"FormaPagFidelidade"_s));
     shell::cfg::set(hub.settings, shell::cfg::DiasContarFidelidade, QString::number(row.integer(u"DiasContarFidelidade"_s)));
     shell::cfg::set(hub.settings, shell::cfg::CidadePadrao, row.text(u"CidadeEmpresa"_s));
@@ -284,7 +296,7 @@ void TGenericoDb::CarregaConfiguracao()
     shell::cfg::set(hub.settings, shell::cfg::NotaFiscalQtdeItens, QString::number(std::max<qint64>(1, row.integer(u"NotaFiscalQtdeItens"_s))));
     shell::cfg::set(hub.settings, shell::cfg::DiasAtrasoBloqueio, QString::number(row.integer(u"DiasAtrasoBloqueio"_s)));
     copyColumns(hub.settings, row, {cfg::VendaClientePadrao, cfg::VendaMemo, cfg::VendaCustoPrincipal, cfg::VendaCustoSecundario, cfg::VendaFormaPagamento, cfg::VendaContaCliente, cfg::VendaVendedor, cfg::CompraMensagem, cfg::CompraDados, cfg::CompraCustoPrincipal, cfg::CompraCustoSecundario, cfg::CompraFormaPagamento, cfg::CompraContaCliente, cfg::CompraVendedor, cfg::AtividadeBloqueio, cfg::Obs1, cfg::Obs2, cfg::Obs3, cfg::Obs4, cfg::Obs5, cfg::Obs6, cfg::Parcela1, cfg::Parcela2, cfg::Parcela3, cfg::Parcela4, cfg::Parcela5, cfg::Parcela6});
-    shell::cfg::set(hub.settings, shell::cfg::MultaAtraso, amountText(hub, row.number(u"MultaAtraso"_s)));
+    shell::cfg::set(hub.settings, shell::cfg::MultaAtraso, rateText(hub, row.number(u"MultaAtraso"_s)));
     // The logged user's own limit, when he has one, stands above the company's.
     shell::cfg::set(hub.settings, shell::cfg::DescontoMaximo, numberText(shell::PickFirstPositiveAmount(shell::cfg::get(hub.settings, shell::cfg::DescontoMaximoUsuario),
                                                                                   row.text(u"DescontoMaximo"_s))));

@@ -483,6 +483,13 @@ TEST_F(ConfigRows, LoadsSpreadTheRowsOverTheSettings)
     EXPECT_EQ(setting("DisplayFinanceiro"), QStringLiteral("#,##0.000"));
     EXPECT_EQ(setting("Juros"), QStringLiteral("2,500"));
     EXPECT_EQ(setting("MultaAtraso"), QStringLiteral("1.234,500"));
+    // A rate keeps the places of its column where it holds more than money's.
+    set(QStringLiteral("configgr"), QStringLiteral("decimais=0, jurosmora=0.0333, multaatraso=2"));
+    dm()->CarregaConfiguracao();
+    EXPECT_EQ(setting("Juros"), QStringLiteral("0,0333"));
+    EXPECT_EQ(setting("MultaAtraso"), QStringLiteral("2"));
+    set(QStringLiteral("configgr"), QStringLiteral("decimais=3, jurosmora=2.5, multaatraso=1234.5"));
+    dm()->CarregaConfiguracao();
     EXPECT_EQ(setting("EnderecoEmpresa1"), QStringLiteral("RUA DOIS"));
     EXPECT_EQ(setting("EnderecoEmpresa2"), QStringLiteral("RUA UM"));
     EXPECT_EQ(setting("NomePrecoVenda"), QStringLiteral("R$ Venda"));
