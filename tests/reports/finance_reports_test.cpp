@@ -1,5 +1,6 @@
 // The finance reports' arithmetic over plain ledger rows, and the
 // credit-bureau records laid out field by field.
+#include "reports/finance/financedue.h"
 #include "reports/finance/financereports.h"
 #include <gtest/gtest.h>
 
@@ -190,14 +191,46 @@ TEST(FinanceReports, LoyaltyAndReferrals)
 
 TEST(FinanceReports, DefaulterDaysCorrectedAndOrigin)
 {
-    LateAmount l = lateAmount(100, kWorking.addDays(-1), kWorking, 2, 0.5);
+    LateAmount l = lateAmount(100, {}, kWorking.addDays(-1), kWorking, 2, 0.5);
     EXPECT_EQ(l.dias, 1);
     EXPECT_DOUBLE_EQ(l.corrigido, 102.5);
-    l = lateAmount(100, kWorking.addDays(3), kWorking, 2, 0.5);
+    l = lateAmount(100, {}, kWorking.addDays(3), kWorking, 2, 0.5);
     EXPECT_EQ(l.dias, 0);
     EXPECT_EQ(l.corrigido, 100);
     EXPECT_EQ(originKey(u"VN-00000012/01-F01"_s), u"VN-00000012/01"_s);
     EXPECT_EQ(originKey(u"OS-00000003/26"_s), u"OS-00000003/26"_s);
+}
+
+// A title whose fine the customer account projected (100,00 written as
+// 102,00, its own amount noted in the history) is charged its fine once in
+// both reports that correct a late receivable: the due-date report's
+// updated amount and the defaulters' corrected one show what the account
+// screen charges, 100 + 2 % + 10 days at 0,33 %.
+TEST(FinanceReports, ProjectedFineIsChargedOnceInTheLateReports)
+{
+    const QString projected = u"Venda 12 [Multa projetada sobre 100,0000 = 102,0000]"_s;
+    const struct {
+        const char* what;
+        double previsto;
+        QString historico;
+        int daysLate;
+        double corrected;
+    } cases[] = {
+        {"projected, ten days late", 102, projected, 10, 105.30},
+        {"never projected, ten days late", 100, u"Venda 12"_s, 10, 105.30},
+        {"projected, not yet due", 102, projected, -2, 102},
+        // The value was changed since the projection: it is the title's own.
+        {"changed after the projection", 110, projected, 10, 115.83},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QDate due = kWorking.addDays(-c.daysLate);
+        const DueTotals byDue = accumulateDueDates({{u"2"_s, due, c.previsto, 0, c.historico}}, {kWorking, 2, 0.33}, 0);
+        ASSERT_EQ(byDue.lines.size(), 1u);
+        // The due-date report writes an updated amount only for a late row.
+        EXPECT_NEAR(byDue.lines[0].multa, c.daysLate > 0 ? c.corrected : 0, 1e-9);
+        EXPECT_NEAR(lateAmount(c.previsto, c.historico, due, kWorking, 2, 0.33).corrigido, c.corrected, 1e-9);
+    }
 }
 
 // The bureau's records as typed from its layout tables: position (from 1),

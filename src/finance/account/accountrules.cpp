@@ -2,6 +2,7 @@
 #include "data/ledger.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "finance/api/ledgercharges.h"
 #include "finance/api/ledgerrules.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -795,3 +796,14 @@ bool AccountRules::saveCommercialAddress(const QString& table, const QString& cu
 }
 
 } // namespace finance::internal
+
+namespace finance {
+
+double correctedLedgerValue(double valorprevisto, const QString& historico, const QDate& due, const QDate& today,
+                            double finePercent, double dailyInterest)
+{
+    return internal::correctedDebt(internal::ledgerDebt(valorprevisto, historico, due), today,
+                                   {finePercent, dailyInterest, 0});
+}
+
+} // namespace finance

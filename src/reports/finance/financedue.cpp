@@ -1,6 +1,7 @@
 #include "reports/finance/financedue.h"
 #include "reports/centre/genericoutput.h"
 #include "data/genericodb.h"
+#include "finance/api/ledgercharges.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
@@ -77,10 +78,9 @@ DueTotals accumulateDueDates(const std::vector<DueEntry>& entries, const LateTer
             if (e.real == 0) {
                 line.overdueKnown = true;
                 line.diasAtraso = int(e.due.daysTo(terms.workingDate));
-                if (line.diasAtraso > 0) {
-                    const double p = e.previsto;
-                    line.multa = p + p * terms.finePercent / 100 + line.diasAtraso * (terms.dailyInterest * p) / 100;
-                }
+                if (line.diasAtraso > 0)
+                    line.multa = finance::correctedLedgerValue(e.previsto, e.historico, e.due, terms.workingDate,
+                                                               terms.finePercent, terms.dailyInterest);
             }
             day.previsto += amount;
             day.real += e.real;
@@ -335,7 +335,8 @@ void CprDataVencimento(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTa
         for (recpag->first(); !recpag->eof(); recpag->next())
             entries.push_back({recpag->textOf(u"Tipo"_s),
                                dateOf(*recpag, u"DataVencimento"_s),
-                               recpag->numberOf(u"ValorPrevisto"_s), recpag->numberOf(u"ValorReal"_s)});
+                               recpag->numberOf(u"ValorPrevisto"_s), recpag->numberOf(u"ValorReal"_s),
+                               recpag->textOf(u"historico"_s)});
     const LateTerms terms{QDate::fromString(shell::cfg::get(hub.settings, shell::cfg::DataDisplay), u"dd/MM/yyyy"_s),
                           settingNumber(shell::cfg::get(hub.settings, shell::cfg::MultaAtraso)),
                           settingNumber(shell::cfg::get(hub.settings, shell::cfg::Juros))};

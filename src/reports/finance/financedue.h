@@ -27,6 +27,7 @@ struct DueEntry {
     QDate due;
     double previsto = 0;
     double real = 0;
+    QString historico;  // the note of a projected fine, if any, ends it
 };
 
 // What a ledger row becomes in `recetmp`.
@@ -50,7 +51,8 @@ struct DueTotals {
     std::vector<DueLine> lines;  // one per entry, in entry order
 };
 
-// The fine and interest of an overdue receivable.
+// The fine and interest of an overdue receivable, charged as the customer
+// account charges them (a projected fine only once).
 struct LateTerms {
     QDate workingDate;
     double finePercent = 0;        // once

@@ -426,7 +426,7 @@ void Inadimplencia(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& t
         groups[group] += r.previsto;
         QString dias = u"null"_s, corrigido = u"null"_s;
         if (key != DefaulterKey::City) {
-            const LateAmount late = lateAmount(r.previsto, r.due, working, fine, interest);
+            const LateAmount late = lateAmount(r.previsto, r.historico, r.due, working, fine, interest);
             dias = QString::number(late.dias);
             corrigido = sqlNumber(late.corrigido);
         }

@@ -171,8 +171,11 @@ struct LateAmount {
     int dias = 0;
     double corrigido = 0;
 };
-LateAmount lateAmount(double value, const QDate& due, const QDate& workingDate, double finePercent,
-                      double dailyInterest);
+// The days a ledger row is late and its corrected value, charged as the
+// customer account charges it (a fine projected into `value`, noted in
+// `historico`, only once).
+LateAmount lateAmount(double value, const QString& historico, const QDate& due, const QDate& workingDate,
+                      double finePercent, double dailyInterest);
 // The part of a ledger document that names its origin: before "-F", or
 // all of it without one.
 QString originKey(const QString& documento);

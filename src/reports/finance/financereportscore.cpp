@@ -1,5 +1,6 @@
 // The arithmetic of the finance reports, over plain ledger rows.
 #include "data/ledger.h"
+#include "finance/api/ledgercharges.h"
 #include "platform/db/query.h"
 #include "reports/finance/financereports.h"
 #include "shell/routines/conversions.h"
@@ -306,11 +307,12 @@ std::vector<ReferralLine> referrals(const QStringList& registrations, const std:
     return out;
 }
 
-LateAmount lateAmount(double value, const QDate& due, const QDate& workingDate, double finePercent, double dailyInterest)
+LateAmount lateAmount(double value, const QString& historico, const QDate& due, const QDate& workingDate,
+                      double finePercent, double dailyInterest)
 {
     LateAmount l;
     l.dias = due.isValid() ? int(std::max<qint64>(0, due.daysTo(workingDate))) : 0;
-    l.corrigido = l.dias < 1 ? value : value + value * finePercent / 100 + value * dailyInterest * l.dias / 100;
+    l.corrigido = finance::correctedLedgerValue(value, historico, due, workingDate, finePercent, dailyInterest);
     return l;
 }
 
