@@ -302,6 +302,46 @@ TEST_F(ComissaoCentre, ALineOfNoStoredAmountEarnsItsPercentage)
               (QList<QStringList>{{u"5"_s, u"nulo"_s}}));
 }
 
+// A line struck out of a sale (its "R" kept on the stored line) earns no
+// commission in any run: not in the sales run, not as a share of what the
+// customer paid, and its goods are neither profit nor cost.
+TEST_F(ComissaoCentre, AStruckLineEarnsNothingInAnyRun)
+{
+    serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,Comissao,VlComissao,NF) values "
+               u"('LOJA','000060','2007-03-10','1','','ACME',600,0,0,''),"
+               u"('LOJA','000061','2007-03-10','1','CAIO','ACME',300,10,30,'')"_s.arg(base()));
+    serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao,Tipo,Data) "
+               u"values ('LOJA','000060','P1','PNEU',1,600,'ANA',5,30,'1','2007-03-10'),"
+               u"('LOJA','000060','P2','CAMARA',1,400,'ANA',5,20,'R','2007-03-10'),"
+               u"('LOJA','000061','P1','PNEU',3,300,'',0,0,'1','2007-03-10'),"
+               u"('LOJA','000061','P1','PNEU',1,100,'',0,0,'R','2007-03-10')"_s.arg(base()));
+    serverExec(u"insert into %1.estoque (Empresa,Codigo,PrecoCompra,PrecoCusto) values ('LOJA','P1',60,60)"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','000060-1/1','ACME','2007-03-12',600,'NORMAL'),"
+               u"('LOJA','4','000061-1/1','ACME','2007-03-12',300,'NORMAL')"_s.arg(base()));
+    siga();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoVendas"_s);
+    EXPECT_EQ(earnedBySeller(), (QStringList{u"ANA 30,00"_s, u"CAIO 30,00"_s}));
+
+    paymentsRun();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
+    EXPECT_EQ(earnedBySeller(), (QStringList{u"ANA 30,00"_s, u"CAIO 30,00"_s}));
+    db::Query* an = centre_->data().dataset(u"Analitic"_s);
+    for (an->first(); !an->eof(); an->next())
+        EXPECT_NE(an->textOf(u"Referente"_s), u"CAMARA"_s);
+
+    // The profit of 000061 is 300 - 3 x 60 = 120: 10 % of it is 12, and at
+    // that margin (40 %) the payment of 300 earns 4 % of it.
+    for (const QString& kind : {u"Em Função da Margem de Lucro das Vendas"_s,
+                                u"Em Função do Pagamento do Cliente e Margem de Lucro das Vendas"_s}) {
+        for (QDialog* preview : printing::openPreviews())
+            delete preview;
+        choose(kind);
+        siga();
+        EXPECT_EQ(earnedBySeller(), QStringList{u"CAIO 12,00"_s}) << kind.toStdString();
+    }
+}
+
 // A payable that cannot be written takes the others back with it: nothing
 // is posted, the user is told, and "Criar" stays ticked for another try.
 TEST_F(ComissaoCentre, AFailedPayablePostsNone)

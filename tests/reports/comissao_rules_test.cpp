@@ -142,6 +142,61 @@ TEST(ComissaoRules, LineCommissionGoodsAndServices)
     EXPECT_TRUE(runSales(ret, {line(100, u"BIA"_s, 2)}).rows.empty());
 }
 
+// A line struck out of the sale (cancelled on the printer, removed from a
+// table) or given back in an exchange sold nothing: it earns no
+// commission, takes no share of the document's stored value, its IPI is
+// not taken off the document's base, and a struck service charge is no
+// waiter's.
+TEST(ComissaoRules, StruckAndExchangedLinesEarnNothing)
+{
+    auto marked = [](ComLine l, const QString& tipo) {
+        l.tipo = tipo;
+        return l;
+    };
+    for (const QString& tipo : {u"R"_s, u"X"_s}) {
+        SalesResult r = runSales(sale(200, 0, 0), {line(200, u"BIA"_s, 3, 6), marked(line(100, u"BIA"_s, 3, 3), tipo)});
+        ASSERT_EQ(r.rows.size(), 1u) << tipo.toStdString();
+        ASSERT_EQ(r.totals.size(), 1u);
+        EXPECT_DOUBLE_EQ(r.totals[0].apagar, 6) << tipo.toStdString();
+        EXPECT_DOUBLE_EQ(r.totals[0].vendas, 200) << tipo.toStdString();
+
+        ComLine struckIpi = marked(line(100), tipo);
+        struckIpi.vlIpi = 10;
+        r = runSales(sale(1000, 5, 50), {line(1000), struckIpi});
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(r.rows[0].pago, 1000) << tipo.toStdString();
+
+        SalesOptions o;
+        o.subGroup = u"PNEUS"_s;
+        const ProductLookup all{[](const QString&) { return u"Produto"_s; },
+                                [](const QString&, const QString&) { return true; }};
+        r = runSales(sale(100, 0, 30), {line(100, {}, 1, 0, u"A"_s), marked(line(100, {}, 1, 0, u"B"_s), tipo)}, o, all);
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(r.rows[0].apagar, 30) << tipo.toStdString();
+
+        ComPeople people;
+        std::vector<ComRow> rows;
+        serviceChargeRows(sale(100, 0, 0), {marked(line(10, {}, 0, 0, u"txservico"_s), tipo)}, {}, people, rows);
+        EXPECT_TRUE(rows.empty()) << tipo.toStdString();
+    }
+}
+
+// A line of a kind neither goods nor service (rental, consumption) with a
+// stored amount is paid that amount once, as a service commission.
+TEST(ComissaoRules, AStoredAmountOfAnotherKindIsPaidOnce)
+{
+    ComHeader h = sale(200, 0, 0);
+    h.descontoTotal = 20;
+    for (const QString& kind : {u"Locação"_s, u"Consumo"_s}) {
+        const SalesResult r = runSales(h, {line(200, u"BIA"_s, 5, 10)}, {}, productsOfType(kind));
+        ASSERT_EQ(r.rows.size(), 1u);
+        EXPECT_DOUBLE_EQ(r.rows[0].apagarServico, 10) << kind.toStdString();
+        EXPECT_DOUBLE_EQ(r.rows[0].apagar, 0) << kind.toStdString();
+        ASSERT_EQ(r.totals.size(), 1u);
+        EXPECT_DOUBLE_EQ(r.totals[0].apagar, 10) << kind.toStdString();
+    }
+}
+
 // A document whose discount equals the negative of its total has no share
 // to spread: the share is 0, not a division by zero.
 TEST(ComissaoRules, DiscountShareOfAnEmptyBaseIsZero)

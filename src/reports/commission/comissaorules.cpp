@@ -1,4 +1,5 @@
 #include "reports/commission/comissaorules.h"
+#include "data/documentkinds.h"
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +10,6 @@ namespace reports::internal {
 namespace {
 
 const QString kProduto = u"Produto"_s;
-const QString kServico = u"Serviço"_s;
 const QString kReturn = u"7"_s;
 
 } // namespace
@@ -55,6 +55,17 @@ ComTotal* ComPeople::find(const QString& name)
 }
 
 namespace {
+
+// The lines that were sold: a line struck out of the document or given back
+// in an exchange is in none of its totals.
+std::vector<ComLine> linesSold(const std::vector<ComLine>& lines)
+{
+    std::vector<ComLine> sold;
+    for (const ComLine& l : lines)
+        if (!data::movedNoStock(l.tipo))
+            sold.push_back(l);
+    return sold;
+}
 
 ComRow lineRow(const ComHeader& h, const ComLine& l, const QString& person)
 {
@@ -222,8 +233,9 @@ void plainLines(const ComHeader& h, const std::vector<ComLine>& lines, const Sal
             }
             if (h.descontoTotal > 0 && l.comissao > 0)
                 r.desconto = share;
-            if (l.comissao > 0 && r.apagar == 0 && type != kServico)
-                r.apagar = roundHalfUp((l.total - r.desconto) * l.comissao / 100, o.decimals);
+            // The stored amount of a line that is not goods is its service
+            // commission, paid once: nothing more is worked from its
+            // percentage.
         } else {
             const double amount = roundHalfUp(l.comissao * l.total / 100, o.decimals);
             if (goods) {
@@ -243,9 +255,10 @@ void plainLines(const ComHeader& h, const std::vector<ComLine>& lines, const Sal
 
 } // namespace
 
-void salesDocumentRows(const ComHeader& h, const std::vector<ComLine>& lines, const SalesOptions& o,
+void salesDocumentRows(const ComHeader& h, const std::vector<ComLine>& allLines, const SalesOptions& o,
                        const ProductLookup& products, ComPeople& people, std::vector<ComRow>& out)
 {
+    const std::vector<ComLine> lines = linesSold(allLines);
     documentRow(h, lines, o, people, out);
     if (o.subGroup.isEmpty())
         plainLines(h, lines, o, products, people, out);
@@ -289,7 +302,7 @@ void serviceChargeRows(const ComHeader& h, const std::vector<ComLine>& lines, co
 {
     if (h.tipo != u"1"_s || h.vendedor.isEmpty() || (!employee.isEmpty() && h.vendedor != employee))
         return;
-    for (const ComLine& l : lines) {
+    for (const ComLine& l : linesSold(lines)) {
         if (l.codigo.compare(u"txservico"_s, Qt::CaseInsensitive) != 0)
             continue;
         people.ensure(h.vendedor);

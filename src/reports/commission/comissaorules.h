@@ -21,9 +21,10 @@ struct ComHeader {
     double total = 0, descontoTotal = 0, comissao = 0, vlComissao = 0;
 };
 
-// A document line.
+// A document line; `tipo` marks a line struck out or given back in an
+// exchange (data::movedNoStock), which sold nothing.
 struct ComLine {
-    QString empresa, numero, codigo, descricao, vendedor;
+    QString empresa, numero, codigo, descricao, vendedor, tipo;
     double total = 0, vlIpi = 0, comissao = 0, vlComissao = 0;
 };
 

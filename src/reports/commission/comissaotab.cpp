@@ -90,8 +90,9 @@ ComLine comLineOf(const db::Query& q)
          {std::pair{u"VLIPI"_s, &l.vlIpi}, {u"COMISSAO"_s, &l.comissao}, {u"VLCOMISSAO"_s, &l.vlComissao}})
         if (q.hasField(field))
             *target = q.numberOf(field);
-    if (q.hasField(u"VENDEDOR"_s))
-        l.vendedor = q.textOf(u"VENDEDOR"_s);
+    for (const auto& [field, target] : {std::pair{u"VENDEDOR"_s, &l.vendedor}, {u"TIPO"_s, &l.tipo}})
+        if (q.hasField(field))
+            *target = q.textOf(field);
     return l;
 }
 
@@ -826,7 +827,8 @@ void ComissaoTab::RelComissaoLucro()
             double profit = 0;
             if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
                                              u"select qtde,empresa,codigo,total from "_s + lineTable + u" where Empresa="_s
-                                                 + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero),
+                                                 + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero)
+                                                 + u" and "_s + data::linesMovingStock(),
                                              false))
                 for (lines.first(); !lines.eof(); lines.next())
                     if (hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
@@ -962,7 +964,8 @@ void ComissaoTab::RelComissaoLucroRecPag()
             cost += networkSum(u"select sum(l.qtde*e."_s + priceField + u") as v from "_s + lineTable
                                    + u" l join estoque e on e.empresa=l.empresa and e.codigo=l.codigo"
                                      u" where l.Empresa="_s
-                                   + db::quote(h.empresa) + u" and l.Numero="_s + db::quote(h.numero));
+                                   + db::quote(h.empresa) + u" and l.Numero="_s + db::quote(h.numero) + u" and "_s
+                                   + data::linesMovingStock(u"l.tipo"));
             marginRows(h, cost, 0, empresa, pInicio, pFim, rows);
         }
     }
@@ -997,7 +1000,8 @@ void ComissaoTab::RelGerarComissaoProducaoLucro()
                                    + u" and Numero="_s + db::quote(h.numero));
             ipi = networkSum(u"select sum(Ipi*Total/100) as v from produtos where Ipi<>'' and Ipi is not null"
                              u" and Empresa="_s
-                             + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero));
+                             + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero) + u" and "_s
+                             + data::linesMovingStock());
             marginRows(h, cost, ipi, empresa, pInicio, pFim, rows);
         }
     }
@@ -1114,7 +1118,8 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
                 u"l.vltotal as VlLinhas,coalesce(l.descricao,'') as Descricao from "_s
                     + S + u" s inner join (select numero,empresa,vendedor,min(descricao) as descricao,"
                           u"sum("_s + kLineCommission + u") as vltotal from "_s
-                    + D + u" where vendedor<>'' and "_s + kLineCommission + u">0"_s + period(u"data"_s)
+                    + D + u" where vendedor<>'' and "_s + kLineCommission + u">0 and "_s + data::linesMovingStock()
+                    + period(u"data"_s)
                     + u" group by numero,empresa,vendedor) l on l.numero=s.DocNumero and l.empresa=s.Empresa"_s
                     + u" where s.Anexado=1 and l.vltotal<>0 and s.Origem="_s + db::quote(QString::fromLatin1(headTable))
                     + u" order by s.Documento,l.vendedor"_s,
@@ -1139,7 +1144,8 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         QStringList others;
         if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                          u"select descricao from vendadet where numero="_s + db::quote(r.placa)
-                                             + u" and Comissao>0 and descricao<>"_s + db::quote(r.referente),
+                                             + u" and Comissao>0 and "_s + data::linesMovingStock()
+                                             + u" and descricao<>"_s + db::quote(r.referente),
                                          false))
             for (q.first(); !q.eof(); q.next())
                 others << q.textOf(u"descricao"_s);
