@@ -388,6 +388,22 @@ TEST_F(ComissaoCentre, MarginOnPaidSales)
     EXPECT_DOUBLE_EQ(an->numberOf(u"Pago"_s), 50);
 }
 
+// Two companies number their sales alike: a payment of the shop's sale
+// 000012 pays the shop's salesperson, not the branch's sale of that number.
+TEST_F(ComissaoCentre, MarginOnPaidSalesOfTheDocumentsOwnCompany)
+{
+    sale(u"000012"_s, u"1"_s, u"ANA"_s, 1000, 5, 0);
+    serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,Comissao,VlComissao,NF) values "
+               u"('FILIAL','000012','2007-03-10','1','BIA','ACME',1000,5,0,'')"_s.arg(base()));
+    serverExec(u"insert into %1.estoque (Empresa,Codigo,PrecoCompra,PrecoCusto) values ('LOJA','P1',600,600)"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','000012-1/2','2007-03-12',500,'NORMAL')"_s.arg(base()));
+    choose(u"Em Função do Pagamento do Cliente e Margem de Lucro das Vendas"_s);
+    siga();
+    ASSERT_EQ(tab_->ran, u"RelComissaoLucroRecPag"_s);
+    EXPECT_EQ(earnedBySeller(), QStringList{u"ANA 10,00"_s});
+}
+
 // The customer payments: a sale at 3 % paid 200 gives 6; with two other
 // commissioned lines, each row shares in three.
 TEST_F(ComissaoCentre, CommissionOnCustomerPayments)

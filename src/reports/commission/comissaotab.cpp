@@ -910,14 +910,16 @@ void ComissaoTab::requirePayments(const QString& empresa, const QString& inicio,
 void ComissaoTab::marginRows(const ComHeader& h, double cost, double ipi, const QString& empresa, const QString& inicio,
                              const QString& fim, std::vector<ComRow>& rows)
 {
-    // Its payments under its number, else under its invoice.
+    // Its payments under its number, else under its invoice, in its own
+    // company: another company's document of the same number is not it.
+    const QString own = u"Empresa="_s + db::quote(h.empresa) + u" and "_s;
     db::Query pays(&hub_.ZivaraRede);
     hub_.sql().OpenQueryRetrying(pays, hub_.ZivaraRede,
-                                 comPaymentsSql(u"Documento like "_s + comLike(h.numero), empresa, inicio, fim), false);
+                                 comPaymentsSql(own + u"Documento like "_s + comLike(h.numero), empresa, inicio, fim), false);
     if (pays.eof() && !h.nf.isEmpty())
         hub_.sql().OpenQueryRetrying(pays, hub_.ZivaraRede,
-                                     comPaymentsSql(u"("_s + data::ledger::documentCondition(h.nf) + u" or Documento like "_s
-                                                        + comLike(h.numero) + u")"_s,
+                                     comPaymentsSql(own + u"("_s + data::ledger::documentCondition(h.nf)
+                                                        + u" or Documento like "_s + comLike(h.numero) + u")"_s,
                                                     empresa, inicio, fim),
                                      false);
     for (pays.first(); pays.isOpen() && !pays.eof(); pays.next()) {
