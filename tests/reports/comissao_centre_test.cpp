@@ -404,6 +404,23 @@ TEST_F(ComissaoCentre, MarginOnPaidSalesOfTheDocumentsOwnCompany)
     EXPECT_EQ(earnedBySeller(), QStringList{u"ANA 10,00"_s});
 }
 
+// Sale 12's payments and payables are its own rows ("12-F01"), never those
+// of sale 120 whose number begins with it.
+TEST_F(ComissaoCentre, MarginOnPaidSalesTakesTheRowsOfItsOwnNumber)
+{
+    sale(u"12"_s, u"1"_s, u"ANA"_s, 1000, 5, 0);
+    sale(u"120"_s, u"1"_s, u"BIA"_s, 1000, 5, 0);
+    serverExec(u"insert into %1.estoque (Empresa,Codigo,PrecoCompra,PrecoCusto) values ('LOJA','P1',600,600)"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataPagamento,ValorPrevisto,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','12-F01','2007-03-12',500,500,'NORMAL'),('LOJA','4','120-F01','2007-03-12',500,500,'NORMAL'),"
+               u"('LOJA','1','120-FR','2007-03-12',100,0,'NORMAL')"_s.arg(base()));
+    choose(u"Em Função do Pagamento do Cliente e Margem de Lucro das Vendas"_s);
+    siga();
+    ASSERT_EQ(tab_->ran, u"RelComissaoLucroRecPag"_s);
+    // 120 costs 600 and its freight 100: at a margin of 30 % it pays 1,5 %.
+    EXPECT_EQ(earnedBySeller(), (QStringList{u"ANA 10,00"_s, u"BIA 7,50"_s}));
+}
+
 // The customer payments: a sale at 3 % paid 200 gives 6; with two other
 // commissioned lines, each row shares in three.
 TEST_F(ComissaoCentre, CommissionOnCustomerPayments)

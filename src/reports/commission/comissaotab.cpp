@@ -866,8 +866,6 @@ QString comPaymentsSql(const QString& match, const QString& empresa, const QStri
            + db::quote(data::ledger::Distributor);
 }
 
-QString comLike(const QString& number) { return db::quote(QString(number).replace(u"%"_s, u"\\%"_s) + u"%"_s); }
-
 } // namespace
 
 ComissaoTab::Boxes ComissaoTab::boxes() const
@@ -915,11 +913,11 @@ void ComissaoTab::marginRows(const ComHeader& h, double cost, double ipi, const 
     const QString own = u"Empresa="_s + db::quote(h.empresa) + u" and "_s;
     db::Query pays(&hub_.ZivaraRede);
     hub_.sql().OpenQueryRetrying(pays, hub_.ZivaraRede,
-                                 comPaymentsSql(own + u"Documento like "_s + comLike(h.numero), empresa, inicio, fim), false);
+                                 comPaymentsSql(own + data::ledger::documentCondition(h.numero), empresa, inicio, fim), false);
     if (pays.eof() && !h.nf.isEmpty())
         hub_.sql().OpenQueryRetrying(pays, hub_.ZivaraRede,
-                                     comPaymentsSql(own + u"("_s + data::ledger::documentCondition(h.nf)
-                                                        + u" or Documento like "_s + comLike(h.numero) + u")"_s,
+                                     comPaymentsSql(own + u"("_s + data::ledger::documentCondition(h.nf) + u" or "_s
+                                                        + data::ledger::documentCondition(h.numero) + u")"_s,
                                                     empresa, inicio, fim),
                                      false);
     for (pays.first(); pays.isOpen() && !pays.eof(); pays.next()) {
@@ -962,7 +960,7 @@ void ComissaoTab::RelComissaoLucroRecPag()
             // The cost: its payables and its goods at their price.
             double cost = 0;
             cost += networkSum(u"select sum(ValorPrevisto) as v from recpag where Tipo='1' and Empresa="_s
-                                   + db::quote(h.empresa) + u" and Documento like "_s + comLike(h.numero));
+                                   + db::quote(h.empresa) + u" and "_s + data::ledger::documentCondition(h.numero));
             cost += networkSum(u"select sum(l.qtde*e."_s + priceField + u") as v from "_s + lineTable
                                    + u" l join estoque e on e.empresa=l.empresa and e.codigo=l.codigo"
                                      u" where l.Empresa="_s
@@ -997,7 +995,7 @@ void ComissaoTab::RelGerarComissaoProducaoLucro()
             const ComHeader h = comHeaderOf(heads);
             double cost = 0, ipi = 0;
             cost += networkSum(u"select sum(ValorPrevisto) as v from recpag where (Tipo='1' or Tipo='3') and Empresa="_s
-                                   + db::quote(h.empresa) + u" and Documento like "_s + comLike(h.numero));
+                                   + db::quote(h.empresa) + u" and "_s + data::ledger::documentCondition(h.numero));
             cost += networkSum(u"select sum(Total) as v from matprima where Empresa="_s + db::quote(h.empresa)
                                    + u" and Numero="_s + db::quote(h.numero));
             ipi = networkSum(u"select sum(Ipi*Total/100) as v from produtos where Ipi<>'' and Ipi is not null"
