@@ -231,6 +231,31 @@ TEST(ComissaoRules, SubGroupSpreadsTheStoredValueOnce)
     EXPECT_DOUBLE_EQ(r.totals[0].apagar, 30);
 }
 
+// With a sub-group, a line's amount worked from a percentage is money as
+// every other commission line's: rounded, so that the person's total is
+// the sum of the amounts printed.
+TEST(ComissaoRules, SubGroupAmountsAreRoundedAsPrinted)
+{
+    SalesOptions o;
+    o.subGroup = u"PNEUS"_s;
+    const ProductLookup all{[](const QString&) { return u"Produto"_s; }, [](const QString&, const QString&) { return true; }};
+    // 3 % of 11,15 is 0,3345: three lines of 0,33.
+    const std::vector<ComLine> lines = {line(11.15, u"BIA"_s, 3), line(11.15, u"BIA"_s, 3), line(11.15, u"BIA"_s, 3)};
+    SalesResult r = runSales(sale(33.45, 0, 0), lines, o, all);
+    ASSERT_EQ(r.rows.size(), 3u);
+    for (const ComRow& row : r.rows)
+        EXPECT_DOUBLE_EQ(row.apagar, 0.33);
+    ASSERT_EQ(r.totals.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.totals[0].apagar, 0.99);
+
+    // Credited to the chosen employee's document at its percentage.
+    o.employee = u"ANA"_s;
+    r = runSales(sale(33.45, 3, 1), lines, o, all);
+    ASSERT_EQ(r.rows.size(), 3u);
+    for (const ComRow& row : r.rows)
+        EXPECT_DOUBLE_EQ(row.apagar, 0.33);
+}
+
 // The employee's choice: only the employee's lines, or, in the all-products
 // mode, every line credited to the employee at the employee's own rates.
 TEST(ComissaoRules, EmployeeChoiceAtClosing)

@@ -121,7 +121,7 @@ void creditedToDocument(const ComHeader& h, const ComLine& l, const SalesOptions
     ComRow r = lineRow(h, l, h.vendedor);
     r.documento = h.numero;
     r.comissao = h.comissao;
-    r.apagar = h.comissao * l.total / 100 * s;
+    r.apagar = roundHalfUp(h.comissao * l.total / 100 * s, o.decimals);
     r.pago = l.total * s;
     if (h.descontoTotal > 0)
         r.desconto = discountShare(h, l.total) * s;
@@ -168,7 +168,7 @@ void subGroupLines(const ComHeader& h, const std::vector<ComLine>& lines, const 
                 else
                     r.cliente = h.cliente;
             } else {
-                r.apagar = l.comissao * l.total / 100 * s;
+                r.apagar = roundHalfUp(l.comissao * l.total / 100 * s, o.decimals);
             }
         } else {
             r = lineRow(h, l, h.vendedor);
