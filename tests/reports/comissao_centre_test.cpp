@@ -466,6 +466,26 @@ TEST_F(ComissaoCentre, CommissionOnCustomerPayments)
         EXPECT_DOUBLE_EQ(an->numberOf(u"Apagar"_s), 2);
 }
 
+// Each payment's commission is money, rounded as printed: three payments
+// of 100,50 at 3 % are three rows of 3,02 and a total and payable of 9,06.
+TEST_F(ComissaoCentre, CommissionOnPaymentsIsTheSumOfTheRowsPrinted)
+{
+    sale(u"000070"_s, u"1"_s, u"ANA"_s, 301.5, 3, 0);
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','000070-1/3','ACME','2007-03-10',100.5,'NORMAL'),"
+               u"('LOJA','4','000070-2/3','ACME','2007-03-20',100.5,'NORMAL'),"
+               u"('LOJA','4','000070-3/3','ACME','2007-03-31',100.5,'NORMAL')"_s.arg(base()));
+    askPayables();
+    paymentsRun();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
+    db::Query* an = centre_->data().dataset(u"Analitic"_s);
+    ASSERT_EQ(an->recordCount(), 3);  // the last day of the period counts
+    for (an->first(); !an->eof(); an->next())
+        EXPECT_DOUBLE_EQ(an->numberOf(u"Apagar"_s), 3.02);
+    EXPECT_EQ(rows(u"select cliente,valorprevisto+0 from %1.recpag where tipo='5'"_s.arg(base()), 2),
+              (QList<QStringList>{{u"ANA"_s, u"9,06"_s}}));
+}
+
 // A document whose lines are two salespeople's pays each their lines'
 // share of what was received.
 TEST_F(ComissaoCentre, APaymentPaysEachSalespersonOfTheDocument)

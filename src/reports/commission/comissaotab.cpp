@@ -558,6 +558,10 @@ void ComissaoTab::openingChecks(bool salesDates, bool salesDatesOptional, bool p
 void ComissaoTab::closeRun(std::vector<ComRow>& rows, const QString& historico, bool companyFromRegister,
                            bool functionFilter, const QString& analyticTitle, bool analyticForm, const QString& formCaption)
 {
+    // Each row's commission is money as it is printed, so that a person's
+    // total and payable are the sum of the rows on the report.
+    for (ComRow& r : rows)
+        r.apagar = roundHalfUp(r.apagar, shell::MoneyDecimals());
     std::vector<ComTotal> totals = sumByPerson(rows);
     centre_.setSteps(5, 7);
     bool postedOk = true;
