@@ -484,6 +484,17 @@ TEST_F(ComissaoCentre, CommissionOnPaymentsIsTheSumOfTheRowsPrinted)
         EXPECT_DOUBLE_EQ(an->numberOf(u"Apagar"_s), 3.02);
     EXPECT_EQ(rows(u"select cliente,valorprevisto+0 from %1.recpag where tipo='5'"_s.arg(base()), 2),
               (QList<QStringList>{{u"ANA"_s, u"9,06"_s}}));
+
+    // Shared among three commissioned lines, each 3,02 is 1,01 + 1,01 + 1,00.
+    for (QDialog* preview : printing::openPreviews())
+        delete preview;
+    serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao) "
+               u"values ('LOJA','000070','P2','CAMARA',1,0,'',2,0),('LOJA','000070','P3','VALVULA',1,0,'',2,0)"_s.arg(base()));
+    tick(u"GeraConta"_s);
+    siga();
+    an = centre_->data().dataset(u"Analitic"_s);
+    EXPECT_EQ(an->recordCount(), 9);
+    EXPECT_EQ(earnedBySeller(), QStringList{u"ANA 9,06"_s});
 }
 
 // A document whose lines are two salespeople's pays each their lines'

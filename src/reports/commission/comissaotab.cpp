@@ -1154,23 +1154,26 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
             for (q.first(); !q.eof(); q.next())
                 others << q.textOf(u"descricao"_s);
         ComRow base = r;
+        // The row's commission, as money, is shared in parts of a cent that
+        // add up to it: the last part takes what the rounding leaves.
+        const double whole = roundHalfUp(r.apagar, shell::MoneyDecimals());
         if (!others.isEmpty()) {
             const double parts = others.size() + 1;
             base.comissao /= parts;
-            base.apagar /= parts;
+            base.apagar = roundHalfUp(whole / parts, shell::MoneyDecimals());
             base.pago /= parts;
         }
         shared.push_back(base);
-        for (const QString& d : others) {
+        for (qsizetype i = 0; i < others.size(); ++i) {
             ComRow extra;
-            extra.referente = d;
+            extra.referente = others[i];
             extra.documento = base.documento;
             extra.vendedor = base.vendedor;
             extra.placa = base.placa;
             extra.dataVencimento = base.dataVencimento;
             extra.pago = base.pago;
             extra.comissao = base.comissao;
-            extra.apagar = base.apagar;
+            extra.apagar = i == others.size() - 1 ? whole - base.apagar * double(others.size()) : base.apagar;
             shared.push_back(extra);
         }
     }
