@@ -342,6 +342,18 @@ TEST_F(ComissaoCentre, AStruckLineEarnsNothingInAnyRun)
     }
 }
 
+// A period typed with a two-digit year, as the date check accepts it, is
+// the period typed: the sale of its last day counts.
+TEST_F(ComissaoCentre, APeriodWithATwoDigitYearKeepsItsLastDay)
+{
+    sale(u"000080"_s, u"1"_s, u"ANA"_s, 1000, 5, 50, u"2007-03-31"_s);
+    type(u"InicioGerarVendas"_s, u"010307"_s);
+    type(u"FimGerarVendas"_s, u"310307"_s);
+    siga();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoVendas"_s);
+    EXPECT_EQ(earnedBySeller(), QStringList{u"ANA 50,00"_s});
+}
+
 // A payable that cannot be written takes the others back with it: nothing
 // is posted, the user is told, and "Criar" stays ticked for another try.
 TEST_F(ComissaoCentre, AFailedPayablePostsNone)

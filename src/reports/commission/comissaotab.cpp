@@ -50,8 +50,9 @@ const QString kTypeRuzavir = u"Taxa de Serviço das Vendas do Ruzavir"_s;
 const QString kPeriodoVendas = u" Período Vendas "_s;
 const QString kPeriodoOpcional = u" Período Vendas ( não Precisa Preencher ) "_s;
 
-// A date box's text as a date; invalid when it holds none.
-QDate comDate(const QString& text) { return QDate::fromString(text.trimmed(), u"dd/MM/yyyy"_s); }
+// A date box's text as a date, read as the date check reads it (a
+// two-digit year included); invalid when it holds none.
+QDate comDate(const QString& text) { return shell::TypedDate(text); }
 QString comSqlDate(const QString& text) { return db::quote(comDate(text).toString(u"yyyy-MM-dd"_s)); }
 bool comFilled(const QString& text) { return text.left(2).trimmed().toInt() > 0; }
 QString comNumber(double v) { return QString::number(v, 'f', 4); }
