@@ -256,6 +256,19 @@ TEST(ComissaoRules, SubGroupAmountsAreRoundedAsPrinted)
         EXPECT_DOUBLE_EQ(row.apagar, 0.33);
 }
 
+// Money set to no decimals is not rounded, as the program's money rounding
+// leaves it: a line of 200,00 at 3,3 % earns 6,60, not 7.
+TEST(ComissaoRules, NoDecimalsSetLeavesTheAmount)
+{
+    SalesOptions o;
+    o.decimals = 0;
+    SalesClosing c;
+    c.decimals = 0;
+    const SalesResult r = runSales(sale(200, 0, 0), {line(200, u"BIA"_s, 3.3)}, o, productsOfType(u"Produto"_s), c);
+    ASSERT_EQ(r.totals.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.totals[0].apagar, 6.6);
+}
+
 // The employee's choice: only the employee's lines, or, in the all-products
 // mode, every line credited to the employee at the employee's own rates.
 TEST(ComissaoRules, EmployeeChoiceAtClosing)

@@ -16,7 +16,9 @@ const QString kReturn = u"7"_s;
 
 double roundHalfUp(double value, int decimals)
 {
-    if (decimals < 0)
+    // Money set to no decimals is left as it is, as the program's own
+    // money rounding leaves it.
+    if (decimals <= 0)
         return value;
     const double scale = std::pow(10.0, decimals);
     // A hair over half a unit of the last place so that 0.125 stored as

@@ -58,7 +58,7 @@ struct ProductLookup {
     std::function<bool(const QString& codigo, const QString& empresa)> inSubGroup;
 };
 
-// Rounded half up to `decimals` places.
+// Rounded half up to `decimals` places; unchanged for 0 or less.
 double roundHalfUp(double value, int decimals);
 
 // The document discount that falls on a line: discount × line / (total +
