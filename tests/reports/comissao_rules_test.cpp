@@ -2,6 +2,7 @@
 // the closing of the sales run, the margin bands and the margin on a
 // payment.
 #include "reports/commission/comissaorules.h"
+#include "shell/routines/conversions.h"
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -239,9 +240,9 @@ TEST(ComissaoRules, SubGroupAmountsAreRoundedAsPrinted)
     SalesOptions o;
     o.subGroup = u"PNEUS"_s;
     const ProductLookup all{[](const QString&) { return u"Produto"_s; }, [](const QString&, const QString&) { return true; }};
-    // 3 % of 11,15 is 0,3345: three lines of 0,33.
-    const std::vector<ComLine> lines = {line(11.15, u"BIA"_s, 3), line(11.15, u"BIA"_s, 3), line(11.15, u"BIA"_s, 3)};
-    SalesResult r = runSales(sale(33.45, 0, 0), lines, o, all);
+    // 3 % of 11,10 is 0,333: three lines of 0,33.
+    const std::vector<ComLine> lines = {line(11.1, u"BIA"_s, 3), line(11.1, u"BIA"_s, 3), line(11.1, u"BIA"_s, 3)};
+    SalesResult r = runSales(sale(33.3, 0, 0), lines, o, all);
     ASSERT_EQ(r.rows.size(), 3u);
     for (const ComRow& row : r.rows)
         EXPECT_DOUBLE_EQ(row.apagar, 0.33);
@@ -250,7 +251,7 @@ TEST(ComissaoRules, SubGroupAmountsAreRoundedAsPrinted)
 
     // Credited to the chosen employee's document at its percentage.
     o.employee = u"ANA"_s;
-    r = runSales(sale(33.45, 3, 1), lines, o, all);
+    r = runSales(sale(33.3, 3, 1), lines, o, all);
     ASSERT_EQ(r.rows.size(), 3u);
     for (const ComRow& row : r.rows)
         EXPECT_DOUBLE_EQ(row.apagar, 0.33);
@@ -267,6 +268,18 @@ TEST(ComissaoRules, NoDecimalsSetLeavesTheAmount)
     const SalesResult r = runSales(sale(200, 0, 0), {line(200, u"BIA"_s, 3.3)}, o, productsOfType(u"Produto"_s), c);
     ASSERT_EQ(r.totals.size(), 1u);
     EXPECT_DOUBLE_EQ(r.totals[0].apagar, 6.6);
+}
+
+// An amount worked from a percentage is rounded as the program rounds the
+// amount a sale stores: 3 % of 208,16 (6,2448) is 6,25 on the till's line
+// and so in the commission.
+TEST(ComissaoRules, AmountsRoundAsTheSaleStoresThem)
+{
+    const double stored = shell::RoundByPrecision(0, 3 * 208.16 / 100);
+    const SalesResult r = runSales(sale(208.16, 0, 0), {line(208.16, u"BIA"_s, 3)});
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(r.rows[0].apagar, stored);
+    EXPECT_DOUBLE_EQ(stored, 6.25);
 }
 
 // The employee's choice: only the employee's lines, or, in the all-products

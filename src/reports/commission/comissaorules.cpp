@@ -1,5 +1,6 @@
 #include "reports/commission/comissaorules.h"
 #include "data/documentkinds.h"
+#include "shell/routines/conversions.h"
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +21,10 @@ double roundHalfUp(double value, int decimals)
     // money rounding leaves it.
     if (decimals <= 0)
         return value;
+    // Money rounds the program's way, as a sale rounds the commission it
+    // stores, so that the run pays what the till would have stored.
+    if (decimals == shell::MoneyDecimals())
+        return shell::RoundByPrecision(2, value);
     const double scale = std::pow(10.0, decimals);
     // A hair over half a unit of the last place so that 0.125 stored as
     // 0.12499999 still goes up.

@@ -58,7 +58,9 @@ struct ProductLookup {
     std::function<bool(const QString& codigo, const QString& empresa)> inSubGroup;
 };
 
-// Rounded half up to `decimals` places; unchanged for 0 or less.
+// Rounded half up to `decimals` places; unchanged for 0 or less. The
+// money's own decimals round as the program rounds money
+// (shell::RoundByPrecision).
 double roundHalfUp(double value, int decimals);
 
 // The document discount that falls on a line: discount × line / (total +
