@@ -235,6 +235,19 @@ TEST_F(ComissaoCentre, SalesRunPostsOnePayablePerPerson)
     EXPECT_TRUE(text.contains(u"50,00"_s)) << text.toStdString();
 }
 
+// A sale with a commission but no salesperson owes it to nobody: no
+// payable is made out to a blank name.
+TEST_F(ComissaoCentre, NoPayableIsPostedToNobody)
+{
+    sale(u"000090"_s, u"1"_s, u"ANA"_s, 1000, 5, 50);
+    sale(u"000091"_s, u"1"_s, u""_s, 400, 5, 20);
+    askPayables();
+    siga();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoVendas"_s);
+    EXPECT_EQ(rows(u"select cliente,valorprevisto+0 from %1.recpag"_s.arg(base()), 2),
+              (QList<QStringList>{{u"ANA"_s, u"50"_s}}));
+}
+
 // A period posted already is posted again only when the user says so, and
 // the question names the payables it made.
 TEST_F(ComissaoCentre, APeriodPostedAlreadyAsksBeforePostingAgain)

@@ -449,7 +449,9 @@ bool ComissaoTab::mayPostAgain(const std::vector<ComTotal>& totals, const QStrin
 
 bool ComissaoTab::postPayables(std::vector<ComTotal> totals, const QString& historico, bool companyFromRegister)
 {
-    std::erase_if(totals, [](const ComTotal& t) { return t.apagar == 0; });
+    // A commission of no one (a document without a salesperson) is owed to
+    // nobody: it is printed, but no payable is made out to a blank name.
+    std::erase_if(totals, [](const ComTotal& t) { return t.apagar == 0 || t.vendedor.trimmed().isEmpty(); });
     if (totals.empty())
         return true;
     if (!mayPostAgain(totals, historico))

@@ -65,7 +65,7 @@ private:
                        const QString& secundarioText);
     // Empties the run's tables and writes the rows and person totals.
     void writeTables(const std::vector<ComRow>& rows, const std::vector<ComTotal>& totals);
-    // One payable per person, all in one transaction, numbers drawn first;
+    // One payable per named person, all in one transaction, numbers drawn first;
     // false (and a message) when nothing could be written. A period whose
     // payables are in the ledger already is posted again only when the user
     // says so (nothing posted otherwise).
