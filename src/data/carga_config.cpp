@@ -12,7 +12,6 @@
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QRegularExpression>
-#include <cmath>
 #include <QTimer>
 #include <initializer_list>
 #include <utility>
@@ -97,10 +96,7 @@ QString numberText(double value) { return shell::FormatGeneral(value); }
 // money's: 0,0333 % a day is not 0,03 %, nor 0 where money has no places.
 QString rateText(shell::HubContext& hub, double value)
 {
-    int places = std::max(0, shell::cfg::get(hub.settings, shell::cfg::Decimais));
-    while (places < 4 && std::abs(std::round(value * std::pow(10.0, places)) / std::pow(10.0, places) - value) > 1e-9)
-        ++places;
-    return shell::FormatNumberText(value, places);
+    return shell::FormatRateText(value, shell::cfg::get(hub.settings, shell::cfg::Decimais));
 }
 
 // Columns of the row taken into the settings of their names as they stand.

@@ -126,6 +126,20 @@ TEST_F(Receipts, OverdueCardRowTakesFeeFineAndInterestAndSettlesWhenPrinted)
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << "the dialog closes after printing";
 }
 
+// A daily rate of more places than money's is shown and charged whole.
+TEST_F(Receipts, TheDailyRateKeepsItsPlaces)
+{
+    hub().setSetting(QStringLiteral("Juros"), QStringLiteral("0,0333"));
+    mark("2", "JOAO", "CARTAO", "2024-03-05", "100");
+    TReciboNovo dialog(hub());
+    ASSERT_TRUE(dialog.prepare(QStringLiteral("JOAO"), QStringLiteral("2")));
+    EXPECT_EQ(dialog.EdJuros->text(), QStringLiteral("0,0333"));
+    EXPECT_EQ(dialog.EdMulta->text(), QStringLiteral("2,00"));
+    dialog.EdJurosExit();
+    // 104,17 five days late at 0,0333 % a day: 0,17 (0,16 at 0,03 %).
+    EXPECT_EQ(dialog.RcJuros->text(), QStringLiteral("0,17"));
+}
+
 TEST_F(Receipts, SeveralRowsLockTheChargesAndLeaveAPaidRowAlone)
 {
     const QString paid = mark("4", "JOAO", "DINHEIRO", "2024-03-01", "60", "50", "2024-03-02");

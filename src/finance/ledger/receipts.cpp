@@ -267,8 +267,10 @@ bool TReciboNovo::prepare(const QString& nome, const QString& tipo)
     NomeRecibo = nome;
     TipoRecibo = tipo.trimmed();
     CkBaixaAutomatica->setChecked(false);
-    EdMulta->setText(money(shell::ParseFloatText(shell::cfg::get(hub_.settings, shell::cfg::MultaAtraso))));
-    EdJuros->setText(money(shell::ParseFloatText(shell::cfg::get(hub_.settings, shell::cfg::Juros))));
+    EdMulta->setText(shell::FormatRateText(shell::ParseFloatText(shell::cfg::get(hub_.settings, shell::cfg::MultaAtraso)),
+                                             int(shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
+    EdJuros->setText(shell::FormatRateText(shell::ParseFloatText(shell::cfg::get(hub_.settings, shell::cfg::Juros)),
+                                             int(shell::cfg::get(hub_.settings, shell::cfg::Decimais))));
     const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     db::Query party(&hub_.ZivaraRede);
     auto find = [&](const QString& sql) {

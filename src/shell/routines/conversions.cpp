@@ -414,6 +414,14 @@ QString FormatNumberText(double value, int decimals)
     return out;
 }
 
+QString FormatRateText(double value, int minDecimals)
+{
+    int places = std::max(0, minDecimals);
+    while (places < 4 && std::abs(std::round(value * std::pow(10.0, places)) / std::pow(10.0, places) - value) > 1e-9)
+        ++places;
+    return FormatNumberText(value, places);
+}
+
 QString FormatMoneyText(double value)
 {
     QString symbol = storedSetting(cfg::GlobalMoeda);

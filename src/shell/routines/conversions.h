@@ -52,6 +52,10 @@ QString FormatGeneral(double value);
 // The number format: thousands points, a decimal comma and `decimals`
 // decimals, rounded half away from zero ("1.234,57").
 QString FormatNumberText(double value, int decimals);
+// A rate (percent) in the number format with at least `minDecimals`
+// decimals and as many more, up to four, as it holds: 0,0333 stays 0,0333
+// where money has two places, 2 stays 2,00.
+QString FormatRateText(double value, int minDecimals);
 // An amount as "#,##0.00" with the country's currency symbol in front
 // ("R$ 1.234,56").
 QString FormatMoneyText(double value);
