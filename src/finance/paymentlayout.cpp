@@ -90,8 +90,10 @@ void addPayment(data::DocumentRecord& record, const PaymentLayout& layout, const
 QStringList accountReferencePatterns(const QString& numero)
 {
     const QString reference = u"%Ref.:"_s + db::likeText(numero);
-    // The newest at the end, the ones before followed by the next.
-    return {reference, reference + referenceSeparator.trimmed() + u"%"_s};
+    // The newest at the end (or before the note a projection of the fine
+    // leaves there), the ones before followed by the next.
+    return {reference, reference + referenceSeparator.trimmed() + u"%"_s,
+            reference + db::likeText(internal::projectionNote(0, 0).section(u" sobre"_s, 0, 0)) + u"%"_s};
 }
 
 QString accountReferenceSql(const QString& numero)
@@ -102,14 +104,18 @@ QString accountReferenceSql(const QString& numero)
     return u"("_s + any.join(u" or "_s) + u")"_s;
 }
 
-QString withoutAccountReference(const QString& historico, const QString& numero)
+QString withoutAccountReference(const QString& historico, const QString& numero, double valorprevisto, double lowered)
 {
+    // A projection's note stays at the end, over the row's own amount and
+    // the projected one both lowered by what the document took off.
+    const std::optional<double> own = internal::projectedOwn(historico, valorprevisto);
+    const QString references = own ? internal::withoutProjection(historico) : historico;
     const QString reference = u"Ref.:"_s + numero;
     QStringList kept;
-    for (const QString& part : historico.split(referenceSeparator))
+    for (const QString& part : references.split(referenceSeparator))
         if (!part.trimmed().endsWith(reference))
             kept << part;
-    return kept.join(referenceSeparator);
+    return kept.join(referenceSeparator) + (own ? internal::projectionNote(*own - lowered, valorprevisto - lowered) : QString());
 }
 
 } // namespace finance

@@ -467,7 +467,8 @@ void TOficinaDb::writeHeaderDeletion(db::Query& d)
                             const QJsonValue recno = locked.empty() ? QJsonValue() : locked.front().value(u"RECNO"_s);
                             if (recno.isUndefined() || recno.isNull())
                                 return laid;
-                            const double resta = locked.front().value(u"VALORPREVISTO"_s).toVariant().toDouble() - naConta;
+                            const double valor = locked.front().value(u"VALORPREVISTO"_s).toVariant().toDouble();
+                            const double resta = valor - naConta;
                             if (resta < 0.005)
                                 laid.changes.push_back({.table = u"recpag"_s, .key = {{u"recno"_s, recno}}, .remove = true});
                             else
@@ -475,7 +476,8 @@ void TOficinaDb::writeHeaderDeletion(db::Query& d)
                                     {.table = u"recpag"_s,
                                      .key = {{u"recno"_s, recno}},
                                      .set = {{u"Historico"_s, finance::withoutAccountReference(
-                                                                   locked.front().value(u"HISTORICO"_s).toString(), r.numero)}},
+                                                                   locked.front().value(u"HISTORICO"_s).toString(), r.numero,
+                                                                   valor, naConta)}},
                                      .add = {{u"VALORPREVISTO"_s, -naConta}}});
                             return laid;
                         }),

@@ -3,6 +3,7 @@
 #include "pagamento_fixture.h"
 #include "dropdowncases.h"
 #include "finance/account/accountrules.h"
+#include "finance/api/paymentlayout.h"
 #include "shell/dialogs/f3sql.h"
 #include <QCheckBox>
 #include <QListWidget>
@@ -382,6 +383,8 @@ TEST_F(SplitDialog, AnAccountRowWithAProjectedFineGrowsWithItsOwnAmount)
     EXPECT_EQ(row.front(), QStringLiteral("152|Pag. Conta Cliente, Ref.:VN-1; Pag. Conta Cliente, Ref.:") + kVenda
                                + QStringLiteral(" [Multa projetada sobre 150,0000 = 152,0000]"));
     EXPECT_EQ(finance::internal::projectedOwn(row.front().section(u'|', 1), 152), std::optional<double>(150));
+    // The sale is still found on the row, its reference before the note.
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from recpag where ") + finance::accountReferenceSql(kVenda)), QStringList{QStringLiteral("1")});
 }
 
 // A sale on the account stays paid when the next one grows the row: sent

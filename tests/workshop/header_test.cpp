@@ -205,14 +205,17 @@ TEST_F(Oficina, DeletingAHeaderTakesItsLinesAndLedgerRows)
     }));
     ASSERT_EQ(value(QStringLiteral("select count(*) from serie")), QStringLiteral("0"));
     // Paid 30 in an instalment with its till row, the rest charged to the
-    // customer's account, whose row holds 20 of another sale besides.
+    // customer's account, whose row holds 20 of another sale besides and a
+    // fine of 2 projected over both.
     const double total = value(QStringLiteral("select total from os")).toDouble();
     ASSERT_GT(total, 30);
     run(QStringLiteral("insert into recpag (empresa,documento,cliente,tipo,valorprevisto) values ('LOJA','") + os
         + QStringLiteral("-F01','CLIENTE A','2',30), ('LOJA','") + os + QStringLiteral("1-F01','CLIENTE A','2',5)"));
+    const auto four = [](double v) { return QString::number(v, 'f', 4).replace(u'.', u','); };
     run(QStringLiteral("insert into recpag (empresa,documento,cliente,tipo,valorprevisto,historico) values ('LOJA','C.CLIENTE','CLIENTE A','2',")
-        + QString::number(total - 30 + 20) + QStringLiteral(",'Pag. Conta Cliente, Ref.:VN-00000003/24; Pag. Conta Cliente, Ref.:") + os
-        + QStringLiteral("')"));
+        + QString::number(total - 30 + 22) + QStringLiteral(",'Pag. Conta Cliente, Ref.:VN-00000003/24; Pag. Conta Cliente, Ref.:") + os
+        + QStringLiteral(" [Multa projetada sobre ") + four(total - 30 + 20) + QStringLiteral(" = ") + four(total - 30 + 22)
+        + QStringLiteral("]')"));
     run(QStringLiteral("delete from caixa"));
     run(QStringLiteral("insert into caixa (empresa,documento,valor) values ('LOJA','") + os + QStringLiteral("-F01',30), ('LOJA','") + os
         + QStringLiteral("1-F01',5)"));
@@ -224,7 +227,8 @@ TEST_F(Oficina, DeletingAHeaderTakesItsLinesAndLedgerRows)
     EXPECT_EQ(value(QStringLiteral("select count(*) from os")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("0"));
     EXPECT_EQ(rows(QStringLiteral("select documento,valorprevisto,coalesce(historico,'') from recpag order by recno")),
-              (QStringList{os + QStringLiteral("1-F01|5|"), QStringLiteral("C.CLIENTE|20|Pag. Conta Cliente, Ref.:VN-00000003/24")}));
+              (QStringList{os + QStringLiteral("1-F01|5|"),
+                           QStringLiteral("C.CLIENTE|22|Pag. Conta Cliente, Ref.:VN-00000003/24 [Multa projetada sobre 20,0000 = 22,0000]")}));
     EXPECT_EQ(rows(QStringLiteral("select documento from caixa")), QStringList{os + QStringLiteral("1-F01")});
     EXPECT_EQ(rows(QStringLiteral("select empresa,codigo,codigobarra from serie")), QStringList{QStringLiteral("LOJA|P1|SN1")});
     EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("100"));

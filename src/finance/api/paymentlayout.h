@@ -58,7 +58,9 @@ void addPayment(data::DocumentRecord& record, const PaymentLayout& layout, const
 QStringList accountReferencePatterns(const QString& numero);
 QString accountReferenceSql(const QString& numero);
 // The history without `numero`'s reference (a document removed from the
-// account), the other documents' kept in their order.
-QString withoutAccountReference(const QString& historico, const QString& numero);
+// account), the other documents' kept in their order; a row of value
+// `valorprevisto` whose fine was projected keeps its note, both amounts
+// lowered by `lowered`, what the document took off the row.
+QString withoutAccountReference(const QString& historico, const QString& numero, double valorprevisto = 0, double lowered = 0);
 
 } // namespace finance
