@@ -280,6 +280,12 @@ TEST(ComissaoRules, AmountsRoundAsTheSaleStoresThem)
     ASSERT_EQ(r.rows.size(), 1u);
     EXPECT_DOUBLE_EQ(r.rows[0].apagar, stored);
     EXPECT_DOUBLE_EQ(stored, 6.25);
+    // Its return takes back what the sale paid.
+    for (const char* kind : {"1", "7"}) {
+        const SalesResult document = runSales(sale(208.16, 3, 6.25, QLatin1String(kind)), {line(208.16)});
+        ASSERT_EQ(document.rows.size(), 1u) << kind;
+        EXPECT_DOUBLE_EQ(document.rows[0].apagar, kind == std::string_view("1") ? 6.25 : -6.25) << kind;
+    }
 }
 
 // The employee's choice: only the employee's lines, or, in the all-products

@@ -23,8 +23,10 @@ double roundHalfUp(double value, int decimals)
         return value;
     // Money rounds the program's way, as a sale rounds the commission it
     // stores, so that the run pays what the till would have stored.
+    // A return's amount is the sale's with its sign turned: its size rounds
+    // as the sale's does, so that a sale returned whole nets to nothing.
     if (decimals == shell::MoneyDecimals())
-        return shell::RoundByPrecision(2, value);
+        return value < 0 ? -shell::RoundByPrecision(2, -value) : shell::RoundByPrecision(2, value);
     const double scale = std::pow(10.0, decimals);
     // A hair over half a unit of the last place so that 0.125 stored as
     // 0.12499999 still goes up.
