@@ -441,6 +441,14 @@ void TOficinaDb::writeHeaderDeletion(db::Query& d)
                                  .remove = true});
         pagoNasLinhas += RecPag.numberOf(u"VALORPREVISTO"_s);
     }
+    // Its rows already archived were paid too: the account holds none of them.
+    if (ledgerTable == u"recpag"_s) {
+        db::Query archived(&hub_.ZivaraRede);
+        if (!hub_.sql().OpenQueryRetrying(archived, hub_.ZivaraRede, linhasDoDocumento(u"hstconta"_s), true))
+            throw db::Error("hstconta: the order's archived rows cannot be read");
+        for (archived.first(); !archived.eof(); archived.next())
+            pagoNasLinhas += archived.numberOf(u"VALORPREVISTO"_s);
+    }
     for (OsDetalhe.first(); !OsDetalhe.eof(); OsDetalhe.next()) {
         r.changes.push_back({.table = u"osdet"_s, .key = {{u"recno"_s, OsDetalhe.numberOf(u"RECNO"_s)}}, .remove = true});
         linhaQueVolta(OsDetalhe).addTo(r.estoque, r.inserts);

@@ -204,17 +204,19 @@ TEST_F(Oficina, DeletingAHeaderTakesItsLinesAndLedgerRows)
         db->OsDetalhe.post();
     }));
     ASSERT_EQ(value(QStringLiteral("select count(*) from serie")), QStringLiteral("0"));
-    // Paid 30 in an instalment with its till row, the rest charged to the
-    // customer's account, whose row holds 20 of another sale besides and a
-    // fine of 2 projected over both.
+    // Paid 30 in an instalment with its till row and 10 in another archived
+    // since, the rest charged to the customer's account, whose row holds 20
+    // of another sale besides and a fine of 2 projected over both.
     const double total = value(QStringLiteral("select total from os")).toDouble();
     ASSERT_GT(total, 30);
     run(QStringLiteral("insert into recpag (empresa,documento,cliente,tipo,valorprevisto) values ('LOJA','") + os
         + QStringLiteral("-F01','CLIENTE A','2',30), ('LOJA','") + os + QStringLiteral("1-F01','CLIENTE A','2',5)"));
+    run(QStringLiteral("insert into hstconta (empresa,documento,cliente,tipo,valorprevisto) values ('LOJA','") + os
+        + QStringLiteral("-F02','CLIENTE A','4',10)"));
     const auto four = [](double v) { return QString::number(v, 'f', 4).replace(u'.', u','); };
     run(QStringLiteral("insert into recpag (empresa,documento,cliente,tipo,valorprevisto,historico) values ('LOJA','C.CLIENTE','CLIENTE A','2',")
-        + QString::number(total - 30 + 22) + QStringLiteral(",'Pag. Conta Cliente, Ref.:VN-00000003/24; Pag. Conta Cliente, Ref.:") + os
-        + QStringLiteral(" [Multa projetada sobre ") + four(total - 30 + 20) + QStringLiteral(" = ") + four(total - 30 + 22)
+        + QString::number(total - 40 + 22) + QStringLiteral(",'Pag. Conta Cliente, Ref.:VN-00000003/24; Pag. Conta Cliente, Ref.:") + os
+        + QStringLiteral(" [Multa projetada sobre ") + four(total - 40 + 20) + QStringLiteral(" = ") + four(total - 40 + 22)
         + QStringLiteral("]')"));
     run(QStringLiteral("delete from caixa"));
     run(QStringLiteral("insert into caixa (empresa,documento,valor) values ('LOJA','") + os + QStringLiteral("-F01',30), ('LOJA','") + os
