@@ -3,6 +3,7 @@
 // month's sheet with its adjustments, totals and print.
 #include "fixtures.h"
 #include "hubtest.h"
+#include "platform/db/crashpoint.h"
 #include "platform/report/prepared.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -490,6 +491,25 @@ TEST_F(TimeClock, APunchDoesNotOverwriteOneStoredMeanwhile)
     QTest::mouseClick(first->siga_[0], Qt::LeftButton);
     EXPECT_EQ(punched(u"ANA"_s, u"2025-03-18"_s), u"08:03:00|||"_s);
     EXPECT_TRUE(lastBox().contains(u"outro micro"_s)) << lastBox().toStdString();
+}
+
+// Two workstations building one employee's month at once: a day the other
+// wrote after this one looked for it is not written again, and the month
+// counts it once.
+TEST_F(TimeClock, AMonthBuiltMeanwhileElsewhereKeepsOneRowADay)
+{
+    bool written = false;
+    db::setStepHook([&](const char* step) {
+        if (written || QLatin1String(step) != QLatin1String("ponto.mes.dia"))
+            return;
+        written = true;
+        exec(u"insert into `%1`.ponto (usuario,data,entradaturnoum,saidaturnoum) values ('ANA','2025-03-01','08:00','09:00')"_s);
+    });
+    hub().office().PrepareTimeClockMonth(u"ANA"_s, u"18/03/2025"_s);
+    db::setStepHook({});
+    ASSERT_TRUE(written);
+    EXPECT_EQ(value(u"select count(*) from `%1`.ponto where usuario='ANA' and data='2025-03-01'"_s), u"1"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.ponto where usuario='ANA'"_s), u"31"_s);
 }
 
 } // namespace

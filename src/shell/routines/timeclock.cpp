@@ -4,6 +4,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
+#include "platform/db/crashpoint.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
@@ -60,6 +61,7 @@ void OfficeRoutines::PrepareTimeClockMonth(const QString& nickname, const QStrin
         const QDate day = ParseDateText(QStringLiteral("%1").arg(dayNumber, 2, 10, QLatin1Char('0')) + monthYear);
         if (!day.isValid() || day.year() < 1900 || rowExists(day))
             continue;
+        db::crashPoint("ponto.mes.dia");
         if (scheduled) {
             for (int i = 0; i < 4; ++i) {
                 QString value;
@@ -70,18 +72,22 @@ void OfficeRoutines::PrepareTimeClockMonth(const QString& nickname, const QStrin
                 cfg::set(hub_.settings, settingsOfShifts[i], value.isEmpty() ? QStringLiteral("0") : value);
             }
         }
+        // The day is written only where it is still missing, in the one
+        // statement: another workstation may be building the same month,
+        // and the table holds no key that would refuse a second row.
         QString sql;
         if (!scheduled && day.dayOfWeek() == Qt::Sunday) {
-            sql = QStringLiteral("insert into ponto  (usuario,data) VALUES (") + db::quote(nickname) + QLatin1Char(',')
-                + db::sqlDate(day) + QLatin1Char(')');
+            sql = QStringLiteral("insert into ponto  (usuario,data) select ") + db::quote(nickname) + QLatin1Char(',')
+                + db::sqlDate(day);
         } else {
             sql = QStringLiteral("insert into ponto  (usuario,data,entradaprevistaturnoum,saidaprevistaturnoum,"
-                                 "entradaprevistaturnodois,saidaprevistaturnodois)  VALUES (")
+                                 "entradaprevistaturnodois,saidaprevistaturnodois)  select ")
                 + db::quote(nickname) + QLatin1Char(',') + db::sqlDate(day);
             for (const cfg::TextSetting setting : settingsOfShifts)
                 sql += QLatin1Char(',') + db::quote(cfg::get(hub_.settings, setting));
-            sql += QLatin1Char(')');
         }
+        sql += QStringLiteral(" from dual where not exists (select 1 from ponto where usuario=") + db::quote(nickname)
+            + QStringLiteral(" and data=") + db::sqlDate(day) + QLatin1Char(')');
         hub_.sql().ExecNetworkSql(sql);
     }
     hub_.panels().ShowStatusPanel(QString());
