@@ -508,9 +508,8 @@ void TPontoEletronico::SigaClick()
 
 QString TPontoEletronico::sheetSql() const
 {
-    const QString employee = admin_ ? CbFuncionario->currentText() : shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
-    return u"select * from ponto where usuario="_s + db::quote(employee) + u" and month(data)='"_s
-        + QString::number(sheetMonth()) + u"' and year(data)='"_s + QString::number(sheetYear()) + u"' order by data"_s;
+    return u"select * from ponto where usuario="_s + db::quote(shown_.employee) + u" and month(data)='"_s
+        + QString::number(shown_.month) + u"' and year(data)='"_s + QString::number(shown_.year) + u"' order by data"_s;
 }
 
 void TPontoEletronico::CbFuncionarioChange()
@@ -519,8 +518,13 @@ void TPontoEletronico::CbFuncionarioChange()
     const QString user = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     if (!admin_ && CbFuncionario->currentText() != user)
         CbFuncionario->setCurrentIndex(CbFuncionario->findText(user));
-    const QString employee = admin_ ? CbFuncionario->currentText() : user;
-    shown_ = {employee, sheetMonth(), sheetYear()};
+    loadSheet({admin_ ? CbFuncionario->currentText() : user, sheetMonth(), sheetYear()});
+}
+
+void TPontoEletronico::loadSheet(const Shown& sheet)
+{
+    shown_ = sheet;
+    const QString& employee = shown_.employee;
     LbAjustes->setText(u"0"_s);
     LbPercentual->setText(u"0%"_s);
     QByteArray photo;
@@ -712,7 +716,8 @@ bool TPontoEletronico::saveAdjustment()
     Ajustado.fieldByName(u"usuarioocorrencia"_s).setAsString(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario));
     Ajustado.post();
     hub_.auditLog().WriteAuditLog(u"Ponto Ocorrência"_s, u"Funcionário = "_s + employee);
-    CbFuncionarioChange();
+    // The sheet on screen, not the employee or month typed above it since.
+    loadSheet(shown_);
     return true;
 }
 

@@ -120,6 +120,8 @@ private:
         QString employee;
         int month = 0, year = 0;
     } shown_;
+    // Loads the sheet of that employee and month, with its totals.
+    void loadSheet(const Shown& sheet);
     DaySlots daySlots_;
     Totals totals_;
     std::vector<RowValues> values_;

@@ -512,4 +512,34 @@ TEST_F(TimeClock, AMonthBuiltMeanwhileElsewhereKeepsOneRowADay)
     EXPECT_EQ(value(u"select count(*) from `%1`.ponto where usuario='ANA'"_s), u"31"_s);
 }
 
+// A day adjusted after another employee was chosen, without "Montar": the
+// save reloads the sheet on screen, not the one chosen above it.
+TEST_F(TimeClock, SavingADayKeepsTheSheetShown)
+{
+    hub().office().PrepareTimeClockMonth(u"ANA"_s, u"18/03/2025"_s);
+    exec(u"insert into `%1`.ponto (usuario,data,entradaturnoum,saidaturnoum) values ('BETO','2025-03-17','08:00','09:00')"_s);
+    auto s = open();
+    s->Pg->setCurrentIndex(1);
+    ASSERT_EQ(s->Folha.textOf(u"usuario"_s), u"ANA"_s);
+    s->CbFuncionario->setCurrentIndex(s->CbFuncionario->findText(u"BETO"_s));
+    s->DataPonto->setText(u"02/2025"_s);
+    s->DbgAjustado->setCurrentIndex(s->ajustadoModel->index(17, s->ajustadoModel->columnOf(u"CorrecaoEntradaturnoum"_s)));
+    s->ajustadoModel->setData(s->DbgAjustado->currentIndex(), u"08:00"_s, Qt::EditRole);
+    s->DbgAjustado->setCurrentIndex(s->ajustadoModel->index(17, s->ajustadoModel->columnOf(u"motivo"_s)));
+    s->ajustadoModel->setData(s->DbgAjustado->currentIndex(), u"ATESTADO"_s, Qt::EditRole);
+    QTest::keyClicks(s->Ocorrencia, u"consulta"_s);
+    // A mere move to the next day saves the 18th.
+    s->DbgAjustado->setCurrentIndex(s->ajustadoModel->index(18, 2));
+    EXPECT_EQ(value(u"select ifnull(motivo,'') from `%1`.ponto where usuario='ANA' and data='2025-03-18'"_s), u"ATESTADO"_s);
+    EXPECT_EQ(s->Folha.recordCount(), 31);
+    EXPECT_EQ(s->Folha.textOf(u"usuario"_s), u"ANA"_s);
+    EXPECT_EQ(s->Ajustado.textOf(u"usuario"_s), u"ANA"_s);
+    EXPECT_EQ(s->LbAjustes->text(), u"1"_s);
+    s->Preview->click();
+    ASSERT_TRUE(s->lastPrint());
+    EXPECT_TRUE(s->lastPrint()->dump().contains(u"Horas Trabalhadas de ANA Mês/Ano=03/2025"_s));
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+}
+
 } // namespace
