@@ -65,13 +65,16 @@ bool entrySerials(Kind kind)
 // The deletion's write finds the row it gives back as this workstation
 // read it, and holds it to its commit: a row another workstation deleted or
 // changed meanwhile (its quantity, its mark) refuses the whole write, so that
-// its goods never go back twice.
+// its goods never go back twice. The quantity is compared at the four
+// places its column keeps: the screen may still hold one typed with more,
+// which the row stored rounded.
 data::RowGuard lineAsRead(const QString& table, const db::Query& line, const QString& refusal)
 {
     const QString qtde = txt(line, u"QTDE"_s);
     return {.table = table,
             .key = {{u"recno"_s, txt(line, u"RECNO"_s)},
-                    {u"qtde"_s, qtde.isEmpty() ? QJsonValue() : QJsonValue(num(line, u"QTDE"_s))},
+                    {u"round(qtde,4)"_s,
+                     qtde.isEmpty() ? QJsonValue() : QJsonValue(shell::RoundHalfAwayFromZero(num(line, u"QTDE"_s), 4))},
                     {u"coalesce(tipo,'')"_s, txt(line, u"TIPO"_s)}},
             .refusal = refusal,
             .lock = true};

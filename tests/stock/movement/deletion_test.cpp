@@ -164,6 +164,36 @@ TEST_F(Deletion, ALineGivesBackItsSerialAndTheFiscalEditionKeepsItMarked)
     EXPECT_EQ(balance("P"), QStringLiteral("53"));
 }
 
+// A line typed with more places than the column keeps is stored rounded,
+// while the screen still holds what was typed: its deletion finds its row
+// all the same, and its goods come back.
+TEST_F(Deletion, ALineTypedWithMorePlacesThanStoredIsDeletedFromTheScreen)
+{
+    hub().ListaDireitos << QStringLiteral("movimentoexcluiritem");
+    hub().setSetting(QStringLiteral("DataDisplay"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    product(QStringLiteral("P"), 50, 10);
+    newHeader(Kind::Venda);
+    venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("CLI"));
+    venda().fieldByName(QStringLiteral("EMPRESA")).setAsString(QStringLiteral("LOJA"));
+    venda().fieldByName(QStringLiteral("TIPO")).setAsString(stock::kindCode(Kind::Venda));
+    venda().fieldByName(QStringLiteral("DATA")).setAsDate(QDate::currentDate());
+    newLine();
+    db::Query& d = items();
+    d.fieldByName(QStringLiteral("CODIGO")).setAsString(QStringLiteral("P"));
+    d.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("PRODUTO P"));
+    d.fieldByName(QStringLiteral("UNIDADE")).setAsString(QStringLiteral("UN"));
+    d.fieldByName(QStringLiteral("QTDE")).setAsFloat(1.23456);
+    d.fieldByName(QStringLiteral("PRECOVENDA")).setAsFloat(10);
+    ASSERT_TRUE(runs([&] { d.post(); })) << qPrintable(lastMessage());
+    ASSERT_EQ(value(QStringLiteral("select qtde+0 from vendadet where numero='VN1'")), QStringLiteral("1,2346"));
+    const QString posted = balance("P");
+
+    ASSERT_TRUE(remove(items())) << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where numero='VN1'")), QStringLiteral("0"));
+    EXPECT_NE(balance("P"), posted);
+    EXPECT_EQ(items().recordCount(), 0);
+}
+
 TEST_F(Deletion, AStruckLineOfTheFiscalEditionMovesItsStockOnceAndCountsInNoTotal)
 {
     ensure(QStringLiteral("contador"));
