@@ -76,6 +76,14 @@ protected:
         conversionOf(*screen).keepQuote().setChecked(keep);
         screen->findChild<QPushButton*>(u"SigaConverter"_s)->click();
     }
+    // The current quote converted into a sale: the sale's number.
+    QString convertedToSale()
+    {
+        open();
+        choose(Kind::Orcamento);
+        convert(u"Orçamento -> Venda"_s);
+        return value(u"select numero from venda"_s);
+    }
     static QStringList rows(const QString& sql)
     {
         db::Query q(&hub().ZivaraRede);
@@ -152,10 +160,7 @@ TEST_F(DocumentConversion, APartConvertedTakesItsShareOfTheMoneyAndLeavesTheRest
     product(u"P2"_s, 100);
     exec(u"insert into validade (Empresa,Codigo,Lote,Saldo) values ('LOJA','P1','L1',10)"_s);
     ledgerRows(u"CLIENTE A"_s, {{"OR-1-F01 2 12.67", -10, -7}, {"OR-1-F02 2 12.67", -10, 20}, {"OR-1-F03 2 12.66", -10, 50}});
-    open();
-    choose(Kind::Orcamento);
-    convert(u"Orçamento -> Venda"_s);
-    const QString sale = value(u"select numero from venda"_s);
+    const QString sale = convertedToSale();
     ASSERT_TRUE(sale.startsWith(u"VN-"_s)) << qPrintable(lastMessage());
     // 12 of the 40 in goods: 30% of the discount and of the surcharge.
     EXPECT_EQ(rows(u"select codigo,qtde+0,total+0,lote from vendadet"_s), QStringList{u"P1 4 12 L1"_s});
@@ -170,6 +175,23 @@ TEST_F(DocumentConversion, APartConvertedTakesItsShareOfTheMoneyAndLeavesTheRest
               (QStringList{u"OR-1-F01 2 8,87 "_s + today(-7), u"OR-1-F02 2 8,87 "_s + today(20), u"OR-1-F03 2 8,86 "_s + today(50),
                            sale + u"-F01 2 3,8 "_s + today(3), sale + u"-F02 2 3,8 "_s + today(30),
                            sale + u"-F03 2 3,8 "_s + today(60)}));
+}
+
+// Where the earlier shares rounded up and the last instalment holds little
+// or nothing, what the rounding leaves goes to the last row that can take
+// it: no share is below nothing nor above its own row, and they still add
+// up to the part converted.
+TEST_F(DocumentConversion, ThePartsOfTheInstalmentsStayWithinTheirRows)
+{
+    quote(u"OR-1"_s, {u"P1 2 1.01 1"_s});
+    exec(u"update os set total=2.02"_s);
+    product(u"P1"_s, 100);
+    ledgerRows(u"CLIENTE A"_s, {{"OR-1-F01 2 1.01", -10, -7}, {"OR-1-F02 2 1.01", -10, 20}, {"OR-1-F03 2 0", -10, 50}});
+    const QString sale = convertedToSale();
+    ASSERT_TRUE(sale.startsWith(u"VN-"_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(rows(u"select total+0 from venda"_s), QStringList{u"1,01"_s});
+    EXPECT_EQ(rows(u"select documento,valorprevisto+0 from recpag order by documento"_s),
+              (QStringList{u"OR-1-F01 0,5"_s, u"OR-1-F02 0,51"_s, u"OR-1-F03 0"_s, sale + u"-F01 0,51"_s, sale + u"-F02 0,5"_s}));
 }
 
 // Two workstations converting the same quote: the one that writes second

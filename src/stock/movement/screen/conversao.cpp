@@ -83,6 +83,30 @@ struct SourceLine {
     QHash<QString, double> amounts;  // its kSharedLineAmounts that are not null
 };
 
+// The shares of `moving` over ledger rows of `amounts` (adding up to
+// `planned`), each by its amount to the money's places and none below
+// nothing nor beyond its own row: what the rounding leaves goes to the last
+// rows that can take it, so that the shares add up to `moving`.
+std::vector<double> ledgerShares(const std::vector<double>& amounts, double moving, double planned, int money)
+{
+    const auto within = [&](size_t i, double share) {
+        return std::clamp(shell::RoundHalfAwayFromZero(share, money), std::min(0.0, amounts[i]), std::max(0.0, amounts[i]));
+    };
+    std::vector<double> shares;
+    double shared = 0;
+    for (size_t i = 0; i < amounts.size(); ++i) {
+        shares.push_back(within(i, planned != 0 ? amounts[i] * moving / planned : 0));
+        shared += shares.back();
+    }
+    double left = shell::RoundHalfAwayFromZero(moving - shared, money);
+    for (size_t i = shares.size(); i-- > 0 && left != 0;) {
+        const double share = within(i, shares[i] + left);
+        left = shell::RoundHalfAwayFromZero(left - (share - shares[i]), money);
+        shares[i] = share;
+    }
+    return shares;
+}
+
 } // namespace
 
 DocumentConversion::DocumentConversion(DocumentContext& screen) : screen_(screen)
@@ -582,9 +606,9 @@ void DocumentConversion::convert(bool range)
     if (!merge) {
         // The ledger rows follow the document, keeping their distance from
         // the document's date. A part converted takes the converted amount
-        // of them, spread over the rows by their amounts (the last one
-        // taking what the rounding leaves): each row gives a copy of the new
-        // number its share, the source's row keeping the rest.
+        // of them, spread over the rows by their amounts (what the rounding
+        // leaves going to the last rows that can take it): each row gives a
+        // copy of the new number its share, the source's row keeping the rest.
         db::Query ledger(&hub.ZivaraRede);
         hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
                                      u"select * from recpag where (documento="_s
@@ -595,17 +619,19 @@ void DocumentConversion::convert(bool range)
                                      true);
         const int money = shell::MoneyDecimals();
         double planned = 0;
+        std::vector<double> amounts;
         for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
-            planned += num(ledger, u"VALORPREVISTO"_s);
+            amounts.push_back(num(ledger, u"VALORPREVISTO"_s));
+            planned += amounts.back();
             ++ledgerRows;
         }
         const double moving = shell::RoundHalfAwayFromZero(std::max(0.0, std::min(headerTotal, planned)), money);
         const bool wholeRows = wholeSource || moving >= planned;
-        double shared = 0;
-        int row = 0;
+        const std::vector<double> shares = wholeRows ? std::vector<double>() : ledgerShares(amounts, moving, planned, money);
+        size_t row = 0;
         const QString stamp = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
         for (ledger.first(); ledger.isOpen() && !ledger.eof(); ledger.next()) {
-            const bool last = ++row == ledgerRows;
+            const size_t at = row++;
             const QDate issued = ledger.fieldByName(u"DATADOCUMENTO"_s).asDate();
             const QDate due = ledger.fieldByName(u"DATAVENCIMENTO"_s).asDate();
             const QDate paid = ledger.fieldByName(u"DATAPAGAMENTO"_s).asDate();
@@ -638,10 +664,8 @@ void DocumentConversion::convert(bool range)
                 record.changes.push_back({u"recpag"_s, key, {}, set});
                 continue;
             }
-            const double amount = num(ledger, u"VALORPREVISTO"_s);
-            const double part = last ? shell::RoundHalfAwayFromZero(moving - shared, money)
-                                     : shell::RoundHalfAwayFromZero(planned != 0 ? amount * moving / planned : 0, money);
-            shared += part;
+            const double amount = amounts[at];
+            const double part = shares[at];
             if (part == 0)
                 continue;
             data::RowValues taken = data::rowValues(ledger);
