@@ -187,6 +187,8 @@ FinanceFilter buildFinanceFilter(const FinanceFilterInput& in)
         C += companies.caption;
         f.companyCondition = companies.condition;
     }
+    if (!in.visibleCondition.isEmpty())
+        join(F, in.visibleCondition);
     if (!forms.isEmpty() && forms.size() != in.forms.size()) {
         join(F, u"("_s + forms.join(u" or "_s) + u")"_s);
         C += formCaption;

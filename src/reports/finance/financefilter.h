@@ -41,6 +41,9 @@ struct FinanceFilterInput {
     QList<CheckItem> forms;
     bool companiesVisible = false;
     QList<CheckItem> companies;
+    // The companies the user may see, where he may not see the whole group
+    // (empty when he may): joined whatever is ticked or shown.
+    QString visibleCondition;
 
     // Parties and account filter whether or not the panel shows them.
     QString cliente, fornecedor, conta;

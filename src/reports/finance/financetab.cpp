@@ -494,6 +494,16 @@ FinanceFilterInput FinanceTab::readFilterInput(const QString& entryKind) const
     in.forms = financeChecks(c<QListWidget>(u"CbForma"_s));
     in.companiesVisible = shown(u"CbEmpresa"_s);
     in.companies = financeChecks(c<QListWidget>(u"CbEmpresa"_s));
+    // The ledger rows of the companies the user may see: unticking every
+    // company of his list (or an item that hides the list) leaves out no
+    // company of his, and takes in none of the others.
+    const data::TGenericoDb& dm = data::moduleOf(hub_);
+    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+        for (const QString& company : dm.EmpresaGrupo)
+            if (!hub_.prices().EmpresaVisivel.contains(company)) {
+                in.visibleCondition = dm.FiltroEmpresaVisivel.isEmpty() ? u"(1=0)"_s : dm.FiltroEmpresaVisivel;
+                break;
+            }
     in.cliente = c<QLineEdit>(u"EdCliente"_s)->text();
     in.fornecedor = c<QLineEdit>(u"EdFornecedor"_s)->text();
     in.conta = c<QComboBox>(u"ContaEspecifica"_s)->currentText();
@@ -519,21 +529,8 @@ void FinanceTab::FiltroRecPag(const QString& entryKind)
     }
     centre_.FiltroFinanceiro = filter_.condition;
     centre_.FiltroClienteFinanceiro = filter_.customerCondition;
-    // The ledger rows of the companies the user may see: unticking every
-    // company of his list (or an item that hides the list) leaves out no
-    // company of his, and takes in none of the others.
-    QString visible;
-    const data::TGenericoDb& dm = data::moduleOf(hub_);
-    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
-        for (const QString& company : dm.EmpresaGrupo)
-            if (!hub_.prices().EmpresaVisivel.contains(company)) {
-                visible = dm.FiltroEmpresaVisivel.isEmpty() ? u"(1=0)"_s : dm.FiltroEmpresaVisivel;
-                break;
-            }
     db::Query* recpag = centre_.data().dataset(u"RecPag"_s);
-    finrep::readOrStop(hub_, *recpag, u"recpag"_s,
-                       u"select * from recpag where "_s + filter_.condition
-                           + (visible.isEmpty() ? QString() : u" and "_s + visible));
+    finrep::readOrStop(hub_, *recpag, u"recpag"_s, u"select * from recpag where "_s + filter_.condition);
 }
 
 void FinanceTab::RelatorioContas()
