@@ -307,7 +307,7 @@ void TOficinaDb::OSBeforePost(db::Query& d)
             tela_.focar(u"DbNomeVendedor"_s);
             stop();
         }
-        d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(d.numberOf(u"TOTAL"_s) * d.numberOf(u"COMISSAO"_s) / 100);
+        d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(OficinaRules::comissaoDaLinha(d.numberOf(u"TOTAL"_s), d.numberOf(u"COMISSAO"_s)));
         validando_ = was;
     }
     // 8. The kind follows the number (a new one's is drawn with its write).

@@ -56,7 +56,7 @@ void TOficinaDb::validarCabecalho(db::Query& d, const QString& f)
             d.cancel();
             stop();
         }
-        d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(d.numberOf(u"TOTAL"_s) * d.numberOf(u"COMISSAO"_s) / 100);
+        d.fieldByName(u"VLCOMISSAO"_s).setAsFloat(OficinaRules::comissaoDaLinha(d.numberOf(u"TOTAL"_s), d.numberOf(u"COMISSAO"_s)));
     } else if (f == u"PLACA"_s && !d.textOf(f).trimmed().isEmpty()) {
         db::Query row(&hub_.ZivaraRede);
         if (row.open(u"select contratovencimento from veiculos where placa="_s + db::quote(d.textOf(f)) + u" limit 1"_s) && !row.isEmpty()
