@@ -24,6 +24,7 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/invoicenumber.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -740,12 +741,16 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
 
     const qint64 n = shell::ParseIntegerText(shell::KeepDigits(n6));
     const qint64 d = shell::ParseIntegerText(shell::KeepDigits(source_.value(QStringLiteral("NF")).toString()));
-    qint64 counter = 0;
-    {
-        db::Query c(&hub_.ZivaraRede);
-        if (c.open(QStringLiteral("select NumNotaFiscal from contador limit 1")) && !c.isEmpty())
-            counter = c.field(0).asInteger();
+    // A counter the server does not give is not taken for 0: the sequence
+    // would be changed unasked.
+    const std::optional<qint64> read = shell::readInvoiceCounter(
+        hub_.ZivaraRede, QStringLiteral("NumNotaFiscal"),
+        QStringLiteral("A Nota Fiscal não foi impressa: verifique a conexão com o servidor e imprima a nota de novo"));
+    if (!read) {
+        EdNumero->setFocus();
+        return false;
     }
+    const qint64 counter = *read;
     const bool sequenceChange = changesSequence(counter, d, n);
     if (sequenceChange
         && ui::ShowMessageBox(invoiceNickname(hub_) + QStringLiteral(", você está alterando a sequência de Númeração de Nota Fiscal que é de [")

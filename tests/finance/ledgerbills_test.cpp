@@ -3,6 +3,7 @@
 // buttons handing the right rows on.
 #include "boxanswers.h"
 #include "routine_fixture.h"
+#include "statementlog.h"
 #include "finance/ledger/cprcontas.h"
 #include "finance/ledger/ledgerbills.h"
 #include "shell/menu/screenkeys.h"
@@ -136,6 +137,34 @@ TEST_F(LedgerBills, ServiceInvoiceTakesTheMarksElseTheCurrentRow)
     EXPECT_EQ(asked.value(2), QStringLiteral("000042"));
     EXPECT_EQ(rows(asked.value(5)).size(), 2);
     EXPECT_EQ(value(QStringLiteral("select NumNotaFiscalServico from contador")), QStringLiteral("41")) << "not advanced";
+    s->close();
+}
+
+// A row without a number of its own whose counter the server does not
+// give: no invoice is opened on a number drawn from nothing, and the user
+// is told to check the connection.
+TEST_F(LedgerBills, AnUnreadCounterOpensNoInvoice)
+{
+    row("OS-3/25", "90");
+    QPointer<TCprContas> s = open();
+    const struct {
+        QLatin1String key, opened;
+        const char* column;
+    } cases[] = {{finance::screens::NotaFiscalServicoPrint, printing::screens::NotaServicoShow, "NumNotaFiscalServico"},
+                 {finance::screens::NotaFiscalServicoProduto, printing::screens::MostrarNotaFiscal, "NumNotaFiscal"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        BoxAnswers boxes;
+        {
+            const FailingRead failing(hub().ZivaraRede, QStringLiteral("select %1 from contador").arg(QLatin1String(c.column)),
+                                      QStringLiteral("contador"), QLatin1String(c.column));
+            EXPECT_TRUE(through(s, c.key, c.opened).isEmpty());
+            EXPECT_GT(failing.reached, 0);
+        }
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("não foi possível ler o contador de Notas Fiscais")));
+        EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("verifique a conexão com o servidor")));
+    }
     s->close();
 }
 

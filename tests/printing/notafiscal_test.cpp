@@ -3,6 +3,7 @@
 // driven by keys through numbering and posting.
 #include "hubtest.h"
 #include "paperfixture.h"
+#include "statementlog.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -551,6 +552,33 @@ TEST_F(GoodsInvoice, QuestionsComeFirstAndARefusalWritesNothing)
     for (QDialog* d : printing::openPreviews())
         d->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The counter the sequence question reads refused by the server: the print
+// stops with the message to check the connection, before anything is laid
+// out or written (a counter taken for 0 asked nothing and moved the
+// sequence to the number typed).
+TEST_F(GoodsInvoice, AnUnreadCounterStopsThePrint)
+{
+    net(u"insert into venda (recno,numero,empresa,tipo,total,cliente) values (1,'VN-3/06','LOJA1','1',10,'BEA')"_qs);
+    net(u"insert into cliente (fantasia,nome) values ('BEA','BEATRIZ')"_qs);
+    items(1, 10);
+    const QString untouched = state();
+    QPointer<TNotaFiscalVenda> s = openScreen(u"300"_qs, u"LOJA1"_qs, u"VN-3/06"_qs);
+    {
+        const FailingRead failing(hub().ZivaraRede, u"select NumNotaFiscal from contador"_qs, u"contador"_qs, u"NumNotaFiscal"_qs);
+        EXPECT_FALSE(s->PreviewFiscalClick(false));
+        EXPECT_GT(failing.reached, 0);
+    }
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(u"não foi possível ler o contador de Notas Fiscais"_qs))
+        << qPrintable(ui::MessageBoxScript::shown()[0].text);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(u"verifique a conexão com o servidor"_qs));
+    EXPECT_FALSE(s->lastPrinted());
+    EXPECT_TRUE(printing::openPreviews().isEmpty());
+    // The counter's column comes back empty: the rest is as it was.
+    EXPECT_EQ(state().section(u'|', 1), untouched.section(u'|', 1));
+    s->close();
 }
 
 // A print that does not reach the printer (a file printer whose folder

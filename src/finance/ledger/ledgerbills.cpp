@@ -14,6 +14,7 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/invoicenumber.h"
 #include <QTableView>
 
 namespace finance::internal {
@@ -24,12 +25,17 @@ namespace {
 
 QString billsNickname(shell::HubContext& hub) { return shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario); }
 
-qint64 billsCounter(shell::HubContext& hub, const QString& column)
+// The invoice number of the row whose `nf` is given, the counter `column`
+// read only when the row has no number of its own; none when the server
+// does not give the counter, after its message.
+std::optional<QString> rowInvoiceNumber(shell::HubContext& hub, const QString& nf, const QString& column)
 {
-    db::Query q(&hub.ZivaraRede);
-    return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select "_s + column + u" from contador limit 1"_s, false) && !q.isEmpty()
-               ? q.field(0).asInteger()
-               : 0;
+    if (shell::ParseIntegerText(nf) != 0)
+        return ledgerInvoiceNumber(nf, 0);
+    const std::optional<qint64> counter = shell::readInvoiceCounter(hub.ZivaraRede, column);
+    if (!counter)
+        return std::nullopt;
+    return ledgerInvoiceNumber(nf, *counter);
 }
 
 } // namespace
@@ -146,14 +152,16 @@ void NotaFiscalServicoPrint(shell::HubContext& hub, TCprContas& screen)
     // The counter the invoice's print moves (the goods counter under one numbering).
     const QString counter = shell::cfg::isOn(hub, shell::cfg::networkOption::notafiscalunificada) ? u"NumNotaFiscal"_s
                                                                                                  : u"NumNotaFiscalServico"_s;
-    const QString number = ledgerInvoiceNumber(row.textOf(u"nf"_s), billsCounter(hub, counter));
+    const std::optional<QString> number = rowInvoiceNumber(hub, row.textOf(u"nf"_s), counter);
+    if (!number)
+        return;
     db::Query layout(&hub.ZivaraLocal);
     hub.sql().OpenQueryRetrying(layout, hub.ZivaraLocal, u"select Obs1,obs2,obs3,obs4,obs5,obs6,NomeServico,JurosAtraso from confignsf"_s,
                                 true);
     hub.sql().ExecLocalSql(u"update confignsf set NomeServico="_s + db::quote(u"Prestação de Serviço "_s));
     const QString iss = shell::FormatNumberText(shell::ParseFloatText(shell::cfg::get(hub.settings, shell::cfg::IssPadrao)), 2);
     shell::Screens::open(hub, printing::screens::NotaServicoShow,
-                         {u"Nota Fiscal Serviços"_s, data::kind::ServiceOrder, number, screen.dados().workingDate().toString(u"dd/MM/yyyy"_s), iss, sql,
+                         {u"Nota Fiscal Serviços"_s, data::kind::ServiceOrder, *number, screen.dados().workingDate().toString(u"dd/MM/yyyy"_s), iss, sql,
                           QString()},
                          &screen);
     // The rows show the number their invoice spent.
@@ -165,6 +173,9 @@ void NotaFiscalServicoProduto(shell::HubContext& hub, TCprContas& screen)
     db::Query& row = screen.dados().RecPag;
     if (!row.isOpen() || row.isEmpty() || !ExisteMovimento(hub, row.textOf(u"Documento"_s)))
         return;
+    const std::optional<QString> number = rowInvoiceNumber(hub, row.textOf(u"nf"_s), u"NumNotaFiscal"_s);
+    if (!number)
+        return;
     shell::cfg::set(hub.settings, shell::cfg::NomeCliente, QString());
     db::Query tmp(&hub.Tmp);
     tmp.exec(u"delete from detalhe"_s);
@@ -172,10 +183,9 @@ void NotaFiscalServicoProduto(shell::HubContext& hub, TCprContas& screen)
     const double amount = row.numberOf(u"ValorReal"_s) > 0 ? row.numberOf(u"ValorReal"_s) : row.numberOf(u"ValorPrevisto"_s);
     tmp.exec(u"insert into servico (descricao,precovenda,total,qtde,iss,unidade) values ("_s + db::quote(row.textOf(u"Historico"_s))
              + u","_s + shell::FormatSqlFloat(amount) + u","_s + shell::FormatSqlFloat(amount) + u",1,0,'UND')"_s);
-    const QString number = ledgerInvoiceNumber(row.textOf(u"nf"_s), billsCounter(hub, u"NumNotaFiscal"_s));
     shell::cfg::set(hub.settings, shell::cfg::NomeCliente, row.textOf(u"Cliente"_s));
     shell::Screens::open(hub, printing::screens::MostrarNotaFiscal,
-                         {number, row.textOf(u"Empresa"_s), u"Ravodad"_s, shell::cfg::get(hub.settings, shell::cfg::IssPadrao),
+                         {*number, row.textOf(u"Empresa"_s), u"Ravodad"_s, shell::cfg::get(hub.settings, shell::cfg::IssPadrao),
                           u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, QString(), row.textOf(u"Recno"_s)},
                          &screen, u"Dados Complementares da Nota Fiscal"_s);
     screen.RefreshClick();

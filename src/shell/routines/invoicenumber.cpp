@@ -21,13 +21,12 @@ QString proposedInvoiceNumber(const QString& nf, qint64 counter, bool* ok)
     return FormatZeroPadded(digits, 8) + RemoveDigitsAndSlashes(nf);
 }
 
-std::optional<qint64> readInvoiceCounter(db::Connection& server, const QString& column)
+std::optional<qint64> readInvoiceCounter(db::Connection& server, const QString& column, const QString& stopped)
 {
     db::Query c(&server);
     if (!c.open(QStringLiteral("select ") + column + QStringLiteral(" from contador limit 1"))) {
         ui::ShowMessageBox(currentNickname() + QStringLiteral(", não foi possível ler o contador de Notas Fiscais do servidor: ")
-                               + c.lastErrorText()
-                               + QStringLiteral(". A Nota Fiscal não foi aberta: verifique a conexão com o servidor e peça a nota de novo !!!"),
+                               + c.lastErrorText() + QStringLiteral(". ") + stopped + QStringLiteral(" !!!"),
                            QStringLiteral("Atenção..."), QStringLiteral("OK"), 0, ui::clRed);
         return std::nullopt;
     }

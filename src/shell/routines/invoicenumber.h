@@ -19,7 +19,10 @@ QString proposedInvoiceNumber(const QString& nf, qint64 counter, bool* ok = null
 // `contador` ("NumNotaFiscal", "NumNotaFiscalServico") on `server`, 0 when
 // the table holds no row. A counter the server does not give is not taken
 // for none (the number proposed would be one already printed): none, after
-// the message that the note was not opened and is to be asked for again.
-std::optional<qint64> readInvoiceCounter(db::Connection& server, const QString& column);
+// the message that the note was not opened (or, given `stopped`, what did
+// not happen and what to do again once the connection is back).
+std::optional<qint64> readInvoiceCounter(
+    db::Connection& server, const QString& column,
+    const QString& stopped = QStringLiteral("A Nota Fiscal não foi aberta: verifique a conexão com o servidor e peça a nota de novo"));
 
 } // namespace shell
