@@ -26,6 +26,7 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/invoicenumber.h"
 #include "shell/routines/text.h"
 #include <QDate>
 #include <QGridLayout>
@@ -485,7 +486,7 @@ void TCompraCombustivel::NotaFiscalClick()
         || tank.isEmpty())
         return plain(u"Produto da Bomba não Encontrado"_s);
     const QString nf = Moviment.textOf(u"NF"_s);
-    const std::optional<qint64> counter = invoiceCounter(hub_, nf);
+    const std::optional<qint64> counter = shell::invoiceCounterFor(hub_.ZivaraRede, nf, u"NumNotaFiscal"_s);
     if (!counter) {
         DbgMoviment->setFocus();
         return;

@@ -889,13 +889,6 @@ void TPistaMovimento::BtBoletoClick()
     RecPag.first();
 }
 
-std::optional<qint64> invoiceCounter(shell::HubContext& hub, const QString& nf)
-{
-    if (!nf.trimmed().isEmpty())
-        return 0;
-    return shell::readInvoiceCounter(hub.ZivaraRede, u"NumNotaFiscal"_s);
-}
-
 std::optional<QString> invoiceNumber(const QString& nf, qint64 counter)
 {
     const QString typed = nf.trimmed();
@@ -930,7 +923,7 @@ void TPistaMovimento::NotaFiscalClick()
                         + u" limit 1"_s))
         return refuse(u", Produto da Bomba não Encontrado !!!"_s);
     const QString nf = Moviment.textOf(u"NF"_s);
-    const std::optional<qint64> counter = invoiceCounter(hub_, nf);
+    const std::optional<qint64> counter = shell::invoiceCounterFor(hub_.ZivaraRede, nf, u"NumNotaFiscal"_s);
     if (!counter) {
         DbgMoviment->setFocus();
         return;

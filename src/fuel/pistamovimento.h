@@ -19,10 +19,6 @@ class ListOrder;
 // series letters after them, or the counter's next when it has none; none
 // when the NF holds no number.
 std::optional<QString> invoiceNumber(const QString& nf, qint64 counter);
-// The note counter the invoice number of a sale or purchase whose NF is
-// `nf` is drawn from: read from the server only when the NF is empty (0
-// otherwise); none when the server does not give it, after the message.
-std::optional<qint64> invoiceCounter(shell::HubContext& hub, const QString& nf);
 
 // The total of a forecourt sale broken down into lines, as SQL: its lines'
 // amount less the sale's discount plus its surcharge, to the cent. Each

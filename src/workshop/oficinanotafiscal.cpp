@@ -38,16 +38,12 @@ QString valores(const QStringList& v) { return u"("_s + v.join(u',') + u')'; }
 QString TOficinaServico::numeroNotaFiscal(const QString& tipo)
 {
     const QString nf = db_->Os.textOf(u"NF"_s);
-    qint64 contador = 0;
-    if (nf.trimmed().isEmpty()) {
-        const std::optional<qint64> read =
-            shell::readInvoiceCounter(hub_.ZivaraRede, tipo == kServicos ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s);
-        if (!read)
-            ui::quietAbort();
-        contador = *read;
-    }
+    const std::optional<qint64> contador =
+        shell::invoiceCounterFor(hub_.ZivaraRede, nf, tipo == kServicos ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s);
+    if (!contador)
+        ui::quietAbort();
     bool ok = true;
-    const QString numero = shell::proposedInvoiceNumber(nf.trimmed(), contador, &ok);
+    const QString numero = shell::proposedInvoiceNumber(nf.trimmed(), *contador, &ok);
     if (!ok) {
         ui::ShowMessageBox(nick() + u" O Número ["_s + nf + u"] não é um número de Nota Fiscal Válido !!!"_s, u"Atenção..."_s, u"OK"_s, 0,
                            ui::clRed);

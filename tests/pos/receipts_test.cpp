@@ -567,6 +567,31 @@ TEST_F(Receipts, CounterInvoiceShowsTheDiscountAndSurchargeItsTotalHolds)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The note counter is asked only for a document without an NF of its own:
+// a typed NF (blanks around it or not) needs no server, so a refused read
+// stops only a blank one.
+TEST_F(Receipts, TheNoteCounterIsReadOnlyForADocumentWithoutNF)
+{
+    ensure(QStringLiteral("contador"), false);
+    const struct {
+        const char* nf;
+        bool reads;
+    } cases[] = {{"", true}, {"   ", true}, {"123", false}, {" 7A ", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nf);
+        const QString nf = QLatin1String(c.nf);
+        exec(QStringLiteral("delete from contador"));
+        exec(QStringLiteral("insert into contador (NumNotaFiscal) values (41)"));
+        EXPECT_EQ(shell::invoiceCounterFor(h().ZivaraRede, nf, QStringLiteral("NumNotaFiscal")), c.reads ? 41 : 0);
+        ui::MessageBoxScript::clear();
+        const testing_support::FailingRead failing(h().ZivaraRede, QStringLiteral("select NumNotaFiscal from contador"),
+                                                   QStringLiteral("contador"), QStringLiteral("NumNotaFiscal"));
+        EXPECT_EQ(shell::invoiceCounterFor(h().ZivaraRede, nf, QStringLiteral("NumNotaFiscal")).has_value(), !c.reads);
+        EXPECT_EQ(failing.reached > 0, c.reads);
+        EXPECT_EQ(ui::MessageBoxScript::shown().size(), c.reads ? 1u : 0u);
+    }
+}
+
 // ------------------------------------------------------------ the delivery ticket
 
 TEST_F(Receipts, DeliveryTicketWithoutBillingAddressPrintsTheBareLabels)

@@ -171,17 +171,13 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
     const InvoiceTaxes taxes = CalculaIcms(hub, taxLines, header.fieldByName(u"DescontoTotal"_s).asFloat());
 
     const QString nf = header.fieldByName(u"NF"_s).asString();
-    qint64 invoiceCounter = 0;
-    if (nf.trimmed().isEmpty()) {
-        const std::optional<qint64> read = shell::readInvoiceCounter(hub.ZivaraRede, u"NumNotaFiscal"_s);
-        if (!read) {
-            shell::DatasetLists::FocusControlSafely(focus);
-            ui::quietAbort();
-        }
-        invoiceCounter = *read;
+    const std::optional<qint64> invoiceCounter = shell::invoiceCounterFor(hub.ZivaraRede, nf, u"NumNotaFiscal"_s);
+    if (!invoiceCounter) {
+        shell::DatasetLists::FocusControlSafely(focus);
+        ui::quietAbort();
     }
     bool ok = true;
-    const QString invoice = proposedInvoiceNumber(nf, invoiceCounter, &ok);
+    const QString invoice = proposedInvoiceNumber(nf, *invoiceCounter, &ok);
     if (!ok)
         refuseInvoice(counter, u" O Número ["_s + nf + u"] não é um número de Nota Fiscal Válido."_s, focus);
     hub.sql().ExecLocalSqlQuietly(u"update dadosnf set TRANSPESOBRUTO="_s + db::quote(shell::FormatGeneral(weight))

@@ -33,4 +33,11 @@ std::optional<qint64> readInvoiceCounter(db::Connection& server, const QString& 
     return !c.isEmpty() ? ParseIntegerText(c.field(0).asString()) : 0;
 }
 
+std::optional<qint64> invoiceCounterFor(db::Connection& server, const QString& nf, const QString& column)
+{
+    if (!nf.trimmed().isEmpty())
+        return 0;
+    return readInvoiceCounter(server, column);
+}
+
 } // namespace shell

@@ -25,4 +25,9 @@ std::optional<qint64> readInvoiceCounter(
     db::Connection& server, const QString& column,
     const QString& stopped = QStringLiteral("A Nota Fiscal não foi aberta: verifique a conexão com o servidor e peça a nota de novo"));
 
+// The counter a document's note number is drawn from: read as above only
+// when the document's NF is blank (a typed NF is the number itself), 0
+// when one is typed. None when the read was refused, after its message.
+std::optional<qint64> invoiceCounterFor(db::Connection& server, const QString& nf, const QString& column);
+
 } // namespace shell

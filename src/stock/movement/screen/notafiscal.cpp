@@ -47,17 +47,13 @@ bool serviceListing(const QString& listing)
 // reads as no number is refused with its column selected.
 QString proposedNoteNumber(shell::HubContext& hub, MovementScreen& screen, const QString& nf, const QString& listing)
 {
-    qint64 counter = 0;
-    if (nf.trimmed().isEmpty()) {
-        const bool ownCounter = serviceListing(listing) && !shell::cfg::isOn(hub, shell::cfg::networkOption::notafiscalunificada);
-        const std::optional<qint64> read =
-            shell::readInvoiceCounter(hub.ZivaraRede, ownCounter ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s);
-        if (!read)
-            ui::quietAbort();
-        counter = *read;
-    }
+    const bool ownCounter = serviceListing(listing) && !shell::cfg::isOn(hub, shell::cfg::networkOption::notafiscalunificada);
+    const std::optional<qint64> counter =
+        shell::invoiceCounterFor(hub.ZivaraRede, nf, ownCounter ? u"NumNotaFiscalServico"_s : u"NumNotaFiscal"_s);
+    if (!counter)
+        ui::quietAbort();
     bool ok = true;
-    const QString proposed = shell::proposedInvoiceNumber(nf.trimmed(), counter, &ok);
+    const QString proposed = shell::proposedInvoiceNumber(nf.trimmed(), *counter, &ok);
     if (!ok) {
         screen.focusGrid(MovementScreen::Grid::Header, u"NF"_s, true);
         refuse(nickname(hub) + u" O Número ["_s + nf + u"] não é um número de Nota Fiscal Válido."_s, u"Atenção !!!"_s, ui::clRed,
