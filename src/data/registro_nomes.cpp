@@ -103,7 +103,7 @@ const QStringList& TGenericoDb::registryNames()
         QStringLiteral("espdente"), QStringLiteral("tmp\\sysfun"), QStringLiteral("sindicatoviagem"),
         QStringLiteral("sindicatodespesa"), QStringLiteral("sindicatobeneficio"),
         QStringLiteral("terminalof"), QStringLiteral("ata"), QStringLiteral("tmp\\pizzaterm"),
-        QStringLiteral("danfe"), QStringLiteral("impfiscal"), QStringLiteral("PV"), QStringLiteral("PVdet"),
+        QStringLiteral("danfe"), QStringLiteral("impfiscal"), QStringLiteral("pv"), QStringLiteral("pvdet"),
         QStringLiteral("caixapaf"), QStringLiteral("dav"), QStringLiteral("davdet"),
         QStringLiteral("loc\\configcarne"), QStringLiteral("sindicatodsstprg"),
         QStringLiteral("vendedoratividade"), QStringLiteral("vendedorrotina"),

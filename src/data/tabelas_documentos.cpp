@@ -62,14 +62,14 @@ void registerDocumentTables(TableCatalog& catalog)
                               "VlComissao double(16,4); Vendedor varchar(40); Checado varchar(2); TipoProduto varchar(1); "
                               "TipoPreco varchar(1); EmpresaBaixa varchar(15); FormaPagamento varchar(30); "
                               "Empresa varchar(15); ClassificacaoFiscal varchar(10); BaseReducao double(16,4); Detalhada blob")});
-    catalog.add({.registryName = QStringLiteral("PV"),
+    catalog.add({.registryName = QStringLiteral("pv"),
                  .table = QStringLiteral("pv"),
                  .selector = QStringLiteral("Rede"),
                  .columns = QStringLiteral(
                               "Recno int; Numero varchar(15); Cliente varchar(60); Data date; Vendedor varchar(40); "
                               "Total double(16,4); Empresa varchar(15); DescontoTotal double(16,4); FormaPagamento blob; "
                               "CupomFiscal varchar(10)")});
-    catalog.add({.registryName = QStringLiteral("PVdet"),
+    catalog.add({.registryName = QStringLiteral("pvdet"),
                  .table = QStringLiteral("pvdet"),
                  .selector = QStringLiteral("Rede"),
                  .columns = QStringLiteral(

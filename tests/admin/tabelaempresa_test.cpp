@@ -39,9 +39,6 @@ protected:
         createHub(QStringLiteral("emp"));
         for (const QString& t : kCascadeTables + QStringList{"empresa", "visiemp", "configgrl"})
             hub().schema().RebuildTable(t, false);
-        // The pre-sale tables are registered by these names.
-        for (const QString& t : {QStringLiteral("PV"), QStringLiteral("PVdet")})
-            hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {

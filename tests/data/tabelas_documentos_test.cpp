@@ -31,6 +31,21 @@ TEST_F(TabelasDocumentos, OneCounterRowForTheCurrentYear)
     EXPECT_EQ(rowCount(base(), QStringLiteral("contador")), 1);
 }
 
+// A database without the pre-sale tables gets each at its first read, as
+// every other table (the read names it in lower case).
+TEST_F(TabelasDocumentos, APreSaleTableMissingIsMadeAtItsFirstRead)
+{
+    for (const char* t : {"pv", "pvdet"}) {
+        SCOPED_TRACE(t);
+        const QString table = QLatin1String(t);
+        ASSERT_TRUE(serverExec(QStringLiteral("drop table if exists `%1`.%2").arg(base(), table)));
+        db::Query q;
+        EXPECT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, QStringLiteral("select * from ") + table + QStringLiteral(" limit 0"),
+                                                  false));
+        EXPECT_TRUE(tableExists(base(), table));
+    }
+}
+
 TEST_F(TabelasDocumentos, OldProductionKindsAreMappedOnTheNetworkTable)
 {
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.produtos (numero, tipo) values ('P1', '2'), ('P2', '0'), ('P3', '1'), ('', '1')")

@@ -23,12 +23,12 @@ const std::vector<ReferenceTable>& tabelasDocumentosTables()
          "TipoPreco varchar(1); EmpresaBaixa varchar(15); FormaPagamento varchar(30); "
          "Empresa varchar(15); ClassificacaoFiscal varchar(10); BaseReducao double(16,4); Detalhada blob",
          ""},
-        {"PV", Db::Main, "pv", 10,
+        {"pv", Db::Main, "pv", 10,
          "Recno int; Numero varchar(15); Cliente varchar(60); Data date; Vendedor varchar(40); "
          "Total double(16,4); Empresa varchar(15); DescontoTotal double(16,4); FormaPagamento blob; "
          "CupomFiscal varchar(10)",
          ""},
-        {"PVdet", Db::Main, "pvdet", 17,
+        {"pvdet", Db::Main, "pvdet", 17,
          "Recno int; Numero varchar(15); Codigo varchar(11); Descricao varchar(70); "
          "PrecoVenda double(16,4); CodigoFornecedor varchar(22); ICMS double(16,4); Qtde double(16,4); "
          "Total double(16,4); Unidade varchar(3); VlDesconto double(16,4); VlAcrescimo double(16,4); "
