@@ -26,12 +26,11 @@ QString periodDate(const QDate& date)
 
 QString inPeriod(const QString& column, const QDate& start, const QDate& end)
 {
-    QStringList parts;
-    if (start.isValid())
-        parts << column + u">="_s + periodDate(start);
-    if (end.isValid())
-        parts << column + u"<="_s + periodDate(end);
-    return parts.isEmpty() ? u"1=1"_s : u"("_s + parts.join(u" and "_s) + u")"_s;
+    // A bound that is no date keeps nothing: a blank or impossible date
+    // never stands for the whole history.
+    if (!start.isValid() || !end.isValid())
+        return u"(1=0)"_s;
+    return u"("_s + column + u">="_s + periodDate(start) + u" and "_s + column + u"<="_s + periodDate(end) + u")"_s;
 }
 
 QString packageCompany(const QString& company) { return company.trimmed().left(8); }

@@ -17,10 +17,10 @@ class HubContext;
 namespace exchange::internal {
 
 // A date of the period in a statement: 'yyyy-mm-dd', or null for an empty
-// date (which then bounds nothing).
+// date.
 QString periodDate(const QDate& date);
-// The condition that keeps a date column in the period; an empty date
-// bounds nothing.
+// The condition that keeps a date column in the period; a period with an
+// empty or impossible date keeps no row.
 QString inPeriod(const QString& column, const QDate& start, const QDate& end);
 
 // Company names as the packages know them: the first 8 characters.

@@ -452,8 +452,6 @@ public:
     // travels whole and is not asked.
     void outOfPeriod()
     {
-        if (!start_.isValid() && !end_.isValid())
-            return;
         const struct {
             const char* table;
             const char* date;
@@ -732,9 +730,12 @@ private:
         QString taken;        // what else a merged row must be
         bool deletes = true;  // the company's rows go first
         bool writesEmpty = true;
+        QString dated;        // the date column whose span in the package bounds the delete
     };
     // Delete the company's rows `where` keeps, then merge the staged ones;
-    // whether it did.
+    // whether it did. With `dated`, only the rows here from the package's
+    // first to its last date go: a period chosen wider than the one sent
+    // leaves the days the package does not bring as they are.
     bool simple(const Simple& s)
     {
         const QString name = s.emptyName.isEmpty() ? s.label : s.emptyName;
@@ -747,21 +748,30 @@ private:
         }
         startRow(s.label, s.status);
         QStringList statements;
-        if (s.deletes)
-            statements << u"delete from "_s + admin::quoteName(s.table) + u" where "_s + s.where;
+        if (s.deletes) {
+            QString span;
+            if (!s.dated.isEmpty()) {
+                const QString staged = u" from "_s + intake_.staging(s.table) + u" where "_s + s.where + s.taken + u")"_s;
+                span = u" and "_s + s.dated + u" between (select min("_s + s.dated + u")"_s + staged + u" and (select max("_s
+                    + s.dated + u")"_s + staged;
+            }
+            statements << u"delete from "_s + admin::quoteName(s.table) + u" where "_s + s.where + span;
+        }
         statements << merge(s.table, s.where + s.taken);
         return run(statements, s.table, s.label, s.label, name);
     }
     void cashBook()
     {
         simple({.table = u"caixa"_s, .where = ours_ + u" and "_s + inPeriod(u"DataEmissao"_s, start_, end_), .emptyLabel = u"Caixa"_s,
-                .label = u"Caixa"_s, .status = u"Incorporando Movimento de Caixa"_s, .emptyName = u"Movimento de Caixa"_s});
+                .label = u"Caixa"_s, .status = u"Incorporando Movimento de Caixa"_s, .emptyName = u"Movimento de Caixa"_s,
+                .dated = u"DataEmissao"_s});
     }
     void auditLog(const QString& log)
     {
         simple({.table = log,
                 .where = ours_ + u" and Data>="_s + timeBound(start_, u"00:00:01"_s) + u" and Data<="_s + timeBound(end_, u"23:59:59"_s),
-                .emptyLabel = log, .label = log, .status = u"Incorporando Log ["_s + log + u"]"_s, .emptyName = log, .check = ours_});
+                .emptyLabel = log, .label = log, .status = u"Incorporando Log ["_s + log + u"]"_s, .emptyName = log, .check = ours_,
+                .dated = u"Data"_s});
     }
     // Staged customers without a display name are not taken.
     void customers()

@@ -38,7 +38,9 @@ void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end,
 // step's check, audit rows ("Capturar Internet") and one transaction. A
 // step whose dump is refused, damaged or unreadable, or whose writing
 // fails, is told on the screen and audited, and runs nothing; movement of
-// the package that the period leaves out is told with its dates. The names
+// the package that the period leaves out is told with its dates. The cash
+// book and the audit log are replaced only from the package's first to its
+// last day in the period. The names
 // of those steps are answered (empty: every step ran and the period took
 // the whole movement).
 QStringList headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QString& zipPath, const QDate& start,

@@ -111,7 +111,7 @@ TAutoria::TAutoria(shell::HubContext& hub, const QString& role, QWidget* parent)
     }
     SigaPeriodo = ui::button(pnPeriodo, u"SigaPeriodo"_s, u"(Enter) Siga"_s);
     SaidaPeriodo = ui::button(pnPeriodo, u"SaidaPeriodo"_s, u"(Esc) Saída"_s);
-    connect(SigaPeriodo, &QPushButton::clicked, this, [this] { SigaPeriodoClick(); });
+    connect(SigaPeriodo, &QPushButton::clicked, this, ui::guarded([this] { SigaPeriodoClick(); }));
     connect(SaidaPeriodo, &QPushButton::clicked, this, [this] { SaidaPeriodoClick(); });
     Column{Form{ui::label(pnPeriodo, {}, u"Início"_s), Inicio, br, ui::label(pnPeriodo, {}, u"Fim"_s), Fim},
            Row{SigaPeriodo, SaidaPeriodo}, Stretch{}}
@@ -239,6 +239,10 @@ void TAutoria::sendAndStart(bool sent, const QString& error, const QString& summ
 
 void TAutoria::SigaPeriodoClick()
 {
+    // Every direction takes its rows by the period: a blank or impossible
+    // date is refused here, before anything is sent or taken in.
+    shell::ValidateDateText(Inicio->text(), u"a data Início"_s, Inicio);
+    shell::ValidateDateText(Fim->text(), u"a data Fim"_s, Fim);
     if (direction_ == u"MATRIZ-ENVIAR-FILIAL"_s) {
         EscolheArquivo();
         return;

@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -394,6 +395,39 @@ TEST_F(Exchange, ThePanelChecksTheSettingsThenSendsByKeys)
     EXPECT_FALSE(panel.isVisible());
 }
 
+// A blank or impossible date on the period panel is refused with the usual
+// message, the panel staying on the period: nothing is sent, nor is the
+// branch list offered (a receive by it would take rows of every date).
+TEST_F(Exchange, ThePanelRefusesABlankOrImpossibleDate)
+{
+    const struct {
+        const char* direction;
+        const char* start;
+        const char* end;
+        const char16_t* refused;
+    } cases[] = {{"MATRIZ-RECEBER-FILIAL", "", "31/05/2006", u"a data Início"},
+                 {"MATRIZ-RECEBER-FILIAL", "01/05/2006", "31/04/2006", u"a data Fim"},
+                 {"FILIAL-ENVIAR-MATRIZ", "31/04/2006", "31/05/2006", u"a data Início"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start + std::string(" ") + c.end);
+        ui::MessageBoxScript::clear();
+        QFile::remove(ownPackage(hub()));
+        TAutoria panel(hub(), u"MATRIZ"_s);
+        panel.show();
+        QTest::mouseClick(QLatin1String(c.direction) == u"MATRIZ-RECEBER-FILIAL"_s ? panel.BtMatrizReceberFilial
+                                                                                   : panel.BtFilialEnviarMatriz1,
+                          Qt::LeftButton);
+        panel.Inicio->setText(QLatin1String(c.start));
+        panel.Fim->setText(QLatin1String(c.end));
+        panel.Fim->setFocus();
+        QTest::keyClick(panel.Fim, Qt::Key_Return);
+        EXPECT_EQ(lastBox(), u"ANA "_s + QString::fromUtf16(c.refused) + u" está Incorreta, por favor Verifique."_s);
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_EQ(panel.Paineis->currentIndex(), 1);
+        EXPECT_FALSE(QFile::exists(ownPackage(hub())));
+    }
+}
+
 // A branch receives the head office's stock-only package through the panel
 // and the exchange program: its stock holds the package's rows of its own
 // company (others' are gone), the rest is untouched. Without a package
@@ -651,7 +685,7 @@ protected:
             << error.toStdString();
         for (const QString& t : kTables)
             exec(u"delete from `%1`."_s + t);
-        exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Documento) values ('LOJA2','2006-05-09','VELHO'),('LOJA2','2006-04-01','ABRIL')"_s);
+        exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Documento) values ('LOJA2','2006-05-10','VELHO'),('LOJA2','2006-04-01','ABRIL')"_s);
         exec(u"insert into `%1`.recpag (Documento,DataDocumento,Cliente,Empresa,Historico,DataPagamento) values "
              "('D1','2006-05-02','1','LOJA2','PAGO','2006-05-20'),('D2','2006-05-02','1','LOJA2','ABERTO',null)"_s);
         exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome,Fantasia) values ('1','LOJA2','VELHO','VELHO'),('2','MATRIZ','MARIA','MARIA')"_s);
@@ -728,7 +762,7 @@ protected:
 };
 
 // Each step replaces the branch's rows it covers and no more: the cash book
-// of the period, the unpaid ledger row (a paid one stays, another
+// of the package's days, the unpaid ledger row (a paid one stays, another
 // company's staged row is not taken), every customer of the branch (one
 // without a display name not taken), the received documents with their
 // items (another of the period stays), the closing with its details. The
@@ -765,6 +799,34 @@ TEST_F(HeadOffice, TakesInABranchsPackageStepByStep)
     EXPECT_TRUE(named);
     // Suppliers are not in a branch's package: no row for them.
     EXPECT_FALSE(audit.contains(u"[Fornecedor]"_s));
+}
+
+// The cash book is replaced from the package's first to its last day: a
+// period chosen wider than the one sent keeps the head office's rows of
+// the days the package does not bring. A period with a blank or impossible
+// date takes nothing and deletes nothing, and says the package's movement
+// was left out.
+TEST_F(HeadOffice, TheCashBookIsReplacedOnlyOnThePackagesDays)
+{
+    exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Documento) values ('LOJA2','2006-06-01','J1'),('LOJA2','2006-06-05','J5')"_s);
+    QTemporaryDir dir;
+    const QString zip = dir.path() + u"/loja2.zip"_s;
+    packRows(zip, {u"caixa"_s});
+    const struct {
+        QDate start, end;
+        const char* kept;
+        QStringList failed;
+    } cases[] = {{QDate(2006, 5, 1), QDate(2006, 6, 5), "ANTIGO,J1,J5,MAIO,OUTRA", {}},
+                 {QDate(), QDate(2006, 6, 5), "ANTIGO,JUNHO,MAIO,OUTRA", {u"Movimento fora do Período"_s}},
+                 {QDate(2006, 5, 1), QDate(2006, 4, 31), "ANTIGO,JUNHO,MAIO,OUTRA", {u"Movimento fora do Período"_s}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        exec(u"delete from `%1`.caixa"_s);
+        exec(u"insert into `%1`.caixa (Empresa,DataEmissao,Documento) values ('LOJA2','2005-01-10','ANTIGO'),"
+             "('LOJA2','2006-05-20','MAIO'),('LOJA2','2006-06-03','JUNHO'),('LOJA3','2006-06-03','OUTRA')"_s);
+        EXPECT_EQ(headOfficeTakeIn(hub(), u"LOJA2"_s, zip, c.start, c.end), c.failed);
+        EXPECT_EQ(value(u"select group_concat(Documento order by Documento) from `%1`.caixa"_s), QString::fromLatin1(c.kept));
+    }
 }
 
 // A second run of this binary takes the package in and is killed at the
