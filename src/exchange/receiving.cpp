@@ -432,6 +432,8 @@ public:
     void branchPackage()
     {
         const QString log = u"lg"_s + shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay)).toString(u"MMyyyy"_s);
+        if (anotherCompanys({u"caixa"_s, log, u"cliente"_s, u"venda"_s, u"os"_s, u"apurado"_s, u"recpag"_s}))
+            return;
         cashBook();
         auditLog(log);
         ledger();
@@ -443,6 +445,40 @@ public:
         serviceOrders();
         tillAudits();
         outOfPeriod();
+    }
+
+    // Companies whose names begin with the same 8 characters send under one
+    // package name: a package that holds rows of other companies and none
+    // of this one is another's. It fails, naming whose rows it holds, and
+    // nothing of it is taken. A refused dump is left to its step to tell.
+    bool anotherCompanys(const QStringList& tables)
+    {
+        QStringList others;
+        for (const QString& table : tables) {
+            if (!intake_.load(table)) {
+                if (!intake_.refusal(table).isEmpty())
+                    return false;
+                continue;
+            }
+            if (any(table, u"s."_s + ours_))
+                return false;
+            db::Query q(&hub_.ZivaraRede);
+            if (q.open(u"select distinct trim(Empresa) from "_s + intake_.staging(table) + u" where coalesce(trim(Empresa),'')<>''"_s))
+                for (q.first(); !q.eof(); q.next())
+                    if (const QString other = q.field(0).asString(); !others.contains(other))
+                        others << other;
+        }
+        if (others.isEmpty())
+            return false;
+        others.sort();
+        const QString name = packageCompany(company_).toLower() + u".zip"_s;
+        fail(u"Pacote"_s, u"Pacote"_s,
+             u"o pacote ["_s + name + u"] não traz nenhum registro desta empresa, e sim de ["_s + others.join(u"], ["_s)
+                 + u"]: empresas cujos nomes começam pelos mesmos 8 caracteres enviam o mesmo pacote."_s,
+             true,
+             u"Receba outra vez em Receber dados das Filiais marcando só a empresa de que ele é; este foi guardado na pasta ["_s
+                 + QDir::toNativeSeparators(refusedFolder(hub_)) + u"]."_s);
+        return true;
     }
 
     // The package's movement of this company that the period left out
@@ -1003,6 +1039,23 @@ QStringList headOfficeTakeIn(shell::HubContext& hub, const QString& branch, cons
 void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, const QDate& start, const QDate& end,
                        bool dialUp)
 {
+    // A package is named by its company's first 8 characters: two ticked
+    // branches named alike would be taken from one package.
+    std::map<QString, QStringList> byPackage;
+    for (const QString& branch : branches)
+        if (QStringList& named = byPackage[packageCompany(branch).toLower() + u".zip"_s]; !named.contains(branch))
+            named << branch;
+    QStringList clashes;
+    for (const auto& [name, named] : byPackage)
+        if (named.size() > 1)
+            clashes << u"["_s + named.join(u"] e ["_s) + u"] têm o mesmo pacote ["_s + name + u"]"_s;
+    if (!clashes.isEmpty()) {
+        ui::ShowMessageBox(u"As empresas "_s + clashes.join(u"; as empresas "_s)
+                               + u", pois o nome do pacote são os 8 primeiros caracteres do nome da empresa. Nada foi recebido: "
+                                 u"marque só uma delas e receba outra vez em Receber dados das Filiais."_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
     db::Connection& local = hub.sql().connectionFor(u"local"_s);
     hub.sql().ClearWorkTable(u"empresaftp"_s, u"local"_s);
     for (const QString& branch : branches)
@@ -1051,12 +1104,21 @@ void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, cons
             break;
         const QString branch = next.field(0).asString();
         // Packages are named by the company's first characters, lower case.
-        const QString zip = folder + u"/"_s + packageCompany(branch).toLower() + u".zip"_s;
-        // A missing package takes in nothing: every step finds it empty.
-        // A package with a step that could not run is kept aside.
-        if (QFile::exists(zip) || faults.isEmpty()) {
-            if (QFile::exists(zip))
-                hub.panels().ShowStatusPanel(u"Descompactando Arquivos Recebidos"_s);
+        const QString name = packageCompany(branch).toLower() + u".zip"_s;
+        const QString zip = folder + u"/"_s + name;
+        // A branch whose package did not come is not received (named,
+        // unless the exchange program's failure said why already); a
+        // package with a step that could not run is kept aside.
+        if (!QFile::exists(zip)) {
+            if (faults.isEmpty()) {
+                failed << branch + u" (o pacote ["_s + name + u"] não chegou)"_s;
+                hub.auditLog().WriteAuditLog(u"Capturar Internet"_s, u"Arquivo Não Capturado, Captura da Empresa="_s + branch
+                                                                         + u" Início="_s + periodText(start) + u" Fim="_s
+                                                                         + periodText(end) + u" Arquivo [Pacote]: o pacote ["_s
+                                                                         + name + u"] não chegou"_s);
+            }
+        } else {
+            hub.panels().ShowStatusPanel(u"Descompactando Arquivos Recebidos"_s);
             const QStringList steps = headOfficeTakeIn(hub, branch, zip, start, end);
             if (steps.isEmpty()) {
                 QFile::remove(zip);

@@ -40,7 +40,8 @@ void branchReceive(shell::HubContext& hub, const QDate& start, const QDate& end,
 // fails, is told on the screen and audited, and runs nothing; movement of
 // the package that the period leaves out is told with its dates. The cash
 // book and the audit log are replaced only from the package's first to its
-// last day in the period. The names
+// last day in the period. A package with rows of other companies and none
+// of this one is another's and is not taken ("Pacote"). The names
 // of those steps are answered (empty: every step ran and the period took
 // the whole movement).
 QStringList headOfficeTakeIn(shell::HubContext& hub, const QString& branch, const QString& zipPath, const QDate& start,
@@ -49,8 +50,11 @@ QStringList headOfficeTakeIn(shell::HubContext& hub, const QString& branch, cons
 // The whole receive of the ticked branches: the work list `empresaftp`,
 // one run of the exchange program fetching their packages alone (bounded
 // wait; what it could not do is told), then each branch's package in the
-// order of their names. A package with a step that did not run is moved to
-// the refused folder; the success message only when everything ran.
+// order of their names. Refused, receiving nothing, when two ticked
+// branches share a package name (their first 8 characters). A package with
+// a step that did not run, or another company's package, is moved to the
+// refused folder; a package that did not come is named as not received;
+// the success message only when everything ran.
 void headOfficeReceive(shell::HubContext& hub, const QStringList& branches, const QDate& start, const QDate& end,
                        bool dialUp);
 

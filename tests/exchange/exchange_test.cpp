@@ -912,6 +912,38 @@ TEST_F(HeadOffice, ReceivesTheTickedBranchesByThePanel)
     QFile::remove(rivuna);
 }
 
+// A ticked branch is received only from a package of its own: two ticked
+// branches whose names share the package's 8 characters are refused before
+// anything is fetched; a package under this branch's name holding only
+// another company's rows is not taken and kept aside, not deleted; a
+// package that did not come is named. Neither ends as a success.
+TEST_F(HeadOffice, ABranchIsReceivedOnlyFromItsOwnPackage)
+{
+    QTemporaryDir shared;
+    const QString rivuna = sharedPackage(shared.path());
+    ASSERT_FALSE(rivuna.isEmpty());
+    ASSERT_TRUE(QFile::copy(shared.path() + u"/loja2.zip"_s, shared.path() + u"/loja2cen.zip"_s));
+    headOfficeReceive(hub(), {u"LOJA2CENTRAL"_s, u"LOJA2CENTRO"_s}, QDate(2006, 5, 1), QDate(2006, 5, 31), false);
+    EXPECT_EQ(lastBox(), u"As empresas [LOJA2CENTRAL] e [LOJA2CENTRO] têm o mesmo pacote [loja2cen.zip], pois o nome do pacote são "
+                         u"os 8 primeiros caracteres do nome da empresa. Nada foi recebido: marque só uma delas e receba outra vez em "
+                         u"Receber dados das Filiais."_s);
+    EXPECT_EQ(QDir(receiveFolder(hub())).entryList(QDir::Files), QStringList{});
+
+    KeptBoxes boxes(u"matriz-pacote-alheio"_s);
+    headOfficeReceive(hub(), {u"LOJA2CENTRAL"_s, u"LOJA3"_s}, QDate(2006, 5, 1), QDate(2006, 5, 31), false);
+    ASSERT_EQ(boxes.texts.size(), 2) << boxes.texts.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(boxes.texts[0].startsWith(u"Arquivo Pacote da empresa [LOJA2CENTRAL] não foi capturado: o pacote [loja2cen.zip] não "
+                                          u"traz nenhum registro desta empresa, e sim de [LOJA2], [LOJA9], [MATRIZ]: "_s))
+        << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[1].startsWith(u"Captura Internet não concluída, não foi recebido: LOJA2CENTRAL (Pacote); LOJA3 (o pacote "
+                                          u"[loja3.zip] não chegou). Corrija"_s))
+        << boxes.texts[1].toStdString();
+    EXPECT_EQ(state(), kBefore);
+    EXPECT_TRUE(QFile::exists(refusedFolder(hub()) + u"/loja2cen.zip"_s));
+    EXPECT_EQ(auditRows(u"Capturar Internet"_s, u"%Arquivo [Pacote]: o pacote [loja3.zip] não chegou"_s), u"1"_s);
+    QFile::remove(rivuna);
+}
+
 // The exchange program against an FTP server that refuses TLS: no user or
 // password is sent to it, and the head office's receive says why and where
 // to change it, takes nothing in and does not end as a success.
