@@ -117,7 +117,8 @@ bool ExchangePackage::exec(const QString& sql)
 {
     if (hub_.ZivaraRede.execute(sql).ok)
         return true;
-    hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + hub_.ZivaraRede.lastErrorText() + u" "_s + sql.left(300));
+    lastError_ = hub_.ZivaraRede.lastErrorText();
+    hub_.auditLog().WriteAuditLog(u"ERRO"_s, u"Intercâmbio: "_s + lastError_ + u" "_s + sql.left(300));
     return false;
 }
 

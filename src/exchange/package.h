@@ -56,6 +56,8 @@ public:
     bool stageItems(const QString& header, const QString& detail);
     // Runs a statement on the package database (a failure is audited).
     bool exec(const QString& sql);
+    // Why the last statement that failed did.
+    const QString& lastError() const { return lastError_; }
     // Writes the zip of the staged tables among `order`, in that order.
     bool pack(const QString& zipPath, const QStringList& order, QString& error);
 
@@ -63,6 +65,7 @@ private:
     QString staging(const QString& table) const;
     shell::HubContext& hub_;
     QString database_;
+    QString lastError_;
 };
 
 } // namespace exchange::internal

@@ -53,6 +53,32 @@ bool packOwn(shell::HubContext& hub, ExchangePackage& package, const QStringList
     return packed;
 }
 
+// A staging that failed stops the send: its table would travel empty, and
+// the other end would take it for a table without rows. A table this
+// shop's database does not have is not sent.
+bool failedStaging(shell::HubContext& hub, const ExchangePackage& package, const QString& table, QString& error)
+{
+    hub.panels().ShowStatusPanel(QString());
+    error = u"a tabela ["_s + table + u"] não pôde ser preparada para o envio ("_s + package.lastError()
+        + u"). Nada foi enviado; veja o Log de Atividades e envie outra vez."_s;
+    return false;
+}
+
+bool stageTable(shell::HubContext& hub, ExchangePackage& package, const QString& table, const QString& where, QString& error)
+{
+    if (!package.networkHas(table) || package.stage(table, where))
+        return true;
+    return failedStaging(hub, package, table, error);
+}
+
+// The items of the staged documents, when both tables are this shop's.
+bool stageDetail(shell::HubContext& hub, ExchangePackage& package, const QString& header, const QString& detail, QString& error)
+{
+    if (!package.staged(header) || !package.networkHas(detail) || package.stageItems(header, detail))
+        return true;
+    return failedStaging(hub, package, detail, error);
+}
+
 // A ledger row with neither date belongs to no period: it travels always.
 QString ledgerPeriod(const QStringList& dates, const QDate& start, const QDate& end)
 {
@@ -114,19 +140,17 @@ bool headOfficeSend(shell::HubContext& hub, const QSet<QString>& ticked, const Q
             continue;
         tags += QString::fromUtf8(c.tag);
         const QString table = QLatin1String(c.table);
-        if (table == u"recpag"_s)
-            package.stage(table, ledger);
-        else if (table == u"venda"_s)
-            package.stage(table, inPeriod(u"Data"_s, start, end));
-        else
-            package.stage(table);
+        const QString where = table == u"recpag"_s ? ledger : table == u"venda"_s ? inPeriod(u"Data"_s, start, end) : QString();
+        if (!stageTable(hub, package, table, where, error))
+            return false;
     }
     hub.panels().ShowStatusPanel(u"Apagando os Registros fora do Período Específicado"_s);
     if (package.staged(u"venda"_s)) {
         if (declinedEmpty(hub, package, askEmpty))
             return false;
         hub.panels().ShowStatusPanel(u"Preparando Produtos Vendidos para Enviar para Filial"_s);
-        package.stageItems(u"venda"_s, u"vendadet"_s);
+        if (!stageDetail(hub, package, u"venda"_s, u"vendadet"_s, error))
+            return false;
     }
     if (!packOwn(hub, package,
                  {u"cliente"_s, u"formapag"_s, u"precos"_s, u"estoque"_s, u"grupo"_s, u"subgrupo"_s, u"vendedor"_s, u"fornec"_s,
@@ -181,30 +205,39 @@ bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, co
     const QString log = u"lg"_s + working.toString(u"MMyyyy"_s);
     // Rows written before the shop had a default company name none: they
     // travel under the shop's, so that the head office takes them.
-    if (package.networkHas(log) && package.stage(log))
-        package.exec(u"update "_s + admin::quoteName(package.database()) + u"."_s + admin::quoteName(u"ftp"_s + log)
-                     + u" set Empresa="_s + db::quote(shop) + u" where coalesce(Empresa,'')=''"_s);
+    if (!stageTable(hub, package, log, QString(), error))
+        return false;
+    if (package.staged(log)
+        && !package.exec(u"update "_s + admin::quoteName(package.database()) + u"."_s + admin::quoteName(u"ftp"_s + log)
+                         + u" set Empresa="_s + db::quote(shop) + u" where coalesce(Empresa,'')=''"_s))
+        return failedStaging(hub, package, log, error);
     const QString ours = u"Empresa="_s + company;
-    hub.panels().ShowStatusPanel(u"1/7 - Preparando Vendas para Enviar para Matriz"_s);
-    package.stage(u"venda"_s, ours + u" and "_s + inPeriod(u"Data"_s, start, end));
-    hub.panels().ShowStatusPanel(u"2/7 - Preparando Contas a Receber para Enviar para Matriz"_s);
-    package.stage(u"recpag"_s, ledgerPeriod({u"DataDocumento"_s, u"DataPagamento"_s}, start, end));
-    hub.panels().ShowStatusPanel(u"3/7 - Preparando Cliente para Enviar para Matriz"_s);
-    package.stage(u"cliente"_s, ours);
-    hub.panels().ShowStatusPanel(u"4/7 - Preparando Apuração de Caixa para Enviar para Matriz"_s);
-    for (const QString& audit : {u"apurado"_s, u"apuradodet"_s})
-        if (package.networkHas(audit))
-            package.stage(audit, ours + u" and "_s + inPeriod(u"Data"_s, start, end));
-    hub.panels().ShowStatusPanel(u"6/7 - Preparando Movimento do Caixa para Enviar para Matriz"_s);
-    package.stage(u"caixa"_s, ours + u" and "_s + inPeriod(u"DataEmissao"_s, start, end));
-    hub.panels().ShowStatusPanel(u"7/7 - Preparando Ordem de Serviço para Enviar para Matriz"_s);
-    package.stage(u"os"_s, ours + u" and "_s + inPeriod(u"Data"_s, start, end));
+    const QString dated = ours + u" and "_s + inPeriod(u"Data"_s, start, end);
+    const struct {
+        const char* status;
+        QString table, where;
+    } steps[] = {{"1/7 - Preparando Vendas para Enviar para Matriz", u"venda"_s, dated},
+                 {"2/7 - Preparando Contas a Receber para Enviar para Matriz", u"recpag"_s,
+                  ledgerPeriod({u"DataDocumento"_s, u"DataPagamento"_s}, start, end)},
+                 {"3/7 - Preparando Cliente para Enviar para Matriz", u"cliente"_s, ours},
+                 {"4/7 - Preparando Apuração de Caixa para Enviar para Matriz", u"apurado"_s, dated},
+                 {"5/7 - Preparando Detalhe da Apuração de Caixa para Enviar para Matriz", u"apuradodet"_s, dated},
+                 {"6/7 - Preparando Movimento do Caixa para Enviar para Matriz", u"caixa"_s,
+                  ours + u" and "_s + inPeriod(u"DataEmissao"_s, start, end)},
+                 {"7/7 - Preparando Ordem de Serviço para Enviar para Matriz", u"os"_s, dated}};
+    for (const auto& step : steps) {
+        hub.panels().ShowStatusPanel(QString::fromUtf8(step.status));
+        if (!stageTable(hub, package, step.table, step.where, error))
+            return false;
+    }
     if (declinedEmpty(hub, package, askEmpty))
         return false;
     hub.panels().ShowStatusPanel(u"Preparando Produtos Vendidos para Enviar para Matriz"_s);
-    package.stageItems(u"venda"_s, u"vendadet"_s);
+    if (!stageDetail(hub, package, u"venda"_s, u"vendadet"_s, error))
+        return false;
     hub.panels().ShowStatusPanel(u"Preparando Serviços para Enviar para Matriz"_s);
-    package.stageItems(u"os"_s, u"osdet"_s);
+    if (!stageDetail(hub, package, u"os"_s, u"osdet"_s, error))
+        return false;
     return packOwn(hub, package,
                    {u"cliente"_s, u"venda"_s, u"apurado"_s, u"apuradodet"_s, u"vendadet"_s, u"os"_s, u"osdet"_s, u"recpag"_s,
                     u"caixa"_s, log},

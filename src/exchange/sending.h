@@ -33,7 +33,8 @@ using AskEmpty = std::function<bool()>;
 
 // Builds the head office's package of the ticked items for the period and
 // audits it ("Matriz Enviar"). False when the user declined an empty
-// movement or the package could not be written (`error` then says why).
+// movement, a table could not be staged or the package could not be
+// written (`error` then says why; nothing is packed after a failed staging).
 // `summary`: the package's path, size and tables with their rows.
 bool headOfficeSend(shell::HubContext& hub, const QSet<QString>& ticked, const QDate& start, const QDate& end,
                     const AskEmpty& askEmpty, QString& error, QString* summary = nullptr);
@@ -43,7 +44,8 @@ bool headOfficeSend(shell::HubContext& hub, const QSet<QString>& ticked, const Q
 // the table holds several.
 QString shopCompany(shell::HubContext& hub, QString& error);
 // Builds the branch's package of its company's movement of the period,
-// its audit rows under the shop's company (refused without one).
+// its audit rows under the shop's company (refused without one); stopped,
+// with `error`, when a table could not be staged.
 bool branchSend(shell::HubContext& hub, const QDate& start, const QDate& end, const AskEmpty& askEmpty, QString& error,
                 QString* summary = nullptr);
 

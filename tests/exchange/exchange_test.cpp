@@ -363,6 +363,34 @@ TEST_F(Exchange, BranchSendTellsItsPackageAndNamesItsCompany)
         << error.toStdString();
 }
 
+// A table whose staging fails (here: this shop's table lacks a column the
+// send filters or joins on) stops the send, naming the table: no package
+// with that table empty is made.
+TEST_F(Exchange, ASendStopsWhenATableCannotBeStaged)
+{
+    exec(u"insert into `%1`.venda (Numero,Empresa,Data) values ('V1','LOJA2','2006-05-10')"_s);
+    const struct {
+        const char* table;
+        const char* column;
+        bool headOffice;
+    } cases[] = {{"os", "Data", false}, {"vendadet", "Numero", false}, {"venda", "Data", true}};
+    for (const auto& c : cases) {
+        const QString table = QLatin1String(c.table), column = QLatin1String(c.column);
+        SCOPED_TRACE(c.table);
+        QFile::remove(ownPackage(hub()));
+        ASSERT_TRUE(exec(u"alter table `%1`."_s + table + u" rename column "_s + column + u" to Antiga"_s));
+        QString error;
+        const bool sent = c.headOffice ? headOfficeSend(hub(), {u"Movimento de Estoque"_s}, QDate(2006, 5, 1), QDate(2006, 5, 31),
+                                                        [] { return true; }, error)
+                                       : branchSend(hub(), QDate(2006, 5, 1), QDate(2006, 5, 31), [] { return true; }, error);
+        ASSERT_TRUE(exec(u"alter table `%1`."_s + table + u" rename column Antiga to "_s + column));
+        EXPECT_FALSE(sent);
+        EXPECT_TRUE(error.startsWith(u"a tabela ["_s + table + u"] não pôde ser preparada para o envio ("_s)) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(u"Nada foi enviado; veja o Log de Atividades e envie outra vez."_s)) << error.toStdString();
+        EXPECT_FALSE(QFile::exists(ownPackage(hub())));
+    }
+}
+
 TEST_F(Exchange, ThePanelChecksTheSettingsThenSendsByKeys)
 {
     hub().setSetting(u"SenhaFTP"_s, QString());
