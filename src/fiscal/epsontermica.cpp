@@ -258,7 +258,9 @@ bool TEpsonTermicaImp::PrintZReduction()
     QByteArray number = blanks(20);
     state_.RetornoFiscal = lib_.EPSON_RelatorioFiscal_RZ("", "", 2, number.data());
     const bool ok = CheckPrinterState();
-    ui::ShowMessageBox(u"Redução Z número: "_s + fromLibrary(number), u"Informação"_s);
+    // The number of the reduction made; a refused one has none.
+    if (ok)
+        ui::ShowMessageBox(u"Redução Z número: "_s + fromLibrary(number), u"Informação"_s);
     return ok;
 }
 

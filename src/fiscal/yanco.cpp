@@ -305,11 +305,7 @@ bool TYancoImp::LeituraX()
     return RetornoYanco(state_.RetornoFiscal);
 }
 
-bool TYancoImp::ReducaoZ()
-{
-    state_.RetornoFiscal = lib_.Bematech_FI_ReducaoZ("", "");
-    return RetornoYanco(state_.RetornoFiscal);
-}
+bool TYancoImp::ReducaoZ() { return carriedOut(lib_.Bematech_FI_ReducaoZ("", ""), u"a Redução Z"_s); }
 
 bool TYancoImp::MemoriaFiscalReducao(const QString& first, const QString& last)
 {
@@ -319,8 +315,8 @@ bool TYancoImp::MemoriaFiscalReducao(const QString& first, const QString& last)
 
 bool TYancoImp::MemoriaFiscalData(const QString& first, const QString& last)
 {
-    state_.RetornoFiscal = lib_.Bematech_FI_LeituraMemoriaFiscalData(cp(first).constData(), cp(last).constData());
-    return RetornoYanco(state_.RetornoFiscal);
+    return carriedOut(lib_.Bematech_FI_LeituraMemoriaFiscalData(cp(first).constData(), cp(last).constData()),
+                      u"a leitura da memória fiscal"_s);
 }
 
 bool TYancoImp::MemoriaFiscalSerial(const QString& first, const QString& last, const QString& flag)
@@ -579,8 +575,15 @@ bool TYancoImp::CancelaItemYanco(const QString& number)
 // communication error.
 bool TYancoImp::CancelaCupom()
 {
+    if (!carriedOut(lib_.Bematech_FI_CancelaCupom(), u"o cancelamento do cupom"_s))
+        return false;
+    closing_.reset();
+    return true;
+}
+
+bool TYancoImp::carriedOut(int code, const QString& what)
+{
     refusal_.clear();
-    const int code = lib_.Bematech_FI_CancelaCupom();
     state_.RetornoFiscal = code;
     if (code <= 0) {
         RetornoYanco(code);
@@ -588,13 +591,10 @@ bool TYancoImp::CancelaCupom()
     }
     int ack = 0, st1 = 0, st2 = 0;
     lib_.Bematech_FI_RetornoImpressora(ack, st1, st2);
-    if (ack == 6 && (st2 & 1) == 0) {
-        closing_.reset();
+    if (ack == 6 && (st2 & 1) == 0)
         return true;
-    }
     refusal_ = printerStatusWords(ack, st1, st2);
-    showMessage(nickname(u", a impressora fiscal recusou o cancelamento do cupom. Resposta da impressora: "_s + refusal_
-                         + u" !!!"_s),
+    showMessage(nickname(u", a impressora fiscal recusou "_s + what + u". Resposta da impressora: "_s + refusal_ + u" !!!"_s),
                 u"Atenção"_s, u"OK"_s, ui::clRed);
     return false;
 }

@@ -70,6 +70,11 @@ public:
     void GerarAssinatura(const QString&) {}
     bool Retorno_Impressora();
     bool RetornoYanco(int code);
+    // A command the library took (a code above 0) and the printer then
+    // carried out, by its answer bytes. A refusal shows the printer's answer
+    // ("a impressora fiscal recusou " + what) and keeps it for the records;
+    // a code the library refused shows its text.
+    bool carriedOut(int code, const QString& what);
 
     // ------------------------------------------------ roles
     QString className() const override { return QStringLiteral("TYancoImp"); }

@@ -348,6 +348,88 @@ TEST_F(Panel, APendingFuellingRefusesTheReductionBeforeThePumpsChange)
     EXPECT_FALSE(auditRows().contains(u("Fiscal|Redução Z"))) << auditRows().join(QLatin1Char(' ')).toStdString();
 }
 
+// A reduction the printer refuses (its day closed by an earlier one): on
+// every model whose library answers, the key stops before the capture and
+// the record, no success is told, and the cashier reads that no reduction
+// was made.
+TEST_F(Panel, AReductionThePrinterRefusesIsNeitherCapturedNorRecorded)
+{
+    h().ListaDireitos << QStringLiteral("caixaimprimereducaoz");
+    for (const char* model : {"Daruma FS600", "Bematech - MP2000 TH FI", "Bematech - MP20-FI 2", "Sweda IF ST200",
+                              "Epson TM-T81FII", "Elgin ECF IF 500 1E", "Elgin FIT", "Schalter 5SFI 1E"}) {
+        SCOPED_TRACE(model);
+        serverExec(QStringLiteral("delete from %1.sint60a").arg(db));
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
+        PnCupom& p = open(QLatin1String(model));
+        closedCoupon();
+        ASSERT_TRUE(ecf::simulator().zReduction().ok());
+        const int crz = ecf::simulator().state().crz;
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(p, Qt::Key_F6);
+        EXPECT_EQ(ecf::simulator().state().crz, crz);
+        EXPECT_EQ(value(QStringLiteral("select count(*) from %1.sint60a")), QStringLiteral("0"));
+        EXPECT_FALSE(auditRows().contains(u("Fiscal|Redução Z"))) << auditRows().join(u'|').toStdString();
+        EXPECT_TRUE(lastBox().text.startsWith(u("Ana, a Impressora Fiscal não fez a Redução Z")))
+            << shownTexts().join(u'|').toStdString();
+        for (const ui::ShownMessageBox& b : ui::MessageBoxScript::shown())
+            EXPECT_NE(b.caption, u("Sucesso !!!")) << b.text.toStdString();
+        EXPECT_TRUE(p.window()->isVisible());
+        delete TGrRotinaFiscal::instance();
+    }
+}
+
+// The day is not closed under a sale still on the counter's screen: the key
+// refuses before the release is asked.
+TEST_F(Panel, TheReductionWaitsForTheSaleOnTheCounter)
+{
+    h().ListaDireitos << QStringLiteral("caixaimprimereducaoz");
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    ASSERT_TRUE(ecf::simulator().openCoupon({}, {}, {}).ok());
+    counter->hasItems = true;
+    const int crz = ecf::simulator().state().crz;
+    key(p, Qt::Key_F6);
+    EXPECT_TRUE(releases.isEmpty());
+    EXPECT_EQ(shownTexts(), QStringList{u("Ana, existem itens pendentes no caixa: termine ou cancele a venda antes de "
+                                          "emitir a Redução Z !!!")});
+    EXPECT_EQ(ecf::simulator().state().crz, crz);
+    EXPECT_TRUE(auditRows().isEmpty());
+}
+
+// In the fiscal edition at the fuel station the pump meters become the next
+// day's, and the day's movement file is written, once the printer has
+// reduced: a refused reduction leaves both as they were.
+TEST_F(Panel, TheFuelStationsMetersRollOnlyWithAReductionThatWentThrough)
+{
+    h().ListaDireitos << QStringLiteral("caixaimprimereducaoz");
+    h().setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Petrax"));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into %1.bomba (nome,numerovenda,EncerranteInicial,EncerranteFinal,"
+                                          "MarcaLitros) values ('B1','',100,150,50)")
+                               .arg(db)));
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+    counter->capture = [] { return true; };
+    const QString movement = h().inProgramFolder(QStringLiteral("Movimento.txt"));
+    QFile::remove(movement);
+    const auto pumps = [&] {
+        return serverRows(QStringLiteral("select concat(nome,EncerranteInicial,'/',MarcaLitros) x from %1.bomba").arg(db));
+    };
+    faults([](ecf::Faults& f) { f.fails.push_back({QStringLiteral("Bematech_FI_ReducaoZ"), 1, 0, 0}); });
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(p, Qt::Key_F6);
+    EXPECT_TRUE(lastBox().text.startsWith(u("Ana, a Impressora Fiscal não fez a Redução Z")))
+        << shownTexts().join(u'|').toStdString();
+    EXPECT_EQ(pumps(), QStringList{QStringLiteral("B1100/50")});
+    EXPECT_FALSE(QFile::exists(movement));
+    EXPECT_FALSE(auditRows().contains(u("Fiscal|Redução Z")));
+
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(p, Qt::Key_F6);
+    EXPECT_EQ(pumps(), QStringList{QStringLiteral("B1150/0")}) << shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(QFile::exists(movement));
+    EXPECT_TRUE(auditRows().contains(u("Fiscal|Redução Z")));
+}
+
 // ==================================================================== cancellations
 
 TEST_F(Panel, F3CancelsTheLastCouponAndRemovesItsSale)

@@ -632,6 +632,11 @@ bool PnCupom::pendingFuelling(shell::HubContext& hub)
 
 void PnCupom::LeituraZClick()
 {
+    // The day is not closed under a sale still on the counter's screen.
+    if (CounterPort* port = counterPort(); port && port->saleHasItems()) {
+        alert(nick(u", existem itens pendentes no caixa: termine ou cancele a venda antes de emitir a Redução Z !!!"_s));
+        ui::quietAbort();
+    }
     if (!authorize(u"Imprime Redução Z"_s, u"CaixaImprimeReducaoZ"_s, u"Redução Z"_s))
         ui::quietAbort();
     if (ui::ShowMessageBox(nick(u", Você está a ponto de Fazer a Redução (Z) isto significa que não será emitido "
@@ -641,62 +646,99 @@ void PnCupom::LeituraZClick()
     if (!openPort(u"Reducao Z"_s, nick(u", Erro ao Inicializar Porta da Impressora !!!"_s)))
         return;
     const QString today = shell::cfg::text(hub_.settings, shell::cfg::DataDisplay);
+    const bool fuelStation = pafMode() && module() == QLatin1String(kModuloPosto);
     if (pafMode()) {
+        // What comes before the reduction: the pre-sales left without a
+        // coupon cancelled, the pump meters printed while the day is still
+        // open (and the reduction refused while fuellings wait for their
+        // sale), and the previous month's fiscal-memory reading, which does
+        // not depend on the day's reduction.
         if (module() == QLatin1String(kModuloBalcao) && counterPort())
             counterPort()->VerificaPreVendaPendentes();
-        if (module() == QLatin1String(kModuloPosto)) {
+        if (fuelStation) {
             EncerrantesAutomatico(hub_);
             if (counterPort() ? !counterPort()->VerificaBombaPendente() : pendingFuelling(hub_))
                 ui::quietAbort();
-            hub_.sql().ExecNetworkSql(u"update bomba set EncerranteInicial=EncerranteFinal where MarcaLitros>0"_s);
-            hub_.sql().ExecNetworkSql(u"update bomba set MarcaLitros=0,EncerranteFinal=0 where marcalitros>0"_s);
         }
         hub_.panels().ShowStatusPanel(u"Verificando Memoria Fiscal"_s);
         MemoriaFiscalMensal(hub_);
+        hub_.panels().ShowStatusPanel(QString());
+    }
+    bool capture = false;
+    if (!reduceOnPrinter(capture))
+        return;
+    // The day is closed: the pump meters become the next day's.
+    if (fuelStation) {
+        hub_.sql().ExecNetworkSql(u"update bomba set EncerranteInicial=EncerranteFinal where MarcaLitros>0"_s);
+        hub_.sql().ExecNetworkSql(u"update bomba set MarcaLitros=0,EncerranteFinal=0 where marcalitros>0"_s);
+    }
+    // A failed capture shows its message and the reduction is not recorded.
+    const bool captured = !capture || (counterPort() ? counterPort()->Sintegra60Click() : fiscal::Sintegra60Click(hub_));
+    // The day's movement file, with the reduction's capture in it.
+    if (pafMode()) {
         hub_.panels().ShowStatusPanel(u"Gerando - Movimento por ECF"_s);
         MovimentoEcfAutomatico(hub_, today, today);
         hub_.panels().ShowStatusPanel(QString());
     }
+    if (!captured)
+        ui::quietAbort();
+    hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Redução Z"_s);
+}
+
+bool PnCupom::reduceOnPrinter(bool& capture)
+{
     const QString m = model();
-    bool capture = false;
-    if (isDaruma(m)) {
-        // The library takes the date first; the day and the year follow.
-        const QDate d = QDate::currentDate();
-        const QString text = d.toString(u"ddMMyy"_s) + d.toString(u"dd"_s) + d.toString(u"yy"_s);
-        if (auto* daruma = dynamic_cast<TDarumaImp*>(driver()))
-            daruma->ReducaoZ(text, u"1"_s);
-        capture = true;
-    } else if (m == u"Urano 1EFC"_s) {
+    capture = false;
+    if (m == u"Urano 1EFC"_s) {
         const int code = ecf::dll1efc3().Relatorio_XZ("1");
         if (code != 33) {
             uranoReturn(code);
             ui::quietAbort();
         }
-    } else if (m == u"Schalter 5SFI 1E"_s) {
-        const int code = ecf::dll32phi().ecfReducaoZ(nickname().constData());
-        if (code != 0)
-            alert(u"Retorno Emitindo Redução (Z): "_s + QString::number(code));
-    } else if (m == u"Urano FIT"_s) {
+        return true;
+    }
+    if (m == u"Urano FIT"_s) {
+        // The capture itself prints the reduction.
         capture = true;
-    } else if (m == u"Bematech - MP20-FI"_s) {
+        return true;
+    }
+    if (m == u"Bematech - MP20-FI"_s) {
         FiscalDriver* d = driver();
         if (!d || !d->zReduction()) {
             alert(nick(u", Erro de Comunicação Física com a Impressora !!!"_s));
             SaidaCupomClick();
             ui::quietAbort();
         }
-    } else if (FiscalDriver* d = driver()) {
-        d->zReduction();
-        capture = m == u"Epson TM-T81FII"_s || isSweda(m) || IsBematechLibraryModel(m);
+        return true;
     }
-    if (capture) {
-        // A failed capture shows its message and the reduction is not recorded.
-        const bool captured =
-            counterPort() ? counterPort()->Sintegra60Click() : fiscal::Sintegra60Click(hub_);
-        if (!captured)
-            ui::quietAbort();
+    QStringList answers;
+    {
+        ui::HeldNotices held;
+        bool reduced = false;
+        if (isDaruma(m)) {
+            // The library takes the date first; the day and the year follow.
+            const QDate d = QDate::currentDate();
+            const QString text = d.toString(u"ddMMyy"_s) + d.toString(u"dd"_s) + d.toString(u"yy"_s);
+            if (auto* daruma = dynamic_cast<TDarumaImp*>(driver()))
+                reduced = daruma->RetornoDaruma(daruma->ReducaoZ(text, u"1"_s));
+            capture = true;
+        } else if (m == u"Schalter 5SFI 1E"_s) {
+            const int code = ecf::dll32phi().ecfReducaoZ(nickname().constData());
+            reduced = code == 0;
+            if (!reduced)
+                alert(u"Retorno Emitindo Redução (Z): "_s + QString::number(code));
+        } else if (FiscalDriver* d = driver()) {
+            reduced = d->zReduction();
+            capture = m == u"Epson TM-T81FII"_s || isSweda(m) || IsBematechLibraryModel(m);
+        }
+        // Done: what the driver told is shown as it was.
+        if (reduced)
+            return true;
+        answers = held.take();
     }
-    hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Redução Z"_s);
+    alert(nick(u", a Impressora Fiscal não fez a Redução Z"_s + printerSaid(answers)
+               + u": nada foi capturado nem registrado. Verifique a Impressora Fiscal e emita a Redução Z de novo !!!"_s));
+    return false;
 }
 
 // ------------------------------------------------------------------ coupon cancellations
@@ -800,12 +842,24 @@ bool PnCupom::cancelOpenCoupon()
             return true;
         answers = held.take();
     }
-    // What the driver and the printer said, without the nickname and the
-    // exclamations, in the one message.
+    // What the driver and the printer said, in the one message.
+    const QString said = printerSaid(answers, nick(QLatin1String(kNotCancelled)));
+    // What to do, in the keys of the screen the panel was opened from.
+    const QString todo = module() == QLatin1String(kModuloRestaurante)
+                             ? u": a conta da mesa continua aberta. Verifique se a Impressora Fiscal está ligada e com papel e "_s
+                               u"tecle F4 de novo nas funções da Impressora Fiscal (F11 Util, botão \"Impressora Fiscal\") !!!"_s
+                             : u": a venda continua na tela. Verifique se a Impressora Fiscal está ligada e com papel e tecle "_s
+                               u"F12 e F4 de novo, ou termine a venda com F5 !!!"_s;
+    alert(nick(u", a Impressora Fiscal não cancelou o Cupom aberto"_s + said + todo), u"Atenção"_s);
+    return false;
+}
+
+QString PnCupom::printerSaid(const QStringList& answers, const QString& own) const
+{
     const QString prefix = nick(u", "_s);
     QStringList said;
     for (QString a : answers) {
-        if (a == nick(QLatin1String(kNotCancelled)))
+        if (!own.isEmpty() && a == own)
             continue;
         if (a.startsWith(prefix))
             a = a.mid(prefix.size());
@@ -814,16 +868,7 @@ bool PnCupom::cancelOpenCoupon()
         if (!a.isEmpty())
             said << a;
     }
-    // What to do, in the keys of the screen the panel was opened from.
-    const QString todo = module() == QLatin1String(kModuloRestaurante)
-                             ? u": a conta da mesa continua aberta. Verifique se a Impressora Fiscal está ligada e com papel e "_s
-                               u"tecle F4 de novo nas funções da Impressora Fiscal (F11 Util, botão \"Impressora Fiscal\") !!!"_s
-                             : u": a venda continua na tela. Verifique se a Impressora Fiscal está ligada e com papel e tecle "_s
-                               u"F12 e F4 de novo, ou termine a venda com F5 !!!"_s;
-    alert(nick(u", a Impressora Fiscal não cancelou o Cupom aberto"_s + (said.isEmpty() ? QString() : u" ("_s + said.join(u"; "_s) + u")"_s)
-               + todo),
-          u"Atenção"_s);
-    return false;
+    return said.isEmpty() ? QString() : u" ("_s + said.join(u"; "_s) + u")"_s;
 }
 
 bool PnCupom::cancelLastCoupon(const QString& number, bool removeSale, bool* cancelledOnPrinter)

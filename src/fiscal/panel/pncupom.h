@@ -100,6 +100,15 @@ private:
     // audits and tells the cashier that only the coupon was cancelled.
     void commitCancellation(db::WriteTransaction& transaction, bool ok, const QString& number);
     [[noreturn]] void cancellationFailed(const QString& number);
+    // The reduction on the printer, by model: true when it was made, with
+    // `capture` saying whether the record-60 capture follows. A refusal has
+    // told the cashier that no reduction was made, with what the driver and
+    // the printer said (or aborted quietly, as some models do).
+    bool reduceOnPrinter(bool& capture);
+    // The notices a driver showed while they were held, in one text for the
+    // panel's message: " (a; b)" without the nickname, the exclamations and
+    // the panel's own notice `own`; empty when nothing was said.
+    QString printerSaid(const QStringList& answers, const QString& own = {}) const;
     void uranoReturn(int code) const;
     // The model has no such function: the cashier is told so.
     void notOnThisModel(const QString& function) const;
