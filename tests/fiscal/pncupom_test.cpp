@@ -841,9 +841,86 @@ TEST_F(Panel, F4ThePrinterRefusesAtTheRestaurantSaysWhereToTryAgain)
     EXPECT_TRUE(e.state().lastCouponCancelled);
 }
 
+// F4 with no sale on the screen and no coupon open on the printer: the
+// coupon the printer cancels is the last one, closed, and F4 does what F3
+// does, its question asked and the sale removed with its cash, fiscal cash,
+// ledger and stock rows. A coupon open on the printer, by its status or, on
+// a model whose status does not say, by the marker, is cancelled alone and
+// the last sale stays.
+TEST_F(Panel, F4OnAnEmptyScreenCancelsTheLastCouponWithItsSaleAsF3Does)
+{
+    QDir().mkpath(h().inProgramFolder(QStringLiteral("txt")));
+    QFile marker(h().inProgramFolder(QStringLiteral("txt/cupom.txt")));
+    const auto rows = [&] {
+        QStringList all;
+        for (const char* sql :
+             {"select count(*) x from %1.venda", "select count(*) x from %1.vendadet", "select count(*) x from %1.caixa",
+              "select count(*) x from %1.caixapaf", "select count(*) x from %1.recpag", "select saldo x from %1.estoque"})
+            all << serverRows(QString::fromLatin1(sql).arg(db));
+        return all.join(u' ');
+    };
+    for (const char* model : {"Bematech - MP2000 TH FI", "Daruma FS600", "Sweda IF ST200", "Epson TM-T81FII", "Elgin FIT"}) {
+        for (const bool couponOpen : {false, true}) {
+            SCOPED_TRACE(std::string(model) + (couponOpen ? " open" : " closed"));
+            for (const char* table : {"venda", "vendadet", "estoque", "caixa", "caixapaf", "recpag"})
+                serverExec(QStringLiteral("delete from %1.%2").arg(db, QLatin1String(table)));
+            PnCupom& p = open(QLatin1String(model));
+            closedCoupon();
+            for (const QString& sql :
+                 {QStringLiteral("insert into %1.venda (empresa,numero,cupomfiscal,placa) values ('01','VN-000900','000042','')"),
+                  QStringLiteral("insert into %1.vendadet (empresa,numero,codigo,qtde,tipo) values ('01','VN-000900','A',2,'1')"),
+                  QStringLiteral("insert into %1.estoque (empresa,codigo,saldo) values ('01','A',10)"),
+                  QStringLiteral("insert into %1.caixa (empresa,documento) values ('01','VN-000900-F01')"),
+                  QStringLiteral("insert into %1.caixapaf (Empresa,Documento,Valor) values ('01','VN-000900-F01',120)"),
+                  QStringLiteral("insert into %1.recpag (empresa,documento) values ('01','VN-000900-01')")})
+                ASSERT_TRUE(serverExec(sql.arg(db)));
+            h().setSetting(QStringLiteral("LastBuy"), QStringLiteral("VN-000900"));
+            marker.remove();
+            if (couponOpen) {
+                ASSERT_TRUE(ecf::simulator().openCoupon({}, {}, {}).ok());
+                ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+                marker.write("abriu");
+                marker.close();
+            }
+            const QString before = rows();
+            ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+            key(p, Qt::Key_F4);
+            const QString told = shownTexts().join(u'|');
+            if (couponOpen) {
+                EXPECT_EQ(rows(), before) << told.toStdString();
+                EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty()) << told.toStdString();
+                EXPECT_FALSE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO"))) << told.toStdString();
+                EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), QStringLiteral("VN-000900"));
+                EXPECT_FALSE(marker.exists());
+            } else {
+                EXPECT_TRUE(told.contains(u("Ana, Deseja Excluir a última Venda ?"))) << told.toStdString();
+                EXPECT_TRUE(releases.contains(u("Cancelamento de Cupom|Cancelamento de Cupom Fiscal VN-000900")));
+                EXPECT_EQ(rows(), QStringLiteral("0 0 0 0 0 12")) << told.toStdString();
+                EXPECT_TRUE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO"))) << told.toStdString();
+                EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty());
+            }
+            delete TGrRotinaFiscal::instance();
+            // Answered "NAO", the last coupon stays.
+            if (!couponOpen) {
+                serverExec(QStringLiteral("delete from %1.venda").arg(db));
+                PnCupom& again = open(QLatin1String(model));
+                closedCoupon();
+                h().setSetting(QStringLiteral("LastBuy"), QStringLiteral("VN-000901"));
+                ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+                key(again, Qt::Key_F4);
+                EXPECT_FALSE(journal().contains(QStringLiteral("COO DO CUPOM CANCELADO"))) << shownTexts().join(u'|').toStdString();
+                EXPECT_EQ(h().setting(QStringLiteral("LastBuy")), QStringLiteral("VN-000901"));
+                delete TGrRotinaFiscal::instance();
+            }
+        }
+    }
+    marker.remove();
+}
+
 TEST_F(Panel, F4OnAnEmptySaleNotConfirmedIsRecorded)
 {
     PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    ASSERT_TRUE(ecf::simulator().openCoupon({}, {}, {}).ok());
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
     key(p, Qt::Key_F4);
     EXPECT_TRUE(releases.isEmpty());

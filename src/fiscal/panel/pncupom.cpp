@@ -748,6 +748,13 @@ void PnCupom::CancelaCupomAbertoClick()
     if (!fiscal::VerificaImpressoraFiscal(hub_))
         ui::quietAbort();
     const bool items = counterPort() && counterPort()->saleHasItems();
+    // No sale on the screen and no coupon open on the printer: the coupon
+    // the printer would cancel is the last one, closed, and its sale goes
+    // with it, as F3 does.
+    if (!items && !couponMayBeOpen()) {
+        CancelaFiscalClick();
+        return;
+    }
     if (!items &&
         ui::ShowMessageBox(nick(u", não existem itens pendentes no caixa para cancelar cupom aberto, se você usar "
                                 "essa função será excluído o último cupom fiscal e não será excluída a venda "
@@ -773,6 +780,18 @@ void PnCupom::CancelaCupomAbertoClick()
     if (counterModule() && counterPort())
         counterPort()->LimparDados();
     SaidaCupomClick();
+}
+
+bool PnCupom::couponMayBeOpen() const
+{
+    int open = -1;
+    if (FiscalDriver* d = driver())
+        ui::runGuarded([&] { open = d->couponOpen(); });
+    if (open >= 0)
+        return open == 1;
+    // A model whose status does not say: the marker of a coupon opened and
+    // not closed.
+    return data::PendingMark(hub_.inProgramFolder(u"txt/cupom.txt"_s)).held();
 }
 
 void PnCupom::CancelaFiscalClick()

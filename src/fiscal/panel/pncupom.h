@@ -105,6 +105,9 @@ private:
     // told the cashier that no reduction was made, with what the driver and
     // the printer said (or aborted quietly, as some models do).
     bool reduceOnPrinter(bool& capture);
+    // Whether a coupon may stand open on the printer: its status, or where
+    // the model's does not say, the marker of an open coupon.
+    bool couponMayBeOpen() const;
     // The notices a driver showed while they were held, in one text for the
     // panel's message: " (a; b)" without the nickname, the exclamations and
     // the panel's own notice `own`; empty when nothing was said.
