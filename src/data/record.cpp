@@ -1,4 +1,5 @@
 #include "data/record.h"
+#include "platform/db/sqltext.h"
 
 namespace data {
 
@@ -90,6 +91,15 @@ void linkedFromJson(DocumentRecord& d, const QJsonValue& v)
 }
 
 } // namespace
+
+void removePaymentRows(DocumentRecord& r, const QString& empresa, const QString& numero)
+{
+    for (const char* book : {"caixa", "caixapaf", "recpag"})
+        r.changes.push_back({.table = QLatin1String(book),
+                             .key = {{QStringLiteral("Empresa"), empresa}},
+                             .like = {{QStringLiteral("Documento"), db::likeText(numero) + QLatin1Char('%')}},
+                             .remove = true});
+}
 
 QJsonObject toJson(const LineRecord& record) { return toJson(record, std::span(lineFields)); }
 LineRecord lineRecordFromJson(const QJsonObject& json) { return fromJson<LineRecord>(json, std::span(lineFields)); }

@@ -227,6 +227,12 @@ struct DocumentRecord {
     std::vector<DocumentRecord> linked;
 };
 
+// The rows of a document's payments, removed with it or with its
+// cancellation: its cash-book rows (`caixa`), its fiscal cash records
+// (`caixapaf`) and its ledger rows (`recpag`), those of the company whose
+// Documento begins with the document's number.
+void removePaymentRows(DocumentRecord& r, const QString& empresa, const QString& numero);
+
 QJsonObject toJson(const LineRecord& record);
 LineRecord lineRecordFromJson(const QJsonObject& json);
 QJsonObject toJson(const DocumentRecord& record);

@@ -474,7 +474,8 @@ TEST_F(Panel, F3CancelsTheLastCouponAndRemovesItsSale)
 
 // The restaurant's cancelled coupon: its sale stays as a cancelled sale
 // naming its old number, its goods and those of a document made from it come
-// back once, and its cash and ledger rows go.
+// back once, and its cash, fiscal cash and ledger rows go (not those of
+// another sale or another company).
 TEST_F(Panel, F3AtTheRestaurantKeepsTheSaleAsCancelledAndGivesItsGoodsBack)
 {
     h().setSetting(QStringLiteral("SistemaAtivo"), QStringLiteral("Ruzavir"));
@@ -489,10 +490,14 @@ TEST_F(Panel, F3AtTheRestaurantKeepsTheSaleAsCancelledAndGivesItsGoodsBack)
                          "('01','SI-000009','FAR',0.5,'5')"),
           QStringLiteral("insert into %1.estoque (empresa,codigo,saldo) values ('01','A',10),('01','FAR',3)"),
           QStringLiteral("insert into %1.caixa (empresa,documento) values ('01','VN-000700-F01'),('01','VN-000701')"),
-          QStringLiteral("insert into %1.recpag (empresa,documento) values ('01','VN-000700-F01')")})
+          QStringLiteral("insert into %1.recpag (empresa,documento) values ('01','VN-000700-F01')"),
+          QStringLiteral("insert into %1.caixapaf (Empresa,Documento,Valor) values ('01','VN-000700-F01',85),"
+                         "('01','VN-000701-F01',10),('02','VN-000700-F01',85)")})
         ASSERT_TRUE(serverExec(sql.arg(db)));
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     key(p, Qt::Key_F3);
+    EXPECT_EQ(serverRows(QStringLiteral("select concat(Empresa,'|',Documento) x from %1.caixapaf order by recno").arg(db)),
+              (QStringList{QStringLiteral("01|VN-000701-F01"), QStringLiteral("02|VN-000700-F01")}));
     EXPECT_EQ(serverRows(QStringLiteral("select concat(tipo,'|',placa) x from %1.venda").arg(db)),
               QStringList{QStringLiteral("C|VN-000700")}) << shownTexts().join(u'|').toStdString();
     EXPECT_EQ(serverRows(QStringLiteral("select concat(tipo,'|',codigo) x from %1.vendadet").arg(db)),

@@ -106,17 +106,25 @@ static bool goodsBack(shell::HubContext& hub, const data::DocumentKind& kind, co
     return true;
 }
 
-// The rows of a document found by company and number, and those whose
-// Documento begins with its number in `books`, removed by the record.
-static void removeDocument(data::DocumentRecord& r, const data::DocumentKind& kind, const QString& company, const QString& number,
-                           std::initializer_list<QString> books)
+// The rows of a document found by company and number, and those of its
+// payments, removed by the record.
+static void removeDocument(data::DocumentRecord& r, const data::DocumentKind& kind, const QString& company, const QString& number)
 {
     const data::RowValues key{{u"Empresa"_s, company}, {u"Numero"_s, number}};
     r.changes.push_back({.table = kind.lines.toString(), .key = key, .remove = true});
     r.changes.push_back({.table = kind.header.toString(), .key = key, .remove = true});
-    for (const QString& book : books)
-        r.changes.push_back(
-            {.table = book, .key = {{u"Empresa"_s, company}}, .like = {{u"Documento"_s, db::likeText(number) + u"%"_s}}, .remove = true});
+    data::removePaymentRows(r, company, number);
+}
+
+// What a cancelled coupon's removal writes exists before its transaction: a
+// table is built by its first open, which would end the transaction, so the
+// fiscal cash records are opened first, and the data module that posts the
+// removal is made (its tables checked) then too, never inside it.
+static void readyForRemoval(shell::HubContext& hub)
+{
+    db::Query records;
+    hub.sql().OpenQueryRetrying(records, hub.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
+    data::moduleOf(hub);
 }
 
 // The panel's own removal of a cancelled coupon's sale, inside the caller's
@@ -137,7 +145,7 @@ static bool removeCancelledSale(shell::HubContext& hub, const QString& table, co
         return false;
     if (!kind.serviceTables() && !data::layOutRawMaterialsBack(hub.ZivaraRede, company, number, QString(), r))
         return false;
-    removeDocument(r, kind, company, number, {u"caixa"_s, u"caixapaf"_s, u"recpag"_s});
+    removeDocument(r, kind, company, number);
     return data::post(data::moduleOf(hub), kind, r, nullptr, {.audit = u"Fiscal"_s, .subject = number});
 }
 
@@ -1065,14 +1073,8 @@ void PnCupom::cancelCounterSale(const QString& number, bool goneIsDone)
     hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Cancelamento de Cupom Fiscal ["_s + sale.fieldByName(u"CupomFiscal"_s).asString() +
                                                    u"] Referente a Venda ["_s + sale.fieldByName(u"Numero"_s).asString() + u"]."_s);
 
-    // The sale leaves the database whole or not at all. A table is built by
-    // its first open, which would end the transaction: the fiscal cash
-    // records are opened before it.
-    db::Query records;
-    hub_.sql().OpenQueryRetrying(records, hub_.ZivaraRede, u"select * from caixapaf limit 0"_s, false);
-    // The data module that posts the removal is made (its tables checked)
-    // before the transaction, never inside it.
-    data::moduleOf(hub_);
+    // The sale leaves the database whole or not at all.
+    readyForRemoval(hub_);
     db::WriteTransaction transaction(hub_.ZivaraRede);
     bool ok = transaction.active();
     if (ok)
@@ -1119,11 +1121,7 @@ void PnCupom::cancelRestaurantSale(const QString& number)
         r.numero = number;
         r.empresa = company;
         read(goodsBack(hub_, sale, sale.lines.toString(), company, number, false, r.estoque));
-        for (const QString& book : {u"caixa"_s, u"recpag"_s})
-            r.changes.push_back({.table = book,
-                                 .key = {{u"Empresa"_s, company}},
-                                 .like = {{u"Documento"_s, db::likeText(number) + u"%"_s}},
-                                 .remove = true});
+        data::removePaymentRows(r, company, number);
         const data::RowValues ofSale{{u"Empresa"_s, company}, {u"Numero"_s, number}};
         r.changes.push_back({.table = sale.header.toString(),
                              .key = ofSale,
@@ -1153,6 +1151,7 @@ void PnCupom::cancelRestaurantSale(const QString& number)
     };
     bool ok = false;
     try {
+        readyForRemoval(hub_);
         ok = data::post(data::moduleOf(hub_), sale, {}, std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>(layout),
                         {.audit = u"Fiscal"_s, .subject = number});
     } catch (const db::Error& e) {

@@ -248,11 +248,7 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
     const bool written = postDeletion(hub, kind, u"Exclusão"_s, d.numero, [&](const std::vector<RowValues>&) {
         data::DocumentRecord r = deletionOf(kind, d.numero, d.empresa);
         if (d.cashAndLedger)
-            for (const QString& book : {u"caixa"_s, u"caixapaf"_s, u"recpag"_s})
-                r.changes.push_back({.table = book,
-                                     .key = {{u"Empresa"_s, d.empresa}},
-                                     .like = {{u"Documento"_s, db::likeText(d.numero) + u"%"_s}},
-                                     .remove = true});
+            data::removePaymentRows(r, d.empresa, d.numero);
         if (!quote && !header.isEmpty())
             layOutRawMaterialIssues(hub, d.empresa, d.numero, r);
         data::DocumentRecord cv = cancellationOf(cancelNumber, d.empresa);
