@@ -410,6 +410,27 @@ TEST_F(MenuFiscal, TheFiscalMemoryRefusalsAndTheAutomaticRun)
     EXPECT_TRUE(MemoriaFiscalDoMesFeita(h(), ecf::simulator().state().serial));
 }
 
+// A monthly reading the printer refuses (a coupon left open on it) marks no
+// month as read: the next reduction's monthly run tries it again, and the
+// reading that prints marks the month.
+TEST_F(MenuFiscal, AMonthlyReadingThePrinterRefusesIsTriedAgain)
+{
+    for (const char* model : {"Bematech - MP2100 TH FI", "Bematech - MP20-FI", "Daruma FS600", "Sweda IF ST200",
+                              "Urano 1EFC", "Epson TM-T81FII", "Elgin FIT", "Elgin ECF IF 500 1E", "Schalter 5SFI 1E"}) {
+        SCOPED_TRACE(model);
+        serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
+        const QString serial = loginWith(QLatin1String(model)).state().SerieFiscal;
+        ASSERT_FALSE(serial.trimmed().isEmpty());
+        ASSERT_TRUE(ecf::simulator().openCoupon({}, {}, {}).ok());
+        EXPECT_TRUE(MemoriaFiscalMensal(h()));
+        EXPECT_FALSE(MemoriaFiscalDoMesFeita(h(), serial)) << auditRows().join(u'|').toStdString();
+        ASSERT_TRUE(ecf::simulator().cancelCoupon().ok());
+        EXPECT_TRUE(MemoriaFiscalMensal(h()));
+        EXPECT_TRUE(MemoriaFiscalDoMesFeita(h(), serial)) << shownTexts().join(u'|').toStdString();
+        delete TGrRotinaFiscal::instance();
+    }
+}
+
 TEST_F(MenuFiscal, UranoFitReductionNumbersMustBeWhole)
 {
     loginWith(QStringLiteral("Urano FIT"));

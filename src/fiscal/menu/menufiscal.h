@@ -146,8 +146,12 @@ private:
     QString driveFile(const QString& windowsPath) const;
 
     // ------------------------------------------------ readings
-    void memoryReadingRows(bool byDate, bool toFile, bool complete, const QString& first, const QString& last);
-    void darumaMemoryFile(int code, bool complete, bool byDate);
+    // The reading by the model's rows; true when the printer (or its
+    // library) made it, a refusal having shown its message. A model whose
+    // driver answers nothing for it is taken at its word.
+    bool memoryReadingRows(bool byDate, bool toFile, bool complete, const QString& first, const QString& last);
+    // True when the library wrote the file and it was completed.
+    bool darumaMemoryFile(int code, bool complete, bool byDate);
 
     // ------------------------------------------------ company data
     struct Company {

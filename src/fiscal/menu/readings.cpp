@@ -124,8 +124,6 @@ void TMenuFiscalPAF::MemoriaFiscalSigaClick(bool withSender)
             BtnSaidaParcialClick();
             return;
         }
-        hub_.auditLog().WriteAuditLog(u"Memória Fiscal"_s, u"Relatório de Memória Fiscal por data de "_s + first + u" até "_s +
-                                                               last + u" "_s + state().SerieFiscal);
     } else {
         first = InicioReducao->text();
         last = FimReducao->text();
@@ -143,11 +141,15 @@ void TMenuFiscalPAF::MemoriaFiscalSigaClick(bool withSender)
         BtnSaidaParcialClick();
         return;
     }
-    memoryReadingRows(byDate, toFile, complete, first, last);
+    // The reading by date is recorded once made: its entry marks the month's
+    // reading of this printer as done, so a refused one is tried again.
+    if (memoryReadingRows(byDate, toFile, complete, first, last) && byDate)
+        hub_.auditLog().WriteAuditLog(u"Memória Fiscal"_s, u"Relatório de Memória Fiscal por data de "_s + first + u" até "_s +
+                                                               last + u" "_s + state().SerieFiscal);
     BtnSaidaParcialClick();
 }
 
-void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, const QString& first,
+bool TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, const QString& first,
                                        const QString& last)
 {
     FiscalState& s = state();
@@ -166,18 +168,22 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
         return n;
     };
 
+    bool read = false;
     if (family() == u"25"_s) {
         if (auto* d = dynamic_cast<TDarumaImp*>(driver())) {
             d->RegistryMFDLeituraMFCompleta(complete ? u"1"_s : u"0"_s);
             if (byDate && !toFile) {
                 s.RetornoEcf = d->MemoriaFiscalData(first, last);
+                read = s.RetornoEcf > 0;
             } else if (byDate) {
-                darumaMemoryFile(d->MemoriaFiscalArquivoData(first, last), complete, true);
+                read = darumaMemoryFile(d->MemoriaFiscalArquivoData(first, last), complete, true);
             } else if (!toFile) {
-                if (d->MemoriaFiscalReducao(first, last) == 0)
+                const int code = d->MemoriaFiscalReducao(first, last);
+                if (code == 0)
                     error(u"Ocorreu um erro ao gerar o arquivo na ECF"_s);
+                read = code > 0;
             } else {
-                darumaMemoryFile(d->MemoriaFiscalArquivoReducao(first, last), complete, false);
+                read = darumaMemoryFile(d->MemoriaFiscalArquivoReducao(first, last), complete, false);
             }
         }
     }
@@ -187,7 +193,8 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
         const QByteArray a = latin1(byDate ? compactDate(first, false) : first);
         const QByteArray b = latin1(byDate ? compactDate(last, false) : last);
         s.RetornoEcf = ecf::dll1efc3().LeituraMF(byDate ? "0" : "1", a.constData(), b.constData(), 0);
-        if (s.RetornoEcf != 33) {
+        read = s.RetornoEcf == 33;
+        if (!read) {
             QString text;
             if (auto* d = dynamic_cast<TUranoImp*>(driver()))
                 d->TrataRetornoECF(s.RetornoEcf, text);
@@ -195,14 +202,15 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
         }
     }
     if (isModel({"Epson TM-T81FII"}))
-        if (auto* d = dynamic_cast<TEpsonTermicaImp*>(driver()))
+        if (auto* d = dynamic_cast<TEpsonTermicaImp*>(driver())) {
+            // The driver answers nothing of it: the library's return (0 done) tells.
             d->ReadFiscalMemory(first, last, byDate ? 0 : 1, u"c"_s);
+            read = s.RetornoFiscal == 0;
+        }
     if (isModel({"Elgin FIT"}))
         if (auto* d = dynamic_cast<TElginTermicaImp*>(driver())) {
-            if (byDate)
-                d->ReadFiscalMemoryByDate(first, last, u"c"_s);
-            else
-                d->ReadFiscalMemoryByReduction(first, last, u"c"_s);
+            read = byDate ? d->ReadFiscalMemoryByDate(first, last, u"c"_s)
+                          : d->ReadFiscalMemoryByReduction(first, last, u"c"_s);
         }
     if (isModel({"Urano FIT"}))
         if (auto* d = dynamic_cast<TUranoTermicaImp*>(driver())) {
@@ -210,17 +218,18 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
                 d->PrintFiscalMemoryByDate(first, last);
             else
                 d->PrintFiscalMemoryByReduction(strictInt(first), strictInt(last));
+            read = true;
         }
     if (inList(model(), QLatin1String(kSwedaList)) && !model().isEmpty())
         if (auto* d = dynamic_cast<TSwedaTermicaImp*>(driver())) {
             if (byDate && !toFile)
-                d->MemoriaFiscalData(first, last);
+                read = d->MemoriaFiscalData(first, last);
             else if (byDate)
-                d->MemoriaFiscalSerialData(first, last, u"c"_s);
+                read = d->MemoriaFiscalSerialData(first, last, u"c"_s);
             else if (!toFile)
-                d->MemoriaFiscalReducao(first, last);
+                read = d->MemoriaFiscalReducao(first, last);
             else
-                d->MemoriaFiscalSerial(first, last, u"c"_s);
+                read = d->MemoriaFiscalSerial(first, last, u"c"_s);
         }
     if (isModel({"Elgin ECF IF 500 1E", "Mecaf"}))
         if (auto* d = dynamic_cast<TElginImp*>(driver())) {
@@ -228,13 +237,13 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
                                  compactDate(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay), false) + u"MFR.txt"_s;
             const int a = int(shell::ParseIntegerText(first)), b = int(shell::ParseIntegerText(last));
             if (byDate && !toFile)
-                d->PrintFiscalMemoryByDate(compactDate(first, true), compactDate(last, true));
+                read = d->PrintFiscalMemoryByDate(compactDate(first, true), compactDate(last, true));
             else if (byDate)
-                d->SaveFiscalMemoryByDate(compactDate(first, true), compactDate(last, true), file);
+                read = d->SaveFiscalMemoryByDate(compactDate(first, true), compactDate(last, true), file);
             else if (!toFile)
-                d->PrintFiscalMemoryByReduction(a, b);
+                read = d->PrintFiscalMemoryByReduction(a, b);
             else
-                d->SaveFiscalMemoryByReduction(a, b, file);
+                read = d->SaveFiscalMemoryByReduction(a, b, file);
         }
     if (isModel({"Bematech - MP20-FI"})) {
         auto* mp20 = dynamic_cast<TMp20Imp*>(driver());
@@ -244,6 +253,7 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
             error(nickname(u", Erro de Comunicação Física com a Impressora !!!"_s));
             ui::quietAbort();
         }
+        read = true;
     }
     if (isModel({"Schalter 5SFI 1E"})) {
         if (toFile)
@@ -257,6 +267,7 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
             code = ecf::dll32phi().ecfLeitMemFisc(2, "", "", int(shell::ParseIntegerText(first)),
                                                   int(shell::ParseIntegerText(last)), file.constData());
         }
+        read = code == 0;
         if (code != 0)
             ui::ShowMessageBox(u"ecfLeitMemFisc retornou "_s + QString::number(code), u"Atenção"_s, u"OK"_s, 0,
                                byDate ? ui::clYellow : ui::clRed);
@@ -265,32 +276,34 @@ void TMenuFiscalPAF::memoryReadingRows(bool byDate, bool toFile, bool complete, 
                  "Bematech - MP25-FI 2", "Bematech - MP2100 TH FI", "Bematech - MP6000 TH FI"})) {
         TYancoImp& d = bematech();
         if (byDate && !toFile)
-            d.MemoriaFiscalData(first, last);
+            read = d.MemoriaFiscalData(first, last);
         else if (byDate)
-            d.MemoriaFiscalSerialData(first, last, u"c"_s);
+            read = d.MemoriaFiscalSerialData(first, last, u"c"_s);
         else if (!toFile)
-            d.MemoriaFiscalReducao(first, last);
+            read = d.MemoriaFiscalReducao(first, last);
         else
-            d.MemoriaFiscalSerial(first, last, u"c"_s);
+            read = d.MemoriaFiscalSerial(first, last, u"c"_s);
     }
+    return read;
 }
 
-void TMenuFiscalPAF::darumaMemoryFile(int code, bool complete, bool byDate)
+bool TMenuFiscalPAF::darumaMemoryFile(int code, bool complete, bool byDate)
 {
     state().RetornoEcf = code;
     if (code == 0) {
         error(u"Ocorreu um erro ao gerar o arquivo na ECF"_s);
-        return;
+        return false;
     }
     if (code == 1) {
         const QString name = complete ? u"LMFC.txt"_s : u"LMFS.txt"_s;
         completeFile(driveFile(u"C:\\retorno.txt"_s), name, true);
         success(u"Arquivo ("_s + name + u") Gerado na Pasta ("_s + root() + u"\\Txt)"_s);
-        return;
+        return true;
     }
     if (byDate)
         if (auto* d = dynamic_cast<TDarumaImp*>(driver()))
             d->RetornoDaruma(code);
+    return false;
 }
 
 // ==================================================================== MFD mirror
