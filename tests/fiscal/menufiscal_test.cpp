@@ -86,12 +86,12 @@ protected:
                             "varchar(6), PrimeiroCupom varchar(6), ultimocupom varchar(6), vendabruta double, "
                             "desc_issqn varchar(1), NumeroFabricacao varchar(20), mf_adicional varchar(1), modelo_ecf "
                             "varchar(20), TotalizadorGeral double)"),
-             QStringLiteral("create table %1.venda (recno int primary key auto_increment, numero varchar(20), tipo "
+             QStringLiteral("create table %1.venda (recno int primary key auto_increment, empresa varchar(15), numero varchar(20), tipo "
                             "varchar(2), data date, emissao date, NumeroFabricacao varchar(20), mf_adicional "
                             "varchar(1), modelo_ecf varchar(20), numero_usuario varchar(2), ccf_cvc_cbp varchar(6), coo "
                             "varchar(6), total double, descontototal double, acrescimototal double, cliente "
                             "varchar(40))"),
-             QStringLiteral("create table %1.vendadet (recno int primary key auto_increment, numero varchar(20), "
+             QStringLiteral("create table %1.vendadet (recno int primary key auto_increment, empresa varchar(15), numero varchar(20), "
                             "codigo varchar(20), descricao varchar(100), qtde double, unidade varchar(3), precovenda "
                             "double, vldesconto double, vlacrescimo double, totalizador varchar(7), "
                             "indicador_cancelado varchar(1), qtd_cancelado double, valor_cancelado double, "
@@ -504,10 +504,11 @@ TEST_F(MenuFiscal, TheMovementFileHoldsItsRecordsInOrderAtTheirWidths)
             .replace(QStringLiteral("%3"), ecf::simulator().state().serial));
     sql(QStringLiteral("insert into %1.cliente (fantasia, cgc, cpf) values ('JOAO', '', '123.456.789-09')"));
     sql(QStringLiteral("insert into %1.venda (numero, tipo, data, emissao, NumeroFabricacao, coo, ccf_cvc_cbp, total, "
-                       "descontototal, acrescimototal, cliente) values ('1', '1', '%2', '%2', 'BE1', '101', '5', 12.5, "
-                       "0, 0, 'JOAO'), ('2', 'C', '%2', '%2', 'BE1', '102', '6', 20, 1, 0, 'NINGUEM'), ('3', '2', "
-                       "'%2', '%2', 'BE1', '103', '7', 9, 0, 0, '')")
-            .replace(QStringLiteral("%2"), day));
+                       "descontototal, acrescimototal, cliente) values ('1', '1', '%2', '%2', '%3', '101', '5', 12.5, "
+                       "0, 0, 'JOAO'), ('2', 'C', '%2', '%2', '%3', '102', '6', 20, 1, 0, 'NINGUEM'), ('3', '2', "
+                       "'%2', '%2', '%3', '103', '7', 9, 0, 0, '')")
+            .replace(QStringLiteral("%2"), day)
+            .replace(QStringLiteral("%3"), ecf::simulator().state().serial));
     sql(QStringLiteral("insert into %1.vendadet (numero, codigo, descricao, qtde, unidade, precovenda) values "
                        "('1', 'A', 'Arroz', 1, 'UN', 5), ('1', 'B', 'Feijao', 1, 'UN', 7.5), ('2', 'C', 'Cafe', 2, "
                        "'KG', 10), ('2', 'D', 'Acucar', 1, 'UN', 1)"));
@@ -550,6 +551,42 @@ TEST_F(MenuFiscal, TheMovementFileHoldsItsRecordsInOrderAtTheirWidths)
     m.DtFinalArqEletMovimento->setText(QStringLiteral("02/01/2001"));
     EXPECT_TRUE(ui::runGuarded([&] { m.ArqEletMovimentoSigaClick(); }));
     EXPECT_EQ(records(txt(name)).size(), 1);
+}
+
+// The movement file is this printer's: its reduction's time written as
+// hhmmss, a sale of another printer left out, and each coupon's items those
+// of its own company's sale of that number.
+TEST_F(MenuFiscal, TheMovementFileHoldsThePrintersSalesEachWithItsOwnLines)
+{
+    loginWith(QStringLiteral("Bematech - MP2100 TH FI"));
+    const QString day = QDate::currentDate().toString(Qt::ISODate);
+    const QString serial = ecf::simulator().state().serial;
+    const auto withDay = [&](QString statement) {
+        sql(statement.replace(QStringLiteral("%2"), day).replace(QStringLiteral("%3"), serial));
+    };
+    withDay(QStringLiteral("insert into %1.sint60a (emissao, datamovimento, emissaohora, ContadorZ, NumeroFabricacao) "
+                           "values ('%2', '%2', '14:35', '12', '%3')"));
+    withDay(QStringLiteral("insert into %1.venda (empresa, numero, tipo, data, emissao, NumeroFabricacao, coo, "
+                           "ccf_cvc_cbp, total, descontototal, acrescimototal) values ('01', '7', '1', '%2', '%2', '%3', "
+                           "'101', '5', 12.5, 0, 0), ('02', '7', '1', '%2', '%2', '%3', '102', '6', 30, 0, 0), ('01', "
+                           "'8', '1', '%2', '%2', 'OUTRA', '201', '9', 4, 0, 0)"));
+    withDay(QStringLiteral("insert into %1.vendadet (empresa, numero, codigo, descricao, qtde, unidade, precovenda) "
+                           "values ('01', '7', 'A', 'Arroz', 1, 'UN', 12.5), ('02', '7', 'B', 'Feijao', 1, 'UN', 30), "
+                           "('01', '8', 'C', 'Cafe', 1, 'UN', 4)"));
+    TMenuFiscalPAF& m = menu();
+    press(m.BtMovimentoECF);
+    press(m.enterOf(m.PnRelMovimento));
+    const QStringList recs = records(txt(m.movementFileName()));
+    QStringList kinds, items;
+    for (const QString& r : recs) {
+        kinds << r.left(3);
+        if (r.startsWith(QStringLiteral("R05")))
+            items << r.mid(46, 6) + u'/' + r.mid(61, 14).trimmed();
+    }
+    EXPECT_EQ(kinds, (QStringList{"R01", "R02", "R03", "R04", "R04", "R05", "R05"}));
+    ASSERT_GE(recs.size(), 2);
+    EXPECT_EQ(recs[1].mid(80, 6), QStringLiteral("143500"));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("000101/A"), QStringLiteral("000102/B")}));
 }
 
 TEST_F(MenuFiscal, TheMovementFileIsNamedByPrefixSerialAndWorkingDate)

@@ -103,7 +103,7 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
                 records << u"R02"_s + ecfFields(s.SerieFiscal, s.EcfMfAdicional, s.EcfModelo, text(q, "numero_usuario")) +
                                FormatNumberField(text(q, "ContadorZ"), 6) + FormatNumberField(text(q, "PrimeiroCupom"), 6) +
                                FormatNumberField(text(q, "ultimocupom"), 6) + FormatFileDate(date(q, "datamovimento")) +
-                               FormatFileDate(date(q, "emissao")) + FormatNumberField(text(q, "emissaohora"), 6) +
+                               FormatFileDate(date(q, "emissao")) + FormatFileTime(text(q, "emissaohora")) +
                                FormatValueField(q.numberOf("vendabruta"), 14) + FormatTextField(text(q, "desc_issqn"), 1);
             else
                 records << u"R03"_s +
@@ -115,13 +115,15 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
     }
     Etapa->setValue(Etapa->value() + 1);
 
-    // The coupons, then all their items.
+    // This printer's coupons (and those of sales that name no printer, as
+    // before), then all their items.
     db::Query sales;
     if (hub_.sql().OpenQueryRetrying(sales, hub_.ZivaraRede,
                                      u"select * from venda where "_s
                                          + data::kindIn({data::MovementKind::Venda, data::MovementKind::VendaCancelada})
                                          + u" and data>="_s + sqlDate(first) +
-                                         u" and data<="_s + sqlDate(last),
+                                         u" and data<="_s + sqlDate(last) + u" and coalesce(NumeroFabricacao,'') in ("_s
+                                         + db::quote(s.SerieFiscal.trimmed()) + u",'')"_s,
                                      true) &&
         !sales.isEmpty()) {
         QStringList items;
@@ -139,9 +141,11 @@ QStringList TMenuFiscalPAF::movementRecords(const QDate& first, const QDate& las
                 if (FormatNumberField(customerId, 14) == QString(14, QLatin1Char('0')))
                     customerId = customer.fieldByName(u"cpf"_s).asString().trimmed();
             }
+            // The lines of this sale: its company's of its number.
             db::Query lines;
             if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
                                              u"select * from vendadet where numero = "_s + db::quote(text(sales, "numero")) +
+                                                 u" and coalesce(Empresa,'') = "_s + db::quote(text(sales, "empresa")) +
                                                  u" order by recno"_s,
                                              true)) {
                 int n = 0;

@@ -36,7 +36,23 @@ QString FormatValueField(double value, int width, int decimals)
 
 QString FormatFileDate(const QDate& date) { return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString(8, QLatin1Char('0')); }
 
-QString FormatFileTime(const QString& time) { return FormatNumberField(time, 6).left(6); }
+QString FormatFileTime(const QString& time)
+{
+    // Hours, minutes and seconds of two digits each, a part not given
+    // being zeros: "14:35" is "143500", "9:05:07" is "090507".
+    // A date before the time is not part of it.
+    const QString t = time.trimmed().section(QLatin1Char(' '), -1);
+    QString digits;
+    if (t.contains(QLatin1Char(':'))) {
+        for (const QString& part : t.split(QLatin1Char(':')).mid(0, 3))
+            digits += FormatNumberField(part, 2);
+    } else {
+        for (const QChar c : t)
+            if (c.isDigit())
+                digits += c;
+    }
+    return digits.left(6).leftJustified(6, QLatin1Char('0'));
+}
 
 bool textDate(const QString& text, QDate& date)
 {

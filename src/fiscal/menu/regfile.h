@@ -21,7 +21,7 @@ QString RemoveDecimalMarks(const QString& text);
 // An amount or quantity with that many decimals, as digits, zeros on the left.
 QString FormatValueField(double value, int width, int decimals = 2);
 QString FormatFileDate(const QDate& date);   // YYYYMMDD
-QString FormatFileTime(const QString& time); // HHmmSS from any time text
+QString FormatFileTime(const QString& time); // HHmmSS from any time text ("14:35" is "143500")
 // A date column read as a date, whether the server gives a date or a text.
 QDate fieldDate(const db::Field& field);
 // A column of the current row as text.
