@@ -289,9 +289,10 @@ bool CapturaSintegra60(shell::HubContext& hub, const QString& table)
         copyReport(hub, summary);
     }
 
-    // The movement date: the printer's (Daruma), else the working date. A
-    // second capture of the day on the same printer and company updates
-    // its row (see saveRow).
+    // The movement date: the printer's (Daruma), the day of the reduction
+    // its analytic report gives (the other families with reports), else the
+    // working date. A second capture of the day on the same printer and
+    // company updates its row (see saveRow).
     const QString workingDate = shell::cfg::text(hub.settings, shell::cfg::DataDisplay);
     QString movement = workingDate;
     if (family == Family::Daruma && driver) {
@@ -307,6 +308,9 @@ bool CapturaSintegra60(shell::HubContext& hub, const QString& table)
     if (family != Family::None) {
         for (const QString& line : reportLines(analytic))
             analyticLine(family, line, workingDate, row);
+        // A reduction made the next morning for the day before is that day's.
+        if (family != Family::Daruma && sqlDateOf(row.value(u"Emissao"_s).toString()) != u"NULL"_s)
+            row[u"dataMovimento"_s] = row.value(u"Emissao"_s);
         recno = saveRow(hub, table, recno, row);
         for (const QString& line : reportLines(master))
             masterLine(family, line, row);

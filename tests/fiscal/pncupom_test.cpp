@@ -430,6 +430,32 @@ TEST_F(Panel, TheFuelStationsMetersRollOnlyWithAReductionThatWentThrough)
     EXPECT_TRUE(auditRows().contains(u("Fiscal|Redução Z")));
 }
 
+// The capture of a reduction made the next morning for the day before keeps
+// that day's row: the row is the movement date's the printer's report gives,
+// so the evening's reduction of the working day has its own.
+TEST_F(Panel, TheCaptureKeepsTheDayTheReductionClosed)
+{
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    for (const char* model : {"Bematech - MP2000 TH FI", "Elgin FIT"}) {
+        SCOPED_TRACE(model);
+        serverExec(QStringLiteral("delete from %1.sint60a").arg(db));
+        open(QLatin1String(model));
+        faults([](ecf::Faults& f) { f.zPending = true; });
+        ASSERT_TRUE(ecf::simulator().zReduction().ok());
+        ASSERT_TRUE(Sintegra60Click(h()));
+        closedCoupon();
+        ASSERT_TRUE(ecf::simulator().zReduction().ok());
+        ASSERT_TRUE(Sintegra60Click(h()));
+        EXPECT_EQ(serverRows(QStringLiteral("select concat(dataMovimento,'|',ContadorZ,'|',VendaBruta) x from %1.sint60a "
+                                            "order by recno")
+                                 .arg(db)),
+                  (QStringList{yesterday + QStringLiteral("|%1|0").arg(ecf::simulator().state().crz - 1, 4, 10, QLatin1Char('0')),
+                               today + QStringLiteral("|%1|10").arg(ecf::simulator().state().crz, 4, 10, QLatin1Char('0'))}));
+        delete TGrRotinaFiscal::instance();
+    }
+}
+
 // ==================================================================== cancellations
 
 TEST_F(Panel, F3CancelsTheLastCouponAndRemovesItsSale)
