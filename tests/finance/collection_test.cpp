@@ -71,6 +71,24 @@ TEST(CollectionPlan, InstalmentsStepMonthlyWithInterestAndDownPayment)
     plan = composePlan({.agreed = 300, .debt = 300, .count = 3, .first = QDate(2025, 1, 31), .today = QDate(2025, 1, 1)});
     EXPECT_EQ(plan[1].vencimento, QDate(2025, 2, 28));
     EXPECT_EQ(plan[2].vencimento, QDate(2025, 3, 31));
+
+    // Instalments cut to cents: the last takes what the cuts left, so the
+    // rows add up to the amount agreed the agreement prints.
+    struct Cut {
+        double entry;
+        int count;
+        double last;
+    };
+    for (const Cut c : {Cut{0, 3, 333.34}, Cut{100, 7, 128.58}}) {
+        plan = composePlan({.agreed = 1000, .debt = 1000, .entry = c.entry, .entryDate = QDate(2025, 1, 1), .count = c.count,
+                            .first = QDate(2025, 2, 1), .today = QDate(2025, 1, 1)});
+        EXPECT_NEAR(planTotal(plan), 1000, 1e-9) << c.count;
+        EXPECT_DOUBLE_EQ(plan.back().valor, c.last) << c.count;
+        double without = 0;
+        for (const PlanRow& r : plan)
+            without += r.semEncargos;
+        EXPECT_NEAR(without, 1000, 1e-9) << c.count;
+    }
 }
 
 TEST(CollectionBands, AgeBandsColoursAndCounter)

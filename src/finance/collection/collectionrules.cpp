@@ -184,12 +184,17 @@ std::vector<PlanRow> composePlan(const PlanInput& in)
     for (int i = 1; i <= in.count; ++i) {
         if (i > 1)
             due = nextMonthOnDay(due, in.first.day());
+        // The last instalment takes what the cut left of the others, so that
+        // the instalments add up to the amount agreed.
+        const bool last = i == in.count;
+        const double share = last ? in.agreed - in.entry - base * (in.count - 1) : base;
+        const double shareWithout = last ? in.debt - in.discount - in.entry - baseWithout * (in.count - 1) : baseWithout;
         const double days = double(in.today.daysTo(due));
         PlanRow r;
         r.documento = u"NP-"_s + QString::number(i).rightJustified(2, u'0') + u'/' + count;
         r.vencimento = due;
-        r.valor = shell::TruncateToPlaces(in.places, base + in.rate * days * base / 100);
-        r.semEncargos = shell::TruncateToPlaces(in.places, in.rate * days * base / 100 + baseWithout);
+        r.valor = shell::TruncateToPlaces(in.places, share + in.rate * days * share / 100);
+        r.semEncargos = shell::TruncateToPlaces(in.places, in.rate * days * share / 100 + shareWithout);
         out.push_back(r);
     }
     return out;

@@ -108,6 +108,8 @@ struct PlanRow {
 
 // The instalments, each a month after the one before on the first's day
 // (the last day of a shorter month); the down payment first when there is one.
+// Each is cut to the places, the last taking what the cuts left, so that
+// without interest they and the down payment add up to the amount agreed.
 std::vector<PlanRow> composePlan(const PlanInput& in);
 double planTotal(const std::vector<PlanRow>& plan);
 
