@@ -694,6 +694,47 @@ TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
     s->close();
 }
 
+// A point typed in the panel's amounts is their decimal comma: the charges,
+// the discount and the daily rate take it as the comma key, the down
+// payment reads it so.
+TEST_F(Collection, APointTypedInThePaymentPanelIsTheDecimalComma)
+{
+    run(QStringLiteral("update configgr set CobEncargos=0"));
+    run(QStringLiteral("insert into cliente (fantasia,nome,juros,multa) values ('ANA','Ana Souza',0,0)"));
+    debt(QStringLiteral("ANA"), QStringLiteral("A1"), 1000, 30);
+    auto* s = new TCobranca(hub());
+    s->EditarCobranca({});
+    s->findChild<QLineEdit*>(QStringLiteral("DataRetorno"))->clear();
+    s->FiltroSigaClick();
+    QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("BtPagamento")), Qt::Key_Space);
+    auto edit = [s](const char* name) { return s->findChild<QLineEdit*>(QLatin1String(name)); };
+    auto type = [&](const char* name, const QString& text) {
+        edit(name)->clear();
+        QTest::keyClicks(edit(name), text);
+        QTest::keyClick(edit(name), Qt::Key_Return);
+    };
+    type("PgEncargos", QStringLiteral("2.5"));
+    EXPECT_EQ(edit("PgEncargos")->text(), QStringLiteral("2,5"));
+    EXPECT_EQ(edit("PgValorCorrigido")->text(), QStringLiteral("1.025,00"));
+    type("PgDesconto", QStringLiteral("75.5"));
+    EXPECT_EQ(edit("PgValorCorrigido")->text(), QStringLiteral("949,50"));
+    type("PgValorEntrada", QStringLiteral("149.50"));
+    type("DataEntrada", QStringLiteral("10/03/2024"));
+    type("PagamentoJuros", QStringLiteral("0.1"));
+    type("PagamentoParcelas", QStringLiteral("1"));
+    type("PrimeiraParcela", QStringLiteral("09/04/2024"));
+    {
+        BoxAnswers boxes;
+        QTest::keyClick(s->findChild<QPushButton*>(QStringLiteral("PagamentoSiga")), Qt::Key_Space);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'\n'));
+    }
+    // 800,00 left after the down payment, 30 days at 0,1 a day.
+    ASSERT_EQ(s->plano().size(), 2u);
+    EXPECT_DOUBLE_EQ(s->plano()[0].valor, 149.5);
+    EXPECT_DOUBLE_EQ(s->plano()[1].valor, 824);
+    s->close();
+}
+
 TEST_F(Collection, APlanThatCannotBeWrittenIsNotMade)
 {
     // The workstation's plan table gone: "Siga" says so, shows no plan and

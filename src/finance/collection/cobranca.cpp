@@ -12,6 +12,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/components/registerframe.h"
+#include "shell/components/windowhelpers.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/context.h"
 #include "shell/hub/prices.h"
@@ -371,10 +372,14 @@ QWidget* TCobranca::buildPaymentPanel()
     p->setAutoFillBackground(true);
     // Leaving the charges or the discount works the agreed amount out again.
     auto agreed = [this] {
-        const double charges = shell::ParseFloatText(field(u"PgEncargos"_s)->text());
-        const double discount = shell::ParseFloatText(field(u"PgDesconto"_s)->text());
+        const double charges = amountOf(u"PgEncargos"_s);
+        const double discount = amountOf(u"PgDesconto"_s);
         field(u"PgValorCorrigido"_s)->setText(collDisplay(corrigidoDivida_ + charges * corrigidoDivida_ / 100 - discount));
     };
+    for (const QString& name : {u"PgEncargos"_s, u"PgDesconto"_s, u"PagamentoJuros"_s}) {
+        field(name)->installEventFilter(this);
+        commaFields_ << field(name);
+    }
     connect(findChild<QLineEdit*>(u"PgEncargos"_s), &QLineEdit::editingFinished, this, agreed);
     connect(findChild<QLineEdit*>(u"PgDesconto"_s), &QLineEdit::editingFinished, this, agreed);
     return p;
@@ -587,6 +592,8 @@ bool TCobranca::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn && (watched == listGrid_ || watched == contactGrid_))
         contactsActive_ = watched == contactGrid_;
+    if (commaFields_.contains(watched) && shell::typePointAsComma(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress && watched == planGrid_) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Delete && planRows_.isOpen() && !planRows_.isEmpty()) {
@@ -803,13 +810,13 @@ void TCobranca::PagamentoSigaClick()
     in.count = field(u"PagamentoParcelas"_s)->text().trimmed().toInt();
     if (in.count <= 0)
         refuse(u", é necessário Colocar a Quantidade de Parcelas a Dividir !!!"_s, field(u"PagamentoParcelas"_s));
-    in.agreed = shell::ParseFloatText(field(u"PgValorCorrigido"_s)->text());
-    in.debt = shell::ParseFloatText(field(u"PgValorDivida"_s)->text());
-    in.discount = shell::ParseFloatText(field(u"PgDesconto"_s)->text());
-    in.entry = shell::ParseFloatText(field(u"PgValorEntrada"_s)->text());
+    in.agreed = amountOf(u"PgValorCorrigido"_s);
+    in.debt = amountOf(u"PgValorDivida"_s);
+    in.discount = amountOf(u"PgDesconto"_s);
+    in.entry = amountOf(u"PgValorEntrada"_s);
     if (in.entry > 0 && !shell::TryTextToDate(field(u"DataEntrada"_s)->text(), in.entryDate))
         refuse(u" a data da Entrada está Incorreta, por favor Verifique."_s, field(u"DataEntrada"_s));
-    in.rate = shell::ParseFloatText(field(u"PagamentoJuros"_s)->text());
+    in.rate = amountOf(u"PagamentoJuros"_s);
     in.first = first;
     in.today = rules_.today();
     in.places = std::max(0, shell::cfg::get(hub_.settings, shell::cfg::Decimais));
@@ -826,6 +833,8 @@ void TCobranca::PagamentoSigaClick()
     planModel_->reload();
     total_->setText(collDisplay(planTotal(plan_)));
 }
+
+double TCobranca::amountOf(const QString& name) const { return shell::ParseTypedAmount(field(name)->text()); }
 
 void TCobranca::readPlan()
 {
@@ -868,9 +877,9 @@ void TCobranca::EfetivarParcelamentoClick()
     a.custoSecundario = secundario_->currentText();
     a.formaPagamento = forma_->currentText();
     a.origem = origem_->toPlainText();
-    a.original = shell::ParseFloatText(field(u"PgValorDivida"_s)->text());
-    a.negotiated = shell::ParseFloatText(field(u"PgValorCorrigido"_s)->text());
-    a.entry = shell::ParseFloatText(field(u"PgValorEntrada"_s)->text());
+    a.original = amountOf(u"PgValorDivida"_s);
+    a.negotiated = amountOf(u"PgValorCorrigido"_s);
+    a.entry = amountOf(u"PgValorEntrada"_s);
     shell::TryTextToDate(field(u"DataEntrada"_s)->text(), a.entryDate);
     const AgreementOutcome out = rules_.writeAgreement(a);
     if (!out.ok) {

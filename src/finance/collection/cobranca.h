@@ -125,6 +125,8 @@ private:
     CollectionSelection selection_;
     QStringList marks_;
     std::vector<PlanRow> plan_;
+    // An amount field of the payment panel, read as typed.
+    double amountOf(const QString& name) const;
     double corrigidoDivida_ = 0;
     CollectionRates customerRates_;
     shell::VerbBar* verbs_ = nullptr;
@@ -148,6 +150,8 @@ private:
     QComboBox* principal_ = nullptr;
     QComboBox* secundario_ = nullptr;
     QComboBox* forma_ = nullptr;
+    // The rate, charges and discount fields, where a point typed is the comma.
+    QList<QObject*> commaFields_;
 };
 
 } // namespace finance::internal
