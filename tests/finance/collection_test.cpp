@@ -387,6 +387,35 @@ TEST_F(CollectionAgreement, AnInstalmentDueWithTheDownPaymentKeepsItsAmount)
               QStringList({QStringLiteral("NP-00/|4|50|50"), QStringLiteral("NP-01/|4|4,5|4,5")}));
 }
 
+// The debts the plan was made for, read again when it is written: one
+// changed in value, settled or gone meanwhile refuses it, named.
+TEST_F(CollectionAgreement, ADebtChangedSinceThePlanRefusesItNamed)
+{
+    struct Case {
+        const char* change;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"update recpag set valorprevisto=120 where documento='A2'", ", o valor do Débito A2 mudou de 100,00 para 120,00"},
+        {"update recpag set tipo='4' where documento='A2'", ", o Débito A2 não está mais em aberto"},
+        {"delete from recpag where documento='A2'", ", o Débito A2 não está mais em aberto"},
+    };
+    for (const Case& c : cases) {
+        clear({QStringLiteral("recpag")});
+        debt(QStringLiteral("ANA"), QStringLiteral("A1"), 100, 10);
+        debt(QStringLiteral("ANA"), QStringLiteral("A2"), 100, 10);
+        const Agreement a = agreement({QStringLiteral("A1"), QStringLiteral("A2")});
+        run(QString::fromUtf8(c.change));
+        const AgreementOutcome out = rules().writeAgreement(a);
+        EXPECT_FALSE(out.ok) << c.change;
+        EXPECT_TRUE(out.refusal.startsWith(QString::fromUtf8(c.refusal))) << qPrintable(out.refusal);
+        EXPECT_EQ(rows(QStringLiteral("select documento from recpag where documento='A1'")), QStringList{QStringLiteral("A1")});
+        EXPECT_EQ(value(QStringLiteral("select count(*) from hstcobra")) + value(QStringLiteral("select count(*) from bordero")),
+                  QStringLiteral("00"))
+            << c.change;
+    }
+}
+
 TEST_F(CollectionAgreement, WritesHistoryPlanRowsAndBorderoTogether)
 {
     run(QStringLiteral("insert into cliente (fantasia,nome) values ('ANA','Ana Souza')"));
@@ -691,6 +720,85 @@ TEST_F(Collection, AgreementFromThePaymentPanelByKeys)
     EXPECT_EQ(rows(QStringLiteral("select left(documento,7),valorprevisto,numerodocumento,datavencimento from recpag order by documento")),
               QStringList({QStringLiteral("NP-01/3|100|CH-77|15/04/24"), QStringLiteral("NP-02/3|100||15/05/24"),
                            QStringLiteral("NP-03/3|100||20/06/24")}));
+    s->close();
+}
+
+// The plan belongs to the debts the panel was opened for: leaving the panel
+// or a change of the listed or marked debts empties it, and "Efetivar" never
+// writes one customer's plan over another's debts.
+TEST_F(Collection, ThePlanGoesWithTheDebtsItWasMadeFor)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,juros,multa) values ('ANA','Ana Souza',0,0),('BIA','Bia Lima',0,0)"));
+    debt(QStringLiteral("ANA"), QStringLiteral("A1"), 900, 30);
+    debt(QStringLiteral("BIA"), QStringLiteral("B1"), 500, 30);
+    debt(QStringLiteral("BIA"), QStringLiteral("B2"), 500, 40);
+    auto* s = new TCobranca(hub());
+    s->EditarCobranca({});
+    s->findChild<QLineEdit*>(QStringLiteral("DataRetorno"))->clear();
+    auto click = [s](const char* name) { QTest::keyClick(s->findChild<QPushButton*>(QLatin1String(name)), Qt::Key_Space); };
+    auto type = [s](const char* name, const QString& text) {
+        auto* e = s->findChild<QLineEdit*>(QLatin1String(name));
+        e->clear();
+        QTest::keyClicks(e, text);
+    };
+    auto filterTo = [&](const QString& cliente) {
+        click("FiltroOn");
+        type("ClienteFilter", cliente);
+        click("FiltroSiga");
+    };
+    for (const char* box : {"EdPrincipal", "EdSecundario", "EdFormaPagamento"})
+        QTest::keyClicks(s->findChild<QComboBox*>(QLatin1String(box)), QStringLiteral("X"));
+    QTest::keyClicks(s->findChild<QPlainTextEdit*>(QStringLiteral("MemoOrigemDebito")), QStringLiteral("Compras"));
+    auto efetivarRefuses = [&] {
+        BoxAnswers boxes;
+        PreviewCloser previews;  // an agreement written would print
+        click("EfetivarParcelamento");
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(", é necessário Realizar o Parcelamento antes de Efetivar !!!")))
+            << qPrintable(boxes.texts[0]);
+    };
+    auto* pagamento = s->findChild<QFrame*>(QStringLiteral("PnPagamento"));
+
+    // ANA's 900,00 in 3 × 300,00; then the list filtered to BIA, whose panel
+    // has no plan until "Siga".
+    filterTo(QStringLiteral("ANA"));
+    click("BtPagamento");
+    type("PagamentoParcelas", QStringLiteral("3"));
+    type("PrimeiraParcela", QStringLiteral("15/04/2024"));
+    click("PagamentoSiga");
+    ASSERT_EQ(s->plano().size(), 3u);
+    filterTo(QStringLiteral("BIA"));
+    EXPECT_TRUE(s->plano().empty());
+    click("BtPagamento");
+    EXPECT_EQ(s->findChild<QLineEdit*>(QStringLiteral("PgValorDivida"))->text(), QStringLiteral("1.000,00"));
+    EXPECT_EQ(s->findChild<QTableView*>(QStringLiteral("DbgParcelamento"))->model()->rowCount(), 0);
+    efetivarRefuses();
+
+    // BIA's plan made, then one of her debts marked: the panel's sums and
+    // plan were of both, and go.
+    type("PagamentoParcelas", QStringLiteral("2"));
+    click("PagamentoSiga");
+    ASSERT_EQ(s->plano().size(), 2u);
+    auto* list = s->findChild<QTableView*>(QStringLiteral("DbgCobranca"));
+    const QRect row = list->visualRect(list->model()->index(0, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(s->rules().marks().size(), 1);
+    EXPECT_TRUE(s->plano().empty());
+    EXPECT_FALSE(pagamento->isVisible());
+    click("BtPagamento");
+    EXPECT_EQ(s->findChild<QLineEdit*>(QStringLiteral("PgValorDivida"))->text(), QStringLiteral("500,00"));
+    efetivarRefuses();
+
+    // Esc leaves the panel and its plan.
+    click("PagamentoSiga");
+    ASSERT_EQ(s->plano().size(), 2u);
+    click("PagamentoEsc");
+    click("BtPagamento");
+    efetivarRefuses();
+    EXPECT_EQ(rows(QStringLiteral("select documento from recpag order by documento")),
+              QStringList({QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("B2")}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from hstcobra")), QStringLiteral("0"));
     s->close();
 }
 

@@ -508,6 +508,7 @@ void TCobranca::readList()
     if (listModel_->rowCount() > 0)
         listGrid_->setCurrentIndex(listModel_->index(0, 1));
     currentChanged();
+    debtsChanged();
 }
 
 CollectionRates TCobranca::ratesOf(const QString& cliente) { return rates_.value(cliente, defaultRates_); }
@@ -741,6 +742,7 @@ void TCobranca::MarcarClick()
     rules_.toggleMark(list_.fieldByName(u"Recno"_s).asInteger());
     marks_ = rules_.marks();
     listModel_->refresh();
+    debtsChanged();
 }
 
 std::vector<CollectionDebt> TCobranca::selectedDebts()
@@ -771,6 +773,9 @@ std::vector<CollectionDebt> TCobranca::selectedDebts()
 
 void TCobranca::BtPagamentoClick()
 {
+    // A plan left from an earlier opening is not this one's.
+    emptyPlan();
+    planDebts_.clear();
     const std::vector<CollectionDebt> debts = selectedDebts();
     if (debts.empty())
         return;
@@ -795,6 +800,7 @@ void TCobranca::BtPagamentoClick()
     field(u"PgValorDivida"_s)->setText(collDisplay(sum));
     field(u"PgValorCorrigido"_s)->setText(collDisplay(corrigidoDivida_ + encargos * corrigidoDivida_ / 100));
     field(u"PrimeiraParcela"_s)->setText(shell::FormatDateText(rules_.today()));
+    planDebts_ = debts;
     filtro_->hide();
     shell::showCentred(this, pagamento_, field(u"PgValorEntrada"_s));
 }
@@ -824,14 +830,29 @@ void TCobranca::PagamentoSigaClick()
     if (!rules_.writePlan(plan_)
         || !planRows_.open(u"select Recno,Documento,Vencimento,Valor,ValorSemEncargos,Cheque,Banco from parcela order by recno"_s)) {
         // No plan stands: nothing shown, nothing for "Efetivar" to write.
-        plan_.clear();
-        planRows_.close();
-        planModel_->reload();
-        total_->clear();
+        emptyPlan();
         refuse(u", não foi possível gravar as Parcelas, o Parcelamento não foi feito !!!"_s, field(u"PagamentoParcelas"_s));
     }
     planModel_->reload();
     total_->setText(collDisplay(planTotal(plan_)));
+}
+
+void TCobranca::emptyPlan()
+{
+    plan_.clear();
+    planRows_.close();
+    planModel_->reload();
+    total_->clear();
+}
+
+void TCobranca::debtsChanged()
+{
+    // The payment panel's sums and plan are of the debts it was opened for.
+    if (planDebts_.empty())
+        return;
+    emptyPlan();
+    planDebts_.clear();
+    pagamento_->hide();
 }
 
 double TCobranca::amountOf(const QString& name) const { return shell::ParseTypedAmount(field(name)->text()); }
@@ -869,7 +890,7 @@ void TCobranca::EfetivarParcelamentoClick()
 {
     readPlan();
     Agreement a;
-    a.debts = selectedDebts();
+    a.debts = planDebts_;
     a.plan = plan_;
     a.empresa = field(u"PgEmpresa"_s)->text();
     a.cliente = field(u"PgCliente"_s)->text();
@@ -889,7 +910,6 @@ void TCobranca::EfetivarParcelamentoClick()
     // The agreement prints once it is written.
     if (auto report = montaParcelamento())
         print::PrintOrPreviewReport(this, *report, u"V"_s);
-    plan_.clear();
     rules_.clearMarks();
     readList();
     SaidaObjetos();
@@ -897,6 +917,9 @@ void TCobranca::EfetivarParcelamentoClick()
 
 void TCobranca::SaidaObjetos()
 {
+    // Leaving the panels lets the plan go with the debts it was made for.
+    emptyPlan();
+    planDebts_.clear();
     filtro_->hide();
     pagamento_->hide();
     imprimir_->hide();

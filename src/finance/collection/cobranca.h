@@ -125,6 +125,12 @@ private:
     CollectionSelection selection_;
     QStringList marks_;
     std::vector<PlanRow> plan_;
+    // The debts the payment panel was opened for: its sums, its plan and the
+    // agreement are theirs. Leaving the panel, or a change of the listed or
+    // marked debts, lets them go with the plan.
+    std::vector<CollectionDebt> planDebts_;
+    void emptyPlan();
+    void debtsChanged();
     // An amount field of the payment panel, read as typed.
     double amountOf(const QString& name) const;
     double corrigidoDivida_ = 0;

@@ -436,7 +436,34 @@ AgreementOutcome CollectionRules::writeAgreement(const Agreement& a)
                            {u"DataPagamento"_s, date(t)}, {u"ValorReal"_s, d.valorPrevisto}, {u"Historico"_s, historico}});
         olds << db::quote(QString::number(d.recno));
     }
+    // A debt paid, lost, removed or changed in value since the plan was made
+    // for it refuses the agreement, named; it is read again under lock.
+    QString changed;
     auto body = [&](db::WriteStatements& w) {
+        changed.clear();
+        db::Query now(&w.connection());
+        if (!now.open(u"select recno,tipo,valorprevisto from recpag where recno in ("_s + olds.join(u',') + u") for update"_s)) {
+            w.fail(now.lastErrorText());
+            return;
+        }
+        for (const CollectionDebt& d : a.debts) {
+            const QString name = d.documento.trimmed().isEmpty() ? u"sem documento"_s : d.documento.trimmed();
+            now.first();
+            while (!now.eof() && now.fieldByName(u"recno"_s).asInteger() != d.recno)
+                now.next();
+            const QString tipo = now.eof() ? QString() : now.textOf(u"tipo"_s).trimmed();
+            const double stored = now.eof() ? 0 : now.numberOf(u"valorprevisto"_s);
+            if (tipo != data::ledger::Receivable && tipo != data::ledger::Lost)
+                changed = u", o Débito "_s + name + u" não está mais em aberto"_s;
+            else if (std::abs(stored - d.valorPrevisto) >= 0.005)
+                changed = u", o valor do Débito "_s + name + u" mudou de "_s + collMoney(d.valorPrevisto) + u" para "_s
+                          + collMoney(stored);
+            if (!changed.isEmpty()) {
+                changed += u", o Parcelamento não foi gravado: saia com Esc e faça o Parcelamento de novo !!!"_s;
+                w.fail(changed);
+                return;
+            }
+        }
         w.insertRows(u"hstcobra"_s, history);
         w.exec(u"delete from recpag where (tipo='2' or tipo='8') and recno in ("_s + olds.join(u',') + u')');
         if (w.ok() && w.affectedRows() != std::uint64_t(olds.size()))
@@ -479,8 +506,11 @@ AgreementOutcome CollectionRules::writeAgreement(const Agreement& a)
         hub_.auditLog().WriteAuditLog(u"Parcelamento"_s, QString::fromStdString(e.what()));
     }
     out.ok = ok;
-    if (!ok)
-        out.refusal = u", o Parcelamento não foi gravado, nenhum Débito foi alterado !!!"_s;
+    if (!ok) {
+        out.refusal = changed.isEmpty() ? u", o Parcelamento não foi gravado, nenhum Débito foi alterado !!!"_s : changed;
+        if (!changed.isEmpty())
+            out.focus = u"DbgCobranca"_s;
+    }
     return out;
 }
 

@@ -129,7 +129,7 @@ struct CollectionDebt {
 };
 
 struct Agreement {
-    std::vector<CollectionDebt> debts;   // the selected debts, of one customer
+    std::vector<CollectionDebt> debts;   // the debts the plan was made for, of one customer
     std::vector<PlanRow> plan;
     QString empresa, cliente;            // "Empresa", "Cliente" of the panel
     QString custoPrincipal, custoSecundario, formaPagamento, origem;
@@ -183,7 +183,9 @@ public:
     QString drawAgreementNumber();
     // The checks of "Efetivar", then the old debts to `hstcobra`, their
     // ledger rows deleted, one ledger and one `bordero` row per plan row, in
-    // one transaction; the number drawn before it.
+    // one transaction; the number drawn before it. The debts are those the
+    // plan was made for: one no longer open, or whose value is not the one
+    // the plan took, refuses the agreement, named, and nothing is written.
     AgreementOutcome writeAgreement(const Agreement& a);
 
 private:
