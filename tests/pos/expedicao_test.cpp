@@ -67,6 +67,24 @@ protected:
         (void)testing_support::waitFor([&] { return driven; }, 5000);
         ASSERT_TRUE(driven);
     }
+    // The capture window driven by `act`, closed when it stays open.
+    static void inWindow(TBalcao* b, const std::function<void(TCapturar*)>& act)
+    {
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            TCapturar* w = nullptr;
+            (void)testing_support::waitFor([&] { return (w = b->findChild<TCapturar*>()) && w->isVisible(); }, 5000);
+            if (w) {
+                act(w);
+                if (b->findChild<TCapturar*>() == w && w->isVisible())
+                    w->reject();
+            }
+            driven = true;
+        });
+        QTest::mouseClick(w<QPushButton>(b, "CapturarCaixa"), Qt::LeftButton);
+        (void)testing_support::waitFor([&] { return driven; }, 5000);
+        ASSERT_TRUE(driven);
+    }
     // The clerk types into an emptied field (a refused quantity stays in it).
     static void type(TBalcao* b, const QString& text)
     {
@@ -155,6 +173,59 @@ TEST_F(Dispatch, TakingAnotherSaleWithNothingDeliveredWithdrawsTheFirst)
                      + db::quote(u8("Expedição")))
                     .join(u'|')
                     .contains(u8("Desistência de Expedição da Nota de Venda VN-00000005/03")));
+}
+
+TEST_F(Dispatch, OnlyTheGoodsOfAStandingSaleAreHandedOver)
+{
+    // Goods handed back in an exchange and a line struck on the printer
+    // moved nothing: the clerk is never told to hand them over.
+    sale(QStringLiteral("VN-00000005/03"), QStringLiteral("JOAO"), {{QStringLiteral("A"), 3}, {QStringLiteral("B"), 1}});
+    exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Descricao,Qtde,PrecoVenda,Total,Tipo) values "
+                        "('VN-00000005/03','LOJA','X','TROCADO',1,10,10,'X'),"
+                        "('VN-00000005/03','LOJA','R','EXCLUIDO',2,10,20,'R')"));
+    // A sale cancelled at the document screen keeps its old number in Placa.
+    exec(QStringLiteral("insert into venda (Numero,Empresa,Cliente,Total,Tipo,Placa,Data) values "
+                        "('CV-00000001/03','LOJA','MARIA',50,'C','VN-00000006/03',curdate())"));
+    exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Descricao,Qtde,PrecoVenda,Total,Tipo) values "
+                        "('CV-00000001/03','LOJA','C','CANCELADO',1,50,50,'C')"));
+    TBalcao* b = open(QStringLiteral("EXPEDICAO"));
+    ASSERT_NE(b, nullptr);
+
+    ui::MessageBoxScript::clear();
+    inWindow(b, [](TCapturar* w) {
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        QTest::keyClicks(w->CaixaNumero, QStringLiteral("6"));
+        QTest::keyClick(w->CaixaNumero, Qt::Key_Return);
+    });
+    EXPECT_EQ(lastText(), u8("ANA, Número: VN-00000006/03 não foi Encontrado !!!"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Tipo='E'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select Placa from venda where Numero='CV-00000001/03'")), QStringLiteral("VN-00000006/03"));
+    EXPECT_TRUE(lines().isEmpty());
+
+    take(b, QStringLiteral("5"));
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("A|3|0|N|E"), QStringLiteral("B|1|0|N|E")}));
+    EXPECT_EQ(rows(QStringLiteral("select Codigo from vendadet where Tipo='E' order by recno")),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST_F(Dispatch, ASaleAnotherStationTookFromTheListIsNotDispatchedTwice)
+{
+    sale(QStringLiteral("VN-00000005/03"), QStringLiteral("JOAO"), {{QStringLiteral("A"), 3}});
+    TBalcao* b = open(QStringLiteral("EXPEDICAO"));
+    ASSERT_NE(b, nullptr);
+    ui::MessageBoxScript::clear();
+    inWindow(b, [](TCapturar* w) {
+        // The list is on the screen when the other station writes its dispatch.
+        exec(QStringLiteral("insert into venda (Numero,Empresa,Cliente,Total,Tipo,Placa,Data) values "
+                            "('EX-00000001/07','LOJA','JOAO',50,'E','VN-00000005/03',curdate())"));
+        exec(QStringLiteral("update venda set Placa='EX-00000001/07' where Numero='VN-00000005/03'"));
+        QTest::mouseClick(w->CapturarCaixaSiga, Qt::LeftButton);
+    });
+    EXPECT_EQ(lastText(), u8("ANA, a Venda [VN-00000005/03] já está em Expedição em outra estação e não foi capturada !!!"));
+    EXPECT_EQ(rows(QStringLiteral("select Numero from venda where Tipo='E'")), QStringList{QStringLiteral("EX-00000001/07")});
+    EXPECT_EQ(value(QStringLiteral("select Placa from venda where Numero='VN-00000005/03'")), QStringLiteral("EX-00000001/07"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where Tipo='E'")), QStringLiteral("0"));
+    EXPECT_TRUE(lines().isEmpty());
 }
 
 } // namespace

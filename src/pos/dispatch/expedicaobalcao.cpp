@@ -193,7 +193,8 @@ void TCapturar::enterDispatchNumber()
     for (const char* column : {"Placa", "Numero"}) {
         hub.sql().OpenQueryRetrying(found, hub.ZivaraRede,
                                     u"select cliente,total,numero,empresa from venda where Empresa="_s + db::quote(company)
-                                        + u" and "_s + QLatin1String(column) + u"="_s + db::quote(number)
+                                        + u" and "_s + data::kindIn({data::MovementKind::Venda}) + u" and "_s
+                                        + QLatin1String(column) + u"="_s + db::quote(number)
                                         + u" and coalesce(Serie,'')<>'OK'"_s,
                                     false);
         if (found.isOpen() && !found.isEmpty())
@@ -215,7 +216,8 @@ void TCapturar::enterDispatchNumber()
     }
     db::Query& vx = counter_.workDataset(u"VendaX"_s);
     hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede,
-                                u"select * from venda where Empresa="_s + db::quote(fieldText(found, "empresa")) + u" and Numero="_s
+                                u"select * from venda where Empresa="_s + db::quote(fieldText(found, "empresa")) + u" and "_s
+                                    + data::kindIn({data::MovementKind::Venda}) + u" and Numero="_s
                                     + db::quote(fieldText(found, "numero")),
                                 true);
     CapturarCaixaSigaClick();
@@ -269,6 +271,10 @@ void TCapturar::CapturarCaixaSigaClick()
     }
     st.empresa = fieldText(vx, "EMPRESA");
     st.NumeroVendaExpedicao = fieldText(vx, "NUMERO");
+    // The link as the list showed it: the dispatch is written only while the
+    // sale still holds it.
+    const db::Field link = vx.fieldByName(u"PLACA"_s);
+    const QJsonValue placaRead = link.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(link.asString());
     const QString placa = fieldText(vx, "PLACA").trimmed();
     QString number = placa.contains(data::kind::CustomerReturn) ? st.NumeroVendaExpedicao : placa;
     if (number.isEmpty()) {
@@ -283,12 +289,12 @@ void TCapturar::CapturarCaixaSigaClick()
     st.numeroExpedicao = number;
     if (!earlier)
         shell::cfg::setText(hub.settings, shell::cfg::NumeroDocumento, st.NumeroVendaExpedicao);
-    EnviarExpedicao(counter_, st.empresa, st.NumeroVendaExpedicao, number);
+    EnviarExpedicao(counter_, st.empresa, st.NumeroVendaExpedicao, number, placaRead);
     accept();
 }
 
 void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QString& numeroVenda,
-                     const QString& numeroExpedicao)
+                     const QString& numeroExpedicao, const QJsonValue& placaRead)
 {
     shell::HubContext& hub = counter.hub();
     db::Query& vx = counter.workDataset(u"VendaX"_s);
@@ -321,7 +327,8 @@ void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QStr
         db::Query lines(&hub.ZivaraRede);
         hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
                                     u"select * from vendadet where Empresa="_s + db::quote(empresa) + u" and Numero="_s
-                                        + db::quote(numeroVenda) + u" order by recno"_s,
+                                        + db::quote(numeroVenda) + u" and "_s + data::linesMovingStock()
+                                        + u" order by recno"_s,
                                     true);
         QString document = numeroVenda;
         if (kindFound != u"E"_s) {
@@ -364,11 +371,25 @@ void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QStr
                                    {u"Detalhada"_s, fieldText(lines, "DETALHADA")},
                                    {u"Unidade"_s, fieldText(lines, "UNIDADE")}});
         }
+        // A sale another station took meanwhile no longer holds the link read
+        // with it: read under its lock, it refuses the write.
+        const QString takenElsewhere = u"a venda já está em expedição em outra estação"_s;
+        r.guards.push_back({.table = u"venda"_s,
+                            .key = {{u"Empresa"_s, empresa}, {u"Numero"_s, numeroVenda}, {u"Placa"_s, placaRead}},
+                            .refusal = takenElsewhere,
+                            .lock = true});
         r.changes.push_back(
             {.table = u"venda"_s, .key = {{u"Empresa"_s, empresa}, {u"Numero"_s, numeroVenda}}, .set = {{u"Placa"_s, document}}});
         const bool written = data::post(data::moduleOf(hub), dispatch, r, nullptr, {.audit = u"Envio Expedição"_s, .subject = document});
-        if (!written)
+        if (!written) {
+            const QString error = data::moduleOf(hub).lastWriteError;
+            say(hub,
+                error == takenElsewhere
+                    ? u", a Venda ["_s + numeroVenda + u"] já está em Expedição em outra estação e não foi capturada !!!"_s
+                    : u", a Expedição da Venda ["_s + numeroVenda + u"] não foi gravada: "_s + error + u" !!!"_s,
+                ui::clRed);
             ui::quietAbort();
+        }
         for (lines.first(); lines.isOpen() && !lines.eof(); lines.next())
             appendLine(hub, lines, document, 0, u"N"_s);
         hub.sql().LocateRow(vx, u"Venda"_s, u"Empresa;Numero"_s, empresa + u";"_s + document);

@@ -4,6 +4,7 @@
 // items become dispatch lines of the sale grid, and each product handed
 // over is checked against the quantity due.
 #include "pos/api/countercontext.h"
+#include <QJsonValue>
 #include <QString>
 #include <memory>
 
@@ -29,8 +30,9 @@ void CapturarCaixaClick(CounterContext& counter);
 // The entry line's keys in the dispatch mode (`key` as in DEntradaKeyPress).
 void ExpedicaoKeyPress(CounterContext& counter, int& key);
 void CheckClick(CounterContext& counter);
-// Loads the sale's lines and makes (or reopens) its dispatch document.
+// Loads the sale's lines and makes (or reopens) its dispatch document; a new
+// one is written only while the sale's Placa still holds `placaRead`.
 void EnviarExpedicao(CounterContext& counter, const QString& empresa, const QString& numeroVenda,
-                     const QString& numeroExpedicao);
+                     const QString& numeroExpedicao, const QJsonValue& placaRead);
 
 } // namespace pos::internal
