@@ -200,4 +200,93 @@ TEST_F(Delivery, ACustodyOnA4PrintsItsPages)
     EXPECT_FALSE(page.contains(QStringLiteral("Pagar"))) << qPrintable(page);
 }
 
+// F5 stops before anything prints or the grid is cleared while nothing can
+// be recorded; a custody of another company is recorded under its own.
+TEST_F(Delivery, AnExpeditionNotRecordedIsNeitherPrintedNorCleared)
+{
+    exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Placa,Cliente,Total,Data) values "
+                        "('FILIAL','VN-00000009/01','1','EX-00000008/01','JOAO',50,curdate()),"
+                        "('FILIAL','EX-00000008/01','E','VN-00000009/01','JOAO',50,curdate())"));
+    exec(QStringLiteral("insert into vendadet (Empresa,Numero,Codigo,Descricao,Unidade,Qtde,LucroPresumido,Tipo) values "
+                        "('FILIAL','EX-00000008/01','C','PRODUTO C','UN',1,0,'E')"));
+    const struct {
+        const char* name;
+        const char* number;
+        const char* company;   // of the grid's rows
+        bool refused;          // the write refused
+        const char* message;   // the start of the one message; empty: none
+        const char* recorded;  // the lines afterwards
+    } cases[] = {
+        {"refused write", "EX-00000007/01", "LOJA", true, "ANA, a Nota de Expedição da Expedição [EX-00000007/01] não foi gravada",
+         "A=0 B=0 C=0"},
+        {"unknown number", "EX-00000099/01", "LOJA", false, "Numero de Expedição = EX-00000099/01 não encontrado !!!",
+         "A=0 B=0 C=0"},
+        {"another company", "EX-00000008/01", "FILIAL", false, "", "A=0 B=0 C=1"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        exec(QStringLiteral("update vendadet set LucroPresumido=0"));
+        TBalcao* b = dispatcher();
+        ASSERT_NE(b, nullptr);
+        b->options().ExpedicaoImprimeNota = true;
+        b->settings().expedicaopapel = QStringLiteral("BOBINA 15 CM");
+        ASSERT_TRUE(h().ZivaraLocal.execute(
+            QStringLiteral("insert into itbalcao (Numero,Codigo,Descricao,Unidade,Qtde,Altura,Checado,Tipo,PrecoVenda,Total,Empresa) "
+                           "values (%1,'C','PRODUTO C','UN',1,1,'OK','E',0,0,%2)")
+                .arg(db::quote(QLatin1String(k.number)), db::quote(QLatin1String(k.company))))
+                        .ok);
+        if (k.refused)
+            exec(QStringLiteral("create trigger entrega_recusada before update on venda for each row "
+                                "signal sqlstate '45000' set message_text='recusada'"));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(b, Qt::Key_F5);
+        if (k.refused)
+            exec(QStringLiteral("drop trigger entrega_recusada"));
+        const QStringList shown = texts().mid(1);
+        if (*k.message) {
+            EXPECT_EQ(shown.size(), 1) << qPrintable(texts().join(u'\n'));
+            EXPECT_TRUE(shown.value(0).startsWith(QString::fromUtf8(k.message))) << qPrintable(shown.value(0));
+            EXPECT_TRUE(printed().isEmpty()) << printed().constData();
+            db::Query left(&h().ZivaraLocal);
+            EXPECT_TRUE(left.open(QStringLiteral("select count(*) from itbalcao")));
+            EXPECT_EQ(left.field(0).asString(), QStringLiteral("1"));
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join(u'\n'));
+            EXPECT_TRUE(printed().contains("Confirmo") || printed().contains("Expedi")) << printed().constData();
+            EXPECT_EQ(value(QStringLiteral("select Serie from venda where Numero='EX-00000008/01'")), QStringLiteral("OK"));
+        }
+        EXPECT_EQ(rows(QStringLiteral("select concat(Codigo,'=',truncate(LucroPresumido,0)) from vendadet order by Codigo"))
+                      .join(u' '),
+                  QString::fromLatin1(k.recorded));
+        closeCounter();
+        h().ZivaraLocal.execute(QStringLiteral("delete from itbalcao"));
+        QFile::remove(paper_);
+    }
+}
+
+// One product on two lines: each grid row gives its quantity to its own
+// line, whatever order the lines print in.
+TEST_F(Delivery, EachGridRowIsRecordedOnItsOwnLine)
+{
+    exec(QStringLiteral("delete from vendadet"));
+    exec(QStringLiteral("insert into vendadet (Empresa,Numero,Codigo,Descricao,Unidade,Qtde,LucroPresumido,Tipo) values "
+                        "('LOJA',%1,'A','PRODUTO A','UN',3,0,'E'),('LOJA',%1,'A','ANEL A','UN',2,0,'E')")
+             .arg(db::quote(kExpedition)));
+    TBalcao* b = dispatcher();
+    ASSERT_NE(b, nullptr);
+    b->options().ExpedicaoImprimeNota = false;
+    b->settings().expedicaopapel = QStringLiteral("BOBINA 15 CM");
+    b->settings().OrdemImpressao = QStringLiteral("descricao");
+    grid({{"A", 3, 3}, {"A", 2, 1}});
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    key(b, Qt::Key_F5);
+    EXPECT_EQ(rows(QStringLiteral("select concat(Descricao,'=',truncate(LucroPresumido,0)) from vendadet order by recno")),
+              (QStringList{QStringLiteral("PRODUTO A=3"), QStringLiteral("ANEL A=1")}));
+    // The roll lists them in print order.
+    const QByteArray out = printed();
+    EXPECT_LT(out.indexOf("ANEL A"), out.indexOf("PRODUTO A")) << out.constData();
+}
+
 } // namespace

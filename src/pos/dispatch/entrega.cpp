@@ -72,10 +72,10 @@ bool openExpedition(shell::HubContext& hub, db::Query& doc, const QString& ofCom
 // The page notes of an expedition, printed at once: the delivery page of
 // every line; or, for a custody, the delivery page of what was handed over
 // and the custody page of what stays behind.
-void printExpeditionPages(CounterContext& c, bool delivery, const QString& number, const std::vector<GridRow>& rows, double delivered)
+void printExpeditionPages(CounterContext& c, bool delivery, const QString& company, const QString& number,
+                          const std::vector<GridRow>& rows, double delivered)
 {
     shell::HubContext& hub = c.hub();
-    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
     const QString ofCompany = company.isEmpty() ? QString() : u"Empresa="_s + db::quote(company) + u" and "_s;
     const QString customer = c.customerName().trimmed();
     db::Query doc;
@@ -207,23 +207,35 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
 {
     shell::HubContext& hub = c.hub();
     const bool delivery = kind == u"Expedição"_s;
-    const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
-    const QString ofCompany = company.isEmpty() ? QString() : u"Empresa="_s + db::quote(company) + u" and "_s;
     const QString seller = c.sellerName().trimmed();
     const QString customer = c.customerName().trimmed();
 
+    // The grid's rows, and the company of the expedition they came from (a
+    // custody taken from the list may be another company's).
     std::vector<GridRow> rows;
+    QString company;
     {
         db::Query grid(&hub.ZivaraLocal);
-        if (grid.open(u"select Codigo, Descricao, Unidade, Qtde, Altura from itbalcao order by recno"_s))
-            for (grid.first(); !grid.eof(); grid.next())
+        if (grid.open(u"select Codigo, Descricao, Unidade, Qtde, Altura, Empresa from itbalcao order by recno"_s))
+            for (grid.first(); !grid.eof(); grid.next()) {
                 rows.push_back({grid.textOf(u"Codigo"_s), grid.textOf(u"Descricao"_s), grid.textOf(u"Unidade"_s),
                                 grid.field(3).asFloat(), grid.field(4).asFloat()});
+                if (company.isEmpty())
+                    company = grid.textOf(u"Empresa"_s).trimmed();
+            }
     }
-    // The expedition's lines in print order.
-    const QString order = c.settings().OrdemImpressao;
+    if (company.isEmpty())
+        company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao).trimmed();
+    const QString ofCompany = company.isEmpty() ? QString() : u"Empresa="_s + db::quote(company) + u" and "_s;
+    const auto notFound = [&] {
+        ui::ShowMessageBox(u"Numero de Expedição = "_s + number + u" não encontrado !!!"_s, u"Atenção"_s, u"OK"_s, 0,
+                           ui::clRed);
+        ui::quietAbort();
+    };
+    // The expedition's lines: in the grid's order (one row per line) to pair
+    // them, in print order to print them.
     std::vector<DeliveryLine> lines;
-    auto readLines = [&] {
+    auto readLines = [&](const QString& order) {
         lines.clear();
         db::Query q;
         hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
@@ -237,7 +249,8 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     };
 
     db::Query doc;
-    const bool found = openExpedition(hub, doc, ofCompany, number);
+    if (!openExpedition(hub, doc, ofCompany, number))
+        notFound();
     QString w;
     double delivered = 0;
     // One write: the lines, the sale and the expedition together, posted by
@@ -250,13 +263,13 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
     const auto change = [&](const QString& table, const data::RowValues& key, const data::RowValues& set) {
         updates.changes.push_back({.table = table, .key = key, .set = set});
     };
-    if (found) {
+    {
         w = doc.textOf(u"Placa"_s).contains(data::kind::CustomerReturn) ? doc.textOf(u"Numero"_s) : doc.textOf(u"Placa"_s);
         // An expedition that names no sale takes a number of its own kind,
         // drawn before anything is written.
         if (w.isEmpty())
             w = data::moduleOf(hub).GeraNumero(company, data::kind::Dispatch, u"venda"_s, c.tillNumber());
-        readLines();
+        readLines(u"recno"_s);
         // Each grid row gives its quantity to its own line (the capture made
         // one row per line, in the same order); a row whose line is gone
         // takes the first line of its product still open.
@@ -314,21 +327,26 @@ void NotaExpedicao(CounterContext& c, const QString& kind, const QString& number
                                     + u" limit 1"_s,
                                 false);
     const QDate working = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
-    if (expedition.isOpen() && !expedition.isEmpty())
-        change(u"venda"_s, {{u"recno"_s, double(expedition.field(0).asInteger())}},
-               {{u"Data"_s, working.isValid() ? working.toString(Qt::ISODate) : u"0000-00-00"_s},
-                {u"Serie"_s, delivery ? u"OK"_s : u"CT"_s},
-                {u"Vendedor"_s, seller},
-                {u"Placa"_s, delivery ? s : number}});
-    else
-        ui::ShowMessageBox(u"Numero de Expedição = "_s + number + u" não encontrado !!!"_s, u"Atenção"_s, u"OK"_s, 0,
-                           ui::clRed);
-    if (!updates.changes.empty())
-        data::post(data::moduleOf(hub), dispatch, updates, nullptr, {.audit = u"Expedição"_s, .subject = number});
+    if (!expedition.isOpen() || expedition.isEmpty())
+        notFound();
+    change(u"venda"_s, {{u"recno"_s, double(expedition.field(0).asInteger())}},
+           {{u"Data"_s, working.isValid() ? working.toString(Qt::ISODate) : u"0000-00-00"_s},
+            {u"Serie"_s, delivery ? u"OK"_s : u"CT"_s},
+            {u"Vendedor"_s, seller},
+            {u"Placa"_s, delivery ? s : number}});
+    // Nothing prints and the grid stays while the write is refused: F5 again
+    // records it.
+    if (!data::post(data::moduleOf(hub), dispatch, updates, nullptr, {.audit = u"Expedição"_s, .subject = number})) {
+        ui::ShowMessageBox(nick(c, u", a Nota de "_s + kind + u" da Expedição ["_s + number + u"] não foi gravada: "_s
+                                       + data::moduleOf(hub).lastWriteError + u". Nada foi impresso, tecle F5 de novo !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        ui::quietAbort();
+    }
+    readLines(c.settings().OrdemImpressao);
 
     const QString paper = c.settings().expedicaopapel;
     if (print && c.options().ExpedicaoImprimeNota && (paper == u"A4"_s || paper == u"CARTA"_s || paper == u"PERSONALIZADO"_s))
-        printExpeditionPages(c, delivery, number, rows, delivered);
+        printExpeditionPages(c, delivery, company, number, rows, delivered);
     if (print && paper == u"BOBINA 15 CM"_s) {
         const int decimals = shell::cfg::text(hub.settings, shell::cfg::Decimais).isEmpty() ? 2 : shell::cfg::text(hub.settings, shell::cfg::Decimais).toInt();
         auto amount = [](double v, int d) { return report::BandedReport::formatNumber(v, d); };
