@@ -114,12 +114,15 @@ TEST_F(CounterDocuments, ABudgetWantsAPreviewFirst)
     EXPECT_TRUE(w<QFrame>(*b, "PnPrevia")->isVisible());
 }
 
+// The budget holds the goods its total charges: goods handed back in an
+// exchange and an item cancelled on the printer are in neither.
 TEST_F(CounterDocuments, TheBudgetIsStoredWithItsLinesInOneWrite)
 {
     TBalcao* b = counter();
     ASSERT_NE(b, nullptr);
     exec(QStringLiteral("insert into itbalcao (Codigo,Descricao,Detalhada,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,"
-                        "VlDesconto,VlAcrescimo,Altura) values ('00125','ARRUELA','ARRUELA LISA','UN',1,5,5,'D','N',0,0,0)"));
+                        "VlDesconto,VlAcrescimo,Altura) values ('00125','ARRUELA','ARRUELA LISA','UN',1,5,5,'D','N',0,0,0),"
+                        "('00126','PREGO','PREGO','UN',1,50,50,'B','E',0,0,0)"));
     previewInCash(b);
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
@@ -133,8 +136,8 @@ TEST_F(CounterDocuments, TheBudgetIsStoredWithItsLinesInOneWrite)
               QStringList{QStringLiteral("3|CONSUMIDOR|PEDRO|100|1")});
     EXPECT_EQ(rows(QStringLiteral("select Codigo, Tipo, Numero=") + db::quote(number)
                    + QStringLiteral(", Detalhada from osdet order by recno")),
-              (QStringList{QStringLiteral("00123|3|1|"), QStringLiteral("00124|3|1|"),
-                           QStringLiteral("00125|3|1|ARRUELA LISA [ Troca ]")}));
+              (QStringList{QStringLiteral("00123|3|1|"), QStringLiteral("00124|3|1|")}));
+    EXPECT_EQ(value(QStringLiteral("select sum(Total)+0 from osdet")), QStringLiteral("100"));
     EXPECT_EQ(lastBuy(), number);
     EXPECT_EQ(itemCount(), QStringLiteral("0"));
     EXPECT_FALSE(w<QFrame>(*b, "PnPrevia")->isVisible());

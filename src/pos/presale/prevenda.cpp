@@ -221,15 +221,15 @@ void BtOrcamentoClick(CounterContext& b, bool fromPreview)
         header.insert(u"Comissao"_s, commission);
         header.insert(u"VlComissao"_s, shell::RoundToDecimals(commission * total / 100));
     }
-    // 9. The lines.
+    // 9. The lines: the goods the total charges. An item cancelled on the
+    // printer is in no total; goods handed back in an exchange are given back
+    // only by the sale that posts the exchange, which a budget does not: each
+    // stored here would be sold by the capture and the automatic coupon.
     std::vector<data::RowValues> lines;
     for (const ItemRow& it : saleItems(b)) {
-        QString detailed = it.text("Detalhada");
-        if (isLine(it.text("Tipo"), LineKind::Returned))
-            detailed += u" [ Troca ]"_s;
-        else if (isLine(it.text("Tipo"), LineKind::Dispatch))
-            detailed += u" [ Excluido ]"_s;
-        data::RowValues line{{u"Numero"_s, number}, {u"Data"_s, isoDate(serverDate(hub))}, {u"Detalhada"_s, detailed},
+        if (isLine(it.text("Imprimiu"), LinePrint::Cancelled) || isLine(it.text("Tipo"), LineKind::Returned))
+            continue;
+        data::RowValues line{{u"Numero"_s, number}, {u"Data"_s, isoDate(serverDate(hub))}, {u"Detalhada"_s, it.text("Detalhada")},
                              {u"Empresa"_s, company(b)}, {u"Tipo"_s, u"3"_s}};
         for (const char* column : {"Codigo", "Descricao", "PrecoVenda", "CodigoFornecedor", "ICMS", "Qtde", "Desconto",
                                    "Acrescimo", "Total", "SitTrib", "Unidade", "ClassificacaoFiscal", "VlDesconto",
