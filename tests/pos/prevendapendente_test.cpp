@@ -190,6 +190,61 @@ TEST_F(PendingPreSales, ABudgetWhoseItemThePrinterRefusesIsGivenBack)
     EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
 }
 
+// The tick takes no budget while the cashier's sale holds items, and keeps
+// one whose first items went onto the coupon before the printer stopped.
+TEST_F(PendingPreSales, TheTimerNeverPutsABudgetOnACouponTwice)
+{
+    const struct {
+        const char* name;
+        bool saleInProgress;  // an item typed before the tick
+        int failingItem;      // the budget's item the printer refuses (0: none)
+        const char* tipo;     // of the budget afterwards
+        const char* items;    // the counter's afterwards
+        const char* message;  // how the last message begins; empty: none
+    } cases[] = {
+        {"sale in progress", true, 0, "3", "00124|1|5|*", ""},
+        {"second item refused", false, 2, "T", "00123|10|100|*", "ANA, o Orçamento [DAV0000000101] não foi concluído: 1 item(ns)"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("TA"));
+        ASSERT_NE(b, nullptr);
+        if (k.saleInProgress)
+            type(b, QStringLiteral("124"));
+        exec(QStringLiteral("insert into os (Numero,Empresa,Cliente,Vendedor,Tipo,Total) values "
+                            "('DAV0000000101','LOJA','CONSUMIDOR','PEDRO','3',120)"));
+        exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Qtde,PrecoVenda,Total,Unidade,SitTrib) "
+                            "values ('DAV0000000101','LOJA','00123','PARAFUSO',10,10,100,'UN','00'),"
+                            "('DAV0000000101','LOJA','00124','PORCA',4,5,20,'UN','00')"));
+        h().sql().ExecTmpSql(QStringLiteral("insert into recpagtp (formapagamento,valorprevisto) values ('dinheiro',120)"));
+        if (k.failingItem) {
+            ecf::Faults f;
+            f.fails.push_back({QStringLiteral("EPSON_Fiscal_Vender_Item"), k.failingItem, 1, 0});
+            ecf::simulator().setFaults(f);
+        }
+        ui::MessageBoxScript::clear();
+        ui::runGuarded([b] { pos::internal::TimerCupomTimer(*b); });
+        ecf::simulator().setFaults({});
+
+        EXPECT_EQ(rows(QStringLiteral("select Tipo from os")), QStringList{QString::fromLatin1(k.tipo)});
+        EXPECT_EQ(count(QStringLiteral("osdet")), QStringLiteral("2"));
+        EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
+        EXPECT_EQ(items(), QStringList{QString::fromLatin1(k.items)});
+        if (*k.message) {
+            // The printer's own refusal, then what became of the budget.
+            EXPECT_EQ(texts().size(), 2) << qPrintable(texts().join(u'\n'));
+            EXPECT_TRUE(texts().value(1).startsWith(QString::fromUtf8(k.message))) << qPrintable(texts().join(u'\n'));
+        } else {
+            EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+            EXPECT_TRUE(w<QTimer>(*b, "TimerCupom")->isActive());
+        }
+        closeCounter();
+        for (const char* t : {"os", "osdet", "itbalcao"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        h().sql().ExecTmpSql(QStringLiteral("delete from recpagtp"));
+    }
+}
+
 // The run of the pending pre-sales in a program of its own, killed at the
 // step the parent names.
 TEST(PendingPreSaleChild, Run)

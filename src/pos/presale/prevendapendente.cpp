@@ -34,8 +34,6 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-namespace {
-
 int itemRows(CounterContext& b)
 {
     db::Query q;
@@ -43,6 +41,8 @@ int itemRows(CounterContext& b)
                ? int(q.field(0).asInteger())
                : 0;
 }
+
+namespace {
 
 // A sale the run leaves posted is named on the screen and in the audit.
 void leftPosted(CounterContext& b, const QString& preSale, const QString& sale)

@@ -20,6 +20,10 @@ std::unique_ptr<CounterFeature> installCouponTimer(CounterContext& counter);
 // The counter's automatic coupon timer; null when none is installed.
 QTimer* couponTimer(const CounterContext& counter);
 
+// The rows of the workstation's sale in progress (`itbalcao`); 0 when none
+// can be read.
+int itemRows(CounterContext& counter);
+
 // The run over the pending pre-sales; nothing it refuses reaches the caller.
 void VerificaPreVendaPendentes(CounterContext& counter);
 // One tick of the automatic coupon (`TimerCupom`).

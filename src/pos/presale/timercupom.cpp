@@ -7,7 +7,10 @@
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "pos/common/counterhelpers.h"
+#include "shell/hub/auditlog.h"
 #include "pos/api/countercontext.h"
 #include "pos/api/salelines.h"
 #include "pos/posting/finalizar.h"
@@ -30,7 +33,8 @@ namespace pos::internal {
 namespace {
 
 // A claimed budget is marked so that no other station takes it; a tick
-// that stops before removing it gives it back.
+// that stops before removing it gives it back, unless items of it are
+// already on the coupon.
 QString budgetTipo() { return data::documentKind(data::MovementKind::Orcamento).tipo.toString(); }
 const QString kClaimed = QStringLiteral("T");
 
@@ -65,6 +69,12 @@ void TimerCupomTimer(CounterContext& b)
         if (finished && timer)
             timer->start();
     });
+    // A sale in progress at the counter is the cashier's: the budget waits
+    // for a tick that finds the counter free.
+    if (itemRows(b) > 0) {
+        finished = true;
+        return;
+    }
     // 2. The oldest budget, claimed by one conditional statement.
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
     db::Query budget;
@@ -82,11 +92,22 @@ void TimerCupomTimer(CounterContext& b)
         finished = true;  // another station took it
         return;
     }
+    // Once an item is on the open coupon the budget is never given back: it
+    // would be couponed again and sold twice. It stays taken, for the cashier
+    // to settle with the coupon.
     bool removed = false;
+    int printed = 0;
     const auto giveBack = qScopeGuard([&] {
-        if (!removed)
+        if (!removed && printed == 0)
             claim(hub, recno, kClaimed, budgetTipo());
     });
+    const auto leftTaken = [&] {
+        const QString text = u", o Orçamento ["_s + number + u"] não foi concluído: "_s + QString::number(printed)
+                             + u" item(ns) dele já estão no Cupom aberto e o Orçamento fica reservado a este caixa. "_s
+                               u"Conclua ou cancele o Cupom e confira o Orçamento !!!"_s;
+        hub.auditLog().WriteAuditLog(u"Cupom Automatico"_s, number + text);
+        ui::ShowMessageBox(nick(b, text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    };
     // 3.
     b.setCustomerName(u" "_s + budget.field(1).asString());
     b.setSellerName(u" "_s + budget.field(2).asString());
@@ -126,10 +147,15 @@ void TimerCupomTimer(CounterContext& b)
         it.fieldByName(u"Imprimiu"_s).setAsString(lineCode(LinePrint::New));
         if (product.isOpen() && !product.isEmpty())
             it.fieldByName(u"TipoProduto"_s).setAsString(product.fieldByName(u"TipoProduto"_s).asString().left(1));
-        if (!b.printCurrentItem()) {
+        // A refusal of the printer (its message shown) ends the tick.
+        bool itemPrinted = false;
+        if (!ui::runGuarded([&] { itemPrinted = b.printCurrentItem(); }) || !itemPrinted) {
             it.cancel();
+            if (printed > 0)
+                leftTaken();
             return;
         }
+        ++printed;
         it.fieldByName(u"Imprimiu"_s).setAsString(lineCode(LinePrint::Printed));
         it.post();
     }
@@ -143,8 +169,11 @@ void TimerCupomTimer(CounterContext& b)
     gone.changes = {{.table = kind.lines.toString(), .key = {{u"numero"_s, number}}, .remove = true},
                     {.table = kind.header.toString(), .key = {{u"Recno"_s, recno}}, .remove = true}};
     removed = data::post(data::moduleOf(hub), kind, gone, nullptr, {.audit = u"Cupom Automatico"_s, .subject = number});
-    if (!removed)
+    if (!removed) {
+        if (printed > 0)
+            leftTaken();
         return;
+    }
     // 9.
     db::Query payments;
     hub.sql().OpenQueryRetrying(payments, hub.Tmp, u"select formapagamento,valorprevisto from recpagtp"_s, false);
