@@ -138,6 +138,48 @@ TEST_F(PendingPreSales, ACancellationThePrinterRefusesLeavesTheSaleNamed)
     EXPECT_EQ(audit().filter(QStringLiteral("continuam lançados")).size(), 1);
 }
 
+// A pre-sale goes only with the sale that posted it, and a run that stops
+// says what it left.
+TEST_F(PendingPreSales, APreSaleIsRemovedOnlyOnceItsSaleIsPosted)
+{
+    const struct {
+        const char* name;
+        bool refused;            // the payment refused: a discount above the sale
+        bool removalRefused;     // the database refuses to remove the sale
+        const char* preSales;    // left afterwards: number and mark
+        const char* sales;       // sales left
+        const char* message;     // what the last message holds
+    } cases[] = {
+        {"payment refused", true, false, "PV0000000101|", "0", "o valor do desconto não pode ser maior que a venda"},
+        {"sale not removed", false, true, "", "1", "foi cancelado, mas a Venda [VN-"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
+        TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("TA"));
+        ASSERT_NE(b, nullptr);
+        preSale(QStringLiteral("PV0000000101"), 2);
+        if (k.refused)
+            exec(QStringLiteral("update transito set Desconto=100"));
+        if (k.removalRefused)
+            exec(QStringLiteral("create trigger venda_mantida before delete on venda for each row "
+                                "signal sqlstate '45000' set message_text='mantida'"));
+        ui::MessageBoxScript::clear();
+        pos::internal::VerificaPreVendaPendentes(*b);
+        if (k.removalRefused)
+            exec(QStringLiteral("drop trigger venda_mantida"));
+        EXPECT_EQ(rows(QStringLiteral("select concat(Numero,'|',coalesce(CupomFiscal,'')) from transito")).join(u' '),
+                  QString::fromLatin1(k.preSales)) << qPrintable(texts().join(u'\n') + u'\n' + audit().join(u'\n'));
+        EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero like 'VN%'")), QString::fromLatin1(k.sales));
+        EXPECT_TRUE(texts().value(texts().size() - 1).contains(QString::fromUtf8(k.message))) << qPrintable(texts().join(u'\n'));
+        EXPECT_TRUE(audit().filter(QStringLiteral("continuam lançados")).isEmpty()) << qPrintable(audit().join(u'\n'));
+        closeCounter();
+        for (const char* t : {"venda", "vendadet", "caixa", "recpag", "transito", "ittrans", "itbalcao"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        exec(QStringLiteral("update estoque set Saldo=100"));
+    }
+}
+
 TEST_F(PendingPreSales, TheTimerPrintsTheOldestBudgetAndPaysItWithItsPaymentLines)
 {
     TBalcao* b = cashierPrintingOn(QStringLiteral("Epson TM-T81FII"), QStringLiteral("TA"));
@@ -318,8 +360,9 @@ TEST_F(PendingPreSalesKilled, AKillDuringTheSaleNeverLeavesThePreSaleToBeSoldAga
         std::unique_ptr<QProcess> p = child(QLatin1String(step));
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
-        EXPECT_EQ(count(QStringLiteral("transito")), QStringLiteral("0"));
-        EXPECT_EQ(count(QStringLiteral("ittrans")), QStringLiteral("0"));
+        // The pre-sale stays taken by the killed run's mark.
+        EXPECT_EQ(count(QStringLiteral("transito"), QStringLiteral("coalesce(CupomFiscal,'')<>''")), QStringLiteral("1"));
+        EXPECT_EQ(count(QStringLiteral("transito")), QStringLiteral("1"));
 
         // The next start posts a closed coupon's sale; the next reduction
         // finds no pre-sale to sell.

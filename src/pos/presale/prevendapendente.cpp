@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include "shell/cfg.h"
 #include "shell/menu/screenkeys.h"
 
@@ -44,8 +45,9 @@ int itemRows(CounterContext& b)
 
 namespace {
 
-// A sale the run leaves posted is named on the screen and in the audit.
-void leftPosted(CounterContext& b, const QString& preSale, const QString& sale)
+// A sale the run leaves posted is named on the screen and in the audit,
+// with its coupon still issued or cancelled by the printer.
+void leftPosted(CounterContext& b, const QString& preSale, const QString& sale, bool couponCancelled)
 {
     QString coupon;
     db::Query q;
@@ -56,8 +58,10 @@ void leftPosted(CounterContext& b, const QString& preSale, const QString& sale)
                                         false)
         && !q.isEmpty())
         coupon = q.field(0).asString();
-    const QString text = u"Pré-Venda ["_s + preSale + u"]: a Venda ["_s + sale + u"] e o Cupom Fiscal ["_s + coupon
-                         + u"] continuam lançados."_s;
+    const QString text = couponCancelled ? u"Pré-Venda ["_s + preSale + u"]: o Cupom Fiscal ["_s + coupon
+                                               + u"] foi cancelado, mas a Venda ["_s + sale + u"] continua lançada."_s
+                                         : u"Pré-Venda ["_s + preSale + u"]: a Venda ["_s + sale + u"] e o Cupom Fiscal ["_s
+                                               + coupon + u"] continuam lançados."_s;
     b.hub().auditLog().WriteAuditLog(u"Cancelamento de Pre-Venda PAF"_s, text);
     ui::ShowMessageBox(nick(b, u", "_s + text), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
 }
@@ -77,6 +81,43 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
                            u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
         return false;
     }
+    // The pre-sale taken with a mark while no one holds it: another run
+    // leaves it alone, and it goes only once its sale is posted. A stop
+    // before a sale was numbered gives it back; after, it stays marked, so
+    // that a sale the next start may still post never sells it twice.
+    const QString recno = list.fieldByName(u"Recno"_s).asString();
+    const QString mark = u"Z"_s + b.tillNumber().trimmed().left(9);
+    bool elsewhere = false;
+    if (!data::run(
+            data::moduleOf(hub), u"Cancelamento de Pre-Venda PAF"_s,
+            [&](db::WriteStatements& w) {
+                elsewhere = false;
+                if (!w.exec(u"update transito set CupomFiscal="_s + db::quote(mark) + u" where Recno="_s + db::quote(recno)
+                            + u" and (CupomFiscal is null or CupomFiscal='')"_s))
+                    return;
+                if (w.affectedRows() == 0) {
+                    elsewhere = true;
+                    w.fail(u"a pré-venda foi tomada por outra estação"_s);
+                }
+            },
+            number)) {
+        if (elsewhere)
+            return true;
+        ui::ShowMessageBox(nick(b, u", a Pré-Venda ["_s + number + u"] não pôde ser tomada: "_s
+                                   + data::moduleOf(hub).lastWriteError + u" !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        return false;
+    }
+    const QString before = shell::cfg::text(hub.settings, shell::cfg::LastBuy);
+    bool removed = false;
+    const auto giveBack = qScopeGuard([&] {
+        if (removed || shell::cfg::text(hub.settings, shell::cfg::LastBuy) != before)
+            return;
+        data::run(data::moduleOf(hub), u"Cancelamento de Pre-Venda PAF"_s, [&](db::WriteStatements& w) {
+            w.exec(u"update transito set CupomFiscal=null where Recno="_s + db::quote(recno) + u" and CupomFiscal="_s
+                   + db::quote(mark));
+        }, number);
+    });
     // 4.
     captureValues().NumeroPreVenda = number;
     if (fiscal::FiscalSession* session = fiscal::currentSession())
@@ -120,32 +161,30 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
     }
     if (expected == 0)
         return false;
-    // 8. The pre-sale is in the counter now, as a captured one: it goes
-    // before the payment, so that a stop after the posting never leaves it
-    // for a second sale at the next reduction.
-    data::run(data::moduleOf(hub), u"Cancelamento de Pre-Venda PAF"_s, [&](db::WriteStatements& w) {
-        w.exec(u"delete from transito where Numero="_s + db::quote(number));
-        w.exec(u"delete from ittrans where Numero="_s + db::quote(number));
-    });
-
     // 7. The payment with the pre-sale's plan.
     hub.sql().OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal,
                                 u"select * from itbalcao where "_s + lineKindIn({LineKind::Cashier, LineKind::Returned})
                                     + u" order by recno"_s,
                                 true);
     b.layOutSaleGrid();
-    const QString before = shell::cfg::text(hub.settings, shell::cfg::LastBuy);
     ComoPagarClick(b);
     ExecutarPagamentoClick(b);
     const QString sale = shell::cfg::text(hub.settings, shell::cfg::LastBuy).trimmed();
     if (itemRows(b) > 0 || sale.isEmpty() || sale == before)
         return false;  // not paid: the coupon stays open with its items
 
+    // 8. The sale posted, the pre-sale it was made of goes (a failure leaves
+    // it marked, never to be sold again).
+    removed = data::run(data::moduleOf(hub), u"Cancelamento de Pre-Venda PAF"_s, [&](db::WriteStatements& w) {
+        w.exec(u"delete from transito where Recno="_s + db::quote(recno) + u" and CupomFiscal="_s + db::quote(mark));
+        w.exec(u"delete from ittrans where Numero="_s + db::quote(number));
+    }, number);
+
     // 9. to 18. The coupon cancelled and the sale removed in one write.
-    bool cancelled = false;
-    const bool ran = ui::runGuarded([&] { cancelled = fiscal::CancelaUltimoCupom(hub, sale, true); });
+    bool cancelled = false, onPrinter = false;
+    const bool ran = ui::runGuarded([&] { cancelled = fiscal::CancelaUltimoCupom(hub, sale, true, &onPrinter); });
     if (!ran || !cancelled) {
-        leftPosted(b, number, sale);
+        leftPosted(b, number, sale, onPrinter);
         return false;
     }
     hub.sql().OpenQueryRetrying(b.saleItems(), hub.ZivaraLocal,
