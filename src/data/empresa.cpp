@@ -47,6 +47,16 @@ QString TGenericoDb::CompanyFilter(const QStringList& companies)
     return u"("_s + terms.join(u" or "_s) + u")"_s;
 }
 
+QString TGenericoDb::visibleCompaniesOnly() const
+{
+    if (!shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
+        return {};
+    for (const QString& company : EmpresaGrupo)
+        if (!hub_.prices().EmpresaVisivel.contains(company))
+            return FiltroEmpresaVisivel.isEmpty() ? u"(1=0)"_s : FiltroEmpresaVisivel;
+    return {};
+}
+
 void TGenericoDb::EmpresaAcesso()
 {
     shell::HubContext& hub = hub_;

@@ -134,6 +134,11 @@ public:
     // quoted by the db layer); empty when none is visible.
     QString FiltroEmpresaVisivel;
     static QString CompanyFilter(const QStringList& companies);
+    // The condition a report joins to keep to the companies the user may
+    // see, whatever companies its panel ticks: FiltroEmpresaVisivel, or
+    // "(1=0)" when he may see none; empty when the shop keeps one company
+    // or he may see every company of the group.
+    QString visibleCompaniesOnly() const;
 
     // Why the last write of a rule failed, for a caller whose transaction it
     // joined (the caller rolls back and then logs it).

@@ -4,6 +4,7 @@
 #include "boxanswers.h"
 #include "chartscreen.h"
 #include "fixtures.h"
+#include "visiblecompanies.h"
 #include "hubtest.h"
 #include "printing/api/preview.h"
 #include "platform/report/bandedreport.h"
@@ -360,6 +361,9 @@ TEST_F(ChartScreen, GroupChartRanksWhatWasSold)
     ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Total,Qtde) values "
                            "('LOJA','1','1',50,1),('LOJA','1','2',30,3),('LOJA','1','3',12,1),('LOJA','1','9',8,1),"
                            "('LOJA','2','1',500,50)"_s.arg(base())));
+    // A line struck on the printer and goods handed back sold nothing.
+    ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Total,Qtde,Tipo) values "
+                           "('LOJA','1','1',30,1,'R'),('LOJA','1','2',25,2,'X')"_s.arg(base())));
     open();
     c<QTabWidget>(u"PageGrafico"_s)->setCurrentIndex(1);
     choose(u"CbGrafico"_s, u"Venda / Pedido / Ordem Serviço / Ordem Produção"_s);
@@ -428,6 +432,51 @@ TEST_F(ChartScreen, MediaChartCountsCustomersWithoutMedium)
     clickSlice(u"RÁDIO"_s);
     EXPECT_EQ(screen_->clickLevel(), 0);
     EXPECT_EQ(pie()->count(), 2);
+}
+
+// A user who may see only some companies of the group charts only their
+// documents and ledger rows, with every company of his lists unticked and
+// in the media chart, which reads no list.
+TEST_F(ChartScreen, ACompanyTheUserMayNotSeeStaysOutOfTheCharts)
+{
+    const QString b = base();
+    for (const char* t : {"empresa", "visiemp", "tmp\\empresav"})
+        hub().schema().RebuildTable(QString::fromLatin1(t), false);
+    for (const QString& sql : {
+             u"delete from %1.empresa"_s, u"delete from %1.venda"_s, u"delete from %1.cliente"_s, u"delete from %1.recpag"_s,
+             u"insert into %1.empresa (Descricao) values ('LOJA'),('FILIAL')"_s,
+             u"insert into %1.cliente (Codigo,Fantasia,Indicacao) values ('1','ZECA','RÁDIO')"_s,
+             u"insert into %1.venda (Empresa,Numero,Data,Tipo,Total,Cliente) values "
+             u"('LOJA','1','2026-03-02','1',10,'ZECA'),('FILIAL','1','2026-03-02','1',70,'ZECA')"_s,
+             u"insert into %1.recpag (Tipo,TipoLancamento,DataVencimento,ValorPrevisto,ValorReal,Empresa) values "
+             u"('2','NORMAL','2026-03-05',100,0,'LOJA'),('2','NORMAL','2026-03-05',70,0,'FILIAL')"_s})
+        ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
+    const OnlyCompanies only(hub(), b, {u"LOJA"_s});
+    open();
+    // A chart of March drawn with every company of the page's list unticked,
+    // and the values of one of its bar sets.
+    auto drawn = [this](const QString& list, const QString& kind, const QString& period, const QString& untick, int set) {
+        choose(list, kind);
+        type(u"Inicio"_s + period, u"01032026"_s);
+        type(u"Fim"_s + period, u"31032026"_s);
+        QTest::mouseClick(c<QPushButton>(untick), Qt::LeftButton);
+        QTest::mouseClick(c<QPushButton>(u"Siga"_s), Qt::LeftButton);
+        QList<double> values;
+        if (auto* bars = qobject_cast<QBarSeries*>(screen_->chart()->series().value(0)))
+            for (int i = 0; bars->barSets().value(set) && i < bars->barSets()[set]->count(); ++i)
+                values << bars->barSets()[set]->at(i);
+        QTest::keyClick(screen_->chartView(), Qt::Key_Escape);
+        return values;
+    };
+    EXPECT_EQ(drawn(u"CbTipo"_s, u"Saldo Líquido"_s, u"Vencimento"_s, u"DesmarcarTudoCpr"_s, 3), QList<double>{100});
+    c<QTabWidget>(u"PageGrafico"_s)->setCurrentIndex(1);
+    EXPECT_EQ(drawn(u"CbGrafico"_s, u"Movimento por Dia"_s, u"Estoque"_s, u"DesmarcarTudoEstoque"_s, 0), QList<double>{10});
+
+    choose(u"CbGrafico"_s, u"Movimento por Mídia"_s);
+    QTest::mouseClick(c<QPushButton>(u"Siga"_s), Qt::LeftButton);
+    ASSERT_TRUE(pie());
+    ASSERT_EQ(pie()->count(), 1);
+    EXPECT_DOUBLE_EQ(pie()->slices()[0]->value(), 10);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "reports/charts/graficos.h"
 #include "data/documentkinds.h"
+#include "data/genericodb.h"
 #include "reports/charts/graficosprint.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -619,6 +620,7 @@ ChartFilterInput TGraficos::filterInput() const
     auto* dados = c<QListWidget>(u"CbDados"_s);
     in.dataKindsShown = !dados->isHidden();
     in.dataKinds = tickedTexts(dados);
+    in.visibleCondition = data::moduleOf(hub_).visibleCompaniesOnly();
     return in;
 }
 
@@ -649,7 +651,7 @@ QList<ChartDocument> TGraficos::readDocuments(int steps, bool lines, const QStri
                 if (hub_.sql().OpenQueryRetrying(l, hub_.ZivaraRede,
                                                  u"select * from "_s + QString::fromLatin1(pairs[step][1])
                                                      + u" where Empresa="_s + db::quote(d.empresa) + u" and Numero="_s
-                                                     + db::quote(d.numero),
+                                                     + db::quote(d.numero) + u" and "_s + data::linesMovingStock(),
                                                  false))
                     for (l.first(); !l.eof(); l.next())
                         d.lines << ChartLine{l.textOf(u"CODIGO"_s), l.textOf(u"EMPRESA"_s), l.textOf(u"TIPO"_s),
@@ -918,13 +920,17 @@ void TGraficos::mediaChart()
     if (hub_.sql().OpenQueryRetrying(cq, hub_.ZivaraRede, u"select fantasia,indicacao from cliente"_s, false))
         for (cq.first(); !cq.eof(); cq.next())
             medium.insert(cq.textOf(u"fantasia"_s), cq.textOf(u"indicacao"_s));
+    // The ticked companies play no part here, but those the user may not
+    // see stay out.
+    const QString visible = data::moduleOf(hub_).visibleCompaniesOnly();
     QHash<QString, ChartRow> rows;
     for (const auto& [table, kind] : steps) {
         db::Query q(&hub_.ZivaraRede);
         if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                           u"select cliente,Sum(total) as total from "_s + table + u" where data>="_s
                                               + db::sqlDate(inicio) + u" and data<="_s + db::sqlDate(fim) + u" and "_s
-                                              + kind + u" group by cliente"_s,
+                                              + kind + (visible.isEmpty() ? QString() : u" and "_s + visible)
+                                              + u" group by cliente"_s,
                                           false))
             continue;
         for (q.first(); !q.eof(); q.next()) {

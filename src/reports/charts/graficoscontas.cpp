@@ -80,7 +80,10 @@ FinanceChartFilter financeChartFilter(const FinanceChartInput& in)
         }
         if (!names.isEmpty())
             where += u" and ("_s + names.join(u" or "_s) + u")"_s;
+        f.companiesTicked = !names.isEmpty();
     }
+    if (!in.visibleCondition.isEmpty())
+        where += u" and "_s + in.visibleCondition;
     f.condition = u" where "_s + where;
     if (f.paymentPeriod && in.kind != u"Previsão de Lucro"_s)
         f.condition += u" and ValorReal>0"_s;

@@ -21,9 +21,13 @@ struct FinanceChartInput {
     bool companiesShown = false;
     QStringList companies;  // ticked, in list order
     int companyCount = 0;
+    // The companies the user may see, where he may not see every one
+    // (empty when he may): joined whatever is ticked or shown.
+    QString visibleCondition;
 };
 struct FinanceChartFilter {
     QString condition;   // " where ..."
+    bool companiesTicked = false;  // the condition names the companies ticked
     QString dateColumn;  // datavencimento, datadocumento or datapagamento
     QString title;
     QString companyChoice;  // "Todas" or "Varias"

@@ -45,6 +45,8 @@ ChartFilterResult chartFilter(const ChartFilterInput& in)
                 out.title += u"(Emp:"_s + in.companies.first() + u")"_s;
         }
     }
+    if (!in.visibleCondition.isEmpty())
+        cond += u" and "_s + in.visibleCondition;
     if (in.dataKindsShown) {
         QStringList kinds;
         for (const auto& [item, k] : {std::pair{u"Venda"_s, data::kindIn({data::MovementKind::Venda})},

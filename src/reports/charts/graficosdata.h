@@ -32,6 +32,9 @@ struct ChartFilterInput {
     int companyCount = 0;   // in the list
     bool dataKindsShown = false;
     QStringList dataKinds;  // ticked
+    // The companies the user may see, where he may not see every one
+    // (empty when he may): joined whatever is ticked or shown.
+    QString visibleCondition;
 };
 struct ChartFilterResult {
     QString condition;  // " where ..."

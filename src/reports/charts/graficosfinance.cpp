@@ -2,6 +2,7 @@
 // distribution pies, the month-by-month line, the balance charts, the
 // annual comparison, the account's ledger rows at the second drill-down
 // level, and the previews of both pages.
+#include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
@@ -89,6 +90,7 @@ FinanceChartInput TGraficos::financeInput() const
     in.companiesShown = !emp->isHidden();
     in.companies = tickedTexts(emp);
     in.companyCount = emp->count();
+    in.visibleCondition = data::moduleOf(hub_).visibleCompaniesOnly();
     return in;
 }
 
@@ -381,7 +383,7 @@ void TGraficos::balanceChart(const FinanceChartFilter& f, BalanceKey key)
 
 void TGraficos::GraficoAnual(const FinanceChartFilter& f)
 {
-    const bool all = f.companyChoice == u"Todas"_s || !f.condition.contains(u"Empresa="_s);
+    const bool all = f.companyChoice == u"Todas"_s || !f.companiesTicked;
     const QString column = f.dateColumn.isEmpty() ? u"datavencimento"_s : f.dateColumn;
     QList<BalanceEntry> entries;
     readLedger([&](const QString& t) {

@@ -2,7 +2,6 @@
 #include "reports/finance/financereports.h"
 #include "reports/finance/costcentres.h"
 #include "data/genericodb.h"
-#include "shell/hub/prices.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -497,13 +496,7 @@ FinanceFilterInput FinanceTab::readFilterInput(const QString& entryKind) const
     // The ledger rows of the companies the user may see: unticking every
     // company of his list (or an item that hides the list) leaves out no
     // company of his, and takes in none of the others.
-    const data::TGenericoDb& dm = data::moduleOf(hub_);
-    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa))
-        for (const QString& company : dm.EmpresaGrupo)
-            if (!hub_.prices().EmpresaVisivel.contains(company)) {
-                in.visibleCondition = dm.FiltroEmpresaVisivel.isEmpty() ? u"(1=0)"_s : dm.FiltroEmpresaVisivel;
-                break;
-            }
+    in.visibleCondition = data::moduleOf(hub_).visibleCompaniesOnly();
     in.cliente = c<QLineEdit>(u"EdCliente"_s)->text();
     in.fornecedor = c<QLineEdit>(u"EdFornecedor"_s)->text();
     in.conta = c<QComboBox>(u"ContaEspecifica"_s)->currentText();
