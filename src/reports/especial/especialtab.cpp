@@ -552,15 +552,18 @@ void EspecialTab::runRestaurantAdjust(const QString& routine)
     };
     if (gauge)
         gauge->setValue(0);
-    if (routine == u"AjusteRuzavir"_s) {
-        // A shop that charges no service is not touched, nor told.
-        if (AjusteRuzavir(hub_, progress) < 0)
-            return;
-        ui::ShowMessageBox(u"Ajuste de Serviço concluído com sucesso"_s, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
+    const bool service = routine == u"AjusteRuzavir"_s;
+    const AdjustResult r = service ? AjusteRuzavir(hub_, progress) : AjusteMateriaPrima(hub_, progress);
+    // A shop that charges no service is not touched, nor told.
+    if (r.untouched)
+        return;
+    // A sale left as it was is no success: the user hears which and why.
+    if (!r.failure.isEmpty()) {
+        ui::ShowMessageBox(r.failure, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
-    AjusteMateriaPrima(hub_, progress);
-    ui::ShowMessageBox(u"Baixa de Matéria Prima concluída com sucesso"_s, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
+    ui::ShowMessageBox(service ? u"Ajuste de Serviço concluído com sucesso"_s : u"Baixa de Matéria Prima concluída com sucesso"_s,
+                       u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
 }
 
 void EspecialTab::standIn(const QString& routine)
