@@ -14,7 +14,9 @@
 #include "reports/centre/menurelatorio.h"
 #include "shell/cfg.h"
 #include "sintegracheck.h"
+#include "visiblecompanies.h"
 #include "shell/hub/schemaengine.h"
+#include "platform/db/connection.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,8 +25,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -126,6 +130,11 @@ TEST(FiscalRegisters, RowsPerDocumentAndRate)
     EXPECT_DOUBLE_EQ(registerRows(sale, false, {}).value(0).baseIcms, 180);
     sale.tipo = u"1"_s;
     EXPECT_DOUBLE_EQ(registerRows(sale, false, {{}, {}, true}).value(0).baseIcms, 180);
+
+    // The tax of a row is the document's, in cents: three such rows print
+    // 0,70 each and total 2,10.
+    sale.lines = {BookLine{10.05, 0, 0, 7, 0, {}}};
+    EXPECT_DOUBLE_EQ(registerRows(sale, false, {}).value(0).icms, 0.70);
 }
 
 // A document a test stored, header and lines, deleted when the test ends.
@@ -145,7 +154,7 @@ protected:
         createHub(u"especial"_s);
         for (const char* t : {"venda", "vendadet", "os", "osdet", "empresa", "cliente", "fornec", "tributo", "sint60a",
                               "configgr", "estado", "grupo", "subgrupo", "formapag", "vendedor", "senhagr", "estoque",
-                              "validade", "unidade"})
+                              "validade", "unidade", "visiemp", "tmp\\empresav"})
             hub().schema().RebuildTable(QString::fromLatin1(t), false);
         const QString b = base();
         for (const QString& sql : {
@@ -192,6 +201,16 @@ protected:
         QTest::keyClicks(company, u"Loja Centro"_s);
         type(u"InicioEspecial"_s, u"01032006"_s);
         type(u"FimEspecial"_s, u"31032006"_s);
+    }
+    // The fiscal books of "Loja Centro" for March 2006.
+    void chooseBooks()
+    {
+        choose(u"Livros Fiscais"_s);
+        type(u"InicioEspecial"_s, u"01032006"_s);
+        type(u"FimEspecial"_s, u"31032006"_s);
+        auto* company = c<QComboBox>(u"CbEmpresaTxt"_s);
+        company->setFocus();
+        QTest::keyClicks(company, u"Loja Centro"_s);
     }
     // Ticks the item `text` of the list `list` by keys.
     void tick(const QString& list, const QString& text)
@@ -514,11 +533,210 @@ TEST_F(EspecialTabTest, FiscalBooksWantTheCompanyAndShowTheirRows)
     serverExec(u"delete from %1.estoque"_s.arg(b));
 }
 
+// The rows of a report's first page as a reader finds them: each value
+// under the heading whose column it is printed in.
+QList<QHash<QString, QString>> rowsByHeading(report::BandedReport& r, const QStringList& headings)
+{
+    std::vector<report::BandedReport::Painted> painted;
+    r.painted = &painted;
+    QImage page(1240, 1754, QImage::Format_RGB32);
+    QPainter painter(&page);
+    painter.scale(page.width() / 210.0, page.height() / 297.0);
+    r.paintPage(0, painter, QRectF(0, 0, 210, 297));
+    painter.end();
+    r.painted = nullptr;
+    QHash<QString, double> left;   // heading -> where its column starts
+    double below = 0;
+    for (const auto& p : painted)
+        if (p.font.bold() && headings.contains(p.text) && !left.contains(p.text)) {
+            left.insert(p.text, p.box.left());
+            below = std::max(below, p.box.bottom());
+        }
+    std::map<double, QHash<QString, QString>> lines;   // by the line's top
+    for (const auto& p : painted) {
+        if (p.kind != report::BandedReport::PaintedKind::Text || p.box.top() < below)
+            continue;
+        for (auto h = left.cbegin(); h != left.cend(); ++h)
+            if (std::abs(h.value() - p.box.left()) < 0.05)
+                lines[std::round(p.box.top() * 10)][h.key()] = p.text;
+    }
+    QList<QHash<QString, QString>> out;
+    for (const auto& [top, line] : lines)
+        out << line;
+    return out;
+}
+
+// The exits register prints each value under its own heading, and its tax
+// base takes only the lines the coupon sold: a line struck on the printer
+// and goods handed back in an exchange are no sale.
+TEST_F(EspecialTabTest, TheExitsRegisterPrintsEachValueUnderItsHeadingOfTheLinesSold)
+{
+    const QString b = base();
+    ASSERT_TRUE(serverExec(u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,CupomFiscal,Serie,Natureza,Total) values "
+                           u"('C7','ACME','2006-03-20','1','Loja Centro','000777','D','5102',100)"_s.arg(b)));
+    ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,ICMS,Qtde,Natureza,Data,Tipo) values "
+                           u"('C7','P1','Loja Centro',100,18,1,'5102','2006-03-20','1'),"
+                           u"('C7','P2','Loja Centro',30,18,1,'5102','2006-03-20','R'),"
+                           u"('C7','P3','Loja Centro',20,18,1,'5102','2006-03-20','X')"_s.arg(b)));
+    const DocumentGone cleanup{b, u"C7"_s};
+    open();
+    chooseBooks();
+    ASSERT_TRUE(c<QRadioButton>(u"RbRegistroSaidas"_s)->isChecked());
+    siga();
+    auto report = reports::internal::lastShownReport();
+    ASSERT_TRUE(report);
+    testing_support::saveFirstPage(*report, u"especial-livro-saidas"_s);
+    const QStringList headings = {u"Esp."_s, u"Serie"_s, u"NF"_s, u"Emisão"_s, u"Cod.Dest"_s, u"UF"_s, u"Total"_s,
+                                  u"CFOP"_s, u"Cod."_s, u"B. Calculo"_s, u"Aliq"_s, u"Imp.Deb"_s};
+    QHash<QString, QString> coupon, invoice18;
+    for (const auto& line : rowsByHeading(*report, headings)) {
+        if (line.value(u"NF"_s) == u"000777"_s)
+            coupon = line;
+        if (line.value(u"NF"_s) == u"1234"_s && line.value(u"Aliq"_s) == u"18"_s)
+            invoice18 = line;
+    }
+    const QHash<QString, QString> expectedCoupon = {
+        {u"Esp."_s, u"CF"_s},       {u"Serie"_s, u"D"_s},        {u"NF"_s, u"000777"_s},  {u"Emisão"_s, u"20/03/06"_s},
+        {u"Cod.Dest"_s, u"11.222.333/0001-81"_s}, {u"UF"_s, u"SP"_s}, {u"Total"_s, u"100,00"_s}, {u"CFOP"_s, u"5102"_s},
+        {u"Cod."_s, u"01"_s},       {u"B. Calculo"_s, u"100,00"_s}, {u"Aliq"_s, u"18"_s},  {u"Imp.Deb"_s, u"18,00"_s}};
+    for (auto e = expectedCoupon.cbegin(); e != expectedCoupon.cend(); ++e)
+        EXPECT_EQ(coupon.value(e.key()), e.value()) << e.key().toStdString() << "\n" << report->text().toStdString();
+    EXPECT_EQ(invoice18.value(u"B. Calculo"_s), u"60,00"_s) << report->text().toStdString();
+    EXPECT_EQ(invoice18.value(u"Imp.Deb"_s), u"10,80"_s);
+}
+
+// A user who may see one company of the group finds no other on the tab,
+// and a company he types that is not his is refused before anything runs.
+TEST_F(EspecialTabTest, TheTabOffersOnlyTheCompaniesTheUserMaySee)
+{
+    const QString b = base();
+    const QString user = shell::cfg::get(hub().settings, shell::cfg::ApelidoUsuario);
+    ASSERT_TRUE(serverExec(u"insert into %1.empresa (Descricao) values ('Filial')"_s.arg(b)));
+    struct Cleanup {
+        QString b;
+        ~Cleanup() { serverExec(u"delete from %1.empresa where Descricao='Filial'"_s.arg(b)); }
+    } cleanup{b};
+    const OnlyCompanies only(hub(), b, {u"Loja Centro"_s});
+    EspecialTab& tab = open();
+    auto items = [](QComboBox* box) {
+        QStringList out;
+        for (int i = 0; i < box->count(); ++i)
+            out << box->itemText(i);
+        return out;
+    };
+    for (const char* box : {"CbEmpresaTxt", "CbEmpresaOrigem", "CbEmpresaDestino"})
+        EXPECT_EQ(items(c<QComboBox>(QString::fromLatin1(box))), QStringList{u"Loja Centro"_s}) << box;
+    auto* gerencial = c<QListWidget>(u"CkEmpresaGerencial"_s);
+    ASSERT_EQ(gerencial->count(), 1);
+    EXPECT_EQ(gerencial->item(0)->text(), u"Loja Centro"_s);
+
+    choose(u"Livros Fiscais"_s);
+    type(u"InicioEspecial"_s, u"01032006"_s);
+    type(u"FimEspecial"_s, u"31032006"_s);
+    auto* company = c<QComboBox>(u"CbEmpresaTxt"_s);
+    company->setFocus();
+    QTest::keyClicks(company, u"Filial"_s);
+    const auto before = reports::internal::lastShownReport();
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        EXPECT_EQ(boxes.texts, QStringList{user + u", a Empresa [Filial] não está entre as Empresas que você pode acessar, "
+                                                  u"Verifique !!!"_s});
+    }
+    EXPECT_EQ(reports::internal::lastShownReport(), before);
+    EXPECT_FALSE(tab.ran().contains(u"LivroFiscal"_s));
+    backToCentre();
+    EXPECT_EQ(QApplication::focusWidget(), company);
+}
+
+// Work the server refuses to write is told as not done, with its reason,
+// never as a success: the costs copied, the customers' codes, a fiscal book
+// whose rows could not be kept; and the raw materials of a sale where the
+// program has no stock area to issue them.
+TEST_F(EspecialTabTest, WorkTheServerRefusesToWriteIsToldAsNotDone)
+{
+    const QString b = base();
+    hub().schema().RebuildTable(u"kitprima"_s, false);
+    for (const QString& sql : {
+             u"insert into %1.empresa (Descricao) values ('Filial')"_s,
+             u"insert into %1.estoque (Empresa,Codigo,Descricao,Unidade,Saldo,PrecoCusto) values "
+             u"('Loja Centro','P1','Parafuso','UN',5,2),('Filial','P1','Parafuso','UN',5,3)"_s,
+             u"insert into %1.kitprima (empresa,codigoproduto,codigo,qtde,empresabaixa) values "
+             u"('Loja Centro','P1','M1',0.5,'Loja Centro')"_s,
+             u"create trigger %1.custo_recusado before update on %1.estoque for each row "
+             u"signal sqlstate '45000' set message_text='gravacao recusada'"_s,
+             u"create trigger %1.codigo_recusado before update on %1.cliente for each row "
+             u"signal sqlstate '45000' set message_text='gravacao recusada'"_s})
+        ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
+    struct Cleanup {
+        QString b;
+        ~Cleanup()
+        {
+            for (const char* t : {"custo_recusado", "codigo_recusado"})
+                serverExec(u"drop trigger if exists %1.%2"_s.arg(b, QString::fromLatin1(t)));
+            serverExec(u"delete from %1.empresa where Descricao='Filial'"_s.arg(b));
+            for (const char* t : {"estoque", "kitprima"})
+                serverExec(u"delete from %1.%2"_s.arg(b, QString::fromLatin1(t)));
+        }
+    } cleanup{b};
+    EspecialTab& tab = open();
+    const QString user = shell::cfg::get(hub().settings, shell::cfg::ApelidoUsuario);
+    auto refused = [&](const QString& item, const QString& told, const QString& why = u"gravacao recusada"_s) {
+        SCOPED_TRACE(item.toStdString());
+        backToCentre();
+        choose(item);
+        if (item.startsWith(u"Transferir"_s)) {
+            auto* origin = c<QComboBox>(u"CbEmpresaOrigem"_s);
+            origin->setCurrentIndex(origin->findText(u"Filial"_s));
+            auto* destination = c<QComboBox>(u"CbEmpresaDestino"_s);
+            destination->setCurrentIndex(destination->findText(u"Loja Centro"_s));
+        }
+        BoxAnswers boxes{"OK"};
+        siga();
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u'\n').toStdString();
+        EXPECT_NE(boxes.captions.first(), u"Sucesso"_s);
+        EXPECT_TRUE(boxes.texts.first().startsWith(told)) << boxes.texts.first().toStdString();
+        EXPECT_TRUE(boxes.texts.first().contains(why)) << boxes.texts.first().toStdString();
+    };
+    refused(u"Transferir Custos das Empresas abaixo Selecionadas"_s, user + u", a Transferência de Custo não foi feita"_s);
+    EXPECT_EQ(serverValue(u"select round(PrecoCusto) from %1.estoque where Empresa='Loja Centro' and Codigo='P1'"_s.arg(b)),
+              u"2"_s);
+    refused(u"Uniformizar Código de Cliente"_s, user + u", os Códigos de Cliente não foram uniformizados"_s);
+    refused(u"Ruzavir Lançar Baixa de Matéria Prima da Receita"_s,
+            u"Baixa de Matéria Prima não concluída: 1 documento(s) ficaram sem a saída da Matéria Prima"_s,
+            u"a baixa de estoque não faz parte deste programa"_s);
+
+    // The book's rows meet a work table gone: no book, and the user is told.
+    backToCentre();
+    chooseBooks();
+    const auto before = reports::internal::lastShownReport();
+    int dropped = 0;
+    db::Connection::setStatementObserver([&dropped](const db::Connection&, const QString& sql) {
+        static const QRegularExpression rows(u"^insert into (\\S+) \\(NF,Unidade"_s);
+        if (const auto m = rows.match(sql); m.hasMatch()) {
+            ++dropped;
+            serverExec(u"drop table "_s + m.captured(1));
+        }
+    });
+    {
+        BoxAnswers boxes{"OK"};
+        siga();
+        db::Connection::setStatementObserver({});
+        EXPECT_EQ(dropped, 1);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.first().startsWith(u"Não foi possível gravar as linhas do livro na tabela de trabalho (moviment)"_s))
+            << boxes.texts.first().toStdString();
+        EXPECT_TRUE(boxes.texts.first().contains(u"O livro não foi gerado"_s)) << boxes.texts.first().toStdString();
+    }
+    EXPECT_EQ(reports::internal::lastShownReport(), before);
+    EXPECT_EQ(tab.ran().last(), u"LivroFiscal"_s);
+}
+
 TEST_F(EspecialTabTest, SintegraInventoryIsTheStockTabsInventoryOfTheChosenCompany)
 {
     const QString b = base();
-    // The stock tab lists the companies of the session's view.
-    ASSERT_TRUE(serverExec(u"insert into `%1`.empresav (Descricao) values ('Filial'),('Loja Centro')"_s.arg(tmp())));
+    // The stock tab lists the companies of the session's view (the login
+    // the centre opens after makes it).
     // The stock tab's inventory of the chosen company: Porca without
     // balance goes, Arruela's negative balance is described but not listed.
     for (const QString& sql : {u"insert into %1.empresa (Descricao) values ('Filial')"_s,

@@ -38,7 +38,7 @@ protected:
         createHub(u"especialchk"_s);
         for (const char* t : {"venda", "vendadet", "os", "osdet", "oshst", "osdethst", "movihst", "dethst", "estoque",
                               "cliente", "fornec", "vendedor", "contador", "empresa", "kitprima", "matprima", "recpag",
-                              "grupo", "subgrupo", "formapag", "senhagr", "estado", "configgr"})
+                              "grupo", "subgrupo", "formapag", "senhagr", "estado", "configgr", "visiemp", "tmp\\empresav"})
             hub().schema().RebuildTable(QString::fromLatin1(t), false);
     }
     void SetUp() override

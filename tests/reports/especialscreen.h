@@ -1,6 +1,7 @@
 #pragma once
 // The report centre opened on its Especial tab for a screen test: an item
 // chosen by the arrow keys, an edit typed into, and "Siga" run by its key.
+#include "data/genericodb.h"
 #include "hubtest.h"
 #include "reports/especial/especialtab.h"
 #include "reports/centre/menurelatorio.h"
@@ -20,6 +21,9 @@ protected:
     // The centre shown with its Especial tab, the first one the user sees.
     reports::internal::EspecialTab& open()
     {
+        // The companies the user may see, as his login works them out from
+        // the companies the test made.
+        data::moduleOf(hub()).EmpresaAcesso();
         centre_ = new reports::internal::TMenuRelatorio(hub());
         centre_->setAttribute(Qt::WA_DeleteOnClose, false);
         centre_->show();

@@ -3,6 +3,7 @@
 // (Windows-1252, CR LF, one length per line).
 #include "admin/admin_api.h"
 #include "boxanswers.h"
+#include "data/genericodb.h"
 #include "fiscal/api/txtexports.h"
 #include "hubtest.h"
 #include "refusedrows.h"
@@ -41,7 +42,7 @@ protected:
     {
         createHub(u"especialtxt"_s);
         for (const char* t : {"venda", "vendadet", "os", "empresa", "cliente", "fornec", "tributo", "sint60a",
-                              "configgr", "grupo", "vendedor", "senhagr", "estoque"})
+                              "configgr", "grupo", "vendedor", "senhagr", "estoque", "visiemp", "tmp\\empresav"})
             hub().schema().RebuildTable(QString::fromLatin1(t), false);
         const QString b = base();
         for (const QString& sql : {
@@ -56,6 +57,8 @@ protected:
                  u"('789','OLEO 1L',4,'OLEOS','Loja Centro','S')"_s,
                  u"update %1.estoque set Saldo=10, CodigoFornecedor='7891', Unidade='UN' where Codigo='789'"_s})
             ASSERT_TRUE(serverExec(sql.arg(b))) << sql.toStdString();
+        // The companies the user may see, as his login works them out.
+        data::moduleOf(hub()).EmpresaAcesso();
     }
     void SetUp() override
     {

@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
+#include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "printing/api/impgenerico02.h"
@@ -15,6 +16,7 @@
 #include "reports/especial/especialforms.h"
 #include "reports/especial/especialtab.h"
 #include "shell/cfg.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
@@ -71,7 +73,9 @@ QList<BookRow> registerRows(const BookDocument& doc, bool entries, const BookPar
             }
             BookRow& r = rows[taxed];
             r.baseIcms += amount;
-            r.icms = r.baseIcms * rate / 100;
+            // The tax of the document at this rate, in cents as the
+            // document states it: the book's total is the sum of its rows.
+            r.icms = shell::RoundHalfAwayFromZero(r.baseIcms * rate / 100, 2);
             r.aliquota = QString::number(rate);
         } else {
             if (untaxed < 0) {
@@ -155,13 +159,21 @@ BookParty partyOf(shell::HubContext& hub, const QString& name, bool exits)
 
 QString sqlAmount(double v) { return db::sqlNumber(v); }
 
+// A register whose rows could not be kept is not shown: an empty or partial
+// book would read as a period without those documents.
+void bookNotMade(const QString& why)
+{
+    ui::ShowMessageBox(why + u". O livro não foi gerado: verifique a conexão com o servidor e tecle Siga de novo !!!"_s,
+                       u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
+}
+
 void registers(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre, bool entries, const QString& company,
                const QDate& start, const QDate& end)
 {
     using K = data::MovementKind;
     const QString table = centre.run().create(u"moviment"_s);
     if (table.isEmpty())
-        return;
+        return bookNotMade(u"Não foi possível criar a tabela de trabalho (moviment) no servidor"_s);
     QString where = u" and (NF<>'' or CupomFiscal<>'') and Data>="_s + db::sqlDate(start) + u" and Data<="_s
                     + db::sqlDate(end);
     if (!company.isEmpty())
@@ -193,7 +205,8 @@ void registers(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre,
             db::Query lines(&hub.ZivaraRede);
             if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
                                             u"select Empresa,Numero,Total,Ipi,IcmsSubstituicao,Icms,ReducaoBase,Natureza from "_s
-                                                + header + u"det where (Empresa,Numero) in (select Empresa,Numero from "_s
+                                                + header + u"det where "_s + data::linesMovingStock()
+                                                + u" and (Empresa,Numero) in (select Empresa,Numero from "_s
                                                 + header + u" where "_s + kinds + where + u") order by Empresa,Numero,Icms"_s,
                                             false))
                 for (lines.first(); !lines.eof(); lines.next())
@@ -229,11 +242,18 @@ void registers(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre,
             centre.setRows(++done, docs.recordCount());
         }
     }
-    if (!values.isEmpty())
-        hub.sql().ExecNetworkSql(u"insert into "_s + table
-                                 + u" (NF,Unidade,Grupo,Data,Tipo,CGC,UF,Natureza,TotalVenda,PrecoCusto,Empresa2,BaseIcms,"
-                                   u"Aliquota,TotalCusto,TotalCompra,CC) values "_s
-                                 + values.join(u','));
+    if (!values.isEmpty()) {
+        db::Query write(&hub.ZivaraRede);
+        if (!write.exec(u"insert into "_s + table
+                        + u" (NF,Unidade,Grupo,Data,Tipo,CGC,UF,Natureza,TotalVenda,PrecoCusto,Empresa2,BaseIcms,"
+                          u"Aliquota,TotalCusto,TotalCompra,CC) values "_s
+                        + values.join(u','))) {
+            const QString error = write.lastErrorText().trimmed();
+            hub.auditLog().WriteAuditLog(u"Livro Fiscal"_s, error);
+            return bookNotMade(u"Não foi possível gravar as linhas do livro na tabela de trabalho (moviment)"_s
+                               + (error.isEmpty() ? QString() : u": "_s + error));
+        }
+    }
 
     const QString state = bookText(tab, u"ComboEstados"_s);
     db::Query rows(&hub.ZivaraRede);
@@ -273,9 +293,9 @@ void registers(EspecialTab& tab, shell::HubContext& hub, TMenuRelatorio& centre,
             if (l.caption == u"Total Imp.Cred :"_s)
                 l.caption = u"Imp.Deb"_s;
     }
-    // The rows again, with the columns as this register shows them.
-    if (entries)
-        form->load(rows);
+    // The rows again, with the columns as this register shows them: each
+    // row's cells follow the columns kept, one for one.
+    form->load(rows);
     previewSecondForm(&centre, form, hub);
 }
 

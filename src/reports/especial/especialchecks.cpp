@@ -40,6 +40,12 @@ bool openMaintenanceQuery(shell::HubContext& hub, db::Query& q, const QString& s
 
 QString maintenanceTable(const char* name) { return QString::fromLatin1(name); }
 
+// Why a correction was not made, with the server's word when it gave one.
+QString notWritten(const QString& why, const QString& error)
+{
+    return error.trimmed().isEmpty() ? why : why + u": "_s + error.trimmed();
+}
+
 const QString kZerando = u"ZERANDO ESTOQUE"_s;
 const QString kZerandoVendedor = u"ZERADOR"_s;
 
@@ -239,11 +245,11 @@ QStringList EspecialMaintenance::RelUniformizar(int length, const QString& compa
     return unchanged;
 }
 
-void EspecialMaintenance::RelUniformizarCodigoCliente()
+QString EspecialMaintenance::RelUniformizarCodigoCliente()
 {
     db::Query q(&hub_.ZivaraRede);
     if (!openMaintenanceQuery(hub_, q, u"select recno,codigo from cliente order by fantasia"_s))
-        return;
+        return notWritten(u"não foi possível ler a tabela (cliente) do servidor"_s, q.lastErrorText());
     QSet<QString> used;
     for (q.first(); !q.eof(); q.next())
         used.insert(q.textOf(u"codigo"_s).trimmed());
@@ -274,23 +280,29 @@ void EspecialMaintenance::RelUniformizarCodigoCliente()
         changes << Change{q.textOf(u"recno"_s), next};
     }
     if (changes.isEmpty())
-        return;
-    data::run(data::moduleOf(hub_), u"Uniformizar Cliente"_s, [&](db::WriteStatements& w) {
-        for (const Change& c : changes)
-            w.exec(u"update cliente set codigo="_s + db::quote(c.code) + u" where recno="_s + db::quote(c.recno));
-    });
+        return {};
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    if (!data::run(dm, u"Uniformizar Cliente"_s, [&](db::WriteStatements& w) {
+            for (const Change& c : changes)
+                w.exec(u"update cliente set codigo="_s + db::quote(c.code) + u" where recno="_s + db::quote(c.recno));
+        }))
+        return notWritten(u"o servidor recusou a gravação dos códigos"_s, dm.lastWriteError);
+    return {};
 }
 
-void EspecialMaintenance::TransferirCustos(const QString& origin, const QString& destination)
+QString EspecialMaintenance::TransferirCustos(const QString& origin, const QString& destination)
 {
     const QString target = destination.isEmpty() ? u"(d.Empresa='' or d.Empresa is null)"_s
                                                  : u"d.Empresa="_s + db::quote(destination);
-    data::run(data::moduleOf(hub_), u"Transferir Custos"_s, [&](db::WriteStatements& w) {
-        w.exec(u"update estoque d join estoque o on o.Codigo=d.Codigo set d.PrecoCusto=o.PrecoCusto,"
-               u"d.PrecoCompra=o.PrecoCompra,d.PrecoCustoAntigo=o.PrecoCustoAntigo,d.MargemLucro=o.MargemLucro "
-               u"where o.Empresa="_s
-               + db::quote(origin) + u" and "_s + target);
-    });
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    if (!data::run(dm, u"Transferir Custos"_s, [&](db::WriteStatements& w) {
+            w.exec(u"update estoque d join estoque o on o.Codigo=d.Codigo set d.PrecoCusto=o.PrecoCusto,"
+                   u"d.PrecoCompra=o.PrecoCompra,d.PrecoCustoAntigo=o.PrecoCustoAntigo,d.MargemLucro=o.MargemLucro "
+                   u"where o.Empresa="_s
+                   + db::quote(origin) + u" and "_s + target);
+        }))
+        return notWritten(u"o servidor recusou a gravação dos custos"_s, dm.lastWriteError);
+    return {};
 }
 
 QStringList EspecialMaintenance::ZerarEstoque(const QString& company)

@@ -49,11 +49,12 @@ public:
     // lines of the codes left as they were.
     QStringList RelUniformizar(int length, const QString& company);
     // Every customer a ten-digit code: its own number, or the next free one
-    // when it has none.
-    void RelUniformizarCodigoCliente();
+    // when it has none, in one write. Answers why nothing was changed (the
+    // read or the write failed), empty when it was done.
+    QString RelUniformizarCodigoCliente();
     // The costs and margin of each product of `origin` copied to the same
-    // code of `destination`.
-    void TransferirCustos(const QString& origin, const QString& destination);
+    // code of `destination`; answers why they were not, empty when done.
+    QString TransferirCustos(const QString& origin, const QString& destination);
     // An internal entry of the negative balances and an internal exit of
     // the positive ones (of `company` when given); answers the numbers of
     // the documents posted, "" where there was nothing to post, or an

@@ -53,6 +53,11 @@ bool EspecialTab::runMaintenance(const QString& routine)
         centre_.Restaurar();
         ui::ShowMessageBox(user + u", Operação Concluída !!!"_s, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
     };
+    // A correction the server refused is told as not done, nothing changed.
+    auto notDone = [&](const QString& text) {
+        centre_.Restaurar();
+        ui::ShowMessageBox(user + text + u" !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    };
     auto show = [&](const CheckResult& r, const QString& counter) {
         for (const QString& l : r.lines)
             memoTxt->appendPlainText(l);
@@ -102,7 +107,9 @@ bool EspecialTab::runMaintenance(const QString& routine)
         done();
     } else if (routine == u"RelUniformizarCodigoCliente"_s) {
         centre_.MudaTitulo(u"Uniformizando Código de Cliente"_s);
-        maintenance.RelUniformizarCodigoCliente();
+        const QString failure = maintenance.RelUniformizarCodigoCliente();
+        if (!failure.isEmpty())
+            return notDone(u", os Códigos de Cliente não foram uniformizados: "_s + failure), true;
         done();
     } else if (routine == u"TransferirCustos"_s) {
         auto* origin = c<QComboBox>(u"CbEmpresaOrigem"_s);
@@ -112,7 +119,9 @@ bool EspecialTab::runMaintenance(const QString& routine)
             return refuse(u"Defina Primeiro o Nome da Empresa Origem da Trnasferência de Custos !!!"_s, origin), true;
         if (from == to)
             return refuse(u"A Empresa Origem não pode ser igual a Empresa Destino !!!"_s, origin), true;
-        maintenance.TransferirCustos(from, to);
+        const QString failure = maintenance.TransferirCustos(from, to);
+        if (!failure.isEmpty())
+            return notDone(u", a Transferência de Custo não foi feita: "_s + failure), true;
         ui::ShowMessageBox(u"Transferência de Custo Realizada com Sucesso. Tecle (Enter) !!!"_s, u"Sucesso"_s, u"OK"_s, 0,
                            ui::clGreen);
     } else if (routine == u"ZerarEstoque"_s) {

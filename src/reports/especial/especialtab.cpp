@@ -367,15 +367,17 @@ void EspecialTab::build()
 
 void EspecialTab::loadCompanies()
 {
-    db::Query q(&hub_.ZivaraRede);
-    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select Descricao from empresa order by Descricao"_s, false))
-        return;
+    // The companies the user may see, in every list of the tab: no routine
+    // of it reads or writes another company's rows.
     QStringList names;
-    for (q.first(); !q.eof(); q.next())
-        names << q.textOf(u"Descricao"_s);
+    db::Query visible(&hub_.Tmp);
+    if (hub_.sql().OpenQueryRetrying(visible, hub_.Tmp, u"select Descricao from empresav order by Descricao"_s, false))
+        for (visible.first(); !visible.eof(); visible.next())
+            names << visible.textOf(u"Descricao"_s);
     CbEmpresaTxt->addItems(names);
     CbEmpresaTxt->setCurrentIndex(-1);
     // The product group of the scale and register loads; the blank one is all.
+    db::Query q(&hub_.ZivaraRede);
     auto* grupos = c<QComboBox>(u"CbGrupoEspecial"_s);
     grupos->addItem(QString());
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select descricao from grupo order by descricao"_s, false))
@@ -528,6 +530,8 @@ void EspecialTab::RelatorioEspecial()
     }
     if (routine.isEmpty())
         return;
+    if (!companyOfTheList())
+        return;
     ran_ << routine;
     if (routine == u"GerarSintegra2002"_s)
         GerarSintegra2002();
@@ -539,6 +543,26 @@ void EspecialTab::RelatorioEspecial()
         runRestaurantAdjust(routine);
     else if (!runMaintenance(routine) && !runEspecialTxt(*this, hub_, centre_, routine))
         standIn(routine);
+}
+
+bool EspecialTab::companyOfTheList()
+{
+    if (CbEmpresaTxt->isHidden())
+        return true;
+    const QString typed = CbEmpresaTxt->currentText().trimmed();
+    if (typed.isEmpty())
+        return true;
+    // Typed in other capitals it is the list's company, spelt as listed.
+    const int listed = CbEmpresaTxt->findText(typed, Qt::MatchFixedString);
+    if (listed >= 0) {
+        CbEmpresaTxt->setCurrentIndex(listed);
+        return true;
+    }
+    ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + u", a Empresa ["_s + typed
+                           + u"] não está entre as Empresas que você pode acessar, Verifique !!!"_s,
+                       u"Atenção"_s, u"OK"_s);
+    CbEmpresaTxt->setFocus();
+    return false;
 }
 
 void EspecialTab::runRestaurantAdjust(const QString& routine)

@@ -78,6 +78,10 @@ private:
     void gerarSintegra(bool current);
     // The company the selector names when it is shown ("" otherwise).
     QString chosenCompany() const;
+    // Whether the company typed, if any, is one of the selector's list (the
+    // companies the user may see); otherwise the user is told and the
+    // selector takes the focus.
+    bool companyOfTheList();
     // EdTamanho rewritten as a whole number.
     int codeLength();
     template <class T>
