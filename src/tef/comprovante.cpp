@@ -10,11 +10,13 @@
 #include "platform/os/files.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/panels.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCoreApplication>
+#include <algorithm>
 #include "shell/cfg.h"
 
 namespace tef::internal {
@@ -46,6 +48,19 @@ int TefRoutines::CheckStatus()
     return status;
 }
 
+// The cashier is told of a paid card whose voucher did not print, and the
+// audit log keeps it.
+void TefRoutines::voucherNotPrinted(double valor)
+{
+    const QString card = u"Rede: "_s + sessao.RedeRetorno + u", NSU: "_s + sessao.NsuRetorno + u", Valor: R$ "_s
+        + shell::FormatNumberText(valor, 2);
+    hub_.auditLog().WriteAuditLog(u"TEF"_s, u"Comprovante não impresso, transação confirmada: "_s + card);
+    message(nick(u", o comprovante do cartão ("_s + card
+                 + u") não foi impresso. A transação foi confirmada e a Venda está paga com o cartão: reimprima o "
+                   u"comprovante nas Administrativas de TEF !!!"_s),
+            u"Atenção"_s, u"OK"_s, 255);
+}
+
 bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QString& cupom, double valor,
                                         bool administrativo)
 {
@@ -71,13 +86,18 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
                 AbreVinculado(hub_, form, cupom, valor);
         };
         open();
+        // A voucher that does not open is not on paper.
+        if (!VinculadoOk())
+            result = false;
         if (VinculadoOk()) {
             bool report = administrativo;
             const QString rede = campos.EdNomeRede.toUpper();
             const Group group = confirmationGroupOf(rede);
             const bool visaFamily = rede == u"AMEX"_s || rede == u"VISANET"_s || rede == u"VISA"_s;
             const bool printed = group == Group::Dial || group == Group::Hiper || group == Group::Tecban;
-            const int copies = shell::cfg::text(hub_.settings, shell::cfg::ViaTef).toInt();
+            // No copies configured is one: a card is never confirmed by a
+            // voucher nobody printed.
+            const int copies = std::max(1, shell::cfg::text(hub_.settings, shell::cfg::ViaTef).toInt());
             const bool sotech = shell::cfg::text(hub_.settings, shell::cfg::TipoTef) == u"Sotech"_s;
             auto printLine = [&](const QString& text) {
                 if (report)
@@ -93,20 +113,24 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
                 if (line < lines.size()) {
                     const int status = printerStatus();
                     if (printed) {
+                        // A line the printer refuses is a printer failure,
+                        // as a status that is not ready.
+                        bool lineDone = false;
                         if (status > 0) {
                             if (!report) {
                                 if (IsLinkedVoucherOpen(hub_) == 0)
                                     open();
-                                ImprimeVinculado(hub_, lines[line]);
+                                lineDone = VinculadoOk() && ImprimeVinculado(hub_, lines[line]) > 0;
                             } else {
                                 if (IsManagementReportOpen(hub_) != 1) {
                                     if (IsLinkedVoucherOpen(hub_) == 1)
                                         FechaVinculado(hub_);
                                     AbreGerencial(hub_);
                                 }
-                                ImprimeGerencial(hub_, lines[line]);
+                                lineDone = ImprimeGerencial(hub_, lines[line]);
                             }
-                        } else {
+                        }
+                        if (!lineDone) {
                             block.lift();
                             QString question;
                             QString caption = u"FINAL DE PAPEL"_s;
@@ -132,10 +156,15 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
                                 line = 0;
                                 continue;
                             }
-                            while (!GerenciadorTEFAtivo()) {
+                            // A sale's voucher prints after its coupon closed
+                            // paid by the card: the card stays (confirmed
+                            // below). An administrative receipt is undone.
+                            if (administrativo) {
+                                while (!GerenciadorTEFAtivo()) {
+                                }
+                                SendTefNonConfirmation();
+                                ShowCancelledTransaction(false);
                             }
-                            SendTefNonConfirmation();
-                            ShowCancelledTransaction(false);
                             result = false;
                             stop = true;
                             break;
@@ -160,30 +189,36 @@ bool TefRoutines::ImprimeComprovanteTEF(const QString& formaPagamento, const QSt
                 ++copy;
                 line = 0;
             }
-            if (IsLinkedVoucherOpen(hub_) == 1)
-                FechaVinculado(hub_);
+            if (IsLinkedVoucherOpen(hub_) == 1 && !FechaVinculado(hub_) && !report)
+                result = false;
             if (IsManagementReportOpen(hub_) == 1)
                 FechaGerencial(hub_);
         }
         block.lift();
     }
-    // A voucher on paper is a paid card, and so is one this printer prints
-    // none of (the sale is posted as paid by it): the record says so before
-    // its confirmation goes out, so that a start after a kill confirms it.
+    // A sale's voucher follows its coupon, closed and paid by the card: the
+    // card is paid whether the voucher reached the paper or not (and on a
+    // printer that prints none). The record says so before its confirmation
+    // goes out, so that a start after a kill confirms it; it stays kept
+    // while the confirmation could not be written.
     if (printing || !administrativo) {
-        if (result && !administrativo) {
+        const Group group = confirmationGroupOf(campos.EdNomeRede);
+        if (!administrativo) {
             markCurrentCardPrinted();
             db::crashPoint("tef.printed");
         }
         while (!GerenciadorTEFAtivo()) {
         }
-        if (result && confirmationGroupOf(campos.EdNomeRede) == Group::Dial)
-            ConfirmaTEF();
+        bool confirmed = true;
+        if ((result || !administrativo) && group == Group::Dial)
+            confirmed = ConfirmaTEF();
         ApagaArquivosTEF();
-        if (result)
+        if (!administrativo && confirmed && group != Group::Dial)
             dropCurrentCard();
         if (panel_)
             panel_->hide();
+        if (!result && !administrativo)
+            voucherNotPrinted(valor);
     }
     if (administrativo) {
         hub_.panels().ShowStatusPanel(QString());

@@ -287,17 +287,17 @@ void TefRoutines::writeActivation(const QString& destination, bool replace)
     writeRequest(destination, header(u"ATV"_s, sessao.IdentificacaoTef) << kEnd, replace);
 }
 
-void TefRoutines::ConfirmaTEF()
+bool TefRoutines::ConfirmaTEF()
 {
     const Group g = confirmationGroupOf(campos.EdNomeRede);
     if (campos.EdNomeRede == u"BANESE"_s) {
         os::writeLines(programFile(u"pergunta.txt"_s), {u"CFOOOOTTTT00"_s});
         QFile::remove(tefPath(kBaneseReq));
         QFile::copy(programFile(u"pergunta.txt"_s), tefPath(kBaneseReq));
-        return;
+        return true;
     }
     if (g != Group::Dial)
-        return;
+        return true;
     QStringList lines = header(u"CNF"_s, sessao.IdentificacaoTef);
     lines << u"002-000 = "_s + campos.NCupom << u"010-000 = "_s + sessao.RedeRetorno
           << u"012-000 = "_s + sessao.NsuRetorno << u"022-000 = "_s + sessao.Campo022
@@ -312,6 +312,7 @@ void TefRoutines::ConfirmaTEF()
         dropCurrentCard();
     ui::pause(1000);
     hub_.auditLog().WriteAuditLog(u"TEF Confirmação"_s, u"Gerando Arquivo de Retorno."_s + u"\r\n"_s + lines.join(u"\r\n"_s));
+    return sent;
 }
 
 // The immediate confirmation copies the answer that the poll accepted; the
@@ -332,18 +333,18 @@ void TefRoutines::ConfirmTefHiperTecban()
     writeRequest(g == Group::Hiper ? kHiperReq : kTecbanReq, lines, true);
 }
 
-void TefRoutines::SendTefNonConfirmation()
+bool TefRoutines::SendTefNonConfirmation()
 {
     const QString rede = campos.EdNomeRede;
     if (rede.toUpper() == u"BANESE"_s) {
         os::writeLines(programFile(u"pergunta.txt"_s), {u"ER"_s});
         QFile::remove(tefPath(kBaneseReq));
         QFile::copy(programFile(u"pergunta.txt"_s), tefPath(kBaneseReq));
-        return;
+        return true;
     }
     const Group g = confirmationGroupOf(rede);
     if (g != Group::Dial && g != Group::Hiper && g != Group::Tecban)
-        return;
+        return true;
     ApagaArquivosTEF();
     QStringList lines = header(u"NCN"_s, sessao.IdentificacaoTef);
     if (g == Group::Dial) {
@@ -355,9 +356,11 @@ void TefRoutines::SendTefNonConfirmation()
     }
     lines << u"010-000 = "_s + sessao.RedeRetorno << u"012-000 = "_s + sessao.NsuRetorno
           << u"022-000 = "_s + sessao.Campo022 << u"027-000 = "_s + sessao.Campo027 << kEnd;
-    if (writeRequest(g == Group::Dial ? kDialReq : g == Group::Hiper ? kHiperReq : kTecbanReq, lines, true))
+    const bool sent = writeRequest(g == Group::Dial ? kDialReq : g == Group::Hiper ? kHiperReq : kTecbanReq, lines, true);
+    if (sent)
         dropCurrentCard();
     QFile::remove(programFile(u"intpos.001"_s));
+    return sent;
 }
 
 bool TefRoutines::LeRespostaTEF()

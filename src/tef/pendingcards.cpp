@@ -91,14 +91,15 @@ PendingCard TefRoutines::currentCard(double valor, const QString& rede) const
     return c;
 }
 
-void TefRoutines::keepApprovedCard(double valor, const QString& rede)
+bool TefRoutines::keepApprovedCard(double valor, const QString& rede)
 {
     QList<PendingCard> cards = pendingCards();
     const PendingCard card = currentCard(valor, rede);
     cards.removeIf([&](const PendingCard& c) { return c.sameAs(card); });
     cards << card;
-    savePendingCards(cards);
+    const bool saved = savePendingCards(cards);
     db::crashPoint(("tef.approved." + QByteArray::number(cards.size())).constData());
+    return saved;
 }
 
 void TefRoutines::markCurrentCardPrinted()
@@ -211,13 +212,16 @@ bool TefRoutines::settlePendingCards(TefRecovery* recovery, bool show)
                 u"Atenção"_s, u"ERRO"_s, 0xFFFF);
         return false;
     }
-    while (!cards.isEmpty()) {
-        const PendingCard card = cards.last();
+    // The last first; a card whose request could not be written stays kept.
+    QList<PendingCard> left;
+    for (qsizetype i = cards.size() - 1; i >= 0; --i) {
+        const PendingCard card = cards[i];
         restoreCard(card);
+        bool sent = true;
         if (card.printed) {
             // Its voucher is on paper: the sale was paid by it.
             if (confirmationGroupOf(campos.EdNomeRede) == Group::Dial)
-                ConfirmaTEF();
+                sent = ConfirmaTEF();
         } else {
             sessao.ModoRecuperacao = true;
             tef::CloseLinkedVoucherIfFlagged(hub_, u"S"_s);
@@ -225,18 +229,34 @@ bool TefRoutines::settlePendingCards(TefRecovery* recovery, bool show)
             if (campos.NCupom.trimmed().isEmpty())
                 campos.NCupom = sessao.DocumentoRetorno.isEmpty() ? card.coupon : sessao.DocumentoRetorno;
             drawIdentification();
-            SendTefNonConfirmation();
-            if (recovery)
+            sent = SendTefNonConfirmation();
+            if (sent && recovery)
                 recovery->undone.append({sessao.RedeRetorno, sessao.NsuRetorno,
                                          sessao.DocumentoRetorno.isEmpty() ? card.coupon : sessao.DocumentoRetorno,
                                          card.amount, card.sale, card.saleRecorded});
-            if (show)
+            if (sent && show)
                 ShowCancelledTransaction(groupOf(card.rede) != Group::Dial);
             sessao.ModoRecuperacao = false;
+        }
+        if (!sent) {
+            left << card;
+            continue;
         }
         cards = pendingCards();
         cards.removeIf([&](const PendingCard& c) { return c.sameAs(card); });
         savePendingCards(cards);
+    }
+    if (!left.isEmpty()) {
+        // Kept with its answer: nothing of its sale may be settled yet.
+        if (recovery)
+            recovery->cardsPending = true;
+        const PendingCard& card = left.first();
+        message(nick(u", não foi possível entregar ao Gerenciador do TEF a confirmação ou o desfazimento da transação "
+                     u"de cartão (Rede: "_s + card.network + u", NSU: "_s + card.nsu + u", Valor: "_s
+                     + shell::FormatNumberText(card.amount, 2)
+                     + u"). Verifique a pasta do Gerenciador e tente de novo: a transação continua pendente !!!"_s),
+                u"Atenção"_s, u"ERRO"_s, 0xFFFF);
+        return false;
     }
     ApagaArquivosTEF();
     return true;

@@ -114,9 +114,10 @@ public:
     void RequestTefChequeHiperTecban();
     void RequestTefAdministrative();
     void writeActivation(const QString& destination, bool replace);
-    void ConfirmaTEF();
+    // False when the request could not be written (the card stays kept).
+    bool ConfirmaTEF();
     void ConfirmTefHiperTecban();
-    void SendTefNonConfirmation();
+    bool SendTefNonConfirmation();
     bool LeRespostaTEF();
     void parseResponse(const QStringList& lines, Group group);
     void writeMarker();
@@ -130,7 +131,8 @@ public:
     bool savePendingCards(const QList<PendingCard>& cards);
     // The card of the current answer, as the record keeps it.
     PendingCard currentCard(double valor, const QString& rede) const;
-    void keepApprovedCard(double valor, const QString& rede);
+    // False when the record could not be written.
+    bool keepApprovedCard(double valor, const QString& rede);
     void markCurrentCardPrinted();
     void dropCurrentCard();
     // The kept cards that name no sale yet take `sale`, the number just
@@ -151,6 +153,7 @@ public:
     bool GerenciadorTEFAtivo();
     bool IsProcessRunning(const QString& nome);
     bool TransacaoTEF(const QString& cupom, QWidget* formaCombo, double valor, const QString& formaPagamento);
+    bool acceptApproval(double valor, const QString& rede, bool voucher);
     void Timer2Timer();
     void AtivaPnVendaCartao(const QString& tipo);
     void EfetuarNaoConfirmacaoTEF();
@@ -163,6 +166,7 @@ public:
     // ------------------------------------------------ voucher
     bool ImprimeComprovanteTEF(const QString& formaPagamento, const QString& cupom, double valor, bool administrativo);
     int CheckStatus();
+    void voucherNotPrinted(double valor);
     void ReimprimeBanese(bool fromButton);
     // The cancellation of a card transaction by its NSU (six digits), and
     // the network's till-closing report; each prints its voucher on the

@@ -299,11 +299,10 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
             return false;
         }
         sessao.LinhasComprovante = TEFCupom.isEmpty() ? TEFBuffer : TEFCupom;
-        if (sessao.LinhasComprovante.isEmpty())
-            return false;
-        if (!admin)
-            keepApprovedCard(valor, rede);
-        return true;
+        if (admin)
+            return !sessao.LinhasComprovante.isEmpty();
+        // The voucher printing takes a counted voucher only.
+        return acceptApproval(valor, rede, sessao.QuantidadeLinhasComprovante > 0 && !sessao.LinhasComprovante.isEmpty());
     }
 
     // HIPERCARD and TECBAN: an activation request first.
@@ -335,22 +334,45 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
     }
     ui::pause(500);
     waitWhile([this] { return QFile::exists(markerPath()); });
-    if (!sessao.ModoAdministrativo)
-        ConfirmTefHiperTecban();
-    else
+    if (sessao.ModoAdministrativo)
         AtivaPnVendaCartao(u"ADM"_s);
     const bool approved = sessao.StatusRetorno.trimmed() == u"0"_s;
     if (!approved) {
+        // A refusal is acknowledged all the same.
+        if (!admin)
+            ConfirmTefHiperTecban();
         if (sessao.TipoRetorno != u"ADM"_s)
             AtivaPnVendaCartao(u"NCN"_s);
         return false;
     }
     sessao.LinhasComprovante = TEFCupom;
-    if (sessao.LinhasComprovante.isEmpty())
-        return false;
-    if (!admin)
+    if (admin)
+        return !sessao.LinhasComprovante.isEmpty();
+    return acceptApproval(valor, rede, !sessao.LinhasComprovante.isEmpty());
+}
+
+// An approved sale is kept, and confirmed at once where its network wants
+// it, only when the till can pay with it: its voucher is one the printing
+// takes and the record of cards holds it. Otherwise it is undone here,
+// before anything is paid by it, and the operator's message says why.
+bool TefRoutines::acceptApproval(double valor, const QString& rede, bool voucher)
+{
+    const bool kept = voucher && keepApprovedCard(valor, rede);
+    if (kept) {
+        ConfirmTefHiperTecban();
+        return true;
+    }
+    campos.msgoperador = voucher
+        ? nick(u", não foi possível gravar o cartão aprovado em ["_s + QDir::toNativeSeparators(pendingCardsPath())
+               + u"]: a transação foi desfeita. Verifique o espaço e a permissão da pasta do programa !!!"_s)
+        : nick(u", o TEF aprovou a transação sem o comprovante do cartão: ela foi desfeita, Verifique !!!"_s);
+    // Kept while its undoing cannot be written: the next payment or start
+    // undoes it.
+    if (!voucher)
         keepApprovedCard(valor, rede);
-    return true;
+    SendTefNonConfirmation();
+    ShowCancelledTransaction(false);
+    return false;
 }
 
 bool TefRoutines::baneseSale(double valor, QWidget* formaCombo)

@@ -225,6 +225,93 @@ TEST_F(Transaction, HipercardActivatesConfirmsAtOnceAndEndsOnStatus25)
     EXPECT_EQ(sent[5].kind, u("CNF"));
 }
 
+// An approval without a voucher is no card the till can pay with: it is
+// undone at once, never confirmed, and nothing is kept to settle later.
+TEST_F(Transaction, AnApprovalWithoutAVoucherIsUndoneAtOnce)
+{
+    const struct {
+        const char* manager;
+        const char* rede;
+        QStringList kinds;
+    } cases[] = {{"tef_dial.exe", "REDECARD", {u("CRT"), u("NCN")}},
+                 {"hipertef.exe", "HIPERCARD", {u("ATV"), u("CRT"), u("NCN")}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rede);
+        SetUp();
+        startManager(QLatin1String(c.manager), {approve({}, QLatin1String(c.rede))});
+        campos().EdNomeRede = QLatin1String(c.rede);
+        EXPECT_FALSE(tef::TransacaoTEF(h(), u("5"), nullptr, 40, u("Cartão")));
+        const std::vector<Taken> sent = taken(int(c.kinds.size()));
+        QStringList kinds;
+        for (const Taken& t : sent)
+            kinds << t.kind;
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(sent.back().field(u("012")), u("778899"));
+        EXPECT_TRUE(routines().pendingCards().isEmpty());
+        EXPECT_TRUE(campos().msgoperador.contains(u("sem o comprovante"))) << campos().msgoperador.toStdString();
+        TearDown();
+    }
+}
+
+// A card is dropped from the kept record only once its confirmation or its
+// undoing reached the manager's folder; an approval the record cannot keep
+// is undone before anything is paid by it.
+TEST_F(Transaction, ACardStaysKeptUntilItsSettlingIsWritten)
+{
+    startManager(u("tef_dial.exe"), {approve({u("VIA CLIENTE")})});
+    campos().EdNomeRede = u("REDECARD");
+    ASSERT_TRUE(tef::TransacaoTEF(h(), u("5"), nullptr, 40, u("Cartão")));
+    ASSERT_EQ(routines().pendingCards().size(), 1);
+    const QString folder = os::driveRoot() + u("/tef_dial/req");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(tef::SettleLeftCards(h()));
+    EXPECT_EQ(routines().pendingCards().size(), 1);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(tef::SettleLeftCards(h()));
+    EXPECT_TRUE(routines().pendingCards().isEmpty());
+    EXPECT_EQ(taken(2).back().kind, u("NCN"));
+
+    // The record cannot be written: the approval is undone.
+    const QString record = routines().pendingCardsPath();
+    ASSERT_TRUE(QDir().mkpath(record + u("/x")));
+    campos().EdNomeRede = u("REDECARD");
+    EXPECT_FALSE(tef::TransacaoTEF(h(), u("6"), nullptr, 40, u("Cartão")));
+    const std::vector<Taken> sent = taken(4);
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[3].kind, u("NCN"));
+    EXPECT_EQ(sent[3].field(u("001")), sent[2].field(u("001")));
+    QDir(record).removeRecursively();
+}
+
+// What confirms a sale's card is its voucher's end, and the cashier hears of
+// a voucher that did not reach the paper: one that would not open (no card
+// payment in the last coupon), or none at all for a copy count of 0.
+TEST_F(Transaction, AVoucherThatDidNotPrintIsToldAndOneCopyIsTheLeast)
+{
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "no copies configured" : "voucher refused");
+        SetUp();
+        login(u("Bematech - MP2100 TH FI"));
+        if (opens)
+            cardCoupon();
+        h().setSetting(u("ViaTef"), opens ? u("0") : u("1"));
+        startManager(u("tef_dial.exe"), {approve({u("VIA CLIENTE"), u("APROVADO")})});
+        campos().EdNomeRede = u("REDECARD");
+        ASSERT_TRUE(tef::TransacaoTEF(h(), u("1"), nullptr, 12.34, u("Cartão")));
+        ui::MessageBoxScript::clear();
+        EXPECT_EQ(tef::ImprimeComprovanteTEF(h(), u("Cartao"), u("000001"), 12.34, false), opens);
+        EXPECT_EQ(journal().contains(u("VIA CLIENTE")), opens) << journal().toStdString();
+        bool told = false;
+        for (const auto& box : ui::MessageBoxScript::shown())
+            told = told || box.text.contains(u("não foi impresso"));
+        EXPECT_EQ(told, !opens);
+        EXPECT_EQ(taken(2).back().kind, u("CNF"));
+        EXPECT_TRUE(routines().pendingCards().isEmpty());
+        TearDown();
+    }
+}
+
 TEST_F(Transaction, PaperOutAtTheThirdLine)
 {
     for (const bool retry : {true, false}) {
@@ -263,12 +350,14 @@ TEST_F(Transaction, PaperOutAtTheThirdLine)
             EXPECT_GT(paper.indexOf(u("L4"), paper.indexOf(u("L1"), report)), report);
             EXPECT_EQ(sent[1].kind, u("CNF"));
         } else {
+            // The voucher follows a coupon already paid by the card: the
+            // card is confirmed, never undone, and the cashier told.
             EXPECT_FALSE(printed);
-            EXPECT_EQ(sent[1].kind, u("NCN"));
+            EXPECT_EQ(sent[1].kind, u("CNF"));
             ASSERT_EQ(boxes.size(), 2u);
-            EXPECT_TRUE(boxes[1].text.startsWith(u("Cancelada a transação:\r\n\r\nRede:REDECARD\r\nNSU:778899\r\n"
-                                                   "Valor:12,34\r\n")))
+            EXPECT_TRUE(boxes[1].text.contains(u("(Rede: REDECARD, NSU: 778899, Valor: R$ 12,34) não foi impresso")))
                 << boxes[1].text.toStdString();
+            EXPECT_TRUE(routines().pendingCards().isEmpty());
         }
         TearDown();
     }
