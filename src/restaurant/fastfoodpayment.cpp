@@ -361,7 +361,8 @@ bool TFastFood::finishPendingPayment()
 
 void TFastFood::BtFastExecutarPagamentoClick()
 {
-    if (!PnFastPagar->isVisible())
+    // A press while the cards are charged would start a second payment.
+    if (!PnFastPagar->isVisible() || tef::CardsCharging::active())
         return;
     if (paymentLeft(hub_) && finishPendingPayment())
         return;

@@ -366,7 +366,8 @@ TablePayment TRestaurante::readPayment()
 
 void TRestaurante::ExecutarPagamentoClick()
 {
-    if (!PnForma->isVisible())
+    // A press while the cards are charged would start a second payment.
+    if (!PnForma->isVisible() || tef::CardsCharging::active())
         return;
     // A payment whose posting did not end is ended first.
     if (paymentLeft(hub_) && finishPendingPayment(false))

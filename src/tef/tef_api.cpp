@@ -3,11 +3,64 @@
 #include "tef/routines.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
+#include <QApplication>
+#include <QEvent>
 #include <QFile>
+#include <QPointer>
+#include <QWidget>
 
 namespace tef {
 
 using internal::TefRoutines;
+
+namespace {
+
+int chargingDepth = 0;
+
+// Swallows the keyboard and the mouse of one panel and its children.
+class PanelInputFilter : public QObject {
+public:
+    explicit PanelInputFilter(QWidget* panel) : panel_(panel) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            break;
+        default:
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && panel_ && (w == panel_ || panel_->isAncestorOf(w));
+    }
+
+private:
+    QPointer<QWidget> panel_;
+};
+
+} // namespace
+
+CardsCharging::CardsCharging(QWidget* panel)
+{
+    ++chargingDepth;
+    if (panel && qApp) {
+        filter_ = new PanelInputFilter(panel);
+        qApp->installEventFilter(filter_);
+    }
+}
+
+CardsCharging::~CardsCharging()
+{
+    --chargingDepth;
+    delete filter_;
+}
+
+bool CardsCharging::active() { return chargingDepth > 0; }
 
 TefRecord& SessaoTef(shell::HubContext& hub) { return TefRoutines::of(hub).sessao; }
 TefFields& CamposTef(shell::HubContext& hub) { return TefRoutines::of(hub).campos; }
@@ -69,9 +122,21 @@ bool SettleLeftCards(shell::HubContext& hub)
     TefRoutines& routines = TefRoutines::of(hub);
     return routines.pendingCards().isEmpty() || routines.settlePendingCards(nullptr, true);
 }
-void RunVisanetAdminTransaction(shell::HubContext& hub) { TefRoutines::of(hub).RunVisanetAdminTransaction(); }
-void RunHipercardAdminTransaction(shell::HubContext& hub) { TefRoutines::of(hub).RunHipercardAdminTransaction(); }
-void RunTecbanAdminTransaction(shell::HubContext& hub) { TefRoutines::of(hub).RunTecbanAdminTransaction(); }
+void RunVisanetAdminTransaction(shell::HubContext& hub)
+{
+    if (!CardsCharging::active())
+        TefRoutines::of(hub).RunVisanetAdminTransaction();
+}
+void RunHipercardAdminTransaction(shell::HubContext& hub)
+{
+    if (!CardsCharging::active())
+        TefRoutines::of(hub).RunHipercardAdminTransaction();
+}
+void RunTecbanAdminTransaction(shell::HubContext& hub)
+{
+    if (!CardsCharging::active())
+        TefRoutines::of(hub).RunTecbanAdminTransaction();
+}
 void ReimprimeBanese(shell::HubContext& hub, bool fromButton) { TefRoutines::of(hub).ReimprimeBanese(fromButton); }
 bool CancelaBanese(shell::HubContext& hub, const QString& nsu) { return TefRoutines::of(hub).CancelaBanese(nsu); }
 void FechamentoBanese(shell::HubContext& hub) { TefRoutines::of(hub).FechamentoBanese(); }

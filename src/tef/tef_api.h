@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QFrame;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -116,7 +117,24 @@ QString PendingCardsPath(shell::HubContext& hub);
 // not run.
 bool SettleLeftCards(shell::HubContext& hub);
 
-// The administrative operations, one per network family.
+// While the cards of a payment are charged (the manager waited on, its
+// messages answered), the workstation starts nothing else on the card road:
+// the pay keys and the administrative operations are refused, and the
+// keyboard and mouse of `panel` (the payment being charged) are swallowed.
+class CardsCharging {
+public:
+    explicit CardsCharging(QWidget* panel = nullptr);
+    ~CardsCharging();
+    CardsCharging(const CardsCharging&) = delete;
+    CardsCharging& operator=(const CardsCharging&) = delete;
+    static bool active();
+
+private:
+    QObject* filter_ = nullptr;
+};
+
+// The administrative operations, one per network family; refused while
+// cards are charged.
 void RunVisanetAdminTransaction(shell::HubContext& hub);
 void RunHipercardAdminTransaction(shell::HubContext& hub);
 void RunTecbanAdminTransaction(shell::HubContext& hub);

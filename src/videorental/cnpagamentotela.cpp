@@ -3,6 +3,7 @@
 // post, the change shown and the counter cleared. The sale is laid out and
 // kept in the workstation's pending mark before the coupon closes; the next
 // F2 or the next opening finishes a mark left by a stop.
+#include "tef/tef_api.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -390,6 +391,9 @@ void TCnBalcao::ExecutarPagamentoSenha()
 
 void TCnBalcao::ExecutarPagamentoClick()
 {
+    // A press while the cards are charged would start a second payment.
+    if (tef::CardsCharging::active())
+        return;
     // A sale whose coupon closed and whose posting did not end is written
     // first, with its own number and coupon.
     if (finishPendingRental(false))

@@ -3,6 +3,7 @@
 // stand-in, the coupon close per model, the item printing that closes the
 // coupon's gaps, and the credit-sale vouchers.
 #include "finishing_fixture.h"
+#include <QTimer>
 
 namespace {
 
@@ -385,6 +386,45 @@ TEST_F(Finishing, ACardSaleNamesItsCouponAndF3CancelsIt)
               QStringLiteral("0"));
     EXPECT_TRUE(h().setting(QStringLiteral("LastBuy")).isEmpty());
     panel->hide();
+}
+
+// While the manager is waited on, a second F2, an amount typed in the
+// payment and Ctrl+F1 start nothing: one request, one sale, its coupon paid
+// as the card was charged.
+TEST_F(Finishing, KeysPressedWhileTheCardIsChargedStartNothing)
+{
+    startManager({rule("approve")});
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    pay(b, {40, 40, 0, 0}, {"CARTAO", "", ""});
+    PaymentPanel& p = *PaymentPanel::of(*b);
+    bool pressed = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (pressed || !QFile::exists(h().inProgramFolder(QStringLiteral("result.001"))))
+            return;
+        pressed = true;
+        QTest::keyClick(p.valor(2), Qt::Key_End);
+        QTest::keyClick(p.valor(2), Qt::Key_Backspace);
+        QTest::keyClicks(p.valor(2), QStringLiteral("5"));
+        QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+        QTest::keyClick(b, Qt::Key_F1, Qt::ControlModifier);
+    });
+    during.start(1);
+    QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
+    during.stop();
+    QApplication::processEvents();
+    ASSERT_TRUE(pressed);
+    const QString sale = h().setting(QStringLiteral("LastBuy"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Numero like ") + db::quote(sale + u'%')),
+              QStringLiteral("1"))
+        << qPrintable(texts().join(u'\n'));
+    QStringList kinds;
+    for (const QString& t : taken(2))
+        kinds << t.section(u'|', 0, 0);
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("CRT"), QStringLiteral("CNF")}));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Cartao +40,00\n")).match(journal()).hasMatch())
+        << qPrintable(journal().right(1500));
 }
 
 // Whether a coupon a stop left closed, as every counter asks it: the

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QComboBox;
+class QWidget;
 
 namespace finance {
 struct PaymentPlan;
@@ -43,6 +44,8 @@ struct CardCharge {
     // the manager's operator text (may be empty). The focus goes to the
     // slot's combo after it.
     std::function<void(int slot, const QString& reason)> refused;
+    // The payment panel: no input reaches it while the cards are charged.
+    QWidget* panel = nullptr;
 };
 
 // How a counter charges the cards of its payment plan.

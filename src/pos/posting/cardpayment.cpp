@@ -117,6 +117,7 @@ bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bo
     // Cards an earlier press left approved are settled before new ones.
     if (!tef::SettleLeftCards(hub))
         return false;
+    const tef::CardsCharging charging(charge.panel);
     for (int slot = 1; slot <= 4; ++slot) {
         const CardSlot& s = slot == 1 ? charge.first : charge.bySlot[size_t(slot - 2)];
         const QString form = s.form.trimmed();

@@ -77,7 +77,8 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
     }
     rules.entryEnabled = [&counter] { return counter.entryEnabled(); };
     rules.setEntryEnabled = [&counter](bool on) { counter.setEntryEnabled(on); };
-    const pos::CardCharge charge = pos::cardChargeOf(plan, rules);
+    pos::CardCharge charge = pos::cardChargeOf(plan, rules);
+    charge.panel = PaymentPanel::of(counter)->PnForma;
     return pos::chargeCards(hub, charge, &run.cartaoAprovado);
 }
 

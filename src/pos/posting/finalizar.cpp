@@ -296,6 +296,9 @@ bool capturingServiceOrders(const CounterContext& b)
 
 void ExecutarPagamentoSenha(CounterContext& b)
 {
+    // A press while the cards are charged would start a second payment.
+    if (tef::CardsCharging::active())
+        return;
     if (const ReleasePanel p = releasePanel(b); p.panel && releaseUnderWay(*p.panel, p))
         return;
     PaymentPanel* p = PaymentPanel::of(b);
@@ -360,6 +363,8 @@ bool finishPendingSale(CounterContext& b, bool atStart)
 
 void ExecutarPagamentoClick(CounterContext& b)
 {
+    if (tef::CardsCharging::active())
+        return;
     shell::HubContext& hub = b.hub();
     const bool fuel = shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
     // A sale whose coupon is closed and whose posting did not end is written
