@@ -9,6 +9,7 @@
 #include "waitfor.h"
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -274,6 +275,7 @@ TEST_F(Transaction, ACardStaysKeptUntilItsSettlingIsWritten)
 
     // The record cannot be written: the approval is undone.
     const QString record = routines().pendingCardsPath();
+    const auto away = qScopeGuard([&] { QDir(record).removeRecursively(); });
     ASSERT_TRUE(QDir().mkpath(record + u("/x")));
     campos().EdNomeRede = u("REDECARD");
     EXPECT_FALSE(tef::TransacaoTEF(h(), u("6"), nullptr, 40, u("Cartão")));
@@ -281,7 +283,6 @@ TEST_F(Transaction, ACardStaysKeptUntilItsSettlingIsWritten)
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[3].kind, u("NCN"));
     EXPECT_EQ(sent[3].field(u("001")), sent[2].field(u("001")));
-    QDir(record).removeRecursively();
 }
 
 // What confirms a sale's card is its voucher's end, and the cashier hears of
