@@ -116,6 +116,14 @@ void RemoveDialLeftovers(shell::HubContext& hub)
         QFile::remove(request);
 }
 bool RecordCardsSale(shell::HubContext& hub, const QString& sale) { return TefRoutines::of(hub).recordCardsSale(sale); }
+bool KeptCardsPaid(shell::HubContext& hub)
+{
+    TefRoutines& routines = TefRoutines::of(hub);
+    QList<internal::PendingCard> cards = routines.pendingCards();
+    for (internal::PendingCard& c : cards)
+        c.printed = true;
+    return cards.isEmpty() || routines.savePendingCards(cards);
+}
 QString PendingCardsPath(shell::HubContext& hub) { return TefRoutines::of(hub).pendingCardsPath(); }
 bool SettleLeftCards(shell::HubContext& hub)
 {

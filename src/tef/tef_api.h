@@ -110,6 +110,11 @@ void RemoveDialLeftovers(shell::HubContext& hub);
 // that a start after a stop undoes a card against its own sale only; false
 // (nothing recorded) when the record could not be written.
 bool RecordCardsSale(shell::HubContext& hub, const QString& sale);
+// The sale the kept cards pay is posted: every one of them is paid and is
+// confirmed, by its voucher or by the next start, however its voucher ends;
+// a sale is never cancelled with one of its cards confirmed. False when the
+// record was not written.
+bool KeptCardsPaid(shell::HubContext& hub);
 // The file of the workstation that keeps the cards not yet confirmed.
 QString PendingCardsPath(shell::HubContext& hub);
 // Before the cards of a new sale: the cards an earlier sale left kept are

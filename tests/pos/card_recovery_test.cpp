@@ -377,6 +377,25 @@ TEST_P(CardUndoneAt, TheStartCancelsTheSaleOfACardItUndoesAndKeepsOneAlreadyConf
 
 INSTANTIATE_TEST_SUITE_P(Shares, CardUndoneAt, ::testing::Range(0, kUndoneShares));
 
+// Two cards, the program killed once the first voucher printed: the start
+// confirms both and keeps the sale; it never cancels a sale one of whose
+// cards is confirmed.
+TEST_F(CardUndone, AStopBetweenTwoVouchersConfirmsBothCardsAndKeepsTheSale)
+{
+    startManager({QStringLiteral("111111"), QStringLiteral("222222")});
+    killedTill(QStringLiteral("tef.printed"), true);
+    ASSERT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")), QStringLiteral("1"));
+    TBalcao* b = restart();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
+    EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")), QStringLiteral("1"));
+    EXPECT_EQ(taken(QStringLiteral("CNF"), true).join(u' '),
+              QStringLiteral("CRT CRT CNF 222222 CNF 111111"));
+    EXPECT_FALSE(cardsKept());
+    delete b;
+}
+
 TEST_F(CardUndone, APostingRetriedInTheSameRunConfirmsTheCardByItsVoucher)
 {
     startManager();

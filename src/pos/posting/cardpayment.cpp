@@ -183,6 +183,11 @@ void undoCards(shell::HubContext& hub, bool show, const std::function<bool()>& k
 
 bool printCardVouchers(shell::HubContext& hub, const std::array<QString, 4>& labels)
 {
+    // The sale is posted: a stop between two vouchers leaves no card of it
+    // to undo once the first is confirmed. A record that could not say so
+    // leaves each card to its own voucher.
+    if (cardsAwaitingVoucher())
+        tef::KeptCardsPaid(hub);
     bool slot2 = true;
     for (int slot = 1; slot <= 4; ++slot) {
         std::optional<ApprovedCard>& card = approvedCards()[size_t(slot - 1)];
