@@ -131,10 +131,11 @@ protected:
     QString logPath() const { return logFolder_.filePath(QStringLiteral("tefsim.jsonl")); }
     // The kinds of the requests the manager took, in order, each with the
     // NSU it names when `withNsu` ("NCN 111111").
-    QStringList taken(const QString& last, bool withNsu = false)
+    QStringList taken(const QString& last, bool withNsu = false, qsizetype atLeast = 1)
     {
         // The manager logs a request when it takes it, after the till wrote
-        // it: waited for until it shows (a loaded machine may take seconds).
+        // it: waited for until it shows (a loaded machine may take seconds),
+        // and until `atLeast` requests are logged where several end alike.
         QStringList kinds;
         QElapsedTimer waited;
         waited.start();
@@ -151,7 +152,7 @@ protected:
                             kind += u' ' + l.toString().mid(10);
                 kinds << kind;
             }
-            if (!kinds.isEmpty() && kinds.last().startsWith(last))
+            if (kinds.size() >= atLeast && kinds.last().startsWith(last))
                 break;
             QThread::msleep(10);
         }
@@ -390,7 +391,7 @@ TEST_F(CardUndone, AStopBetweenTwoVouchersConfirmsBothCardsAndKeepsTheSale)
     ASSERT_TRUE(ecf::simulator().load(serialOf(kYancoModel)));
     EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
     EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero='VN-00000001/01'")), QStringLiteral("1"));
-    EXPECT_EQ(taken(QStringLiteral("CNF"), true).join(u' '),
+    EXPECT_EQ(taken(QStringLiteral("CNF"), true, 4).join(u' '),
               QStringLiteral("CRT CRT CNF 222222 CNF 111111"));
     EXPECT_FALSE(cardsKept());
     delete b;
