@@ -5,7 +5,10 @@
 #include "boxanswers.h"
 #include "reports/finance/financeforms.h"
 #include "reports/centre/runtables.h"
+#include "reports/stock/generalmovement.h"
 #include "reports/stock/salesreports.h"
+#include "reports/stock/stockanalysis.h"
+#include "reports/stock/taxassessment.h"
 #include "reportshots.h"
 #include "shell/cfg.h"
 #include "stockdocs.h"
@@ -25,7 +28,8 @@ protected:
         createStockHub(u"salesrep"_s, {u"estoque"_s, u"venda"_s, u"vendadet"_s, u"os"_s, u"osdet"_s, u"movihst"_s, u"dethst"_s,
                                   u"oshst"_s, u"osdethst"_s, u"producao"_s, u"produtos"_s, u"prodhst"_s, u"prodthst"_s,
                                   u"cliente"_s,
-                                          u"recpag"_s, u"matprima"_s, u"serie"_s, u"seriecp"_s, u"validade"_s});
+                                          u"recpag"_s, u"matprima"_s, u"serie"_s, u"seriecp"_s, u"validade"_s,
+                                          u"tributo"_s});
     }
     static void ledger(const QString& documento, const QString& empresa, const QString& tipo, double valor,
                        const QString& lancamento = u"NORMAL"_s, const QString& cliente = {}, const QString& forma = {})
@@ -469,6 +473,109 @@ TEST_F(SalesCentre, LoyaltyInvoiceAndPriceListPrintTheirForms)
         << text.toStdString();
     saveFirstPage(*centre.lastGeneric, u"atualiza-preco"_s);
     closePreviews();
+}
+
+// ------------------------------------------------------------------ lines that moved nothing
+
+// An exchange at the counter: B sold for 50,00, A (40,00) handed back as a
+// returned line and C (30,00) struck out. Only B was sold, billed, taxed
+// and loaded, whichever report reads the documents' lines.
+TEST_F(SalesCentre, GoodsHandedBackOrStruckOutCountAsSoldInNoReport)
+{
+    shell::cfg::set(hub().settings, shell::cfg::FormaPagFidelidade, u"CARTAO"_s);
+    customer(u"Ana"_s, {}, u",Vencimento"_s, u",10"_s);
+    for (const char* code : {"A", "B", "C"})
+        product(QString::fromLatin1(code), u"LOJ"_s, 1);
+    header(u"venda"_s, u"T1"_s, u"LOJ"_s, u"1"_s, u"2026-03-10"_s, u"Ana"_s, 10);
+    exec(u"update %1.venda set CupomFiscal='77' where Numero='T1'"_s);
+    line(u"vendadet"_s, u"T1"_s, u"LOJ"_s, u"B"_s, u"1"_s, u"2026-03-10"_s, 1, 50);
+    line(u"vendadet"_s, u"T1"_s, u"LOJ"_s, u"A"_s, u"X"_s, u"2026-03-10"_s, 1, 40);
+    line(u"vendadet"_s, u"T1"_s, u"LOJ"_s, u"C"_s, u"R"_s, u"2026-03-10"_s, 1, 30);
+    exec(u"update %1.vendadet set ICMS=18"_s);
+    ledger(u"T1-F1"_s, u"LOJ"_s, u"1"_s, 10, {}, u"Ana"_s, u"CARTAO"_s);
+
+    // What each report counted, as product|amount rows.
+    const auto centreRun = [](const QString& title, const std::function<QString(TMenuRelatorio&)>& read) {
+        TMenuRelatorio centre(hub());
+        choose(centre, title, {});
+        setDates(centre, u"01/03/2026"_s, u"31/03/2026"_s);
+        const QString out = read(centre);
+        closePreviews();
+        return out;
+    };
+    struct Case {
+        const char* report;
+        std::function<QStringList()> counted;
+        QStringList expected;
+    } cases[] = {
+        {"ABC curve of products",
+         [] {
+             RunTables run(hub());
+             const QString sangria = run.create(u"sangria"_s);
+             fillProductAbc(hub(), sangria, period(), active(), {80, 15, 5});
+             return sortedRows(u"select concat_ws('|',Cliente,round(Total,2)) x from %1"_s.arg(sangria));
+         },
+         {u"Produto B|50.00"_s}},
+        {"sales map",
+         [] {
+             RunTables run(hub());
+             fillSalesMap(hub(), run, period(), active(), true);
+             return sortedRows(u"select concat_ws('|',Codigo,round(QtdeSaida,2)) x from %1 where QtdeSaida<>0"_s.arg(
+                 run.table(u"moviment"_s)));
+         },
+         {u"B|1.00"_s}},
+        {"loyalty-card invoice",
+         [] {
+             RunTables run(hub());
+             fillLoyaltyInvoice(hub(), run, period(), 10, u"CARTAO"_s);
+             return sortedRows(u"select concat_ws('|',Descricao,round(ValorSaida,2)) x from %1"_s.arg(run.table(u"movitot"_s)));
+         },
+         {u"Ana|50.00"_s}},
+        {"general movement: items and ICMS",
+         [] {
+             QStringList rows;
+             for (const bool analytic : {true, false}) {
+                 RunTables run(hub());
+                 const DocumentTables t{run.create(u"sangria"_s), run.create(u"moviment"_s), run.create(u"recetmp"_s),
+                                        run.create(u"fpagar"_s)};
+                 DocumentSelection s;
+                 s.analytic = analytic;
+                 s.whereMovimento = period();
+                 s.whereEstoque = active();
+                 fillDocuments(hub(), t, u"venda"_s, u"vendadet"_s, s);
+                 rows << (analytic ? sortedRows(u"select concat_ws('|',Codigo,round(ValorSaida,2)) x from %1"_s.arg(t.moviment))
+                                   : serverRows(u"select concat('ICMS|',round(CustoMedio,2)) x from %1"_s.arg(t.sangria)));
+             }
+             return rows;
+         },
+         {u"B|50.00"_s, u"ICMS|9.00"_s}},
+        {"tax by coupon",
+         [&] {
+             return QStringList{centreRun(u"Apuração de Tributos por Cupom Fiscal"_s, [](TMenuRelatorio& centre) {
+                 return serverValue(u"select concat_ws('|',NF,round(BaseIcms,2),round(Icms,2)) from %1"_s.arg(
+                     fillTaxByDocument(centre, true)));
+             })};
+         },
+         {u"CF=77|50.00|9.00"_s}},
+        {"delivery list with products",
+         [&] {
+             const QString text = centreRun(u"Romaneio de Entrega"_s, [](TMenuRelatorio& centre) {
+                 auto* estilo = centre.findChild<QListWidget*>(u"CbEstilo"_s);
+                 for (int i = 0; i < estilo->count(); ++i)
+                     estilo->item(i)->setCheckState(estilo->item(i)->text() == u"Com Produto"_s ? Qt::Checked : Qt::Unchecked);
+                 siga(centre);
+                 return centre.lastGeneric ? centre.lastGeneric->text() : QString();
+             });
+             QStringList loaded;
+             for (const char* code : {"A", "B", "C"})
+                 if (text.contains(u"Produto "_s + QString::fromLatin1(code)))
+                     loaded << u"Produto "_s + QString::fromLatin1(code);
+             return loaded;
+         },
+         {u"Produto B"_s}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.counted(), c.expected) << c.report;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The ABC curves of customers (by value or by share of the total) and of
 // products (by share of the total value and of the total quantity): the
 // largest first, each class taking its share of the whole in that order.
+#include "data/documentkinds.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "reports/centre/genericoutput.h"
@@ -94,13 +95,15 @@ void fillCustomerAbc(shell::HubContext& hub, const QString& sangria, const QStri
 void fillProductAbc(shell::HubContext& hub, const QString& sangria, const QString& whereMovimento,
                     const QString& whereEstoqueSemOrdem, const AbcLimits& typed)
 {
+    // The goods the documents moved: a line handed back in an exchange or
+    // struck out sold nothing.
     QStringList lines;
     for (const MovementSource& s : superSyntheticSources()) {
         const QString header = QString::fromLatin1(s.header), detail = QString::fromLatin1(s.lines);
         if (networkTableExists(hub, header) && networkTableExists(hub, detail))
             lines << u"select d.Codigo,d.Empresa,d.Descricao,coalesce(d.Total,0) as Total,coalesce(d.Qtde,0) as Qtde from "_s
                          + detail + u" d join (select Numero,Empresa from "_s + header + whereMovimento
-                         + u") h on h.Numero=d.Numero and h.Empresa=d.Empresa"_s;
+                         + u") h on h.Numero=d.Numero and h.Empresa=d.Empresa where "_s + data::linesMovingStock(u"d.tipo");
     }
     if (!lines.isEmpty())
         hub.sql().ExecNetworkSql(u"insert into "_s + sangria + u" (Cliente,Total,Qtde) select left(Descricao,60),sum(Total),"

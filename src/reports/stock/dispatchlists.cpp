@@ -204,6 +204,9 @@ void RelRomaneioEntrega(TMenuRelatorio& centre)
                              + u" and Cliente in (select Fantasia from cliente))"_s;
         const QString weights = u"(select Codigo,Empresa,Peso from estoque where "_s
                                 + conditionClause(centre.filter().whereEstoqueSemOrdem) + u")"_s;
+        // What goes on the vehicle: not the goods handed back in an
+        // exchange nor the lines struck out.
+        const QString loaded = u"(select * from "_s + it + u" where "_s + data::linesMovingStock() + u")"_s;
         // A source that cannot be read is in the audit log; its documents
         // are not listed, so none of their products are loaded either.
         const bool listed = hub.sql().ExecNetworkSql(
@@ -214,13 +217,13 @@ void RelRomaneioEntrega(TMenuRelatorio& centre)
             + docs + u" d left join (select i.Numero,i.Empresa,sum(coalesce(i.PrecoVenda,0)*coalesce(i.Acrescimo,0)/100) as a,"
                      u"sum(coalesce(i.PrecoVenda,0)*coalesce(i.Desconto,0)/100) as d,"
                      u"sum(coalesce(0+replace(e.Peso,',','.'),0)*coalesce(i.Qtde,0)) as w from "_s
-            + it + u" i left join "_s + weights
+            + loaded + u" i left join "_s + weights
             + u" e on e.Codigo=i.Codigo and e.Empresa=i.Empresa group by i.Numero,i.Empresa) x on x.Numero=d.Numero and "
               u"x.Empresa=d.Empresa order by d.recno"_s);
         if (products && listed)
             hub.sql().ExecNetworkSql(u"insert into "_s + fpagar + u" (Codigo,Descricao,Unidade,Qtde,Saida) select i.Codigo,"
                                                                    u"i.Descricao,i.Unidade,coalesce(i.Qtde,0),coalesce(i.Total,0) from "_s
-                                     + it + u" i join "_s + docs + u" d on d.Numero=i.Numero and d.Empresa=i.Empresa"_s);
+                                     + loaded + u" i join "_s + docs + u" d on d.Numero=i.Numero and d.Empresa=i.Empresa"_s);
     }
     if (products)
         regroup(hub, fpagar, u"Codigo,Descricao,Unidade,Qtde,Saida"_s,

@@ -1,4 +1,5 @@
 #include "reports/stock/generalmovement.h"
+#include "data/documentkinds.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -126,7 +127,10 @@ DocumentSums fillDocuments(shell::HubContext& hub, const DocumentTables& t, cons
                              + conditionClause(s.whereMovimento) + party);
     hub.sql().ExecNetworkSql(u"alter table "_s + docs + u" add index numemp (Numero,Empresa)"_s);
 
-    // The items that count: the analytic's pass the stock condition.
+    // The items that count: the goods the document moved (not those handed
+    // back in an exchange nor the lines struck out), and in the analytic
+    // those that pass the stock condition.
+    const QString moved = u"(select * from "_s + items + u" where "_s + data::linesMovingStock() + u")"_s;
     const QString products = s.analytic ? u" join (select Codigo,Empresa,Peso from estoque where "_s
                                               + conditionClause(s.whereEstoque)
                                               + u") e on e.Codigo=i.Codigo and e.Empresa=i.Empresa"_s
@@ -137,7 +141,7 @@ DocumentSums fillDocuments(shell::HubContext& hub, const DocumentTables& t, cons
                                      u"sum(coalesce(i.Acrescimo,0)*coalesce(i.PrecoVenda,0)/100) as Acrescimos,"
                                      u"sum(if("_s
         + weightOf(u"i.ICMS"_s) + u">0,coalesce(i.Total,0)*"_s + weightOf(u"i.ICMS"_s)
-        + u"/100,0)) as Icms from "_s + items + u" i join "_s + docs
+        + u"/100,0)) as Icms from "_s + moved + u" i join "_s + docs
         + u" d on d.Numero=i.Numero and d.Empresa=i.Empresa"_s + products + u" group by i.Numero,i.Empresa"_s);
 
     // The ledger rows each document claims, with the payment form's fee
@@ -188,7 +192,7 @@ DocumentSums fillDocuments(shell::HubContext& hub, const DocumentTables& t, cons
             + (s.peso ? u"*"_s + weightOf(u"e.Peso"_s) : QString())
             + u",i.PrecoVenda,i.Total,if(i.Desconto is null,null,i.PrecoVenda*i.Desconto/100),"
               u"if(i.Acrescimo is null,null,i.PrecoVenda*i.Acrescimo/100) from "_s
-            + items + u" i join "_s + docs + u" d on d.Numero=i.Numero and d.Empresa=i.Empresa"_s + products + paid
+            + moved + u" i join "_s + docs + u" d on d.Numero=i.Numero and d.Empresa=i.Empresa"_s + products + paid
             + u" order by i.recno"_s);
     hub.sql().ExecNetworkSql(u"insert into "_s + t.recetmp
                              + u" (CustoPrincipal,FormaPagamento,ClienteConta,Data,DataVencimento,ValorPrevisto,"

@@ -1,5 +1,6 @@
 // The sales projection, the sales map, the sales by city and the best and
 // worst selling products.
+#include "data/documentkinds.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -119,8 +120,10 @@ void fillSalesMap(shell::HubContext& hub, RunTables& run, const QString& whereMo
 {
     auto& sql = hub.sql();
     const QString moviment = run.create(u"moviment"_s);
+    // A line handed back in an exchange or struck out went neither way.
     const QString lines = linesOf(hub, syntheticSources(),
-                                  u"d.Codigo,d.Empresa,d.Descricao,d.Qtde,d.Total,h.tipo as h_tipo"_s, {}, whereMovimento);
+                                  u"d.Codigo,d.Empresa,d.Descricao,d.Qtde,d.Total,h.tipo as h_tipo"_s,
+                                  data::linesMovingStock(), whereMovimento);
     // A customer order goes out in the synthetic map only.
     const QString out = analytic ? u"('1','5','Z')"_s : u"('1','6','5','Z')"_s;
     const QString in = u"('2','4','F')"_s;

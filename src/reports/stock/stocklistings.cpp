@@ -46,7 +46,8 @@ void fillLoyaltyInvoice(shell::HubContext& hub, RunTables& run, const QString& w
     for (const MovementSource& s : QList<MovementSource>{{"venda", "vendadet"}, {"os", "osdet"}}) {
         const QString header = QString::fromLatin1(s.header), lines = QString::fromLatin1(s.lines);
         // Sales and service orders of card holders billed on the day, with
-        // a ledger row of the document paid by the card.
+        // a ledger row of the document paid by the card; the goods handed
+        // back in an exchange and the lines struck out are not billed.
         const QString headers =
             u"select h.Numero,h.Empresa,h.Cliente,h.Data from "_s + header + u" h"_s
             + whereAlso(whereMovimento,
@@ -61,7 +62,8 @@ void fillLoyaltyInvoice(shell::HubContext& hub, RunTables& run, const QString& w
                            + u" (CodigoFornecedor,Codigo,Descricao,Nome,Data,Documento,TotalVenda,QtdeEntrada) select "
                              u"d.CodigoFornecedor,d.Codigo,x.Cliente,if(coalesce(d.Detalhada,'')<>'',d.Detalhada,d.Descricao),"
                              u"x.Data,d.Numero,d.Total,d.Qtde from ("_s
-                           + headers + u") x join "_s + lines + u" d on d.Numero=x.Numero and d.Empresa=x.Empresa"_s);
+                           + headers + u") x join "_s + lines + u" d on d.Numero=x.Numero and d.Empresa=x.Empresa where "_s
+                           + data::linesMovingStock(u"d.tipo"));
     }
     sql.ExecNetworkSql(u"insert into "_s + movitot + u" (Descricao,QtdeEntrada,ValorSaida) select Descricao,sum(QtdeEntrada),"
                                                      u"sum(TotalVenda) from "_s

@@ -1,4 +1,5 @@
 #include "reports/stock/taxassessment.h"
+#include "data/documentkinds.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "reports/stock/generalmovement.h"
@@ -161,11 +162,14 @@ QString fillTaxByDocument(TMenuRelatorio& centre, bool coupon)
             const QString number = docs.fieldByName(numberField).asString().trimmed();
             if (number.isEmpty())
                 continue;
+            // The items it sold: goods handed back in an exchange and lines
+            // struck out are taxed on no coupon or invoice.
             db::Query q(&hub.ZivaraRede);
             if (!hub.sql().OpenQueryRetrying(
                     q, hub.ZivaraRede,
                     taxedItemsSql(items, u"Numero="_s + db::quote(docs.fieldByName(u"NUMERO"_s).asString()) + u" and Empresa="_s
-                                             + db::quote(docs.fieldByName(u"EMPRESA"_s).asString())),
+                                             + db::quote(docs.fieldByName(u"EMPRESA"_s).asString()) + u" and "_s
+                                             + data::linesMovingStock()),
                     true)
                 || q.isEmpty())
                 continue;
