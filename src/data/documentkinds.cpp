@@ -137,6 +137,17 @@ QString numberOfKind(MovementKind kind, QStringView column)
 
 QString quotedTipo(MovementKind kind) { return quoted(documentKind(kind).tipo); }
 
+QString tiposMovingStock(int sign, bool goodsTablesOnly)
+{
+    QStringList tipos;
+    for (const DocumentKind& k : kinds)
+        if (k.stock == sign && !(goodsTablesOnly && k.serviceTables()))
+            tipos << quoted(k.tipo);
+    if (sign > 0)
+        tipos << u"'Z'"_s;  // a production order's lines
+    return u'(' + tipos.join(u',') + u')';
+}
+
 namespace {
 constexpr StoredLine kNoStockLines[] = {StoredLine::Returned, StoredLine::Cancelled};
 }

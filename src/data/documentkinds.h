@@ -126,6 +126,13 @@ QString numberKindIn(std::initializer_list<MovementKind> kinds, QStringView colu
 QString numberOfKind(MovementKind kind, QStringView column);
 // The kind's `tipo` as an SQL text ("'1'").
 QString quotedTipo(MovementKind kind);
+// The `tipo` codes of the lines a stock balance counts on one side, by the
+// kinds' stock direction: `sign` +1 the kinds that come in and a production
+// order's lines ('Z', which come in once produced: the reader bounds them
+// by their DataConclusao), -1 the kinds that go out: "('2','4',...)".
+// `goodsTablesOnly` leaves out the kinds of the service tables, whose lines
+// a balance counts apart.
+QString tiposMovingStock(int sign, bool goodsTablesOnly = false);
 
 // ------------------------------------------------------------ lines that moved no stock
 

@@ -124,6 +124,19 @@ protected:
                 kinds->item(i)->setCheckState(Qt::Checked);
         siga(centre);
     }
+    // The analytic model's tables of one run over the selection, the
+    // balances from 0 (no start date).
+    struct Analytic {
+        QString moviment, movitot;
+    };
+    static Analytic analytic(RunTables& run, const AnalyticSelection& sel)
+    {
+        const Analytic a{run.create(u"moviment"_s), run.create(u"movitot"_s)};
+        const QString lines = takeAnalyticLines(hub(), run, sel);
+        analyticBalances(hub(), lines, {}, {});
+        fillAnalytic(hub(), a.moviment, a.movitot, lines);
+        return a;
+    }
     static MovementSelection selection(const QString& baixa = {})
     {
         return {u" where Data>='2026-03-01'"_s, u" where  estoque.TipoProduto<>'Patrimônio'"_s, baixa};
@@ -370,12 +383,9 @@ TEST_F(ProductMovement, AnalyticReadsAllProductsLinesInOnePass)
 {
     fixture();
     RunTables run(hub());
-    const QString moviment = run.create(u"moviment"_s), movitot = run.create(u"movitot"_s);
     AnalyticSelection sel;
     sel.movement = selection();
-    const QString lines = takeAnalyticLines(hub(), run, sel);
-    analyticBalances(hub(), lines, {}, {});
-    fillAnalytic(hub(), moviment, movitot, lines);
+    const QString moviment = analytic(run, sel).moviment;
     TRelArquivos data(hub(), run);
     data.title = u"Movimentação de Produtos"_s;
     data.analytic = true;
@@ -439,40 +449,76 @@ TEST(AnalyticForm, OpeningRunningAndClosingBalances)
 }
 
 // With "Ordem de Produção" ticked, the chosen code's raw-material use goes
-// out: that of the production orders whose lines were taken, with their
-// counterpart, or every use without one when no production line passed.
+// out, with its order's counterpart: that of the production orders whose
+// lines were taken, or, when no production line passed, that of every order
+// the document condition selects. A raw material is its order's by number
+// and company: FIL's order P1 is not LOJ's.
 TEST_F(ProductMovement, AnalyticRawMaterialsOfTheChosenCode)
 {
     ASSERT_TRUE(serverExec(u"insert into %1.producao (Numero,Empresa,tipo,Data,Cliente,NF,CupomFiscal) values "
-                           u"('P1','LOJ','Z','2026-03-10','Fabrica','','')"_s.arg(base())));
+                           u"('P1','LOJ','Z','2026-03-10','Fabrica','',''),('P9','LOJ','Z','2026-02-10','Fabrica','',''),"
+                           u"('P1','FIL','Z','2026-03-10','Filial','','')"_s.arg(base())));
     line(u"produtos"_s, u"P1"_s, u"LOJ"_s, u"A1"_s, u"Z"_s, 4, 40);
-    for (auto [numero, qty] : {std::pair{"P1", 1.5}, {"P9", 2.0}})
+    ASSERT_TRUE(serverExec(u"update %1.produtos set DataConclusao='2026-03-11'"_s.arg(base())));
+    for (auto [numero, empresa, qty] : {std::tuple{"P1", "LOJ", 1.5}, {"P9", "LOJ", 2.0}, {"P1", "FIL", 7.0}})
         ASSERT_TRUE(serverExec(u"insert into %1.matprima (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,Total,PrecoVenda,Data) "
-                               u"values ('%2','LOJ','A1','Chapa','UN',%3,6,4,'2026-03-10')"_s.arg(base(), QLatin1String(numero))
+                               u"values ('%2','%3','A1','Chapa','UN',%4,6,4,'2026-03-10')"_s
+                                   .arg(base(), QLatin1String(numero), QLatin1String(empresa))
                                    .arg(qty)));
     struct Case {
         const char* name;
         QString filtroDetalhe;
+        QString whereMovimento;
         QStringList rows;  // Documento|QtdeEntrada|QtdeSaida|counterpart|PrecoVenda
     } cases[] = {
-        {"the orders taken", u"Codigo='A1'"_s, {u"P1|4.0000||Fabrica|1.0000"_s, u"P1||1.5000|Fabrica|4.0000"_s}},
-        {"no production line passed", u"Codigo='A1' and tipo='1'"_s, {u"P1||1.5000||4.0000"_s, u"P9||2.0000||4.0000"_s}},
+        {"the orders taken", u"Codigo='A1'"_s, selection().whereMovimento,
+         {u"P1|4.0000||Fabrica|1.0000"_s, u"P1||1.5000|Fabrica|4.0000"_s}},
+        // P9 is an order of February.
+        {"no production line passed", u"Codigo='A1' and tipo='1'"_s, selection().whereMovimento,
+         {u"P1||1.5000|Fabrica|4.0000"_s, u"P1||7.0000|Filial|4.0000"_s}},
+        {"no production line passed, one company", u"Codigo='A1' and tipo='1'"_s,
+         selection().whereMovimento + u" and (Empresa='LOJ')"_s, {u"P1||1.5000|Fabrica|4.0000"_s}},
     };
     for (const Case& c : cases) {
         RunTables run(hub());
-        const QString moviment = run.create(u"moviment"_s), movitot = run.create(u"movitot"_s);
         AnalyticSelection sel;
         sel.movement = selection();
+        sel.movement.whereMovimento = c.whereMovimento;
         sel.filtroDetalhe = c.filtroDetalhe;
         sel.productMode = true;
         sel.rawMaterialCode = u"A1"_s;
-        const QString lines = takeAnalyticLines(hub(), run, sel);
-        analyticBalances(hub(), lines, {}, {});
-        fillAnalytic(hub(), moviment, movitot, lines);
+        const QString moviment = analytic(run, sel).moviment;
         EXPECT_EQ(serverRows(u"select concat_ws('|',Documento,coalesce(QtdeEntrada,''),coalesce(QtdeSaida,''),"
                              u"coalesce(CodigoFornecedor,''),coalesce(PrecoVenda,PrecoCompra)) x from %1 order by Recno"_s
                                  .arg(moviment)),
                   c.rows)
             << c.name;
     }
+}
+
+// Each line moves the running balance the way its kind moves the register:
+// a supplier order moves nothing, a consumption goes out, a production order
+// comes in once produced.
+TEST_F(ProductMovement, AnalyticRunningBalanceMovesAsTheRegisterDoes)
+{
+    for (auto [numero, tipo, qty] : {std::tuple{"C1", "2", 10.0}, {"PF1", "9", 5.0}, {"US1", "U", 2.0}, {"V1", "1", 3.0}}) {
+        document(u"venda"_s, QLatin1String(numero), u"LOJ"_s, QLatin1String(tipo), {}, {});
+        line(u"vendadet"_s, QLatin1String(numero), u"LOJ"_s, u"A1"_s, QLatin1String(tipo), qty, qty);
+    }
+    for (auto [numero, qty, done] : {std::tuple{"OP1", 4.0, "null"}, {"OP2", 1.0, "'2026-03-11'"}}) {
+        document(u"producao"_s, QLatin1String(numero), u"LOJ"_s, u"Z"_s, {}, {});
+        line(u"produtos"_s, QLatin1String(numero), u"LOJ"_s, u"A1"_s, u"Z"_s, qty, qty);
+        ASSERT_TRUE(serverExec(u"update %1.produtos set DataConclusao=%2 where Numero='%3'"_s.arg(
+            base(), QLatin1String(done), QLatin1String(numero))));
+    }
+    RunTables run(hub());
+    AnalyticSelection sel;
+    sel.movement = selection();
+    const auto [moviment, movitot] = analytic(run, sel);
+    EXPECT_EQ(serverRows(u"select concat_ws('|',Documento,coalesce(QtdeEntrada,''),coalesce(QtdeSaida,''),Saldo) x from %1 "
+                         u"order by Recno"_s.arg(moviment)),
+              (QStringList{u"C1|10.0000||10.0000"_s, u"PF1|||10.0000"_s, u"US1||2.0000|8.0000"_s, u"V1||3.0000|5.0000"_s,
+                           u"OP1|||5.0000"_s, u"OP2|1.0000||6.0000"_s}));
+    EXPECT_EQ(serverRows(u"select concat_ws('|',Codigo,QtdeEntrada,QtdeSaida) x from %1"_s.arg(movitot)),
+              QStringList{u"A1|11.0000|5.0000"_s});
 }

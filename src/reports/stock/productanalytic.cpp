@@ -43,11 +43,13 @@ QString analyticTipos(std::initializer_list<AK> kinds, bool production)
 }
 
 // The raw materials of the chosen code the production pass used, taken as
-// exits: those of the documents whose lines the pass took, with the
-// document's counterpart; when the line condition let no line of the pass
-// through, every use of the code, without counterpart. The history pass
-// reads the history's raw materials in both cases.
-void takeRawMaterials(shell::HubContext& hub, const QString& lines, const QString& detail, const AnalyticSelection& sel)
+// exits with their order's counterpart: those of the orders whose lines the
+// pass took; when the line condition let no line of the pass through, those
+// of every order the document condition selects (its period, companies and
+// parties). A raw material is its order's by number and company. The
+// history pass reads the history's raw materials.
+void takeRawMaterials(shell::HubContext& hub, const QString& lines, const QString& header, const QString& detail,
+                      const AnalyticSelection& sel)
 {
     db::Query any(&hub.ZivaraRede);
     const bool noLines =
@@ -58,29 +60,37 @@ void takeRawMaterials(shell::HubContext& hub, const QString& lines, const QStrin
     const QString code = db::quote(sel.rawMaterialCode);
     // A sale's kind: an exit, its unit price a sale price.
     const QString exit = db::quote(data::documentKind(AK::Venda).tipo.toString());
-    const QString select =
+    const QString orders =
+        noLines ? u"select Numero,Empresa,min(Cliente) as Cliente from "_s + header + sel.movement.whereMovimento
+                      + u" group by Numero,Empresa"_s
+                : u"select Numero,Empresa,min(Cliente) as Cliente from "_s + lines + u" where Fonte="_s + db::quote(detail)
+                      + u" group by Numero,Empresa"_s;
+    hub.sql().ExecNetworkSql(
         u"insert into "_s + lines
-        + u" (Codigo,CodigoFornecedor,Descricao,Unidade,htipo,Numero,Qtde,Total,PrecoVenda,Data,Cliente,Desconto,NF,Minimo,"
-          u"Saldo,Peso,Fonte) select "_s
-        + code + u",'',m.Descricao,m.Unidade,"_s + exit + u",m.Numero,m.Qtde,m.Total,m.PrecoVenda,m.Data,"_s;
-    const QString stock = u" left join estoque e on e.Codigo=m.Codigo and e.Empresa=m.Empresa where m.Codigo="_s + code;
-    if (noLines)
-        hub.sql().ExecNetworkSql(select + u"'',0,'',e.Minimo,e.Saldo,e.Peso,"_s + db::quote(raw) + u" from "_s + raw + u" m"_s
-                                 + stock + u" order by m.Recno"_s);
-    else
-        hub.sql().ExecNetworkSql(select + u"t.Cliente,0,'',e.Minimo,e.Saldo,e.Peso,"_s + db::quote(raw)
-                                 + u" from (select Numero,min(Cliente) as Cliente from "_s + lines + u" where Fonte="_s
-                                 + db::quote(detail) + u" group by Numero) t join "_s + raw
-                                 + u" m on m.Numero=t.Numero"_s + stock + u" order by m.Recno"_s);
+        + u" (Codigo,CodigoFornecedor,Descricao,Unidade,htipo,Numero,Empresa,Qtde,Total,PrecoVenda,Data,Cliente,Desconto,NF,"
+          u"Minimo,Saldo,Peso,Fonte) select "_s
+        + code + u",'',m.Descricao,m.Unidade,"_s + exit
+        + u",m.Numero,m.Empresa,m.Qtde,m.Total,m.PrecoVenda,m.Data,t.Cliente,0,'',e.Minimo,e.Saldo,e.Peso,"_s
+        + db::quote(raw) + u" from ("_s + orders + u") t join "_s + raw
+        + u" m on m.Numero=t.Numero and m.Empresa=t.Empresa left join estoque e on e.Codigo=m.Codigo and "
+          u"e.Empresa=m.Empresa where m.Codigo="_s
+        + code + u" order by m.Recno"_s);
 }
+
+// A line's side of the stock by its kind, as the kinds move the register:
+// the kinds that come in (a production order's lines once produced), the
+// kinds that go out. A line of any other kind is listed without quantities
+// and leaves the running balance as it stands.
+QString entrySide()
+{
+    return u"(htipo in "_s + data::tiposMovingStock(+1) + u" and (htipo<>'Z' or Concluida is not null))"_s;
+}
+
+QString exitSide() { return u"htipo in "_s + data::tiposMovingStock(-1); }
 
 } // namespace
 
-QString analyticExitKinds()
-{
-    return analyticTipos({AK::Venda, AK::OS, AK::VendaConsignada, AK::SaidaInterno, AK::Pedido, AK::DevolucaoFornecedor},
-                         false);
-}
+QString analyticExitKinds() { return data::tiposMovingStock(-1); }
 
 QString analyticEntryKinds()
 {
@@ -111,11 +121,13 @@ QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const Analytic
         hub, run, u"linhasanaliticas"_s,
         u"cast(null as char(11)) as Codigo,cast(null as char(60)) as CodigoFornecedor,"
         u"cast(null as char(70)) as Descricao,cast(null as char(3)) as Unidade,cast(null as char(1)) as htipo,"
-        u"cast(null as char(15)) as Numero,cast(null as double) as Qtde,cast(null as double) as Total,"
+        u"cast(null as char(15)) as Numero,cast(null as char(15)) as Empresa,cast(null as double) as Qtde,"
+        u"cast(null as double) as Total,"
         u"cast(null as double) as PrecoVenda,cast(null as date) as Data,cast(null as char(60)) as Cliente,"
         u"cast(null as double) as Desconto,cast(null as char(25)) as NF,cast(null as double) as Minimo,"
         u"cast(null as double) as Saldo,cast(null as double) as Peso,cast(0 as double) as Abertura,"
-        u"cast(null as double) as Corrido,cast(null as char(30)) as SaldoAntes,cast(null as char(10)) as Fonte"_s);
+        u"cast(null as double) as Corrido,cast(null as char(30)) as SaldoAntes,cast(null as char(10)) as Fonte,"
+        u"cast(null as datetime) as Concluida"_s);
     if (lines.isEmpty())
         return {};
     const MovementSelection& m = sel.movement;
@@ -138,6 +150,7 @@ QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const Analytic
         const QString header = QString::fromLatin1(s.header), detail = QString::fromLatin1(s.lines);
         if (!hub.sql().TableExists(hub.ZivaraRede, u"select * from "_s + detail + u" limit 0,0"_s))
             continue;
+        const bool production = detail.contains(u"prod"_s);
         const QString detailRows = sel.productMode && !sel.filtroDetalhe.trimmed().isEmpty()
                                        ? u"(select * from "_s + detail + u" where "_s + sel.filtroDetalhe + u")"_s
                                        : detail;
@@ -151,18 +164,18 @@ QString takeAnalyticLines(shell::HubContext& hub, RunTables& run, const Analytic
         hub.sql().ExecNetworkSql(
             u"insert into "_s + lines
             + u" (Codigo,CodigoFornecedor,Descricao,Unidade,htipo,Numero,Qtde,Total,PrecoVenda,Data,Cliente,Desconto,NF,"
-              u"Minimo,Saldo,Peso,Fonte) select d.Codigo,d.CodigoFornecedor,d.Descricao,d.Unidade,h.tipo,d.Numero,d.Qtde,d.Total,"
-              u"d.PrecoVenda,h.Data,h.Cliente,"_s
+              u"Minimo,Saldo,Peso,Fonte,Concluida,Empresa) select d.Codigo,d.CodigoFornecedor,d.Descricao,d.Unidade,h.tipo,"
+              u"d.Numero,d.Qtde,d.Total,d.PrecoVenda,h.Data,h.Cliente,"_s
             + share
             + u",case when coalesce(h.CupomFiscal,'')<>'' then h.CupomFiscal else h.NF end,e.Minimo,e.Saldo,e.Peso,"_s
-            + db::quote(detail) + u" from (select * from "_s
+            + db::quote(detail) + u","_s + (production ? u"d.DataConclusao"_s : u"null"_s) + u",d.Empresa from (select * from "_s
             + header + m.whereMovimento + u") h join "_s + detailRows
             + u" d on d.Numero=h.Numero and d.Empresa=h.Empresa join "_s + documents
             + u" t on t.Numero=d.Numero and t.Empresa=d.Empresa left join estoque e on e.Codigo=d.Codigo and "
               u"e.Empresa=d.Empresa"_s
             + where + u" order by h.recno,d.recno"_s);
-        if (sel.productMode && !sel.rawMaterialCode.isEmpty() && detail.contains(u"prod"_s))
-            takeRawMaterials(hub, lines, detail, sel);
+        if (sel.productMode && !sel.rawMaterialCode.isEmpty() && production)
+            takeRawMaterials(hub, lines, header, detail, sel);
     }
     return lines;
 }
@@ -171,7 +184,7 @@ void fillAnalytic(shell::HubContext& hub, const QString& moviment, const QString
 {
     // The form reads each product's lines by its code.
     hub.sql().ExecNetworkSqlQuietly(u"alter table "_s + moviment + u" add index if not exists codigo (Codigo)"_s);
-    const QString out = u"htipo in "_s + analyticExitKinds(), in = u"htipo in "_s + analyticEntryKinds();
+    const QString out = exitSide(), in = entrySide();
     const auto when = [](const QString& cond, const QString& value) {
         return u"case when "_s + cond + u" then "_s + value + u" end"_s;
     };
@@ -184,7 +197,7 @@ void fillAnalytic(shell::HubContext& hub, const QString& moviment, const QString
         + when(out, u"Total"_s) + u","_s + when(in, u"Qtde"_s) + u","_s + when(in, u"Total"_s) + u",Desconto,Corrido from "_s
         + lines + u" order by seq"_s);
     const auto sum = [](const QString& cond, const QString& value) {
-        return u"sum(case when l."_s + cond + u" then coalesce(l."_s + value + u",0) else 0 end)"_s;
+        return u"sum(case when "_s + cond + u" then coalesce(l."_s + value + u",0) else 0 end)"_s;
     };
     // Each product's sums with its first line, found by one grouping.
     hub.sql().ExecNetworkSql(
@@ -194,7 +207,7 @@ void fillAnalytic(shell::HubContext& hub, const QString& moviment, const QString
           u"g.qs,g.vs,g.qe,g.ve,g.ds,g.de,g.peso,f.SaldoAntes from (select min(l.seq) as primeira,"_s
         + sum(out, u"Qtde"_s) + u" as qs,"_s + sum(out, u"Total"_s) + u" as vs,"_s + sum(in, u"Qtde"_s) + u" as qe,"_s
         + sum(in, u"Total"_s) + u" as ve,"_s + sum(out, u"Desconto"_s) + u" as ds,"_s + sum(in, u"Desconto"_s)
-        + u" as de,sum(case when l."_s + out + u" or l."_s + in
+        + u" as de,sum(case when "_s + out + u" or "_s + in
         + u" then coalesce(l.Qtde,0)*coalesce(l.Peso,0) else 0 end) as peso from "_s + lines
         + u" l group by l.Codigo) g join "_s + lines + u" f on f.seq=g.primeira order by f.seq"_s);
 }
@@ -223,12 +236,13 @@ void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate&
                                  + u"=',replace(trim(trailing '.' from trim(trailing '0' from cast(cast(Abertura as "
                                    u"decimal(20,4)) as char))),'.',','))"_s);
     }
-    // The running balance in date order from the opening balance; lines
+    // The running balance in date order from the opening balance (0
+    // without a start date), each line on its side of the stock; lines
     // without quantities leave it as it stands.
-    hub.sql().ExecNetworkSql(u"update "_s + lines + u" l join (select seq,sum(case when htipo in "_s + analyticEntryKinds()
-                             + u" then coalesce(Qtde,0) when htipo in "_s + analyticExitKinds()
+    hub.sql().ExecNetworkSql(u"update "_s + lines + u" l join (select seq,sum(case when "_s + entrySide()
+                             + u" then coalesce(Qtde,0) when "_s + exitSide()
                              + u" then -coalesce(Qtde,0) else 0 end) over (partition by Codigo order by Data,seq) as c from "_s
-                             + lines + u") w on w.seq=l.seq set l.Corrido=l.Abertura+w.c"_s);
+                             + lines + u") w on w.seq=l.seq set l.Corrido=coalesce(l.Abertura,0)+w.c"_s);
 }
 
 std::vector<FormGroup> analyticProducts(TRelArquivos& data, db::Connection& connection, const QString& moviment)

@@ -90,10 +90,13 @@ std::shared_ptr<report::BandedReport> movimentacaoSintetica(shell::HubContext& h
 // condition passes), one `moviment` row per line and one `movitot` row
 // per product. A document's discount is shared among its lines by their
 // value (equally when they total 0).
-// The analytic model's kinds, as SQL lists: the exit side, the entry side
-// (production included), the kinds taken whatever company they lower
-// (document mode), the lines listed without quantities, and the kinds
-// whose unit price is a sale price.
+// The analytic model's kinds, as SQL lists: the kinds that go out of the
+// stock, the entry kinds taken (production included; a supplier order is
+// listed without quantities, as it moves no stock), the kinds taken
+// whatever company they lower (document mode), the lines listed without
+// quantities, and the kinds whose unit price is a sale price. A line's
+// side, in its quantities and its running balance, is its kind's direction
+// of the stock.
 QString analyticExitKinds();
 QString analyticEntryKinds();
 QString analyticAnyCompanyKinds();

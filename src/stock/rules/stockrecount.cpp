@@ -40,20 +40,6 @@ namespace {
 // with nobody at the screen: its closing messages answer themselves.
 constexpr int kAnswersItselfAfter = 60;
 
-// The kinds whose lines of the sales' tables move stock `sign` (+1 into
-// it, -1 out of it), as the kind table says: "('2','4', ...)". A finished
-// production item (`tipo` Z) comes in with them.
-QString kindsMoving(int sign)
-{
-    QStringList tipos;
-    for (const data::DocumentKind& k : data::documentKinds())
-        if (k.stock == sign && !k.serviceTables())
-            tipos << db::quote(k.tipo.toString());
-    if (sign > 0)
-        tipos << QStringLiteral("'Z'");
-    return QLatin1Char('(') + tipos.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
 // The window caption and the step gauge of the stock-count window.
 void showStep(shell::HubContext& hub, const QString& caption)
 {
@@ -295,10 +281,10 @@ void StockRecount::recountMovements(const QString& tabela, const QString& dataLi
         if (fiscal && !m.production)
             keepFiscalLines(hub, work, m.header, QStringLiteral("contagem"));
         // A production item comes in once it has been produced.
-        const QString entries = QStringLiteral("tipo in ") + kindsMoving(+1)
+        const QString entries = QStringLiteral("tipo in ") + data::tiposMovingStock(+1, true)
             + (m.production ? QStringLiteral(" and DataConclusao is not null") : QString()) + QStringLiteral(" and ")
             + counted;
-        const QString exits = QStringLiteral("tipo in ") + kindsMoving(-1) + QStringLiteral(" and ") + counted;
+        const QString exits = QStringLiteral("tipo in ") + data::tiposMovingStock(-1, true) + QStringLiteral(" and ") + counted;
         if (batches) {
             groups.applyBatches(entries, true);
             groups.applyBatches(exits, false);
