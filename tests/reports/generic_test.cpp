@@ -252,8 +252,8 @@ TEST_F(GenericOutput, ProductsWithoutExits)
 {
     product(u"A1"_s, u"LOJ"_s, 5, 2);     // sold in the period
     product(u"B2"_s, u"LOJ"_s, 3, 10);    // only in a service order
-    product(u"C3"_s, u"LOJ"_s, 4, 1);     // kept in two companies, never moved
-    product(u"c3"_s, u"FIL"_s, 9, 1);
+    product(u"C3"_s, u"LOJ"_s, 4, 1);     // kept in two companies, never moved: both balances
+    product(u"c3"_s, u"FIL"_s, 9, 2);
     product(u"D4"_s, u"LOJ"_s, 0, 7, u"Copo D'Água"_s);  // balance 0, apostrophe
     product(u"E5"_s, u"LOJ"_s, 2, 1);     // sold before the period only
     line(u"vendadet"_s, u"A1"_s, u"1"_s, u"2026-03-05"_s, 1);
@@ -268,13 +268,15 @@ TEST_F(GenericOutput, ProductsWithoutExits)
         QStringList rows;
     } cases[] = {
         {"sales only", where, false,
-         {u"B2|Produto B2|3.0000|30.0000"_s, u"C3|Produto C3|4.0000|4.0000"_s, u"D4|Copo D'Água|0.0000|0.0000"_s,
+         {u"B2|Produto B2|3.0000|30.0000"_s, u"C3|Produto C3|13.0000|22.0000"_s, u"D4|Copo D'Água|0.0000|0.0000"_s,
           u"E5|Produto E5|2.0000|2.0000"_s}},
+        // A1 went out in a sale, B2 in a service order.
         {"service orders too", where, true,
-         {u"A1|Produto A1|5.0000|10.0000"_s, u"B2|Produto B2|3.0000|30.0000"_s, u"C3|Produto C3|4.0000|4.0000"_s,
-          u"D4|Copo D'Água|0.0000|0.0000"_s, u"E5|Produto E5|2.0000|2.0000"_s}},
+         {u"C3|Produto C3|13.0000|22.0000"_s, u"D4|Copo D'Água|0.0000|0.0000"_s, u"E5|Produto E5|2.0000|2.0000"_s}},
         {"zero balances dropped", where + u" and  estoque.saldo>0"_s, false,
-         {u"B2|Produto B2|3.0000|30.0000"_s, u"C3|Produto C3|4.0000|4.0000"_s, u"E5|Produto E5|2.0000|2.0000"_s}},
+         {u"B2|Produto B2|3.0000|30.0000"_s, u"C3|Produto C3|13.0000|22.0000"_s, u"E5|Produto E5|2.0000|2.0000"_s}},
+        // The company rows the stock condition keeps make the balance.
+        {"one company", where + u" and (estoque.Empresa='FIL')"_s, false, {u"c3|Produto c3|9.0000|18.0000"_s}},
     };
     for (const Case& c : cases) {
         RunTables run(hub());

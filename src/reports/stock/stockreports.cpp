@@ -73,18 +73,22 @@ void fillProductsWithoutExits(shell::HubContext& hub, const QString& movitot, co
         return u"not exists (select 1 from "_s + lines + u" d where "_s + filtroDetalhe
                + u" and d.codigo=estoque.Codigo)"_s;
     };
+    // No exit in any table read: a product sold but never used in a service
+    // order went out all the same.
     QString missing = noLine(u"vendadet"_s);
     if (serviceOrders)
-        missing = u"("_s + missing + u" or "_s + noLine(u"osdet"_s) + u")"_s;
+        missing += u" and "_s + noLine(u"osdet"_s);
     const QString where = whereEstoque.trimmed().isEmpty() ? u" where "_s + missing
                                                           : whereEstoque + u" and "_s + missing;
-    // One row per code: the first company row met gives the balance.
+    // One row per code, with the first company row's description and the
+    // balance and value of all its company rows the stock condition keeps.
     hub.sql().ExecNetworkSql(
         u"insert into "_s + movitot
         + u" (codigo,descricao,qtdeentrada,valorentrada) select Codigo,Descricao,Saldo,Valor from (select estoque.Codigo,"
-          u"estoque.Descricao,coalesce(estoque.Saldo,0) as Saldo,coalesce(estoque.PrecoVenda,0)*coalesce(estoque.Saldo,0) "
-          u"as Valor,row_number() over (partition by estoque.Codigo order by estoque.recno) as n from estoque"_s
-        + where + u") x where x.n=1"_s);
+          u"estoque.Descricao,sum(coalesce(estoque.Saldo,0)) over w as Saldo,"
+          u"sum(coalesce(estoque.PrecoVenda,0)*coalesce(estoque.Saldo,0)) over w as Valor,"
+          u"row_number() over (partition by estoque.Codigo order by estoque.recno) as n from estoque"_s
+        + where + u" window w as (partition by estoque.Codigo)) x where x.n=1"_s);
 }
 
 QString dailyEntryKinds()
