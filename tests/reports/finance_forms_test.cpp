@@ -113,10 +113,10 @@ std::vector<FormGroup> clienteRows()
 const QList<FormCase>& formCases()
 {
     static const QList<FormCase> cases = {
-        {"comparativo: group lines, footer margin, no margin without cost, net grand total",
+        {"comparativo: group lines, footer margin, no margin without cost, the net lines' grand total",
          [] { return reports::internal::comparativoVendas(comparativoRows(), true, {}, false); },
          {u"BEBIDAS"_s, u"Nota Fiscal"_s, u"123"_s, u"ANA"_s, u"Suco"_s, u"Total:"_s, u"150,00"_s, u"100,00"_s,
-          u"50,00"_s, u"LIMPEZA"_s, u"Total:"_s, u"50,00"_s, u"0,00"_s, u"0,00"_s, u"Total Geral"_s, u"190,00"_s,
+          u"50,00"_s, u"LIMPEZA"_s, u"Total:"_s, u"50,00"_s, u"0,00"_s, u"0,00"_s, u"Total Geral"_s, u"200,00"_s,
           u"100,00"_s, u"100,00"_s, u"Descontos:"_s, u"10,00"_s},
          {},
          1,

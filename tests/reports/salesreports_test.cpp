@@ -142,6 +142,29 @@ TEST_F(SalesReports, GroupComparisonCostsEachLineInItsCompany)
               u"5"_s);
 }
 
+// 10 units at 10,00 with 1,00 off each: 90,00 sold after 10,00 of discounts.
+TEST_F(SalesReports, GroupComparisonDiscountsEveryUnitOfTheNetLines)
+{
+    product(u"P1"_s, u"LOJ"_s, 3, u",Grupo"_s, u",'BEB'"_s);
+    header(u"venda"_s, u"1"_s, u"LOJ"_s, u"1"_s, u"2026-03-10"_s, u"Ana"_s);
+    line(u"vendadet"_s, u"1"_s, u"LOJ"_s, u"P1"_s, u"1"_s, u"2026-03-10"_s, 10, 10, 1);
+    for (const GroupModel model : {GroupModel::Analitico, GroupModel::Sintetico}) {
+        RunTables run(hub());
+        fillGroupComparison(hub(), run, u"tipo='1' and "_s + linePeriod(), active(), model);
+        const QString movitot = run.table(u"movitot"_s);
+        EXPECT_EQ(serverRows(u"select concat_ws('|',Descricao,round(ValorSaida,2),round(DescontoSaida,2)) x from %1"_s.arg(movitot)),
+                  QStringList{u"BEB|90.00|10.00"_s});
+        db::Query q(&hub().ZivaraRede);
+        ASSERT_TRUE(q.open(u"select * from "_s + movitot));
+        QStringList summary;
+        for (const report::BandField& f : comparativoVendas({{FormRow::of(q), {}}}, false, {}, false).summary.fields)
+            summary << f.text;
+        ASSERT_GE(summary.size(), 4);
+        EXPECT_EQ(summary.first(2), (QStringList{u"Total Geral"_s, u"90,00"_s}));
+        EXPECT_EQ(summary.last(2), (QStringList{u"Descontos:"_s, u"10,00"_s}));
+    }
+}
+
 TEST_F(SalesReports, SellerBySupplierTakesTheSupplierOfTheLinesCompany)
 {
     product(u"P1"_s, u"LOJ"_s, 1, u",Fornecedor"_s, u",'ACME'"_s);

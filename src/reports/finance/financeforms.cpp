@@ -750,8 +750,9 @@ LineForm comparativoVendas(const std::vector<FormGroup>& groups, bool shading, c
         f.add(foot);
         entrada += ve, saida += vs, desconto += g.master.number(u"DescontoSaida"_s);
     }
+    // The lines' totals are already net of their discounts, shown apart.
     f.summary = row({{u"Total Geral"_s, 100}}, 20, true, 10);
-    addAmount(f.summary, saida - desconto, 142, 22, 0, true);
+    addAmount(f.summary, saida, 142, 22, 0, true);
     addAmount(f.summary, entrada, 166, 24, 0, true);
     f.summary.fields.push_back(LineForm::text(u"Lucro %"_s, 60, 16, 0, true));
     addAmount(f.summary, entrada > 0 ? saida / entrada * 100 - 100 : 0, 76, 20, 0, true);
