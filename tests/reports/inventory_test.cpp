@@ -340,3 +340,40 @@ TEST_F(Inventory, ManagerialTitlePrintsTheTableThroughTheGenericLayout)
     for (QDialog* preview : printing::openPreviews())
         preview->close();
 }
+
+// Two rows of 2,125 each print 2,13: every output totals 4,26, what its
+// rows add up to.
+TEST_F(Inventory, RowsAddUpToTheTotalInThePreviewTheFileAndSintegra)
+{
+    for (const char* t : {"estoque", "venda", "vendadet"})
+        ASSERT_TRUE(serverExec(u"delete from %1.%2"_s.arg(base(), QLatin1String(t))));
+    for (const char* code : {"Q1", "Q2"})
+        ASSERT_TRUE(serverExec(u"insert into %1.estoque (Codigo,Empresa,Descricao,Unidade,Saldo,TipoProduto,PrecoCompra,"
+                               u"PrecoCusto,CustoMedio,PrecoVenda,Ativo) values ('%2','LOJ','Produto %2','UN',0,'Produto',"
+                               u"2.125,2.125,2.125,2.125,'S')"_s.arg(base(), QLatin1String(code))));
+    document(u"C9"_s, u"2"_s, u"NF9"_s, {{u"Q1"_s, 1}, {u"Q2"_s, 1}});
+    {
+        TMenuRelatorio centre(hub());
+        runByKeys(centre, u"Inventário Fiscal"_s, {});
+        ASSERT_TRUE(centre.lastGeneric);
+        EXPECT_EQ(centre.lastGeneric->text().count(u"2,13"_s), 4) << centre.lastGeneric->text().toStdString();
+        EXPECT_EQ(centre.lastGeneric->totals(), QStringList{u"4,26"_s});
+        for (QDialog* preview : printing::openPreviews())
+            preview->close();
+    }
+    for (const auto& [title, file] : {std::pair{u"Inventário Fiscal em Arquivo"_s, u"Txt/INVFISC.txt"_s},
+                                      {u"Inventário Gerencial em Arquivo"_s, u"Txt/INVGEREN.txt"_s}}) {
+        TMenuRelatorio centre(hub());
+        runByKeys(centre, title, {u"Compra"_s});
+        QFile f(folder().file(file));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        const QStringList lines = QString::fromLatin1(f.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        EXPECT_TRUE(lines.last().endsWith(u"4,26|"_s)) << lines.last().toStdString();
+    }
+    TMenuRelatorio centre(hub());
+    centre.findChild<QLineEdit*>(u"FimMovimento"_s)->setText(u"30/04/2026"_s);
+    const QString table = RelInventarioGerencial(centre, u"Sintegra"_s);
+    EXPECT_EQ(serverRows(u"select concat_ws('|',codigo,TotalCusto) x from %1 order by codigo"_s.arg(table)),
+              (QStringList{u"Q1|2.1300"_s, u"Q2|2.1300"_s}));
+    centre.Restaurar();
+}

@@ -141,9 +141,15 @@ QString RelInventarioGerencial(TMenuRelatorio& centre, const QString& origem)
     }
     centre.setSteps(8, 16);
     centre.MudaTitulo(u"Gerando Inventário - Efetivando Calculos"_s);
-    hub.sql().ExecNetworkSql(u"update "_s + work
-                             + u" set TotalCompra=PrecoCompra*Saldo,TotalCusto=PrecoCusto*Saldo,"
-                               u"TotalCustoMedio=PrecoCustoMedio*Saldo,TotalVenda=PrecoVenda*Saldo"_s);
+    // Each row's values to the cent, as every output prints them, so that the
+    // rows add up to the total the preview, the text files and Sintegra give
+    // (a half cent rounds away from zero).
+    const auto cents = [](const QString& price) {
+        return u"round(cast("_s + price + u"*Saldo as decimal(30,8)),2)"_s;
+    };
+    hub.sql().ExecNetworkSql(u"update "_s + work + u" set TotalCompra="_s + cents(u"PrecoCompra"_s) + u",TotalCusto="_s
+                             + cents(u"PrecoCusto"_s) + u",TotalCustoMedio="_s + cents(u"PrecoCustoMedio"_s)
+                             + u",TotalVenda="_s + cents(u"PrecoVenda"_s));
 
     const QString table = centre.run().createAs(u"inventario"_s, u"select * from "_s + hub.baseName() + u"."_s + work);
     hub.sql().ExecNetworkSqlQuietly(u"drop table if exists "_s + work);

@@ -30,8 +30,9 @@ QString numberColumn(double value)
 
 QString centred(const QString& text) { return blanks((183 - text.size()) / 2) + text; }
 
-// Values are kept to the ten-thousandth (the work table's columns), so the
-// total is summed exactly in those units.
+// The rows' values come to the cent from the work table (a row handed in
+// with more decimals keeps them), so the total is summed exactly in
+// ten-thousandths.
 qint64 tenThousandths(double value) { return std::llround(value * 10000.0); }
 
 } // namespace
