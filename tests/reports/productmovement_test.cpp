@@ -332,7 +332,8 @@ TEST_F(ProductMovement, GroupTotalsReceiptsAndExpensesUnderGroupOrSeller)
                                    .arg(total)));
     };
     sold(u"A1"_s, u"LOJ"_s, u"1"_s, 100);  // sale: receipts
-    sold(u"A1"_s, u"LOJ"_s, u"7"_s, 5);    // customer return: receipts
+    sold(u"A1"_s, u"LOJ"_s, u"7"_s, 5);    // customer return: less receipts
+    sold(u"A1"_s, u"LOJ"_s, u"B"_s, 3);    // consignment given back: less receipts
     sold(u"A1"_s, u"FIL"_s, u"2"_s, 40);   // purchase: expenses
     sold(u"B2"_s, u"LOJ"_s, u"8"_s, 9);    // return to supplier: expenses only
     sold(u"Z9"_s, u"LOJ"_s, u"1"_s, 7);    // no register row: under its seller
@@ -342,8 +343,8 @@ TEST_F(ProductMovement, GroupTotalsReceiptsAndExpensesUnderGroupOrSeller)
         QStringList groups, subgroups;
     } cases[] = {
         {"the period", u"Data>='2026-03-01'"_s,
-         {u"Ana|7.0000|"_s, u"Bebidas|105.0000|40.0000"_s, u"Limpeza||9.0000"_s},
-         {u"Ana|Ana|7.0000|"_s, u"Bebidas|D'Água|105.0000|40.0000"_s, u"Limpeza|Geral||9.0000"_s}},
+         {u"Ana|7.0000|"_s, u"Bebidas|92.0000|40.0000"_s, u"Limpeza||9.0000"_s},
+         {u"Ana|Ana|7.0000|"_s, u"Bebidas|D'Água|92.0000|40.0000"_s, u"Limpeza|Geral||9.0000"_s}},
         {"a period without lines", u"Data>='2027-01-01'"_s, {}, {}},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include "reports/stock/groupmovement.h"
 #include "reports/centre/output.h"
+#include "data/documentkinds.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -19,16 +20,6 @@ using namespace Qt::StringLiterals;
 namespace reports::internal {
 
 namespace {
-
-// Purchases, internal entries and returns to suppliers are the expenses.
-QString expenseKinds()
-{
-    using K = data::MovementKind;
-    QStringList codes;
-    for (K k : {K::Compra, K::EntradaInterno, K::DevolucaoFornecedor})
-        codes << db::quote(data::documentKind(k).tipo.toString());
-    return u"("_s + codes.join(u","_s) + u")"_s;
-}
 
 double sumOf(shell::HubContext& hub, const QString& table, const QString& field)
 {
@@ -60,8 +51,13 @@ void fillGroupMovement(shell::HubContext& hub, RunTables& run, const QString& fi
     hub.sql().ExecNetworkSql(u"update "_s + lines
                              + u" l join estoque e on l.codigo=e.codigo and l.empresa=e.empresa set l.grupo=e.grupo,"
                                u"l.subgrupo=e.subgrupo"_s);
-    const QString expense = u"tipo in "_s + expenseKinds();
-    const QString receipts = u"sum(case when not "_s + expense + u" then total end)"_s;
+    // Purchases, internal entries and returns to suppliers are the expenses;
+    // every other kind is a receipt, a sale given back (a customer's return,
+    // a consignment's) taking off what its sale brought.
+    using K = data::MovementKind;
+    const QString expense = data::kindIn({K::Compra, K::EntradaInterno, K::DevolucaoFornecedor});
+    const QString returned = data::kindIn({K::DevolucaoCliente, K::DevolucaoConsignada});
+    const QString receipts = u"sum(case when "_s + returned + u" then -total when not "_s + expense + u" then total end)"_s;
     const QString expenses = u"sum(case when "_s + expense + u" then total end)"_s;
     hub.sql().ExecNetworkSql(u"insert into "_s + run.table(u"totpri"_s)
                              + u" (CustoPrincipal,ValorPrevisto,ValorReal) select coalesce(grupo,''),"_s + receipts + u","_s
