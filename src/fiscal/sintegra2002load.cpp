@@ -295,7 +295,12 @@ Input readInput(shell::HubContext& hub, const Request& request)
     in.inventory = request.inventory;
     if (request.inventory) {
         shell::TryTextToDate(request.inventoryDate, in.inventoryDate);
-        in.stock = readStock(hub, request.inventoryTable ? request.inventoryTable() : QString(), request.company);
+        const QString table = request.inventoryTable ? request.inventoryTable() : QString();
+        // An inventory asked for and not built would leave the file without
+        // its stock records.
+        if (request.inventoryTable && table.isEmpty())
+            throw ReadFailure{u"inventario"_s, u"o estoque da data do inventário não pôde ser contado"_s};
+        in.stock = readStock(hub, table, request.company);
     }
     return in;
 }

@@ -149,6 +149,17 @@ TEST_F(SintegraLoad, AReadTheServerRefusesStopsTheLoadAndSaysWhichTable)
         EXPECT_TRUE(in.documents.isEmpty());
     }
     ASSERT_TRUE(serverExec(substitution.arg(base(), u"0"_s)));
+    // An inventory asked for whose stock could not be counted at its date:
+    // a file without its records 74 would pass for one of an empty stock.
+    {
+        fs::Request inventory = request();
+        inventory.inventory = true;
+        inventory.inventoryTable = [] { return QString(); };
+        const fs::Input in = fs::loadSintegra2002(hub(), inventory);
+        EXPECT_TRUE(in.failure.startsWith(u"Não foi possível ler a tabela (inventario) do servidor: "_s))
+            << in.failure.toStdString();
+        EXPECT_TRUE(in.documents.isEmpty());
+    }
     // The table back, the load reads it whole again.
     const fs::Input in = fs::loadSintegra2002(hub(), request());
     EXPECT_TRUE(in.failure.isEmpty()) << in.failure.toStdString();

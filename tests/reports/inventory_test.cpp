@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -376,4 +377,54 @@ TEST_F(Inventory, RowsAddUpToTheTotalInThePreviewTheFileAndSintegra)
     EXPECT_EQ(serverRows(u"select concat_ws('|',codigo,TotalCusto) x from %1 order by codigo"_s.arg(table)),
               (QStringList{u"Q1|2.1300"_s, u"Q2|2.1300"_s}));
     centre.Restaurar();
+}
+
+// Balances that could not be counted at the report's date stop the report
+// with a message, its copy of the register dropped: it never prints the
+// balances of now under that date, and gives Sintegra no inventory.
+TEST_F(Inventory, AReportWhoseBalancesCouldNotBeCountedStops)
+{
+    // The recount runs and answers that it could not count.
+    shell::Screens::registerOpener(stock::screens::ContagemNova, [](const shell::ScreenRequest& r) {
+        if (r.answer)
+            *r.answer = QString();
+    });
+    struct Restore {
+        ~Restore() { stock::registerScreens(); }
+    } restore;
+    // The run's copies of the register, left behind.
+    const QString copies =
+        u"select count(*) from information_schema.tables where table_schema='%1' and table_name like 'tmp%'"_s.arg(base());
+    struct Case {
+        QString title, model, code;
+    } cases[] = {
+        {u"Inventário Gerencial"_s, {}, {}},
+        {u"Movimentação de Produtos"_s, u"RdEstoqueAnalitico"_s, {}},
+        {u"Movimentação diária por produto"_s, {}, u"P1"_s},
+    };
+    for (const Case& c : cases) {
+        ui::MessageBoxScript::clear();
+        TMenuRelatorio centre(hub());
+        selectStockTitleByKeys(centre, c.title);
+        if (!c.model.isEmpty())
+            centre.findChild<QRadioButton*>(c.model)->click();
+        tickStockKinds(centre, {u"Compra"_s, u"venda"_s});
+        centre.findChild<QLineEdit*>(u"InicioMovimento"_s)->setText(u"01/03/2026"_s);
+        centre.findChild<QLineEdit*>(u"FimMovimento"_s)->setText(u"30/04/2026"_s);
+        if (auto* code = centre.findChild<QLineEdit*>(u"CbCodigo"_s))
+            code->setText(c.code);
+        runStockTitleByKeys(centre);
+        EXPECT_FALSE(centre.lastGeneric) << c.title.toStdString();
+        EXPECT_TRUE(printing::openPreviews().isEmpty()) << c.title.toStdString();
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u) << c.title.toStdString();
+        EXPECT_EQ(ui::MessageBoxScript::shown().front().text,
+                  u"Não foi possível contar o Estoque até a data pedida, Operação Abortada !!!"_s);
+        EXPECT_EQ(serverValue(copies), u"0"_s) << c.title.toStdString();
+        for (QDialog* preview : printing::openPreviews())
+            preview->close();
+    }
+    TMenuRelatorio centre(hub());
+    centre.findChild<QLineEdit*>(u"FimMovimento"_s)->setText(u"30/04/2026"_s);
+    EXPECT_TRUE(RelInventarioGerencial(centre, u"Sintegra"_s).isEmpty());
+    EXPECT_EQ(serverValue(copies), u"0"_s);
 }

@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
+#include "shell/hub/schemaengine.h"
 #include "stock/rules/stockrecount.h"
 #include "stock/stock_api.h"
 #include "testserver.h"
@@ -156,6 +157,45 @@ TEST_F(StockRecount, ARecountOfACopyLeavesTheRegistersPricesAlone)
     EXPECT_EQ(value(QStringLiteral("select precovenda+0 from estoque where codigo='P'")), QStringLiteral("8,6667"));
     EXPECT_EQ(value(QStringLiteral("select saldo+0 from estoquecopia")), QStringLiteral("0"));
     run(QStringLiteral("drop table estoquecopia"));
+}
+
+// A movement table that cannot be read counts nothing, and the recount says
+// so to its caller and to a report asking through the screen table.
+TEST_F(StockRecount, ARecountThatCannotReadTheMovementsSaysSo)
+{
+    product(QStringLiteral("P"));
+    document(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("CP-00000001/24"), QStringLiteral("2"),
+             QStringLiteral("2024-01-05"), {QStringLiteral("'P',10,'2','UN'")});
+    run(QStringLiteral("drop table if exists estoquecopia"));
+    run(QStringLiteral("create table estoquecopia select * from estoque"));
+    struct Rebuild {
+        ~Rebuild()
+        {
+            run(QStringLiteral("drop table if exists estoquecopia"));
+            run(QStringLiteral("drop table if exists dethst"));
+            hub().schema().RebuildTable(QStringLiteral("dethst"), false);
+        }
+    } rebuild;
+    stock::registerScreens();
+    const auto ask = [] {
+        QString answer = QStringLiteral("?");
+        shell::Screens::open({.hub = hub(),
+                              .key = stock::screens::ContagemNova,
+                              .args = {QStringLiteral("estoquecopia"), QStringLiteral("9999-12-30"), QStringLiteral("('2')")},
+                              .answer = &answer});
+        return answer;
+    };
+    EXPECT_EQ(ask(), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select saldo+0 from estoquecopia")), QStringLiteral("10"));
+
+    // The history's lines have lost their kind.
+    run(QStringLiteral("update estoquecopia set saldo=999"));
+    run(QStringLiteral("alter table dethst drop column tipo"));
+    run(QStringLiteral("insert into dethst (numero,empresa,codigo,qtde) values ('VN-00000001/23','LOJA','P',3)"));
+    EXPECT_FALSE(stock::internal::StockRecount(hub()).ContagemNova(QStringLiteral("estoquecopia"), QStringLiteral("9999-12-30"),
+                                                                   QStringLiteral("('2')")));
+    EXPECT_EQ(ask(), QString());
+    EXPECT_EQ(value(QStringLiteral("select saldo+0 from estoquecopia")), QStringLiteral("999")) << "nothing written";
 }
 
 TEST_F(StockRecount, OneRecountAtATimeInTheNetwork)

@@ -165,8 +165,9 @@ struct Request {
     QString inventoryDate;
     // Builds the stock tab's inventory in its "Sintegra" mode at the
     // inventory date, of the chosen company alone when there is one, and
-    // answers the name of its table (empty when it could not be built).
-    // The report centre hands it in; the table is the centre's to drop.
+    // answers the name of its table (empty when it could not be built: the
+    // file is then not made). The report centre hands it in; the table is
+    // the centre's to drop.
     std::function<QString()> inventoryTable;
     Options options;
 };

@@ -8,6 +8,7 @@
 #include "reports/centre/relarquivos.h"
 #include "reports/centre/runtables.h"
 #include "reports/stock/stockanalysis.h"
+#include "reports/stock/stockreports.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
@@ -120,12 +121,16 @@ QString RelInventarioGerencial(TMenuRelatorio& centre, const QString& origem)
     hub.sql().ExecNetworkSql(u"alter table "_s + work + u" add index codigoEmpx (codigo,Empresa)"_s);
 
     // The balances up to the end date; the register and the batches are
-    // left as they are.
+    // left as they are. Balances that could not be counted are no
+    // inventory of that date: the report stops, Sintegra gets no table.
     const QDate end = shell::ParseDateText(boxText(centre, u"FimMovimento"_s));
     const QString limit = end.isValid() ? end.toString(u"yyyy-MM-dd"_s) : u"9999-12-30"_s;
-    shell::Screens::openIfPublished(hub, stock::screens::ContagemNova,
-                                    {work, limit, fiscal ? QString() : filter.listaTiposMovimento,
-                                     fiscal ? u"FISCAL"_s : QString(), {}, {}});
+    if (!recountCopy(hub, work, limit, fiscal ? QString() : filter.listaTiposMovimento, fiscal ? u"FISCAL"_s : QString())) {
+        if (!sintegra)
+            stopUncounted(hub, work);
+        hub.sql().ExecNetworkSqlQuietly(u"drop table if exists "_s + work);
+        return {};
+    }
     shell::Screens::openIfPublished(hub, fuel::screens::ContagemPetraxNova, {work});
 
     centre.setSteps(6, 16);

@@ -15,8 +15,6 @@
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
-#include "shell/menu/screenkeys.h"
-#include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QComboBox>
@@ -222,8 +220,8 @@ void analyticBalances(shell::HubContext& hub, const QString& lines, const QDate&
                                                             u"(select Codigo from "_s
                                  + lines + u")"_s + (filtroEmpresa.isEmpty() ? QString() : u" and "_s + filtroEmpresa));
         hub.sql().ExecNetworkSqlQuietly(u"alter table "_s + copy + u" add index codigo (codigo)"_s);
-        shell::Screens::openIfPublished(hub, stock::screens::ContagemNova,
-                                        {copy, start.addDays(-1).toString(u"yyyy-MM-dd"_s), {}, {}, filtroEmpresa, {}});
+        if (!recountCopy(hub, copy, start.addDays(-1).toString(u"yyyy-MM-dd"_s), {}, {}, filtroEmpresa))
+            stopUncounted(hub, copy);
         // Each product's balance summed once over its company rows; a product
         // without rows keeps 0. (A look-up per line did not use the copy's
         // index and read the whole copy for each line.)

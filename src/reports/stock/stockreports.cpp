@@ -19,6 +19,8 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
 #include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
@@ -142,6 +144,25 @@ void fillDailyMovement(shell::HubContext& hub, const QString& movitot, const QSt
     flush();
 }
 
+bool recountCopy(shell::HubContext& hub, const QString& copy, const QString& lastDay, const QString& kinds,
+                 const QString& mode, const QString& filter, const QString& code)
+{
+    QString answer;
+    const bool ran = shell::Screens::openIfPublished({.hub = hub,
+                                                      .key = stock::screens::ContagemNova,
+                                                      .args = {copy, lastDay, kinds, mode, filter, code},
+                                                      .answer = &answer});
+    return !ran || answer == u"1"_s;
+}
+
+void stopUncounted(shell::HubContext& hub, const QString& copy)
+{
+    hub.sql().ExecNetworkSqlQuietly(u"drop table if exists "_s + copy);
+    ui::ShowMessageBox(u"Não foi possível contar o Estoque até a data pedida, Operação Abortada !!!"_s, u"Atenção"_s,
+                       u"OK"_s);
+    ui::quietAbort();
+}
+
 double openingBalance(shell::HubContext& hub, const QString& code, const QDate& start, const QString& filtroEmpresa)
 {
     if (code.trimmed().isEmpty())
@@ -153,8 +174,8 @@ double openingBalance(shell::HubContext& hub, const QString& code, const QDate& 
     hub.sql().ExecNetworkSqlQuietly(u"drop table if exists "_s + copy);
     hub.sql().ExecNetworkSql(u"create table "_s + copy + u" ENGINE=MyISAM select * from estoque where codigo="_s
                              + db::quote(code) + (filtroEmpresa.isEmpty() ? QString() : u" and "_s + filtroEmpresa));
-    shell::Screens::openIfPublished(hub, stock::screens::ContagemNova,
-                                    {copy, start.addDays(-1).toString(u"yyyy-MM-dd"_s), {}, {}, filtroEmpresa, code});
+    if (!recountCopy(hub, copy, start.addDays(-1).toString(u"yyyy-MM-dd"_s), {}, {}, filtroEmpresa, code))
+        stopUncounted(hub, copy);
     double opening = 0;
     db::Query q(&hub.ZivaraRede);
     if (q.open(u"select sum(saldo) as saldo from "_s + copy) && !q.eof())

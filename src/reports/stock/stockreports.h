@@ -12,10 +12,10 @@ namespace reports::internal {
 
 class TMenuRelatorio;
 
-// Fills `movitot` with the register's products that have no line in the
-// searched line tables under the line condition: `vendadet` always,
-// `osdet` too when service orders are ticked. A product kept in several
-// companies stands once, with the first company row's balance.
+// Fills `movitot` with the register's products that have no line in any
+// searched line table under the line condition: `vendadet` always, `osdet`
+// too when service orders are ticked. A product kept in several companies
+// stands once, with the balance of all its rows the stock condition keeps.
 void fillProductsWithoutExits(shell::HubContext& hub, const QString& movitot, const QString& whereEstoque,
                               const QString& filtroDetalhe, bool serviceOrders);
 
@@ -29,8 +29,20 @@ QString dailyExitKinds();
 void fillDailyMovement(shell::HubContext& hub, const QString& movitot, const QString& code, const QDate& start,
                        const QDate& end, const QString& filtroEmpresa, double opening);
 
+// Recounts `copy`, a network table of register rows, up to `lastDay`
+// ('yyyy-mm-dd') by the stock area's recount, with the kinds, mode, filter
+// and product it takes. False when the recount ran and could not count: the
+// copy then holds the balances of now, not of the day. A program without
+// the stock area counts nothing and keeps the register's balances.
+bool recountCopy(shell::HubContext& hub, const QString& copy, const QString& lastDay, const QString& kinds = {},
+                 const QString& mode = {}, const QString& filter = {}, const QString& code = {});
+// Drops `copy`, tells that the balances of the day could not be counted
+// and ends the run.
+[[noreturn]] void stopUncounted(shell::HubContext& hub, const QString& copy);
+
 // The balance of a product before a day: the register rows the company
-// condition lets through, copied and recounted up to the day before, summed.
+// condition lets through, copied and recounted up to the day before, summed;
+// the run ends when they could not be counted.
 double openingBalance(shell::HubContext& hub, const QString& code, const QDate& start, const QString& filtroEmpresa);
 
 // The trimmed text of an edit of the centre (empty when it has none).

@@ -203,6 +203,8 @@ inline constexpr QLatin1String ConfigurarEtiqueta{"TAutoria.ConfigurarEtiqueta"}
 inline constexpr QLatin1String MostraCpEtiqueta{"TCodigoBarra.MostraCpEtiqueta"};
 inline constexpr QLatin1String TBuscaProduto{"TBuscaProduto"};
 inline constexpr QLatin1String ContagemEstoque{"TGenericoDb.ContagemEstoque"};
+// The balances of a stock table recounted {table; last date 'yyyy-mm-dd'; kinds;
+// mode; filter; product}; answers "1" when they were counted.
 inline constexpr QLatin1String ContagemNova{"TGenericoDb.ContagemNova"};
 // The raw materials of a sale's recipe products issued {number; company; date dd/mm/yyyy}.
 inline constexpr QLatin1String BaixaMateriaPrima{"TGenericoDb.BaixaMateriaPrima"};

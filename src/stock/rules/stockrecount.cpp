@@ -151,11 +151,10 @@ bool StockRecount::ContagemNova(const QString& tabela, const QString& dataLimite
     // Batch balances are rebuilt only by the full recount, which zeroes
     // them first: a recount of a work copy or after the offline till's
     // upload would count the same lines twice.
-    recountMovements(tabela, dataLimite, tipos, modo, filtro, codigo, false);
-    return true;
+    return recountMovements(tabela, dataLimite, tipos, modo, filtro, codigo, false);
 }
 
-void StockRecount::recountMovements(const QString& tabela, const QString& dataLimite, const QString& tipos,
+bool StockRecount::recountMovements(const QString& tabela, const QString& dataLimite, const QString& tipos,
                                     const QString& modo, const QString& filtro, const QString& codigo, bool batches) const
 {
     shell::HubContext& hub = hub_;
@@ -180,7 +179,7 @@ void StockRecount::recountMovements(const QString& tabela, const QString& dataLi
     db::Snapshot snapshot(hub.ZivaraRede, hub.ZivaraRede.database);
     if (!snapshot.open()) {
         hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
-        return;
+        return false;
     }
     // A scratch table of `columns` of `table` plus the balance "antes" at the
     // snapshot and the recounted "saldo" (from zero).
@@ -207,7 +206,7 @@ void StockRecount::recountMovements(const QString& tabela, const QString& dataLi
     if (balances.isEmpty() || batchBalances.isEmpty()) {
         hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
         dropScratch();
-        return;
+        return false;
     }
 
     const bool fiscal = modo == QLatin1String("FISCAL");
@@ -303,10 +302,11 @@ void StockRecount::recountMovements(const QString& tabela, const QString& dataLi
 
     // The corrections go in together, or none when a movement table could
     // not be read whole.
+    bool written = copied;
     if (copied) {
         // A row nothing moved since the snapshot takes the count as it is.
         const QString corrected = QStringLiteral("if(t.saldo<=>s.antes,s.saldo,coalesce(t.saldo,0)+s.saldo-coalesce(s.antes,0))");
-        data::run(data::moduleOf(hub), QStringLiteral("Contagem"), [&](db::WriteStatements& w) {
+        written = data::run(data::moduleOf(hub), QStringLiteral("Contagem"), [&](db::WriteStatements& w) {
             w.exec(QStringLiteral("update ") + tabela + QStringLiteral(" t inner join ") + balances
                    + QStringLiteral(" s on t.recno=s.recno set t.saldo=") + corrected);
             if (batches)
@@ -317,6 +317,7 @@ void StockRecount::recountMovements(const QString& tabela, const QString& dataLi
         hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
     }
     dropScratch();
+    return written;
 }
 
 // ================================================================== full recount
@@ -536,9 +537,12 @@ void registerRecountScreens()
         StockRecount(r.hub).ContagemEstoque();
     });
     // {table; last date 'yyyy-mm-dd'; kinds; mode; filter; product}
+    // Answers "1" when the balances were counted.
     shell::Screens::registerOpener(stock::screens::ContagemNova, [](const shell::ScreenRequest& r) {
-        StockRecount(r.hub).ContagemNova(r.args.value(0), r.args.value(1, QStringLiteral("9999-12-30")), r.args.value(2),
-                                         r.args.value(3), r.args.value(4), r.args.value(5));
+        const bool counted = StockRecount(r.hub).ContagemNova(r.args.value(0), r.args.value(1, QStringLiteral("9999-12-30")),
+                                                              r.args.value(2), r.args.value(3), r.args.value(4), r.args.value(5));
+        if (r.answer)
+            *r.answer = counted ? QStringLiteral("1") : QString();
     });
     // Answers "1" when the exits were written (or none was needed).
     shell::Screens::registerOpener(stock::screens::BaixaMateriaPrima, [](const shell::ScreenRequest& r) {

@@ -19,6 +19,8 @@ public:
     // with a message and the call returns false.
     // ContagemNova: the balances of `tabela` ("estoque" or a work copy)
     // rebuilt from every movement line up to `dataLimite` ('yyyy-mm-dd').
+    // False, the balances left as they were and the cause in the audit log,
+    // when the movements could not be read whole or the balances written.
     bool ContagemNova(const QString& tabela, const QString& dataLimite, const QString& tipos = QString(),
                       const QString& modo = QString(), const QString& filtro = QString(),
                       const QString& codigo = QString()) const;
@@ -32,8 +34,9 @@ public:
     void AjustandoDurediv() const;
 
 private:
-    // The body of ContagemNova (batches only in a run that zeroed them).
-    void recountMovements(const QString& tabela, const QString& dataLimite, const QString& tipos, const QString& modo,
+    // The body of ContagemNova (batches only in a run that zeroed them);
+    // false when it counted nothing.
+    bool recountMovements(const QString& tabela, const QString& dataLimite, const QString& tipos, const QString& modo,
                           const QString& filtro, const QString& codigo, bool batches) const;
     shell::HubContext& hub_;
 };
