@@ -211,14 +211,14 @@ TEST_F(DocumentMovement, AnalyticPaymentsByFormWithTheFeeAddedBack)
         QStringList sangria;  // Documento|Descontos|Previsto|Realizado
         QStringList fpagar;   // FormaPagamento|Entrada|Saida
     } cases[] = {
-        // 95,00 in a form of fee 5 reads 100,00.
-        {"every form", {}, false, {u"VN1|5.00|150.00|100.00"_s, u"VN2|0.00|0.00|0.00"_s},
+        // 95,00 in a form of fee 5 reads 100,00; 10 % off two units of 50,00 is 10,00.
+        {"every form", {}, false, {u"VN1|10.00|150.00|100.00"_s, u"VN2|0.00|0.00|0.00"_s},
          {u"CARTAO|100.00|100.00"_s, u"CARTAO VISA|50.00|0.00"_s, u"Total Geral|150.00|100.00"_s}},
         // "CARTAO" reads both forms, the clean-up keeps its own; VN2 has none.
-        {"typed form", u"CARTAO"_s, false, {u"VN1|5.00|150.00|100.00"_s},
+        {"typed form", u"CARTAO"_s, false, {u"VN1|10.00|150.00|100.00"_s},
          {u"CARTAO|100.00|100.00"_s, u"Total Geral|100.00|100.00"_s}},
         // A supplier-side kind ticked lets every party through.
-        {"any party", {}, true, {u"VN1|5.00|150.00|100.00"_s, u"VN2|0.00|0.00|0.00"_s, u"VN3|0.00|0.00|0.00"_s},
+        {"any party", {}, true, {u"VN1|10.00|150.00|100.00"_s, u"VN2|0.00|0.00|0.00"_s, u"VN3|0.00|0.00|0.00"_s},
          {u"CARTAO|100.00|100.00"_s, u"CARTAO VISA|50.00|0.00"_s, u"Total Geral|150.00|100.00"_s}},
     };
     for (const Case& c : cases) {

@@ -188,10 +188,13 @@ TEST_F(StockAnalysis, CustomersNotBuyingAndLastPurchase)
         s.sellerVariant = true;
         fillCustomersNotBuying(hub(), a, s);
         EXPECT_EQ(list(a), (QStringList{u"Adicional||OUTRO"_s, u"Da Ana||ANA"_s}));
-        s.seller = u"RUI"_s;
-        const QString b = run.create(u"analitic"_s);
-        fillCustomersNotBuying(hub(), b, s);
-        EXPECT_TRUE(list(b).isEmpty());
+        // A typed name is no pattern: "A%" is nobody's seller.
+        for (const QString& seller : {u"RUI"_s, u"A%"_s, u"AN_"_s}) {
+            s.seller = seller;
+            const QString b = run.create(u"analitic"_s);
+            fillCustomersNotBuying(hub(), b, s);
+            EXPECT_TRUE(list(b).isEmpty()) << seller.toStdString();
+        }
     }
     {
         RunTables run(hub());

@@ -45,9 +45,11 @@ QString customerCondition(const CustomerSelection& sel)
     if (sel.seller.isEmpty())
         return sel.whereCliente;
     const QString seller = db::quote(sel.seller);
-    return whereAlso(sel.whereCliente, sel.sellerVariant
-                                           ? u"(Vendedor="_s + seller + u" or VendedorAdicional like "_s + seller + u")"_s
-                                           : u"(Vendedor="_s + seller + u")"_s);
+    // The additional seller is the typed name itself: a "%" or "_" in it
+    // stands for nothing but itself.
+    return whereAlso(sel.whereCliente, sel.sellerVariant ? u"(Vendedor="_s + seller + u" or VendedorAdicional like "_s
+                                                               + db::quote(db::likeText(sel.seller)) + u")"_s
+                                                         : u"(Vendedor="_s + seller + u")"_s);
 }
 
 void fillCustomersNotBuying(shell::HubContext& hub, const QString& analitic, const CustomerSelection& sel)

@@ -135,10 +135,12 @@ DocumentSums fillDocuments(shell::HubContext& hub, const DocumentTables& t, cons
                                               + conditionClause(s.whereEstoque)
                                               + u") e on e.Codigo=i.Codigo and e.Empresa=i.Empresa"_s
                                         : QString();
+    // A line's discount and increase are percentages of its unit price, on
+    // every unit it holds.
     hub.sql().ExecNetworkSql(
         u"create table "_s + lines + u" ENGINE=MyISAM select i.Numero,i.Empresa,"
-                                     u"sum(coalesce(i.Desconto,0)*coalesce(i.PrecoVenda,0)/100) as Descontos,"
-                                     u"sum(coalesce(i.Acrescimo,0)*coalesce(i.PrecoVenda,0)/100) as Acrescimos,"
+                                     u"sum(coalesce(i.Qtde,0)*coalesce(i.Desconto,0)*coalesce(i.PrecoVenda,0)/100) as Descontos,"
+                                     u"sum(coalesce(i.Qtde,0)*coalesce(i.Acrescimo,0)*coalesce(i.PrecoVenda,0)/100) as Acrescimos,"
                                      u"sum(if("_s
         + weightOf(u"i.ICMS"_s) + u">0,coalesce(i.Total,0)*"_s + weightOf(u"i.ICMS"_s)
         + u"/100,0)) as Icms from "_s + moved + u" i join "_s + docs
