@@ -142,18 +142,20 @@ QString TefRoutines::markerPath() const { return programFile(u"result.001"_s); }
 
 void TefRoutines::writeMarker() { os::writeLines(markerPath(), {u"Espera TEF"_s}); }
 
-void TefRoutines::ApagaArquivosTEF()
+void TefRoutines::ApagaArquivosTEF(bool requestsToo)
 {
     sessao.LinhasComprovante.clear();
     TEFBuffer.clear();
     TEFCupom.clear();
     for (const QString& f :
          {u"\\tef_dial\\resp\\intpos.sts"_s, kDialResp, u"PROGRAM:intpos.999"_s, u"\\bcard\\resp\\resposta.txt"_s,
-          u"\\bcard\\resp\\status.txt"_s, kBaneseReq, kHiperReq, u"\\HiperTef\\resp\\intpos.sts"_s, kHiperResp,
-          kHiperLinkReq, u"\\HiperTEF\\HiperLINK\\resp\\intpos.sts"_s, kHiperLinkResp, kTecbanReq,
-          u"\\tef_disc\\resp\\intpos.sts"_s, kTecbanResp, u"\\tef_disc\\TecBan\\REQ\\intpos.001"_s,
+          u"\\bcard\\resp\\status.txt"_s, u"\\HiperTef\\resp\\intpos.sts"_s, kHiperResp,
+          u"\\HiperTEF\\HiperLINK\\resp\\intpos.sts"_s, kHiperLinkResp, u"\\tef_disc\\resp\\intpos.sts"_s, kTecbanResp,
           u"\\tef_disc\\TecBan\\resp\\intpos.sts"_s, kTecbanResp2})
         QFile::remove(f.startsWith(u"PROGRAM:"_s) ? programFile(f.mid(8)) : tefPath(f));
+    if (requestsToo)
+        for (const QString& f : {kBaneseReq, kHiperReq, kHiperLinkReq, kTecbanReq, u"\\tef_disc\\TecBan\\REQ\\intpos.001"_s})
+            QFile::remove(tefPath(f));
 }
 
 // One statement draws the number, so two tills never share one.

@@ -214,6 +214,7 @@ bool TefRoutines::settlePendingCards(TefRecovery* recovery, bool show)
     }
     // The last first; a card whose request could not be written stays kept.
     QList<PendingCard> left;
+    bool requested = false;
     for (qsizetype i = cards.size() - 1; i >= 0; --i) {
         const PendingCard card = cards[i];
         restoreCard(card);
@@ -242,6 +243,7 @@ bool TefRoutines::settlePendingCards(TefRecovery* recovery, bool show)
             left << card;
             continue;
         }
+        requested = true;
         cards = pendingCards();
         cards.removeIf([&](const PendingCard& c) { return c.sameAs(card); });
         savePendingCards(cards);
@@ -258,7 +260,9 @@ bool TefRoutines::settlePendingCards(TefRecovery* recovery, bool show)
                 u"Atenção"_s, u"ERRO"_s, 0xFFFF);
         return false;
     }
-    ApagaArquivosTEF();
+    // What the managers left is cleared; a request just written waits in
+    // its folder until its manager takes it.
+    ApagaArquivosTEF(!requested);
     return true;
 }
 

@@ -105,7 +105,9 @@ public:
     std::function<int()> printerStatus;
 
     // ------------------------------------------------ exchange files
-    void ApagaArquivosTEF();
+    // The answers and statuses left in the managers' folders, and with
+    // `requestsToo` the requests not taken yet.
+    void ApagaArquivosTEF(bool requestsToo = true);
     QString drawIdentification();
     // False when the request could not be put in the folder.
     bool writeRequest(const QString& destination, const QStringList& lines, bool replace);

@@ -285,6 +285,33 @@ TEST_F(Transaction, ACardStaysKeptUntilItsSettlingIsWritten)
     EXPECT_EQ(sent[3].field(u("001")), sent[2].field(u("001")));
 }
 
+// A HIPERCARD or TECBAN card left unprinted is undone by the settling: its
+// undoing stays in the manager's folder until the manager takes it, however
+// late, and is not cleared with what the managers left.
+TEST_F(Transaction, AnUndoingWrittenBySettlingWaitsForItsManager)
+{
+    const struct {
+        const char* manager;
+        const char* rede;
+        int before; // requests taken before the settling's
+    } cases[] = {{"hipertef.exe", "HIPERCARD", 3}, {"tef_disc.exe", "TECBAN", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rede);
+        SetUp();
+        startManager(QLatin1String(c.manager), {approve({u("VIA CLIENTE")}, QLatin1String(c.rede))});
+        campos().EdNomeRede = QLatin1String(c.rede);
+        ASSERT_TRUE(tef::TransacaoTEF(h(), u("5"), nullptr, 40, u("Cartão")));
+        ASSERT_EQ(routines().pendingCards().size(), 1);
+        ASSERT_EQ(int(taken(c.before).size()), c.before);
+        EXPECT_TRUE(tef::SettleLeftCards(h()));
+        const std::vector<Taken> sent = taken(c.before + 1);
+        ASSERT_EQ(int(sent.size()), c.before + 1);
+        EXPECT_EQ(sent.back().kind, u("NCN"));
+        EXPECT_TRUE(routines().pendingCards().isEmpty());
+        TearDown();
+    }
+}
+
 // What confirms a sale's card is its voucher's end, and the cashier hears of
 // a voucher that did not reach the paper: one that would not open (no card
 // payment in the last coupon), or none at all for a copy count of 0.
