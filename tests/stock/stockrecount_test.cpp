@@ -198,6 +198,27 @@ TEST_F(StockRecount, ARecountThatCannotReadTheMovementsSaysSo)
     EXPECT_EQ(value(QStringLiteral("select saldo+0 from estoquecopia")), QStringLiteral("999")) << "nothing written";
 }
 
+// The full recount whose balances could not be counted says so instead of
+// its success, and leaves the balances as they were.
+TEST_F(StockRecount, AFullRecountWhoseBalancesFailedIsNotToldAsDone)
+{
+    product(QStringLiteral("P"));
+    document(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("CP-00000001/24"), QStringLiteral("2"),
+             QStringLiteral("2024-01-05"), {QStringLiteral("'P',10,'2','UN'")});
+    run(QStringLiteral("update estoque set saldo=999"));
+    // The server refuses the balances' write.
+    run(QStringLiteral("create trigger recusa_saldo before update on estoque for each row begin if not (new.saldo<=>old.saldo) "
+                       "then signal sqlstate '45000' set message_text='saldo recusado'; end if; end"));
+    struct Drop {
+        ~Drop() { run(QStringLiteral("drop trigger if exists recusa_saldo")); }
+    } drop;
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(stock::internal::StockRecount(hub()).ContagemEstoque());
+    ASSERT_FALSE(boxTexts().isEmpty());
+    EXPECT_TRUE(boxTexts().last().contains(QStringLiteral("os Saldos do Estoque não foram recontados"))) << qPrintable(boxTexts().last());
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("999"));
+}
+
 TEST_F(StockRecount, OneRecountAtATimeInTheNetwork)
 {
     product(QStringLiteral("P"));

@@ -436,7 +436,8 @@ bool StockRecount::ContagemEstoque() const
     hub.sql().ExecNetworkSql(QStringLiteral("update estoque set Tributaria='000' where CobrarIcms='T' and Tributaria='' or (Tributaria is null)"));
     hub.sql().ExecNetworkSql(QStringLiteral("update estoque set Ativo='S' where (Ativo is null) or (Ativo='')"));
 
-    recountMovements(QStringLiteral("estoque"), QStringLiteral("9999-12-30"), QString(), QString(), QString(), QString(), true);
+    const bool balancesCounted =
+        recountMovements(QStringLiteral("estoque"), QStringLiteral("9999-12-30"), QString(), QString(), QString(), QString(), true);
 
     // Serial numbers: what was bought, less what went out, plus what came back.
     if (!hub.sql().IsNetworkTableEmpty(QStringLiteral("seriecp"), QStringLiteral("recno"), QString())) {
@@ -520,6 +521,16 @@ bool StockRecount::ContagemEstoque() const
     // Before the login (a new installation's first start) nobody is greeted.
     const QString nickname = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
     const QString greeting = nickname.isEmpty() ? QString() : nickname + QStringLiteral(", ");
+    if (!balancesCounted) {
+        // The balances are written in one step or not at all: they stand as
+        // they were, and the cashier must not read them as recounted.
+        ui::ShowMessageBox(greeting
+                               + QStringLiteral("os Saldos do Estoque não foram recontados (o motivo está no arquivo de Log) e "
+                                                "continuam como estavam: faça a Contagem de Estoque de novo !!! Duração da Contagem = ")
+                               + elapsed,
+                           QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clYellow);
+        return false;
+    }
     ui::ShowMessageBox(lost == 0 ? greeting + QStringLiteral("Contagem Concluída com Sucesso !!! Duração da Contagem = ") + elapsed
                                  : greeting
                                + QStringLiteral("Foram Detectados Registros perdidos em seus arquivos, estes registros foram "
