@@ -10,12 +10,37 @@
 #include "admin/rights/direitos.h"
 #include "admin/senhaen.h"
 #include "shell/components/windowhelpers.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
+#include "shell/hub/rights.h"
+#include "shell/routines/text.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include <QListWidget>
 
 namespace admin {
+
+namespace {
+
+// The configuration and the users editor open only for a user who holds
+// their right, whichever way he comes (the menu's buttons are off without
+// it, a trade's first-day panel offers the configuration to anyone): any
+// other user is told who may do it.
+bool mayOpen(shell::HubContext& hub, const QString& right, const QString& screen)
+{
+    if (hub.rights().UserHasRight(right))
+        return true;
+    const QStringList holders = hub.rights().UsersWithRight(right);
+    const QString who = holders.isEmpty() ? QStringLiteral("o supervisor, que dá esse direito em Utilitários › Direitos")
+                                          : holders.join(QStringLiteral(", "));
+    ui::ShowMessageBox(shell::withNickname(QStringLiteral("você não tem direito ") + screen
+                                           + QStringLiteral(", quem pode fazê-lo: ") + who + QStringLiteral(" !!!")),
+                       QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+    return false;
+}
+
+} // namespace
 
 const QStringList& printLayoutCatalogue() { return internal::TotalImpressao(); }
 const QStringList& conversionCatalogue() { return internal::TotalConversao(); }
@@ -76,6 +101,8 @@ void registerScreens()
     });
     // The configuration screen, modal; an open one comes to the front.
     shell::Screens::registerOpener(admin::screens::MontaTela, [](const shell::ScreenRequest& r) {
+        if (!mayOpen(r.hub, QStringLiteral("utilitarioconfigurar"), QStringLiteral("à Configuração Global (Utilitários › Config)")))
+            return;
         bool created = false;
         auto* screen = shell::Screens::openSingle<internal::TConfiguracaoGlobal>(
             [&] { return new internal::TConfiguracaoGlobal(r.hub, r.parent); }, &created);
@@ -88,9 +115,15 @@ void registerScreens()
         screen->firstEntry = r.args.value(0);
         screen->MontaTela(nullptr);
         screen->exec();
+        // What the configuration changed is taken up at once (the fiscal
+        // printer's driver started ...), from whichever screen it was opened.
+        if (!ui::programEndRequested())
+            shell::Screens::openIfPublished(r.hub, shell::screens::AssimilaConfig);
     });
     // The users and rights editor, not modal; an open one comes to the front.
     shell::Screens::registerOpener(admin::screens::EditarDireitosNovo, [](const shell::ScreenRequest& r) {
+        if (!mayOpen(r.hub, QStringLiteral("utilitariodireitos"), QStringLiteral("aos Usuários e Direitos (Utilitários › Direitos)")))
+            return;
         internal::TDireitos::EditarDireitosNovo(r.hub, r.parent);
     });
 }

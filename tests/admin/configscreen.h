@@ -39,13 +39,14 @@ protected:
     {
         createHub(QStringLiteral("cfgg"));
         for (const char* table : {"configgr", "loc\\configgrl", "contador", "vendedor", "cliente", "mesas", "formapag",
-                                  "caixa", "venda", "recpag", "lg", "natureza", "ccustop", "ccustos", "fornec",
+                                  "caixa", "venda", "recpag", "lg", "senhagr", "natureza", "ccustop", "ccustos", "fornec",
                                   "conta", "estado", "atividad", "empresa", "migratxt", "estoque"})
             dm().runBuilder(QLatin1String(table), false);
     }
     void SetUp() override
     {
         hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
+        hub().ListaDireitos = {QStringLiteral("utilitarioconfigurar")};
         hub().setSetting(QStringLiteral("IpServidor"), QString());
         hub().setSetting(QStringLiteral("IpLocal"), QStringLiteral("10.0.0.5"));
         hub().WriteCountryProfile(QStringLiteral("BRASIL"));

@@ -8,7 +8,10 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
+#include "shell/components/firstdayneeds.h"
 #include "shell/components/optiontree.h"
+#include "shell/dialogs/f3sql.h"
+#include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/hub/context.h"
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -180,6 +184,87 @@ TEST_F(Configuracao, ValidatedEditsFindActiveStaffOnly)
     EXPECT_EQ(value(QStringLiteral("select vendavendedor from configgr")), QStringLiteral("MARIA D'AVILA"));
 }
 
+// A name its table refuses never reaches the row, whichever way the row is
+// stored next: Esc answered "SIM", an option stored at once, or the save
+// after the look-up window took the name as typed (Ctrl+A).
+TEST_F(Configuracao, ARefusedLookUpValueIsNeverStored)
+{
+    exec(QStringLiteral("insert into vendedor (nome,demissao) values ('JOAO','2024-01-10')"));
+    exec(QStringLiteral("update configgr set vendavendedor='', configuracao='[A]<G>(I){k1}[F]\r\n'"));
+    const QString stored = QStringLiteral("select concat(vendavendedor,'|',configuracao) from configgr");
+    open();
+    go(QStringLiteral("Pagamento"));
+    QLineEdit* seller = edit(QStringLiteral("vendavendedor"));
+    ASSERT_TRUE(seller);
+    seller->setFocus();
+    QTest::keyClicks(seller, QStringLiteral("JOAO"));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    QTest::keyClick(seller, Qt::Key_Escape);
+    EXPECT_EQ(shownTexts(), (QStringList{"ANA, Deseja Gravar as Alterações da Configuração ?",
+                                         "ANA, Conteúdo Inexistente [JOAO] !!!"}));
+    ASSERT_TRUE(screen_ && screen_->isVisible());
+    EXPECT_EQ(value(stored), QStringLiteral("|[A]<G>(I){k1}[F]\r\n"));
+
+    type(seller, QStringLiteral("JOAO"));
+    // The focus sent back to the edit reaches it.
+    QApplication::processEvents();
+    go(QStringLiteral("Geral Rede"));
+    shell::TOptionTree* tree = screen_->TreeDirRede;
+    tree->expandAll();
+    QTreeWidgetItem* option = tree->topLevelItem(0)->child(0)->child(0);
+    doubleClickAt(tree, tree->visualItemRect(option).center());
+    EXPECT_EQ(value(stored), QStringLiteral("|[A]<G>(I){k1}[T]\r\n"));
+
+    go(QStringLiteral("Pagamento"));
+    QToolButton* search = nullptr;
+    for (QToolButton* b : screen_->lookupPictures())
+        if (b->objectName().startsWith(QStringLiteral("Imvendavendedor")))
+            search = b;
+    ASSERT_TRUE(search);
+    const OnShown<shell::TF3AjudaSql> typedInTheList([](shell::TF3AjudaSql* list) {
+        QTest::keyClicks(list->EditF2, QStringLiteral("JOAO"));
+        QTest::keyClick(list->EditF2, Qt::Key_A, Qt::ControlModifier);
+    });
+    QTest::mouseClick(search, Qt::LeftButton);
+    ASSERT_EQ(typedInTheList.times, 1);
+    EXPECT_EQ(seller->text(), QStringLiteral("JOAO"));
+    save();
+    EXPECT_EQ(shownTexts(), QStringList{"ANA, Conteúdo Inexistente [JOAO] !!!"});
+    EXPECT_EQ(seller->text(), QString());
+    EXPECT_EQ(value(stored), QStringLiteral("|[A]<G>(I){k1}[T]\r\n"));
+}
+
+// A counter typed as no whole number is refused by its name, never stored
+// as 0; a number typed is stored.
+TEST_F(Configuracao, ACounterThatIsNoWholeNumberIsRefused)
+{
+    exec(QStringLiteral("update contador set NUMNOTAFISCAL=15, numnotafiscalservico=7"));
+    open();
+    go(QStringLiteral("Numeração do Contador"));
+    const struct {
+        QLineEdit* TConfiguracaoGlobal::*edit;
+        const char* typed;
+        const char* message;  // empty when stored
+        const char* stored;
+    } cases[] = {
+        {&TConfiguracaoGlobal::EdNotaFiscal, "12O", "ANA o contador Nota Fiscal está Incorreto, o Valor deve ser maior que zero, Verifique.", "15/7"},
+        {&TConfiguracaoGlobal::EdNotaFiscalServico, "-5", "ANA o contador Nota Fiscal Serviços está Incorreto, o Valor deve ser maior que zero, Verifique.", "15/7"},
+        {&TConfiguracaoGlobal::EdNotaFiscalServico, "1,5", "ANA o contador Nota Fiscal Serviços está Incorreto, o Valor deve ser maior que zero, Verifique.", "15/7"},
+        {&TConfiguracaoGlobal::EdNotaFiscal, "120", "", "120/7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* e = screen_->*c.edit;
+        type(e, QString::fromLatin1(c.typed));
+        save();
+        EXPECT_EQ(shownTexts(), QStringList{QString::fromUtf8(*c.message ? c.message : "Alterações Gravadas !!!")});
+        EXPECT_EQ(value(QStringLiteral("select concat(NUMNOTAFISCAL,'/',numnotafiscalservico) from contador")),
+                  QString::fromLatin1(c.stored));
+        type(e, e == screen_->EdNotaFiscal ? QStringLiteral("15") : QStringLiteral("7"));
+    }
+}
+
 TEST_F(Configuracao, ANetworkOptionIsStoredAtOnceKeepingOtherWorkstationsToggles)
 {
     exec(QStringLiteral("update configgr set configuracao=") + db::quote(QStringLiteral(
@@ -273,6 +358,65 @@ TEST_F(Configuracao, TheMenuOpensItThroughTheScreenTable)
     shell::Screens::open(hub(), QStringLiteral("TConfiguracaoGlobal.MontaTela"), {QStringLiteral("Impressora Fiscal")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(shown, QStringLiteral("Impressora Fiscal"));
+}
+
+// The configuration opens for a user who holds its right, whichever screen
+// offers it: a trade's first-day panel tells anyone else who may do it and
+// keeps the need shown; once the screen closes, the menu takes up what it
+// changed (the fiscal printer's driver ...).
+TEST_F(Configuracao, AFirstDayPanelOpensItOnlyWithItsRightAndTheMenuTakesItUp)
+{
+    admin::registerScreens();
+    exec(QStringLiteral("delete from senhagr"));
+    exec(QStringLiteral("insert into senhagr (apelido,direitos) values "
+                        "('GERENTE','[Utilitários]<Menu Principal>(Config)|Ver!{utilitarioconfigurar}[T]\r\n'),"
+                        "('BETO','[Utilitários]<Menu Principal>(Config)|Ver!{utilitarioconfigurar}[F]\r\n')"));
+    int takenUp = 0;
+    const shell::ScopedOpener menu(QString(shell::screens::AssimilaConfig), [&](const shell::ScreenRequest&) { ++takenUp; });
+    QWidget trade;
+    auto* panel = new shell::FirstDayNeeds(hub(), &trade, &trade,
+                                           {QStringLiteral("PnPrimeiroDia"), QStringLiteral("LbPrimeiroDia"),
+                                            QStringLiteral("Falta:"), QStringLiteral("BtFechar"), QStringLiteral("Fechar")});
+    panel->setNeeds({{QStringLiteral("BtFalta0"), QStringLiteral("O modelo da impressora fiscal"),
+                      QStringLiteral("Impressora Fiscal"), QString(admin::screens::MontaTela),
+                      {QStringLiteral("Impressora Fiscal")}}});
+    trade.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&trade));
+    auto* need = panel->findChild<QPushButton*>(QStringLiteral("BtFalta0"));
+    ASSERT_TRUE(need);
+
+    hub().ListaDireitos = {QStringLiteral("vendasver")};
+    ui::MessageBoxScript::clear();
+    bool opened = false;
+    whenShown([&] {
+        if (auto* open = TConfiguracaoGlobal::aberta()) {
+            opened = true;
+            QTest::keyClick(open, Qt::Key_Escape);
+        }
+    });
+    QTest::mouseClick(need, Qt::LeftButton);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(shownTexts(), QStringList{"ANA, você não tem direito à Configuração Global (Utilitários › Config), "
+                                        "quem pode fazê-lo: GERENTE !!!"});
+    EXPECT_FALSE(TConfiguracaoGlobal::aberta());
+    EXPECT_TRUE(need->isVisible());
+    EXPECT_EQ(takenUp, 0);
+
+    hub().ListaDireitos = {QStringLiteral("utilitarioconfigurar")};
+    QString shown;
+    whenShown([&] {
+        auto* open = TConfiguracaoGlobal::aberta();
+        ASSERT_TRUE(open);
+        shown = open->tree->currentItem() ? open->tree->currentItem()->text() : QString();
+        EXPECT_EQ(takenUp, 0);
+        QTest::keyClick(open, Qt::Key_Escape);
+    });
+    QTest::mouseClick(need, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown, QStringLiteral("Impressora Fiscal"));
+    EXPECT_EQ(takenUp, 1);
 }
 
 // Opened as the menu opens it (modal), on a 1024x768 screen: the window, its

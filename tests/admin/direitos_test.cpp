@@ -429,6 +429,14 @@ TEST_F(Direitos, OneEditorIsOpenAtATime)
     addUser(QStringLiteral("ANA"), QStringLiteral("SUPERVISOR"));
     exec(QStringLiteral("delete from ") + hub().auditLog().auditTableName());
     admin::registerScreens();
+    // Only a user who holds its right opens it.
+    hub().ListaDireitos = {QStringLiteral("vendasver")};
+    ui::MessageBoxScript::clear();
+    shell::Screens::open(hub(), QStringLiteral("TDireitos.EditarDireitosNovo"), {QStringLiteral("R")});
+    EXPECT_EQ(shownTexts(), QStringList{"ANA, você não tem direito aos Usuários e Direitos (Utilitários › Direitos), "
+                                        "quem pode fazê-lo: o supervisor, que dá esse direito em Utilitários › Direitos !!!"});
+    EXPECT_FALSE(TDireitos::aberto());
+    hub().ListaDireitos = {QStringLiteral("utilitariodireitos")};
     shell::Screens::open(hub(), QStringLiteral("TDireitos.EditarDireitosNovo"), {QStringLiteral("R")});
     editor_ = TDireitos::aberto();
     ASSERT_TRUE(editor_);

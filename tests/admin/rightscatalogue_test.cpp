@@ -146,6 +146,9 @@ const QStringList kForwarders = {
     QStringLiteral("videorental/cndesconto.cpp: right"),
     // the lookup tables' view rights, the same keys the main menu's editors check
     QStringLiteral("finance/ledger/cprcontas.cpp: QString::fromUtf16(t->right)"),
+    // the configuration's and the users editor's openers: the keys of their
+    // menu buttons, written beside the openers
+    QStringLiteral("admin/admin_api.cpp: right"),
 };
 
 // The keys made by adding an action to a word: the vehicle lists of the

@@ -303,7 +303,8 @@ QLineEdit* TConfiguracaoGlobal::field(QFormLayout* f, const QString& label, db::
     if (!rule.isEmpty()) {
         edit->setToolTip(rule);
         validatedEdits_ << edit;
-        controls_->setAfterLeave(edit, [this](QWidget* w) { validate(static_cast<QLineEdit*>(w)); });
+        // A value its table does not hold never reaches the row.
+        controls_->setRule(edit, [this, edit](QString& text) { return validate(edit, text); });
     }
     f->addRow(shown, line);
     return edit;
@@ -831,6 +832,7 @@ void TConfiguracaoGlobal::openRows()
     hub_.sql().OpenQueryRetrying(Contador, hub_.ZivaraRede, u"select * from contador"_s, true);
     hub_.sql().OpenQueryRetrying(ConfigCn, hub_.ZivaraLocal, u"select * from configcn"_s, true);
     controls_->load();
+    rememberLookups();
     showRentalTicks();
 }
 
@@ -1054,6 +1056,32 @@ bool TConfiguracaoGlobal::GravarConfigClick()
     // A value refused by its column stops the save (its message was shown).
     if (!controls_->commitAll())
         return false;
+    // A looked-up value that reached its row by another way than typing (a
+    // look-up window's typed text) is checked as a typed one; refused, the
+    // column goes back to what was read.
+    for (QLineEdit* e : std::as_const(validatedEdits_)) {
+        db::Query* row = controls_->datasetOf(e);
+        if (!row || !row->isOpen() || row->isEmpty())
+            continue;
+        const db::Field column = row->fieldByName(controls_->columnOf(e));
+        if (column.asString() == lookupsRead_.value(e) || validate(e, column.asString()))
+            continue;
+        column.setAsString(lookupsRead_.value(e));
+        controls_->load(row);
+        return false;
+    }
+    // The invoice counters: an empty edit is 0; anything else must be a
+    // whole number, never read as 0.
+    for (QLineEdit* e : {EdNotaFiscal, EdNotaFiscalServico}) {
+        if (e->text().trimmed().isEmpty())
+            e->setText(u"0"_s);
+        const QString label = e == EdNotaFiscal ? u"o contador Nota Fiscal"_s : u"o contador Nota Fiscal Serviços"_s;
+        // A sign is refused as any other mark: a counter is never negative.
+        const QString typed = e->text().trimmed();
+        if (e->text() != (e == EdNotaFiscal ? shownNotaFiscal_ : shownNotaServico_)
+            && !ui::runGuarded([&] { shell::ValidateIntegerText(typed.startsWith(u'-') ? QString() : typed, label, e); }))
+            return false;
+    }
     // 1. The workstation row.
     if (ConfigGrL.state() != db::DatasetState::Browse && ConfigGrL.state() != db::DatasetState::Inactive)
         ConfigGrL.post();
@@ -1090,9 +1118,6 @@ bool TConfiguracaoGlobal::GravarConfigClick()
     }
     // 5. The invoice counters, only when their edits were changed: a till
     // may have advanced them meanwhile.
-    for (QLineEdit* e : {EdNotaFiscal, EdNotaFiscalServico})
-        if (e->text().trimmed().isEmpty())
-            e->setText(u"0"_s);
     const bool invoiceChanged = EdNotaFiscal->text() != shownNotaFiscal_;
     const bool serviceChanged = EdNotaFiscalServico->text() != shownNotaServico_;
     const bool countersEdited = Contador.state() == db::DatasetState::Edit || Contador.state() == db::DatasetState::Insert;
@@ -1107,6 +1132,7 @@ bool TConfiguracaoGlobal::GravarConfigClick()
     }
     // 6. and 7.
     ui::ShowMessageBox(u"Alterações Gravadas !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+    rememberLookups();
     controls_->load();
     AssimilaLocal();
     // 8. The workshop logo, while its tab is the one shown, goes to its files.
@@ -1153,39 +1179,44 @@ void TConfiguracaoGlobal::CapturaClick(QToolButton* picture)
     controls_->load(lookup.row);
 }
 
-void TConfiguracaoGlobal::validate(QLineEdit* edit)
+bool TConfiguracaoGlobal::validate(QLineEdit* edit, const QString& text)
 {
     // Sending the focus back makes the edit that had just taken it leave in
     // turn: two edits holding unknown contents would send it back and forth
     // without end. The one being sent back to is checked again when left.
     static bool sendingBack = false;
-    if (sendingBack)
-        return;
     const RuleParts rule = parseRule(edit->toolTip());
-    db::Query* row = controls_->datasetOf(edit);
-    if (!row || !row->isOpen() || row->isEmpty() || rule.table.isEmpty())
-        return;
-    const QString value = row->fieldByName(controls_->columnOf(edit)).asString().trimmed();
-    if (value.isEmpty())
-        return;
+    const QString value = text.trimmed();
+    if (value.isEmpty() || rule.table.isEmpty())
+        return true;
     db::Query scratch(&hub_.ZivaraRede);
     const bool found = hub_.sql().LocateFields(scratch, hub_.ZivaraRede, rule.table.toLower(), rule.key, value, rule.fields,
                                                rule.where);
     scratch.close();
-    if (found)
-        return;
+    if (found || sendingBack)
+        return found;
     ui::ShowMessageBox(nickname() + u", Conteúdo Inexistente ["_s + value + u"] !!!"_s, u"Atenção"_s, u"OK"_s, 0,
                        ui::clRed);
     QPointer<QLineEdit> back(edit);
     QTimer::singleShot(0, this, [back] {
-        if (back)
+        if (back && back->isVisible())
             back->setFocus();
     });
-    {
+    if (edit->isVisible()) {
         const QScopedValueRollback guard(sendingBack, true);
-        back->setFocus();
+        edit->setFocus();
     }
-    ui::quietAbort();
+    return false;
+}
+
+void TConfiguracaoGlobal::rememberLookups()
+{
+    lookupsRead_.clear();
+    for (QLineEdit* e : std::as_const(validatedEdits_)) {
+        const db::Query* row = controls_->datasetOf(e);
+        if (row && row->isOpen() && !row->isEmpty())
+            lookupsRead_.insert(e, row->fieldByName(controls_->columnOf(e)).asString());
+    }
 }
 
 bool TConfiguracaoGlobal::eventFilter(QObject* watched, QEvent* event)

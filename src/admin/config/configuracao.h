@@ -297,7 +297,11 @@ private:
     void devicePageShown(const QString& name);
     void fillScaleLists(bool toledo);
     QString localValue(const QString& column) const;
-    void validate(QLineEdit* edit);
+    // Whether the table of a validated edit holds the value (empty: yes);
+    // a refusal is shown and the focus sent back to the edit.
+    bool validate(QLineEdit* edit, const QString& text);
+    // The values of the validated edits' columns as read from their rows.
+    void rememberLookups();
     bool offlineTillAllowed(bool turningOn);
     QString nickname() const;
     void BeforePostRede(db::Query& row);
@@ -321,6 +325,7 @@ private:
     QHash<QToolButton*, Lookup> lookups_;
     QList<QToolButton*> lookupPictures_;
     QList<QLineEdit*> validatedEdits_;
+    QHash<QLineEdit*, QString> lookupsRead_;
     QHash<QString, QWidget*> pages_;
     QString shownNotaFiscal_;
     QString shownNotaServico_;

@@ -54,6 +54,16 @@ bool Rights::NicknameHasRight(const QString& nickname, const QString& key) const
            && !q.isEmpty();
 }
 
+QStringList Rights::UsersWithRight(const QString& key) const
+{
+    QStringList users;
+    db::Query q;
+    if (hub_.OpenQueryRetrying(q, hub_.ZivaraRede, QStringLiteral("select apelido from senhagr where ") + holdersOf(key), true))
+        for (q.first(); !q.eof(); q.next())
+            users << q.field(0).asString();
+    return users;
+}
+
 bool Rights::AuthorizeBySupervisor(const QString& caption, const QString& rightKey, const QString& logText,
                                          bool showReason, ui::TColor colour, double discount)
 {
@@ -62,11 +72,7 @@ bool Rights::AuthorizeBySupervisor(const QString& caption, const QString& rightK
 
     // The users who may release: those holding the right, or the supervisors.
     if (key.toUpper() != QLatin1String("SUPERVISOR")) {
-        const QString sql = QStringLiteral("select apelido from senhagr where ") + holdersOf(key);
-        db::Query releasers;
-        if (hub_.OpenQueryRetrying(releasers, hub_.ZivaraRede, sql, true))
-            for (releasers.first(); !releasers.eof(); releasers.next())
-                dialog.ApelidoAutorizacaoSenha->addItem(releasers.field(0).asString());
+        dialog.ApelidoAutorizacaoSenha->addItems(UsersWithRight(key));
         dialog.setWindowTitle(caption);
     } else {
         hub_.FillComboFromTable(dialog.ApelidoAutorizacaoSenha, hub_.ZivaraRede, QStringLiteral("senhagr"), QStringLiteral("apelido"),

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/color.h"
 #include <QString>
+#include <QStringList>
 
 namespace shell {
 
@@ -20,6 +21,8 @@ public:
     // Whether the user of that nickname holds the right key (a release
     // typed by another user is decided by the releaser's own rights).
     bool NicknameHasRight(const QString& nickname, const QString& key) const;
+    // The nicknames of the users who hold the right key.
+    QStringList UsersWithRight(const QString& key) const;
     // Lets another user who holds the right key (supervisors only for the
     // key "Supervisor") release an action on the spot, by his password or by
     // his formula's answer to a random challenge. True when released; every

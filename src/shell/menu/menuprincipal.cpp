@@ -126,6 +126,8 @@ TMenuPrincipal::TMenuPrincipal(TFormDazivid& hub, QWidget* parent) : QMainWindow
     Screens::registerOpener(shell::screens::EditarEspecial, [this](const ScreenRequest& r) {
         EditarEspecial(r.args.value(0), r.args.value(1));
     });
+    // The configuration screen, however it was opened, is followed by this.
+    Screens::registerOpener(shell::screens::AssimilaConfig, [this](const ScreenRequest&) { AssimilaConfig(); });
 
     TimerPocketCaixa = new QTimer(this);
     TimerPocketCaixa->setObjectName(QStringLiteral("TimerPocketCaixa"));
@@ -154,6 +156,7 @@ TMenuPrincipal::TMenuPrincipal(TFormDazivid& hub, QWidget* parent) : QMainWindow
 TMenuPrincipal::~TMenuPrincipal()
 {
     Screens::unregisterOpener(shell::screens::EditarEspecial);
+    Screens::unregisterOpener(shell::screens::AssimilaConfig);
     TimerPocketCaixa->stop();
     TimerPocketRuzavir->stop();
     ReativaTimer->stop();
@@ -949,8 +952,8 @@ void TMenuPrincipal::special(const QString& name)
         openFor(reports::screens::TGraficos, {});
     } else if (name == QLatin1String("BtMenuConfig")) {
         hub->WriteAuditLog(QStringLiteral("Configuração"), QStringLiteral("Configuração Global"));
+        // Its opener takes the configuration up when the screen closes.
         openFor(admin::screens::MontaTela, {});
-        AssimilaConfig();
     } else if (name == QLatin1String("BtMenuRivuna")) {
         if (!QFile::exists(hub->inProgramFolder(QStringLiteral("rivuna")))) {
             ui::ShowMessageBox(withNickname(QStringLiteral("não encontrei o programa Rivuna na pasta do sistema; ele recebe as novas versões e troca dados com as empresas remotas pela internet, por favor verifique a instalação !!!")),

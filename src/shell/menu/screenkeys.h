@@ -10,6 +10,9 @@
 namespace shell::screens {
 // A record opened by its kind ("Financeiro", "Movimento" ...) and its key.
 inline constexpr QLatin1String EditarEspecial{"TMenuPrincipal.EditarEspecial"};
+// The configuration taken up by the main menu after the configuration screen
+// closed: the title, the buttons, the fiscal printer's driver, the terminals.
+inline constexpr QLatin1String AssimilaConfig{"TMenuPrincipal.AssimilaConfig"};
 // The calculator {mode: "N" shown without waiting, any other modal}.
 inline constexpr QLatin1String ShowCalculator{"ShowCalculator"};
 } // namespace shell::screens
