@@ -221,6 +221,8 @@ TEST_F(Direitos, TheUsersOwnSignatureCountsAtOnce)
     hub().setSetting(QStringLiteral("EmailAssinatura"), QString());
     open();
     editor_->Pg->setCurrentWidget(editor_->PgInternet);
+    // The mail password is never shown.
+    EXPECT_EQ(editor_->DbEmailSenha->echoMode(), QLineEdit::Password);
     // Another user's signature is his own.
     ASSERT_TRUE(editor_->selectUser(QStringLiteral("BETO")));
     type(editor_->DbEmailAssinatura, QStringLiteral("beto@loja.com.br"));
@@ -345,6 +347,76 @@ TEST_F(Direitos, DeletingKeepsOneSupervisor)
     ASSERT_TRUE(editor_->selectUser(QStringLiteral("CARLOS")));
     click(editor_->ExcluirSenha, QStringLiteral("SIM"));
     EXPECT_EQ(value(QStringLiteral("select group_concat(apelido) from senhagr")), QStringLiteral("ANA"));
+}
+
+// The user's discount limit is read as typed ("7.5" is 7,50); a text that
+// is no number, or a negative one, would stand for no limit at a release:
+// refused by the field's name, the stored limit kept.
+TEST_F(Direitos, TheDiscountLimitIsReadAsTypedAndNoNumberIsRefused)
+{
+    addUser(QStringLiteral("ANA"), QStringLiteral("SUPERVISOR"));
+    addUser(QStringLiteral("BETO"));
+    exec(QStringLiteral("update senhagr set descontopercentual=3 where apelido='BETO'"));
+    const QString notANumber = QStringLiteral(
+        "ANA o Desconto % máximo está Incorreto, o Valor Padrão deve ser do tipo [312875,34] sem pontos e virgula "
+        "apenas nos centavos, por favor Verifique.");
+    const struct {
+        const char* typed;
+        QString refusal;    // empty when taken
+        const char* cents;  // the stored limit, in hundredths
+    } cases[] = {
+        {"7.5", {}, "750"},
+        {"10%", notANumber, "750"},
+        {"abc", notANumber, "750"},
+        {"-5", QStringLiteral("ANA, o Desconto % máximo não pode ser negativo (em branco ou 0: sem limite) !!!"), "750"},
+        {"12,5", {}, "1250"},
+        {"", {}, "0"},
+    };
+    open();
+    ASSERT_TRUE(editor_->selectUser(QStringLiteral("BETO")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::MessageBoxScript::clear();
+        type(editor_->DbDesconto, QString::fromLatin1(c.typed));
+        QTest::keyClick(editor_->DbDesconto, Qt::Key_Tab);
+        EXPECT_EQ(shownTexts(), c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
+        click(editor_->GravarDireito);
+        EXPECT_EQ(value(QStringLiteral("select cast(round(descontopercentual*100) as signed) from senhagr where apelido='BETO'")),
+                  QString::fromLatin1(c.cents));
+    }
+}
+
+// The last supervisor is neither deleted nor saved as NORMAL, whatever the
+// type list shows meanwhile; with a second supervisor he may become NORMAL.
+TEST_F(Direitos, TheLastSupervisorStaysOne)
+{
+    addUser(QStringLiteral("ANA"), QStringLiteral("SUPERVISOR"));
+    addUser(QStringLiteral("BETO"));
+    open();
+    ASSERT_TRUE(editor_->selectUser(QStringLiteral("ANA")));
+    auto makeNormal = [this] {
+        editor_->DbTipoUsuario->setFocus();
+        QTest::keyClick(editor_->DbTipoUsuario, Qt::Key_Up);
+        ASSERT_EQ(editor_->DbTipoUsuario->currentText(), QStringLiteral("NORMAL"));
+    };
+    const QString type = QStringLiteral("select tipousuario from senhagr where apelido='ANA'");
+    makeNormal();
+    click(editor_->GravarDireito);
+    EXPECT_EQ(shownTexts(), QStringList{"Não é possível tornar este usuário NORMAL pois o sistema Ficará sem Supervisor. "
+                                        "É necessário criar outro Supervisor antes !!!"});
+    EXPECT_EQ(value(type), QStringLiteral("SUPERVISOR"));
+
+    // The list still shows NORMAL.
+    ASSERT_EQ(editor_->DbTipoUsuario->currentText(), QStringLiteral("NORMAL"));
+    click(editor_->ExcluirSenha, QStringLiteral("SIM"));
+    ASSERT_EQ(shownTexts().size(), 2);
+    EXPECT_TRUE(shownTexts()[1].contains(QStringLiteral("Ficará sem Supervisor"))) << qPrintable(shownTexts()[1]);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from senhagr")), QStringLiteral("2"));
+
+    exec(QStringLiteral("update senhagr set tipousuario='SUPERVISOR' where apelido='BETO'"));
+    click(editor_->GravarDireito);
+    EXPECT_TRUE(shownTexts().isEmpty()) << qPrintable(shownTexts().join(u'|'));
+    EXPECT_EQ(value(type), QStringLiteral("NORMAL"));
 }
 
 TEST_F(Direitos, AClonePendingItsDataBlocksASecondOne)

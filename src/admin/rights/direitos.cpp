@@ -318,6 +318,7 @@ void TDireitos::buildForm()
     DbEmailAssinatura = edit("DbEmailAssinatura", PgInternet);
     DbEmailUsuario = edit("DbEmailUsuario", PgInternet);
     DbEmailSenha = edit("DbEmailSenha", PgInternet);
+    DbEmailSenha->setEchoMode(QLineEdit::Password);
     internet->addRow(caption(u"Assinatura Email"_s, PgInternet), DbEmailAssinatura);
     internet->addRow(caption(u"Login Usuário"_s, PgInternet), DbEmailUsuario);
     internet->addRow(caption(u"Login Senha"_s, PgInternet), DbEmailSenha);
@@ -351,8 +352,20 @@ void TDireitos::buildForm()
     controls_->bind(DbNome, &SenhaGr, u"nome"_s);
     controls_->bind(DbTipoUsuario, &SenhaGr, u"tipousuario"_s);
     controls_->bind(DbSexo, &SenhaGr, u"sexo"_s);
-    controls_->bind(DbDesconto, &SenhaGr, u"descontopercentual"_s, [](QString& text) {
-        text = shell::FormatNumberText(shell::ParseFloatText(text), 2);
+    controls_->bind(DbDesconto, &SenhaGr, u"descontopercentual"_s, [this](QString& text) {
+        // Read as a typed amount ("7.5" is 7,50); empty is 0, no limit. A
+        // text that is no number, or a negative one, would be read as no
+        // limit too: refused.
+        const QString amount = shell::TypedAmountText(text);
+        double limit = 0;
+        if (!amount.isEmpty()) {
+            if (!shell::TryTextToFloat(QString(amount).remove(u'.'), limit))
+                shell::ValidateAmountText(amount, u"o Desconto % máximo"_s, DbDesconto);
+            if (limit < 0)
+                refuse(hubNickname() + u", o Desconto % máximo não pode ser negativo (em branco ou 0: sem limite) !!!"_s,
+                       DbDesconto);
+        }
+        text = shell::FormatNumberText(limit, 2);
         return true;
     });
     controls_->bind(DbSetor, &SenhaGr, u"setor"_s);
@@ -647,7 +660,9 @@ void TDireitos::IncluirSenhaClick()
 
 void TDireitos::GravarDireitoClick()
 {
-    controls_->commitAll(&SenhaGr);
+    // A value refused by its field stops the save (its message was shown).
+    if (!controls_->commitAll(&SenhaGr))
+        ui::quietAbort();
     const auto field = [this](const char* name) { return SenhaGr.fieldByName(QLatin1String(name)).asString().trimmed(); };
     if (!SenhaGr.isOpen() || (SenhaGr.isEmpty() && SenhaGr.state() != db::DatasetState::Insert))
         return;
@@ -673,6 +688,13 @@ void TDireitos::GravarDireitoClick()
         refuse(hubNickname() + u", o Apelido [ "_s + nickname + u" ] já pertence a outro usuário, Verifique !!!"_s,
                DbApelido);
     }
+    // The last supervisor stays one.
+    if (!recno.isEmpty() && field("tipousuario").toUpper() != u"SUPERVISOR"_s && lastSupervisor(recno)) {
+        Pg->setCurrentWidget(PgComplemento);
+        refuse(u"Não é possível tornar este usuário NORMAL pois o sistema Ficará sem Supervisor. É necessário criar "
+               "outro Supervisor antes !!!"_s,
+               DbTipoUsuario);
+    }
     EditRow(SenhaGr);
     BeforePost();
     storeUser();
@@ -680,6 +702,16 @@ void TDireitos::GravarDireitoClick()
         VisiEmp.post();
         showCompanies();
     }
+}
+
+bool TDireitos::lastSupervisor(const QString& recno) const
+{
+    db::Query q(&hub_.ZivaraRede);
+    return q.open(u"select count(*) from senhagr where recno="_s + db::quote(recno)
+                  + u" and upper(trim(TipoUsuario))='SUPERVISOR' and not exists (select 1 from senhagr s where "
+                    "upper(trim(s.TipoUsuario))='SUPERVISOR' and s.recno<>"_s
+                  + db::quote(recno) + u")"_s)
+        && !q.isEmpty() && q.field(0).asInteger() > 0;
 }
 
 void TDireitos::BeforePost()
@@ -808,15 +840,13 @@ void TDireitos::ExcluirSenhaClick()
     const QString nickname = selectedNickname();
     if (!shell::askYes(u" Deseja Excluir [ "_s + nickname + u" ] do Arquivo de Senhas ?"_s))
         return;
-    if (SenhaGr.fieldByName(u"tipousuario"_s).asString().trimmed().toUpper() == u"SUPERVISOR"_s) {
-        db::Query count(&hub_.ZivaraRede);
-        if (count.open(u"select TipoUsuario from senhagr where TipoUsuario='SUPERVISOR'"_s) && count.recordCount() == 1)
-            refuse(u"Não é possível excluir este usuário pois o sistema Ficará sem Supervisor. É necessário criar outro "
-                   "Supervisor antes de Excluir !!!"_s,
-                   QuadroSenha);
-    }
-    SenhaGr.cancel();
     const QString recno = SenhaGr.fieldByName(u"recno"_s).asString();
+    // The type stored, not the one being typed.
+    if (lastSupervisor(recno))
+        refuse(u"Não é possível excluir este usuário pois o sistema Ficará sem Supervisor. É necessário criar outro "
+               "Supervisor antes de Excluir !!!"_s,
+               QuadroSenha);
+    SenhaGr.cancel();
     db::Connection& connection = hub_.ZivaraRede;
     QString error;
     {

@@ -148,6 +148,8 @@ private:
     // before another verb acts.
     void storePending();
     void BeforePost();
+    // Whether the stored user of that record is a supervisor and no other is.
+    bool lastSupervisor(const QString& recno) const;
     void refuse(const QString& text, QWidget* focus, const QString& caption = QStringLiteral("Atenção..."));
     QString hubNickname() const;
     QString rightsText(bool granted) const;
