@@ -116,7 +116,8 @@ void registerScreens()
         screen->MontaTela(nullptr);
         screen->exec();
         // What the configuration changed is taken up at once (the fiscal
-        // printer's driver started ...), from whichever screen it was opened.
+        // printer's driver started ...), from whichever screen it was opened;
+        // a choice that restarts the program is taken up by the next start.
         if (!ui::programEndRequested())
             shell::Screens::openIfPublished(r.hub, shell::screens::AssimilaConfig);
     });

@@ -127,8 +127,12 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
                                               "EnviarPagamentosAvista,CaixaVendedor,TipoTef) from configcn")),
               QStringLiteral("01|") + model + QStringLiteral("|T|T|T|VENDEDOR|Discado"))
         << said(shop).toStdString();
-    // The shop's own seller, made with its table, is taken on the page.
-    EXPECT_EQ(said(shop), QStringLiteral("Alterações Gravadas !!!"));
+    // The shop's own seller, made with its table, is taken on the page. The
+    // start after the printer's model was taken offered to teach the printer
+    // the shop's payment forms (taught below).
+    ASSERT_EQ(shop.boxes.texts.size(), 2) << said(shop).toStdString();
+    EXPECT_TRUE(shop.boxes.texts[0].contains(QStringLiteral("Deseja cadastrá-las na impressora agora"))) << said(shop).toStdString();
+    EXPECT_EQ(shop.boxes.texts[1], QStringLiteral("Alterações Gravadas !!!"));
     // The printer's register 01 for the taxed goods, on the Tributo table;
     // the shop's payment forms on the printer, the VISA card's network.
     setTaxRegister(shop, QStringLiteral("01"), QStringLiteral("18"));
