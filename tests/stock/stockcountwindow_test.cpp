@@ -6,6 +6,7 @@
 #include "platform/ui/quietabort.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
+#include "data/genericodb.h"
 #include "stock/stock_api.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
@@ -26,6 +27,9 @@ protected:
     static void SetUpTestSuite()
     {
         openHub(QStringLiteral("stkwin"));
+        // The register a shop's first start makes: the recount counts its
+        // balances (the batch table it makes itself).
+        data::moduleOf(**hub).runBuilder(QStringLiteral("estoque"), false);
         stock::registerScreens();
     }
 };

@@ -176,6 +176,11 @@ bool StockRecount::recountMovements(const QString& tabela, const QString& dataLi
     // moment; each row then moves by the difference, so a sale posted while
     // the recount runs (absent from the snapshot) keeps its own movement of
     // the balance and counts once.
+    // A shop that never kept a batch may have no batch table yet: it is made,
+    // empty, before the snapshot, so that the balances are recounted all the
+    // same.
+    if (batches)
+        data::moduleOf(hub).runBuilder(QStringLiteral("validade"), false);
     db::Snapshot snapshot(hub.ZivaraRede, hub.ZivaraRede.database);
     if (!snapshot.open()) {
         hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
