@@ -308,6 +308,11 @@ QString TypedAmountText(const QString& text)
 
 double ParseTypedAmount(const QString& text) { return ParseFloatText(TypedAmountText(text)); }
 
+bool TryParseTypedAmount(const QString& text, double& value)
+{
+    return TryTextToFloat(TypedAmountText(text).remove(QLatin1Char('.')), value);
+}
+
 qint64 ParseIntegerText(const QString& text)
 {
     QString s = trimBlanks(text);
@@ -919,6 +924,14 @@ void ValidateAmountText(const QString& text, const QString& label, QWidget* edit
                        QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
     focusSafely(edit);
     ui::quietAbort();
+}
+
+double ValidTypedAmount(const QString& text, const QString& label, QWidget* edit)
+{
+    double v = 0;
+    if (!TryParseTypedAmount(text, v))
+        ValidateAmountText(TypedAmountText(text), label, edit);
+    return v;
 }
 
 void ValidateIntegerText(const QString& text, const QString& label, QWidget* edit)

@@ -25,6 +25,9 @@ double ParseFloatText(const QString& text);
 // ("1.250,00"). The text so read, trimmed, and its number.
 QString TypedAmountText(const QString& text);
 double ParseTypedAmount(const QString& text);
+// The same reading, false for a text that is no amount (empty, "abc",
+// "1,2,3") where ParseTypedAmount gives 0.
+bool TryParseTypedAmount(const QString& text, double& value);
 // Trimmed; the first ".", else the first "/", else the first "*" removed;
 // a whole 64-bit number or 0: "1.234" reads 1234, "12/3" 123, "12,5" 0.
 qint64 ParseIntegerText(const QString& text);
@@ -128,6 +131,9 @@ QString SpellHundreds(const QString& group);
 // Refuse (message, focus on Edit, quiet abort) a text that is not an amount
 // with a decimal comma, or not a whole number.
 void ValidateAmountText(const QString& text, const QString& label, QWidget* edit);
+// A typed amount's number (TryParseTypedAmount); a text that is no amount is
+// refused as ValidateAmountText refuses it.
+double ValidTypedAmount(const QString& text, const QString& label, QWidget* edit);
 void ValidateIntegerText(const QString& text, const QString& label, QWidget* edit);
 
 // ============================================================ dates and times

@@ -245,10 +245,8 @@ void TCodigoBarra::setLineText(const QString& field, const QString& text)
         CpEtiqueta.fieldByName(u"descricao"_s).setAsString(p.field(2).asString());
         CpEtiqueta.fieldByName(byCode ? u"codigofornecedor"_s : u"codigo"_s).setAsString(p.field(byCode ? 1 : 0).asString());
         CpEtiqueta.fieldByName(u"precovenda"_s).setAsFloat(p.field(3).asFloat());
-    } else if (f == u"qtde"_s) {
-        CpEtiqueta.fieldByName(f).setAsFloat(shell::ParseFloatText(text));
     } else {
-        CpEtiqueta.fieldByName(f).setAsFloat(shell::ParseFloatText(text));
+        CpEtiqueta.fieldByName(f).setAsFloat(shell::ValidTypedAmount(text, f == u"qtde"_s ? u"Qtde"_s : u"Preço"_s, nullptr));
     }
     model->refreshCurrent();
 }

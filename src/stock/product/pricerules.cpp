@@ -65,7 +65,7 @@ bool TEstoqueArquivos::priceTextRule(const QString& field, QString& text)
     double typed = 0;
     const QString amount = shell::TypedAmountText(text);
     if (!amount.isEmpty()) {
-        if (!shell::TryTextToFloat(QString(amount).remove(u'.'), typed))
+        if (!shell::TryParseTypedAmount(amount, typed))
             shell::ValidateAmountText(amount, QString::fromUtf16(label), nullptr);
         text = amount;
     }

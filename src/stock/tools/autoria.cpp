@@ -446,12 +446,13 @@ void TAutoria::setAjusteText(const QString& field, const QString& text)
         }
         takeProduct(p);
     } else if (f == u"SALDODESEJADO"_s) {
-        // A point typed here is the decimal comma.
-        const double desired = shell::ParseFloatText(QString(text).replace(u'.', u','));
+        // A point typed here is the decimal comma; the cell's own "1.250,00"
+        // keeps its thousands mark.
+        const double desired = shell::ValidTypedAmount(text, u"Saldo Desejado"_s, nullptr);
         Ajuste.fieldByName(u"SALDODESEJADO"_s).setAsFloat(desired);
         Ajuste.fieldByName(u"SALDODIFERENCA"_s).setAsFloat(desired - Ajuste.fieldByName(u"SALDOATUAL"_s).asFloat());
     } else if (f == u"SALDODIFERENCA"_s) {
-        Ajuste.fieldByName(u"SALDODIFERENCA"_s).setAsFloat(shell::ParseFloatText(QString(text).replace(u'.', u',')));
+        Ajuste.fieldByName(u"SALDODIFERENCA"_s).setAsFloat(shell::ValidTypedAmount(text, u"Diferença"_s, nullptr));
     } else {
         ui::quietAbort();
     }

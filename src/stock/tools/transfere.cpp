@@ -300,9 +300,10 @@ void TAutoria::setTransfereText(const QString& field, const QString& text)
 {
     if (field.compare(u"sugestao"_s, Qt::CaseInsensitive) != 0)
         ui::quietAbort();
+    const double suggestion = shell::ValidTypedAmount(text, u"Sugestão"_s, nullptr);
     if (!editing(Transfere))
         Transfere.edit();
-    Transfere.fieldByName(u"sugestao"_s).setAsFloat(shell::ParseFloatText(QString(text).replace(u'.', u',')));
+    Transfere.fieldByName(u"sugestao"_s).setAsFloat(suggestion);
     transfereModel->refreshCurrent();
     SalvarTransfereClick();
 }

@@ -485,6 +485,33 @@ TEST_F(Labels, TheListTakesCodesAndRefusesEmptyQuantities)
     g->close();
 }
 
+TEST_F(Labels, TypedQuantitiesAndPricesReadTheirPointAsTheComma)
+{
+    product(u"P1"_s, 25);
+    auto* g = new TCodigoBarra(hub());
+    g->MostraCpEtiqueta(false);
+    g->buttons.value(u"BtEtiquetaIncluir"_s)->click();
+    g->setLineText(u"codigo"_s, u"P1"_s);
+    const struct {
+        QString field, typed, stored;
+    } cases[] = {{u"qtde"_s, u"1.5"_s, u"1,5"_s},        {u"qtde"_s, u"3"_s, u"3"_s},
+                 {u"precounitario"_s, u"9.90"_s, u"9,9"_s}, {u"desconto"_s, u"1.250,00"_s, u"1250"_s},
+                 {u"acrescimo"_s, u"12,40"_s, u"12,4"_s}};
+    for (const auto& c : cases) {
+        g->setLineText(c.field, c.typed);
+        EXPECT_EQ(g->CpEtiqueta.textOf(c.field), c.stored) << qPrintable(c.field + u' ' + c.typed);
+    }
+    // A text that is no number is refused and the cell keeps its number.
+    for (const QString& field : {u"qtde"_s, u"precounitario"_s}) {
+        ui::MessageBoxScript::clear();
+        EXPECT_FALSE(ui::runGuarded([&] { g->setLineText(field, u"x"_s); })) << qPrintable(field);
+        EXPECT_TRUE(lastMessage().contains(u"está Incorreto"_s)) << qPrintable(lastMessage());
+    }
+    EXPECT_EQ(g->CpEtiqueta.textOf(u"qtde"_s), u"3"_s);
+    EXPECT_EQ(g->CpEtiqueta.textOf(u"precounitario"_s), u"9,9"_s);
+    g->close();
+}
+
 TEST_F(Labels, PurchasesOfThePeriodAddTheirQuantities)
 {
     product(u"P1"_s, 10);

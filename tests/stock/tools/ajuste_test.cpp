@@ -278,6 +278,42 @@ TEST_F(AdjustmentTest, ChangingTheCodeCountsTheTypedBalanceAgainstTheNewProduct)
     delete form.data();
 }
 
+TEST_F(AdjustmentTest, TypedBalancesReadTheCellsThousandsMarkAndRefuseText)
+{
+    product(u"LOJA1"_s, u"P1"_s, 1250);
+    answer(u"NAO"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareAjuste(); }));
+    form->show();
+    form->buttons.value(u"Incluir"_s)->click();
+    typeCell(form->DbgAjuste, 0, 0, u"P1"_s);
+    // The cell shows "1.250,00": edited to "1.240,00" it is 1240.
+    const struct {
+        int column;
+        QString typed, row;
+    } cases[] = {{3, u"1.240,00"_s, u"P1|1240|1250|-10"_s},
+                 {3, u"1240.5"_s, u"P1|1240,5|1250|-9,5"_s},
+                 {5, u"1.002,5"_s, u"P1|1240,5|1250|1002,5"_s},
+                 {5, u"-2.5"_s, u"P1|1240,5|1250|-2,5"_s}};
+    for (const auto& c : cases) {
+        typeCell(form->DbgAjuste, 0, c.column, c.typed);
+        // Enter saved the row and began the next one: Up drops it.
+        QTest::keyClick(form->DbgAjuste, Qt::Key_Up);
+        EXPECT_EQ(localRows(u"select Codigo,SaldoDesejado,SaldoAtual,SaldoDiferenca from ajuste"_s), QStringList({c.row}))
+            << qPrintable(c.typed);
+    }
+    // A text that is no number is refused, not read as 0.
+    for (const int column : {3, 5}) {
+        ui::MessageBoxScript::clear();
+        typeCell(form->DbgAjuste, 0, column, u"x"_s);
+        form->buttons.value(u"Cancelar"_s)->click();
+        EXPECT_TRUE(lastMessage().contains(u"está Incorreto"_s)) << qPrintable(lastMessage());
+        EXPECT_EQ(localRows(u"select Codigo,SaldoDesejado,SaldoAtual,SaldoDiferenca from ajuste"_s),
+                  QStringList({u"P1|1240,5|1250|-2,5"_s}));
+    }
+    delete form.data();
+}
+
 TEST_F(AdjustmentTest, WithoutACompanyInMultiCompanyModeNothingIsListedOrPosted)
 {
     hub().setSetting(u"MultiEmpresa"_s, u"S"_s);

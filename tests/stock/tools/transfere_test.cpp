@@ -139,6 +139,36 @@ TEST_F(TransferTest, ThePanelByKeys)
     delete form.data();
 }
 
+TEST_F(TransferTest, ATypedSuggestionReadsItsPointAsTheCommaAndTextIsRefused)
+{
+    stock(u"P1"_s, 10, 0, 1, 5);
+    answer(u"NAO"_s);
+    QPointer<TAutoria> form = new TAutoria(hub());
+    ASSERT_TRUE(runs([&] { form->prepareTransfere(); }));
+    form->show();
+    form->buttons.value(u"CapturarTransfere"_s)->click();
+    form->CbCapOrigem->setCurrentIndex(0);
+    form->CbCapDestino->setCurrentIndex(1);
+    form->buttons.value(u"SigaCap"_s)->click();
+    ASSERT_EQ(list(), QStringList({u"P1|10|0|10|1|5|4|S"_s}));
+    const struct {
+        QString typed, suggestion, message;
+    } cases[] = {{u"2.5"_s, u"2,5"_s, {}},
+                 {u"3,25"_s, u"3,25"_s, {}},
+                 {u"1.000,5"_s, u"3,25"_s, u"ANA, o saldo sugerido não pode ser maior que o disponivel na Origem !!!"_s},
+                 {u"abc"_s, u"3,25"_s, u"ANA Sugestão está Incorreto"_s}};
+    for (const auto& c : cases) {
+        ui::MessageBoxScript::clear();
+        typeCell(form->DbgOrigem, 0, 12, c.typed);
+        EXPECT_EQ(value(u"select sugestao from transfere"_s), c.suggestion) << qPrintable(c.typed);
+        if (c.message.isEmpty())
+            EXPECT_TRUE(messages().isEmpty()) << qPrintable(c.typed + messages().join(u'|'));
+        else
+            EXPECT_TRUE(lastMessage().startsWith(c.message)) << qPrintable(c.typed + u": "_s + lastMessage());
+    }
+    delete form.data();
+}
+
 TEST_F(TransferTest, BothCompaniesAreChosenFromTheirListsAfterTheCapture)
 {
     stock(u"P1"_s, 10, 8, 1, 5);
