@@ -129,11 +129,17 @@ bool Adjustment::countReading(const QString& company, const QString& text)
         && !listed.isEmpty())
         listedCode = listed.field(0).asString();
     if (!listedCode.isNull() && !listed.isEmpty()) {
-        // A captured row has no desired balance yet: its difference is
-        // counted from its current balance.
-        hub_.sql().ExecLocalSql(u"update ajuste set SaldoDiferenca=coalesce(SaldoDesejado,0)+1-coalesce(SaldoAtual,0),"
-                                "SaldoDesejado=coalesce(SaldoDesejado,0)+1 where Codigo="_s
-                                + db::quote(listedCode));
+        // Each reading is one unit more than the product holds: the desired
+        // balance rises by one (a captured row, with none yet, starts from
+        // the balance) and the difference is worked from the balance as it
+        // stands now, which the row takes (a sale since it was listed is
+        // not written off).
+        const AdjustProduct p = byCode(company, listedCode);
+        const QString balance = p.found ? db::sqlNumber(p.balance) : u"coalesce(SaldoAtual,0)"_s;
+        const QString desired = u"coalesce(SaldoDesejado,"_s + balance + u")+1"_s;
+        // The columns are set in this order, each seeing the ones before.
+        hub_.sql().ExecLocalSql(u"update ajuste set SaldoDiferenca="_s + desired + u"-"_s + balance + u",SaldoDesejado="_s + desired
+                                + u",SaldoAtual="_s + balance + u" where Codigo="_s + db::quote(listedCode));
         return true;
     }
     AdjustProduct p = byCode(company, text);
@@ -199,11 +205,10 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
                                       .join(u',')
                                 // A product listed already (the list holds one row a
                                 // product) takes the file's count as its desired
-                                // balance: the same file imported again counts the same.
-                                + u") on duplicate key update SaldoDesejado=values(SaldoDesejado),"
-                                  "SaldoDiferenca=values(SaldoDesejado)-coalesce(SaldoAtual,0),"
-                                  "Valor=(values(SaldoDesejado)-coalesce(SaldoAtual,0))*"_s
-                                + db::sqlNumber(p.price));
+                                // balance, against the balance as it stands now: the
+                                // same file imported again counts the same.
+                                + u") on duplicate key update SaldoAtual=values(SaldoAtual),SaldoDesejado=values(SaldoDesejado),"
+                                  "SaldoDiferenca=values(SaldoDiferenca),Valor=values(Valor)"_s);
     }
     return true;
 }

@@ -53,17 +53,19 @@ public:
     // saying where to choose it. True when refused.
     bool refusedWithoutCompany(const QString& company) const;
 
-    // One reading of the counting page: the desired balance of the listed
-    // row of that code (or manufacturer's code) rises by one, else the
-    // product comes in with its balance plus one; the difference is always
-    // the desired balance less the current one. False when no product has
+    // One reading of the counting page, one unit over what the product
+    // holds: the desired balance of the listed row of that code (or
+    // manufacturer's code) rises by one (a captured row's starts from the
+    // balance), else the product comes in with its balance plus one; the
+    // row takes the product's balance as it stands and the difference is
+    // the desired balance less that. False when no product has
     // the code or no company is chosen (after the message), and for an empty
     // reading (nothing to count, no message).
     bool countReading(const QString& company, const QString& text);
 
     // The count file: code in characters 1-14, whole quantity in 15-20; a
     // row per product found, whose desired balance becomes the file's count
-    // (the counts of a product on several lines of the file add up, a file
+    // against the balance as it stands (the counts of a product on several lines of the file add up, a file
     // imported again counts the same), a message per line not found, blank
     // lines skipped. False when the file is missing or no company is chosen
     // (after its message).

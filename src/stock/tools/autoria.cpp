@@ -450,6 +450,9 @@ void TAutoria::setAjusteText(const QString& field, const QString& text)
         // keeps its thousands mark.
         const double desired = shell::ValidTypedAmount(text, u"Saldo Desejado"_s, nullptr);
         Ajuste.fieldByName(u"SALDODESEJADO"_s).setAsFloat(desired);
+        // Against the balance as it stands now, not as it was listed.
+        if (const AdjustProduct p = adjustment.byCode(company, Ajuste.textOf(u"CODIGO"_s)); p.found)
+            Ajuste.fieldByName(u"SALDOATUAL"_s).setAsFloat(p.balance);
         Ajuste.fieldByName(u"SALDODIFERENCA"_s).setAsFloat(desired - Ajuste.fieldByName(u"SALDOATUAL"_s).asFloat());
     } else if (f == u"SALDODIFERENCA"_s) {
         Ajuste.fieldByName(u"SALDODIFERENCA"_s).setAsFloat(shell::ValidTypedAmount(text, u"Diferença"_s, nullptr));

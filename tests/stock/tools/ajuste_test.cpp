@@ -238,15 +238,16 @@ TEST_F(AdjustmentTest, TheCountingPageAfterTheCaptureCountsFromTheBalance)
     EXPECT_EQ(form->focusWidget(), form->EdCodigo);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(list(), captured);
-    // Seven of P1 found on the shelf: the balance becomes seven.
+    // Seven readings of a captured P1 are seven units over its balance, as
+    // for a product not listed.
     for (int i = 0; i < 7; ++i) {
         QTest::keyClicks(form->EdCodigo, u"P1"_s);
         QTest::keyClick(form->EdCodigo, Qt::Key_Return);
     }
-    EXPECT_EQ(list(), QStringList({u"P1|7|10|-3|"_s, u"P2||4||"_s}));
+    EXPECT_EQ(list(), QStringList({u"P1|17|10|7|"_s, u"P2||4||"_s}));
     form->buttons.value(u"Siga"_s)->click();
-    EXPECT_EQ(rows(u"select codigo,saldo from estoque order by codigo"_s), QStringList({u"P1|7"_s, u"P2|4"_s}));
-    EXPECT_EQ(rows(u"select tipo,codigo,qtde from vendadet"_s), QStringList({u"5|P1|3"_s}));
+    EXPECT_EQ(rows(u"select codigo,saldo from estoque order by codigo"_s), QStringList({u"P1|17"_s, u"P2|4"_s}));
+    EXPECT_EQ(rows(u"select tipo,codigo,qtde from vendadet"_s), QStringList({u"4|P1|7"_s}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
 }
@@ -276,6 +277,55 @@ TEST_F(AdjustmentTest, ChangingTheCodeCountsTheTypedBalanceAgainstTheNewProduct)
         EXPECT_EQ(list(), QStringList({c.row})) << qPrintable(c.typed);
     }
     delete form.data();
+}
+
+TEST_F(AdjustmentTest, TheDifferenceIsWorkedFromTheBalanceAsItStands)
+{
+    // Captured on Monday at 10; 3 sold on Tuesday, so 7 stand on the shelf.
+    const struct {
+        const char* way;
+        std::function<void(TAutoria&)> count;
+        QString row, posted;
+    } ways[] = {
+        {"the count file",
+         [](TAutoria& form) {
+             folder().writeFile(u"txt/contagem.txt"_s, "P1                 7\r\n");
+             form.buttons.value(u"Importar"_s)->click();
+         },
+         u"P1|7|7|0"_s, u"7"_s},
+        {"a typed desired balance",
+         [this](TAutoria& form) {
+             typeCell(form.DbgAjuste, 0, 3, u"7"_s);
+             QTest::keyClick(form.DbgAjuste, Qt::Key_Up);
+         },
+         u"P1|7|7|0"_s, u"7"_s},
+        // Two readings of the counting page: two units over the 7.
+        {"readings of the counting page",
+         [](TAutoria& form) {
+             form.Pg->setCurrentIndex(1);
+             for (int i = 0; i < 2; ++i) {
+                 QTest::keyClicks(form.EdCodigo, u"P1"_s);
+                 QTest::keyClick(form.EdCodigo, Qt::Key_Return);
+             }
+             form.Pg->setCurrentIndex(0);
+         },
+         u"P1|9|7|2"_s, u"9"_s},
+    };
+    for (const auto& w : ways) {
+        exec(u"delete from estoque"_s);
+        product(u"LOJA1"_s, u"P1"_s, 10);
+        Adjustment(hub()).capture(QString(), QString());
+        exec(u"update estoque set saldo=saldo-3"_s);
+        answer(u"NAO"_s);
+        QPointer<TAutoria> form = new TAutoria(hub());
+        ASSERT_TRUE(runs([&] { form->prepareAjuste(); }));
+        form->show();
+        w.count(*form);
+        EXPECT_EQ(localRows(u"select Codigo,SaldoDesejado,SaldoAtual,SaldoDiferenca from ajuste"_s), QStringList({w.row})) << w.way;
+        ASSERT_TRUE(Adjustment(hub()).post().ok) << w.way;
+        EXPECT_EQ(balance(u"LOJA1"_s, u"P1"_s), w.posted) << w.way;
+        delete form.data();
+    }
 }
 
 TEST_F(AdjustmentTest, TypedBalancesReadTheCellsThousandsMarkAndRefuseText)
