@@ -67,6 +67,11 @@ void ensureRegisters(db::WriteStatements& w)
         w.exec(u"insert into vendedor (Nome,Apelido) values ("_s + db::quote(kStaff) + u","_s + db::quote(kStaff) + u")"_s);
 }
 
+// The numbers of a posting whose list is not emptied yet: kept before its
+// write and cleared once the list is, so that a list whose emptying failed
+// (or never ran) is emptied by the next "Siga", not posted again.
+data::PendingMark postedMark(shell::HubContext& hub) { return data::PendingMark(hub.inProgramFolder(u"txt/ajustelancado.txt"_s)); }
+
 } // namespace
 
 QString adjustmentSideCondition(int side) { return side > 0 ? u"SaldoDiferenca>0"_s : u"SaldoDiferenca<0"_s; }
@@ -245,6 +250,38 @@ AdjustPosting Adjustment::post()
 {
     AdjustPosting result;
     data::TGenericoDb& dm = data::moduleOf(hub_);
+    const data::PendingMark mark = postedMark(hub_);
+    if (mark.held()) {
+        QJsonObject kept;
+        QString phase;
+        if (!mark.read(kept, phase)) {
+            result.error = u"a marca do último ajuste ["_s + mark.path() + u"] não pôde ser lida"_s;
+            return result;
+        }
+        const QString entry = kept.value(u"entrada"_s).toString(), exit = kept.value(u"saida"_s).toString();
+        db::Query posted(&hub_.ZivaraRede);
+        if (!hub_.sql().OpenQueryRetrying(posted, hub_.ZivaraRede,
+                                          u"select count(*) from venda where (Tipo='4' and Numero="_s + db::quote(entry)
+                                              + u") or (Tipo='5' and Numero="_s + db::quote(exit) + u")"_s,
+                                          false)) {
+            result.error = posted.lastErrorText();
+            return result;
+        }
+        if (posted.field(0).asInteger() > 0) {
+            // That posting was written: its list goes, it is not posted twice.
+            result.entryNumber = entry;
+            result.exitNumber = exit;
+            if (!hub_.sql().ExecLocalSql(u"delete from ajuste"_s)) {
+                result.error = u"esta lista já foi lançada e não pôde ser esvaziada"_s;
+                return result;
+            }
+            mark.remove();
+            result.ok = result.alreadyPosted = true;
+            return result;
+        }
+        // Its write did not reach the database.
+        mark.remove();
+    }
     std::vector<ListRow> rows;
     {
         db::Query q(&hub_.ZivaraLocal);
@@ -290,6 +327,11 @@ AdjustPosting Adjustment::post()
         result.error = u"Número do documento não gerado"_s;
         return result;
     }
+    if ((rising || falling)
+        && !mark.write(QJsonObject{{u"entrada"_s, result.entryNumber}, {u"saida"_s, result.exitNumber}}, u"lancando"_s)) {
+        result.error = u"a marca do ajuste não pôde ser gravada em ["_s + mark.path() + u"]"_s;
+        return result;
+    }
     // The registers and documents it writes exist before its transaction:
     // on a new shop's folder a table is made by its first open.
     hub_.sql().MakeMissingTables(hub_.ZivaraRede, {"cliente", "fornec", "vendedor", "venda", "vendadet", "estoque"});
@@ -322,10 +364,15 @@ AdjustPosting Adjustment::post()
         }
     });
     if (!result.ok) {
+        mark.remove();
         result.error = dm.lastWriteError;
         return result;
     }
-    hub_.sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
+    if (!hub_.sql().ExecLocalSql(u"delete from ajuste"_s)) {
+        result.error = u"a lista não pôde ser esvaziada"_s;
+        return result;
+    }
+    mark.remove();
     return result;
 }
 

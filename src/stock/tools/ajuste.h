@@ -35,6 +35,9 @@ struct AdjustPosting {
     bool ok = false;
     QString entryNumber;  // empty when no balance rose
     QString exitNumber;   // empty when no balance fell
+    // Posted, but the list not emptied (ok and an error), or a list posted
+    // before whose emptying had failed, emptied now and not posted again.
+    bool alreadyPosted = false;
     QString error;
 };
 
@@ -78,8 +81,10 @@ public:
 
     // Posts the list: the register rows it names made when missing, the
     // numbers drawn first, then documents and balances (by relative updates)
-    // in one transaction; the list is emptied only after the commit. A
-    // failure rolls everything back and keeps the list. In multi-company
+    // in one transaction; the list is emptied only after the commit, and a
+    // list whose emptying failed is emptied by the next posting, not posted
+    // again (the numbers are kept in a mark of the workstation until the
+    // list is emptied). A failure rolls everything back and keeps the list. In multi-company
     // mode a list with rows of no company is refused before anything is
     // written (their moves would reach every company's balance).
     AdjustPosting post();

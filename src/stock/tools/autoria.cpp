@@ -709,6 +709,13 @@ void TAutoria::AjusteSigaClick()
 {
     settlePendingRow();
     const AdjustPosting posted = Adjustment(hub_).post();
+    if (posted.ok && !posted.error.isEmpty()) {
+        reloadAjuste();
+        ui::ShowMessageBox(nick() + u", o Ajuste de Estoque foi realizado, mas "_s + posted.error
+                               + u": ela não será lançada de novo, clique em Siga para esvaziá-la !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
     if (!posted.ok) {
         reloadAjuste();
         ui::ShowMessageBox(nick() + u", o Ajuste de Estoque não foi realizado e a lista foi mantida: "_s + posted.error,
@@ -716,7 +723,8 @@ void TAutoria::AjusteSigaClick()
         return;
     }
     Ajuste.close();
-    ui::ShowMessageBox(nick() + u", Ajuste de Estoque Realizado com Sucesso, o saldo dos produtos foram ajustados !!!"_s,
+    ui::ShowMessageBox(posted.alreadyPosted ? nick() + u", esta lista já tinha sido lançada, foi esvaziada e não foi lançada de novo !!!"_s
+                                            : nick() + u", Ajuste de Estoque Realizado com Sucesso, o saldo dos produtos foram ajustados !!!"_s,
                        u"Lembrete !!!"_s, u"OK"_s);
     AjusteSaidaClick();
 }

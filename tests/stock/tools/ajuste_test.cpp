@@ -102,6 +102,33 @@ TEST_F(AdjustmentTest, AFailedPostingWritesNothingAndKeepsTheList)
               QStringList({u"LOJA1|P1|8"_s, u"LOJA1|P2|1"_s, u"LOJA2|P1|5"_s}));
 }
 
+TEST_F(AdjustmentTest, AListWhoseEmptyingFailedIsEmptiedNotPostedAgain)
+{
+    product(u"LOJA1"_s, u"P1"_s, 5);
+    listed(QString(), u"P1"_s, 5, 11);
+    execLocal(u"create trigger ajuste_kept before delete on ajuste for each row "
+              "signal sqlstate '45000' set message_text='list kept'"_s);
+    const auto first = Adjustment(hub()).post();
+    execLocal(u"drop trigger ajuste_kept"_s);
+    EXPECT_TRUE(first.ok);
+    EXPECT_EQ(first.error, u"a lista não pôde ser esvaziada"_s);
+    EXPECT_EQ(balance(u"LOJA1"_s, u"P1"_s), u"11"_s);
+    ASSERT_EQ(list().size(), 1);
+    // The next "Siga" empties it: +6 stays +6.
+    const auto second = Adjustment(hub()).post();
+    EXPECT_TRUE(second.ok && second.alreadyPosted) << qPrintable(second.error);
+    EXPECT_EQ(second.entryNumber, first.entryNumber);
+    EXPECT_EQ(balance(u"LOJA1"_s, u"P1"_s), u"11"_s);
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"1"_s);
+    EXPECT_TRUE(list().isEmpty());
+    // A new list is posted as ever.
+    listed(QString(), u"P1"_s, 11, 12);
+    const auto third = Adjustment(hub()).post();
+    EXPECT_TRUE(third.ok && !third.alreadyPosted && third.error.isEmpty()) << qPrintable(third.error);
+    EXPECT_EQ(balance(u"LOJA1"_s, u"P1"_s), u"12"_s);
+    EXPECT_TRUE(list().isEmpty());
+}
+
 TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
 {
     product(u"LOJA1"_s, u"P1"_s, 2, u"precovenda=4"_s);
