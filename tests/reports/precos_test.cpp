@@ -168,6 +168,32 @@ TEST(CostFigures, RoutinesGatherPerProduct)
     EXPECT_DOUBLE_EQ(result(latest), 12);
 }
 
+TEST(CostFigures, SharesAndTaxesCountForEveryUnitAndUnpricedEntriesAreLeftOut)
+{
+    // 10 units at 10,00, IPI 10 %, freight 30: (100 + 30 + 10) / 10.
+    CostLine taxed = line("A", 10, 10, 100);
+    taxed.ipi = 10;
+    CostLine entry = line("A", 2, 0, 0);
+    const struct {
+        CostKind kind;
+        double icms, cost;
+    } cases[] = {{CostKind::Total, 0, 14}, {CostKind::TotalNormal, 0, 14}, {CostKind::TotalNormal, 18, 12.2}};
+    for (const auto& c : cases) {
+        CostLine l = taxed;
+        l.icms = c.icms;
+        CostAccumulator a(c.kind);
+        a.add(doc({l}, 30));
+        // An internal entry with no price is no purchase at 0.
+        a.add(doc({entry}));
+        EXPECT_NEAR(result(a), c.cost, 1e-9) << int(c.kind) << ' ' << c.icms;
+    }
+    // Nor does it set the cost price.
+    CostAccumulator latest(CostKind::CostPrice);
+    latest.add(doc({line("A", 1, 10)}));
+    latest.add(doc({entry}));
+    EXPECT_DOUBLE_EQ(result(latest), 10);
+}
+
 TEST(CostFigures, DiscountLowersAndNoQuantityKeepsTheCost)
 {
     // A document discount of 10 over one line of 100 lands at 90.

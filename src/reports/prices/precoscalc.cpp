@@ -19,15 +19,17 @@ void CostAccumulator::add(const CostDocument& d)
 {
     const bool costPrice = kind_ == CostKind::CostPrice;
     auto unit = [&](const CostLine& l) { return costPrice ? l.precovenda - l.vldesconto : l.precovenda; };
+    // A line with no price (an internal entry's) is no cost: it is left out
+    // of every figure, not counted as bought at 0.
     double weight = 0;
     for (const CostLine& l : d.lines) {
-        if (kind_ == CostKind::Average && l.precovenda <= 0)
+        if (l.precovenda <= 0)
             continue;
         const double u = unit(l);
         weight += (u + u * l.vlipi / 100) * l.qtde;
     }
     for (const CostLine& l : d.lines) {
-        if (kind_ == CostKind::Average && l.precovenda <= 0)
+        if (l.precovenda <= 0)
             continue;
         const QPair<QString, QString> key{d.empresa, l.codigo};
         if (!rows_.contains(key))
@@ -44,15 +46,16 @@ void CostAccumulator::add(const CostDocument& d)
         case CostKind::Total:
             r.qtdeEntrada += l.qtde;
             if ((weight * d.frete > 0 || weight * d.descontoTotal > 0) && l.qtde > 0)
-                // The document's discount lowers what the line cost.
-                r.valorEntrada += l.total - u * d.descontoTotal / weight + u * d.frete / weight + u * l.ipi / 100;
+                // The document's discount lowers what the line cost; the
+                // shares and the tax are a unit's, for each unit of the line.
+                r.valorEntrada += l.total + l.qtde * (-u * d.descontoTotal / weight + u * d.frete / weight + u * l.ipi / 100);
             else
                 r.valorEntrada += l.total + l.total * l.ipi / 100;
             break;
         case CostKind::TotalNormal:
             r.qtdeEntrada += l.qtde;
             if (freight)
-                r.valorEntrada += l.total + freightShare - u * l.icms / 100 + u * l.ipi / 100;
+                r.valorEntrada += l.total + l.qtde * (freightShare - u * l.icms / 100 + u * l.ipi / 100);
             else
                 r.valorEntrada += l.total - l.total * l.icms / 100 + l.total * l.ipi / 100;
             break;
