@@ -100,6 +100,28 @@ TEST(PriceFigures, EachKindWritesItsColumn)
     }
 }
 
+TEST(PriceFigures, PricesWorkedFromAnotherAreCutToTheirDecimalsWhole)
+{
+    // As shown: 19,99 + 10 % is 21,98, never 21,989 stored.
+    const struct {
+        PriceKind kind;
+        double percent;
+        PriceRow row;
+        double price;
+    } cases[] = {{PriceKind::Resale, 10, row({{"PRECOVENDA", 19.99}}), 21.98},
+                 {PriceKind::Promotion, 10, row({{"PRECOVENDA", 19.99}}), 21.98},
+                 {PriceKind::PromotionResale, 10, row({{"PRECOVENDA", 19.99}}), 21.98},
+                 {PriceKind::SaleFromCost, 0, row({{"PRECOCUSTO", 10.555}, {"MARGEMLUCRO", 10}, {"VALORADICIONAL", 0.004}}), 11.61}};
+    for (const auto& c : cases) {
+        PriceParams p;
+        p.kind = c.kind;
+        p.percent = c.percent;
+        const auto out = computePrices(p, c.row);
+        ASSERT_EQ(out.size(), 1) << int(c.kind);
+        EXPECT_DOUBLE_EQ(out[0].second, c.price) << int(c.kind);
+    }
+}
+
 TEST(PriceFigures, SelectionTextsAreQuoted)
 {
     PriceSelection s;

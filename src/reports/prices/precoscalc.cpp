@@ -231,7 +231,7 @@ QList<QPair<QString, double>> computePrices(const PriceParams& p, const PriceRow
     };
     auto fromSale = [&] {
         const double venda = row[u"PRECOVENDA"_s];
-        return shell::TruncateToDecimals(venda) + venda * p.percent / 100;
+        return shell::TruncateToDecimals(venda + venda * p.percent / 100);
     };
     switch (p.kind) {
     case PriceKind::General: {
@@ -267,7 +267,7 @@ QList<QPair<QString, double>> computePrices(const PriceParams& p, const PriceRow
             return out;
         const double base = p.usarIpi ? shell::TruncateToDecimals(custo + custo * row[u"IPI"_s] / 100) : custo;
         const double venda =
-            base + shell::TruncateToDecimals(row[u"MARGEMLUCRO"_s] * base / 100) + row[u"VALORADICIONAL"_s];
+            shell::TruncateToDecimals(base + row[u"MARGEMLUCRO"_s] * base / 100 + row[u"VALORADICIONAL"_s]);
         out << qMakePair(u"PRECOVENDA"_s, cutCents(venda, p.cut));
         return out;
     }
