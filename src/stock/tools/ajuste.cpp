@@ -22,12 +22,18 @@ namespace stock::internal {
 using namespace Qt::StringLiterals;
 
 data::RowValues toolDocumentLine(const QString& number, const QString& company, const QString& tipo, const QString& code,
-                                 const QString& description, const QString& supplierCode, const QString& unit, double qtde)
+                                 const QString& description, const QString& supplierCode, const QString& unit, double qtde,
+                                 const QString& date)
 {
     return {{u"NUMERO"_s, number},           {u"EMPRESA"_s, company}, {u"TIPO"_s, tipo},
             {u"CODIGO"_s, code},             {u"DESCRICAO"_s, description}, {u"CODIGOFORNECEDOR"_s, supplierCode},
-            {u"UNIDADE"_s, unit},            {u"DETALHADA"_s, description}, {u"DATA"_s, QDate::currentDate().toString(Qt::ISODate)},
+            {u"UNIDADE"_s, unit},            {u"DETALHADA"_s, description}, {u"DATA"_s, date},
             {u"QTDE"_s, qtde}};
+}
+
+QString toolDocumentDate(const shell::HubContext& hub)
+{
+    return shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay)).toString(Qt::ISODate);
 }
 
 namespace {
@@ -336,6 +342,7 @@ AdjustPosting Adjustment::post()
     // on a new shop's folder a table is made by its first open.
     hub_.sql().MakeMissingTables(hub_.ZivaraRede, {"cliente", "fornec", "vendedor", "venda", "vendadet", "estoque"});
     const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
+    const QString today = toolDocumentDate(hub_);
     result.ok = data::run(dm, u"Ajuste de Estoque"_s, [&](db::WriteStatements& w) {
         ensureRegisters(w);
         // The entry and the exit, each posted by its kind inside this write:
@@ -351,12 +358,12 @@ AdjustPosting Adjustment::post()
             r.kind = kind.code.toString();
             r.numero = number;
             r.empresa = company;
-            r.header = {{u"NUMERO"_s, number}, {u"TIPO"_s, tipo},        {u"EMPRESA"_s, company},  {u"DATA"_s, QDate::currentDate().toString(Qt::ISODate)},
+            r.header = {{u"NUMERO"_s, number}, {u"TIPO"_s, tipo},        {u"EMPRESA"_s, company},  {u"DATA"_s, today},
                         {u"CLIENTE"_s, kRegister}, {u"VENDEDOR"_s, kStaff}, {u"operador"_s, operador}};
             for (const ListRow& row : rows)
                 if (side * row.difference > 0) {
                     r.lines.push_back(toolDocumentLine(number, company, tipo, row.code, row.description, row.supplierCode, row.unit,
-                                                       side * row.difference));
+                                                       side * row.difference, today));
                     r.estoque.append(QJsonObject{{u"codigo"_s, row.code}, {u"empresa"_s, company}, {u"qtde"_s, side * row.difference}});
                 }
             if (!data::post(dm, kind, r, nullptr, {.audit = u"Ajuste de Estoque"_s, .subject = number}))

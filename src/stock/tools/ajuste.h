@@ -14,9 +14,12 @@ class HubContext;
 namespace stock::internal {
 
 // A line of a stock tool's entry or exit document (the adjustment's, the
-// transfer's): `qtde` of the product `code`, dated today.
+// transfer's): `qtde` of the product `code`, dated `date` (ISO).
 data::RowValues toolDocumentLine(const QString& number, const QString& company, const QString& tipo, const QString& code,
-                                 const QString& description, const QString& supplierCode, const QString& unit, double qtde);
+                                 const QString& description, const QString& supplierCode, const QString& unit, double qtde,
+                                 const QString& date);
+// The program's working date (the server's), as the documents are dated.
+QString toolDocumentDate(const shell::HubContext& hub);
 
 // A product of `estoque` as the adjustment reads it.
 struct AdjustProduct {

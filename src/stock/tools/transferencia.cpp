@@ -199,7 +199,7 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
     const QString operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     // The entry into the destination, with the exit from the origin linked:
     // one post, each document's lines and balances by its kind.
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString today = toolDocumentDate(hub_);
     const auto document = [&](data::MovementKind k, const QString& number, const QString& company, const QString& other,
                               const QString& note) {
         const data::DocumentKind& kind = data::documentKind(k);
@@ -213,7 +213,7 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
                     {u"operador"_s, operador},   {u"OBSERVACAO"_s, note}, {u"total"_s, result.total}};
         for (const TransferRow& row : rows) {
             data::RowValues line =
-                toolDocumentLine(number, company, tipo, row.code, row.description, row.supplierCode, row.unit, row.quantity);
+                toolDocumentLine(number, company, tipo, row.code, row.description, row.supplierCode, row.unit, row.quantity, today);
             line.insert(u"PRECOVENDA"_s, row.cost);
             line.insert(u"TOTAL"_s, row.quantity * row.cost);
             r.lines.push_back(line);

@@ -47,9 +47,10 @@ TEST_F(AdjustmentTest, PostsRisingAndFallingRowsAsOneEntryAndOneExit)
     ASSERT_TRUE(posted.ok) << qPrintable(posted.error);
     EXPECT_TRUE(posted.entryNumber.startsWith(u"EI"_s)) << qPrintable(posted.entryNumber);
     EXPECT_TRUE(posted.exitNumber.startsWith(u"SI"_s)) << qPrintable(posted.exitNumber);
-    EXPECT_EQ(rows(u"select numero,tipo,empresa,cliente,vendedor,operador,data=curdate() from venda order by tipo"_s),
-              QStringList({posted.entryNumber + u"|4||AJUSTE DE ESTOQUE|ZIVARA|ANA|1"_s,
-                           posted.exitNumber + u"|5||AJUSTE DE ESTOQUE|ZIVARA|ANA|1"_s}));
+    EXPECT_EQ(rows(u"select numero,tipo,empresa,cliente,vendedor,operador,data from venda order by tipo"_s),
+              QStringList({posted.entryNumber + u"|4||AJUSTE DE ESTOQUE|ZIVARA|ANA|10/03/24"_s,
+                           posted.exitNumber + u"|5||AJUSTE DE ESTOQUE|ZIVARA|ANA|10/03/24"_s}));
+    EXPECT_EQ(rows(u"select distinct data from vendadet"_s), QStringList({u"10/03/24"_s}));
     EXPECT_EQ(rows(u"select numero,tipo,codigo,descricao,detalhada,codigofornecedor,unidade,qtde from vendadet order by codigo"_s),
               QStringList({posted.exitNumber + u"|5|P1|PRODUTO P1|PRODUTO P1|FP1|UN|0,5"_s,
                            posted.entryNumber + u"|4|P2|PRODUTO P2|PRODUTO P2|FP2|UN|2"_s,

@@ -44,6 +44,8 @@ protected:
         h.setSetting(u"EmpresaPadrao"_s, u"LOJA1"_s);
         h.setSetting(u"MultiEmpresa"_s, u"N"_s);
         h.setSetting(u"NomeModulo"_s, u"ZIVARA"_s);
+        // The program's working date, the server's, not this computer's.
+        h.setSetting(u"DataDisplay"_s, u"10/03/2024"_s);
         for (const char* table : kTables)
             exec(u"delete from "_s + QLatin1String(table));
         h.sql().ClearWorkTable(u"ajuste"_s, u"local"_s);

@@ -67,6 +67,7 @@ TEST_F(TransferTest, SuggestsWhatTheDestinationLacksAndConfirmsBothSides)
     EXPECT_TRUE(value(u"select observacao from venda where tipo='5'"_s).startsWith(u"Transferido Para ["_s + posted.entryNumber + u"] em "_s));
     EXPECT_EQ(rows(u"select tipo,empresa,codigo,qtde,precovenda,total from vendadet order by tipo"_s),
               QStringList({u"4|LOJA2|P1|4|2|8"_s, u"5|LOJA1|P1|4|2|8"_s}));
+    EXPECT_EQ(rows(u"select distinct data from venda union select distinct data from vendadet"_s), QStringList({u"10/03/24"_s}));
     EXPECT_EQ(rows(u"select empresa,saldo from estoque where codigo='P1' order by empresa"_s),
               QStringList({u"LOJA1|6"_s, u"LOJA2|5"_s}));
     EXPECT_EQ(value(u"select count(*) from transfere"_s), u"0"_s);
