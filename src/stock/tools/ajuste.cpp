@@ -1,4 +1,5 @@
 #include "stock/tools/ajuste.h"
+#include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include <QDate>
@@ -267,8 +268,10 @@ AdjustPosting Adjustment::post()
         const QString entry = kept.value(u"entrada"_s).toString(), exit = kept.value(u"saida"_s).toString();
         db::Query posted(&hub_.ZivaraRede);
         if (!hub_.sql().OpenQueryRetrying(posted, hub_.ZivaraRede,
-                                          u"select count(*) from venda where (Tipo='4' and Numero="_s + db::quote(entry)
-                                              + u") or (Tipo='5' and Numero="_s + db::quote(exit) + u")"_s,
+                                          u"select count(*) from venda where ("_s + data::kindIn({data::MovementKind::EntradaInterno})
+                                              + u" and Numero="_s + db::quote(entry) + u") or ("_s
+                                              + data::kindIn({data::MovementKind::SaidaInterno}) + u" and Numero="_s
+                                              + db::quote(exit) + u")"_s,
                                           false)) {
             result.error = posted.lastErrorText();
             return result;
