@@ -9,6 +9,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QHash>
 #include <algorithm>
@@ -288,7 +289,8 @@ std::optional<Refusal> AgendaRules::save(Visit& v, bool isNew) const
                + u")"_s);
     } else if (isNew) {
         if (!number.isEmpty())
-            hub_.office().CreateActivityTicket(number, kActivity, u"NORMAL"_s, company, money(v.valor), responsible, n,
+            // The ticket reads its total as the program writes amounts.
+            hub_.office().CreateActivityTicket(number, kActivity, u"NORMAL"_s, company, shell::FormatNumberText(v.valor, 4), responsible, n,
                                                 v.inicio.toString(u"dd/MM/yyyy hh:mm:ss"_s), v.vendaGerada, v.observacao, v.contato, v.fantasia,
                                                 u"9.99.999"_s, u"ZIVARA"_s);
         if (document.isEmpty() && !number.isEmpty())

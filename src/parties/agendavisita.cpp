@@ -18,6 +18,7 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "data/documentkinds.h"
+#include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -535,22 +536,31 @@ void TAgendaVisita::showVisit()
     Confirmou->setText(stampText(current.confirmado, current.quemConfirmou));
 }
 
-void TAgendaVisita::readVisit()
+bool TAgendaVisita::readVisit()
 {
+    // The value as amounts are typed (none is zero); a text that is no
+    // amount is refused, not kept as zero.
+    const QString typedValue = Valor->text().trimmed();
+    double value = 0;
+    if (!typedValue.isEmpty() && !shell::TryParseTypedAmount(typedValue, value)) {
+        register_->refuse(Refusal{.text = shell::currentNickname() + u", o Valor ["_s + typedValue
+                                          + u"] não é um valor, por favor Verifique !!!"_s,
+                                  .page = u"Complemento"_s,
+                                  .field = u"Valor"_s});
+        return false;
+    }
+    current.valor = value;
     const QString customer = shell::TrimText(EdCliente->text());
     current.fantasia = customer.isEmpty() ? shell::TrimText(EdClientePotencial->text()) : customer;
     current.vendedor = shell::TrimText(DbVendedor->currentText());
     current.inicio = QDateTime::fromString(DataInicio->text(), kStamp);
     current.fim = DataFim->text().trimmed().isEmpty() ? QDateTime() : QDateTime::fromString(DataFim->text(), kStamp);
     current.contato = Contato->text();
-    QString value = Valor->text().trimmed();
-    value.remove(u'.');
-    value.replace(u',', u'.');
-    current.valor = value.toDouble();
     current.vendaGerada = DbDocumento->text();
     current.local = Local->text();
     current.observacao = Observacao->toPlainText();
     current.conclusao = Conclusao->toPlainText();
+    return true;
 }
 
 void TAgendaVisita::focusRefused(const Refusal& r)
@@ -564,6 +574,8 @@ void TAgendaVisita::focusRefused(const Refusal& r)
         DbVendedor->setFocus();
     else if (r.field == u"VendaGerada"_s)
         DbDocumento->setFocus();
+    else if (r.field == u"Valor"_s)
+        Valor->setFocus();
 }
 
 void TAgendaVisita::declareRegister()
@@ -599,8 +611,7 @@ void TAgendaVisita::declareRegister()
                .beforeSave = [this] {
                    if (!PnDados->isVisible())
                        return false;
-                   readVisit();
-                   return true;
+                   return readVisit();
                },
                .saved = [this](bool) { leavePanel(true); },
                .cancelled = [this] { leavePanel(false); },
@@ -612,7 +623,8 @@ void TAgendaVisita::IncluirNovoClick()
 {
     if (!PnDados->isVisible())
         return;
-    readVisit();
+    if (!readVisit())
+        return;
     // The panel's visit as a new one: a refused save leaves the stored one in its edit.
     register_->insert();
     if (register_->inserting() && !register_->save() && changing_)

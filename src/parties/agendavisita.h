@@ -131,7 +131,7 @@ private:
     // The customer box on the customer or prospect of that name (or the
     // first whose name starts so); empty without a name.
     void showParty(const QString& table, const QString& name, bool prefix);
-    void readVisit();
+    bool readVisit();
     // Where a refusal takes the user on the visit panel.
     void focusRefused(const Refusal& r);
     void declareRegister();

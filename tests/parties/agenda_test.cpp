@@ -288,6 +288,48 @@ TEST_F(Agenda, ABookingOpensItsActivityAndTheSaveRefusesWhatItMust)
     EXPECT_EQ(value(u"select count(*) from `%1`.atendcli"_s), u"1"_s);
 }
 
+TEST_F(Agenda, TheTypedValueIsTheValueOfTheVisitAndOfItsActivity)
+{
+    activityOn();
+    TAgendaVisita s(hub());
+    s.prepare(u"JOAO"_s);
+    s.resize(1024, 768);
+    s.show();
+    struct Case {
+        const char16_t* typed;
+        const char16_t* stored;  // the visit's and its activity's
+    } cases[] = {
+        {u"150,50", u"150.5000|150.5000"},
+        {u"150.50", u"150.5000|150.5000"},  // the point key types the comma
+        {u"1.250,00", u"1250.0000|1250.0000"},
+        {u"", u"0.0000|0.0000"},
+    };
+    int day = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        const QString customer = u"CLIENTE %1"_s.arg(day);
+        openCell(s, u"JOAO"_s, day);
+        fill(s, customer, u"%1/12/2026 09:00:00"_s.arg(14 + day), u"Levar catálogo"_s);
+        s.Valor->setText(QString::fromUtf16(c.typed));
+        ui::MessageBoxScript::clear();
+        s.Gravar->click();
+        EXPECT_TRUE(texts().isEmpty()) << texts().join(u"\n"_s).toStdString();
+        EXPECT_EQ(value(u"select concat(a.valor,'|',t.total) from `%1`.agenda a join `%1`.atendcli t on t.numero=a.vendagerada "
+                        "where a.fantasia='"_s + customer + u"'"_s),
+                  QString::fromUtf16(c.stored));
+        ++day;
+    }
+    // A text that is no amount is refused, not booked as zero.
+    openCell(s, u"JOAO"_s, day);
+    fill(s, u"CLIENTE X"_s, u"19/12/2026 09:00:00"_s, u"Levar catálogo"_s);
+    s.Valor->setText(u"12a"_s);
+    ui::MessageBoxScript::clear();
+    s.Gravar->click();
+    EXPECT_EQ(texts(), QStringList{u"JOAO, o Valor [12a] não é um valor, por favor Verifique !!!"_s});
+    EXPECT_TRUE(s.PnDados->isVisible());
+    EXPECT_EQ(value(u"select count(*) from `%1`.agenda"_s), u"4"_s);
+}
+
 TEST_F(Agenda, ConfirmingAndConcludingALinkedVisit)
 {
     exec(u"insert into `%1`.agenda (vendedor,fantasia,datainicio,vendagerada,observacao) values "
