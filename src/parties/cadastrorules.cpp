@@ -1,8 +1,10 @@
 #include "parties/cadastrorules.h"
 #include "platform/db/query.h"
+#include "shell/routines/conversions.h"
 #include "shell/routines/staffpasswords.h"
 #include "shell/routines/text.h"
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -16,8 +18,10 @@ namespace {
 const QStringList kCleanFields = {u"empresa"_s, u"fantasia"_s, u"nome"_s, u"atividade"_s, u"apelido"_s};
 const QStringList kRegisterDateFields = {u"clientedesde"_s, u"fundacao"_s,      u"inatividade"_s,  u"admissao"_s, u"demissao"_s,
                                          u"aniversario"_s,  u"dataperiodico"_s, u"feriasinicio"_s, u"feriasfim"_s};
-// Numbers typed with a decimal comma (or point).
-const QStringList kRegisterMoneyFields = {u"desconto"_s, u"percentual"_s, u"valorfixo"_s, u"salario"_s};
+// Amounts as typed (a point is the decimal comma, beside a comma points
+// are thousands marks), each with the label its refusal names.
+const QHash<QString, QString> kRegisterMoneyFields = {
+    {u"desconto"_s, u"Desconto"_s}, {u"percentual"_s, u"Comissão %"_s}, {u"valorfixo"_s, u"Comissão Fixa"_s}, {u"salario"_s, u"Salário"_s}};
 
 // A CPF as typed: blank (an untouched mask) empties the field; any other
 // is stored trimmed unless the check refuses it.
@@ -114,11 +118,14 @@ std::optional<Refusal> RegisterFieldRules::store(db::Query& row, const QString& 
         return r;
     }
     if (kRegisterMoneyFields.contains(key)) {
-        // A point typed is the decimal comma.
-        const QString t = shell::TrimText(typed).replace(u',', u'.');
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        if (t.isEmpty() || !ok)
+        // A blank empties the field; a text that is no amount leaves it as it was.
+        const QString t = shell::TrimText(typed);
+        double v = 0;
+        if (!shell::TryParseTypedAmount(t, v))
+            return Refusal{.text = shell::currentNickname() + u", o valor ["_s + t + u"] em ["_s + kRegisterMoneyFields.value(key)
+                                   + u"] não é um valor, por favor Verifique !!!"_s,
+                           .field = fieldName};
+        if (t.isEmpty())
             field.setNull();
         else
             field.setAsFloat(v);

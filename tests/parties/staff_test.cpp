@@ -177,7 +177,7 @@ TEST_F(Staff, ATypedPasswordIsKeptAsItsHash)
     EXPECT_EQ(value(u"select concat(tipo,'|',senha) from `%1`.vendedor where nome='ANA'"_s), u"CAIXA|"_s + stored);
 }
 
-TEST_F(Staff, TypedDatesAmountsAndTimesAreStoredAsReadAndABadOneIsToldAndEmptied)
+TEST_F(Staff, TypedDatesAmountsAndTimesAreStoredAsReadABadDateIsEmptiedABadAmountRefused)
 {
     const parties::internal::RegisterFieldRules rules(hub());
     db::Query row(&hub().ZivaraRede);
@@ -196,7 +196,14 @@ TEST_F(Staff, TypedDatesAmountsAndTimesAreStoredAsReadAndABadOneIsToldAndEmptied
         {u"ADMISSAO", u"01/01/2001", u"00/00/0000", u"", u""},  // the empty mask
         {u"ADMISSAO", u"01/01/2001", u"31/02/2020", u"", u"Data Invalida !!!"},
         {u"salario", u"9", u"1250,5", u"1250,5", u""},
-        {u"salario", u"9", u"12a", u"", u""},
+        // An amount as the grid shows it, or typed with the point key.
+        {u"salario", u"9", u"2.500,00", u"2500", u""},
+        {u"VALORFIXO", u"9", u"1.300,00", u"1300", u""},
+        {u"PERCENTUAL", u"9", u"12.5", u"12,5", u""},
+        {u"salario", u"9", u"", u"", u""},
+        // No amount: refused, and the field keeps what it held.
+        {u"salario", u"9", u"12a", u"9", u"JOAO, o valor [12a] em [Salário] não é um valor, por favor Verifique !!!"},
+        {u"PERCENTUAL", u"9", u"1,2,3", u"9", u"JOAO, o valor [1,2,3] em [Comissão %] não é um valor, por favor Verifique !!!"},
         {u"segentradaturnoum", u"07:00", u"08:30", u"08:30:00", u""},
         {u"segentradaturnoum", u"07:00", u"25:61", u"", u"Horário Invalido !!!"},
         {u"NOME", u"X", u"  ANA  ", u"ANA", u""},
@@ -208,8 +215,9 @@ TEST_F(Staff, TypedDatesAmountsAndTimesAreStoredAsReadAndABadOneIsToldAndEmptied
         SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
         EXPECT_EQ(row.textOf(field), QString::fromUtf16(c.stored));
         EXPECT_EQ(told ? told->text : QString(), QString::fromUtf16(c.told));
-        // What is told is shown and the typing goes on.
-        EXPECT_TRUE(!told || told->notice);
+        // A bad date or time is told and the typing goes on; a bad amount
+        // is refused.
+        EXPECT_TRUE(!told || told->notice == !QString::fromUtf16(c.told).contains(u"valor"_s));
     }
 }
 
