@@ -91,4 +91,27 @@ std::optional<Refusal> saveRegisterRow(shell::HubContext& hub, db::Query& row, c
                    .kind = u"ERRO"_s, .failed = true};
 }
 
+Lookup lookUp(shell::HubContext& hub, const QString& table, const QString& sql)
+{
+    db::Query q(&hub.ZivaraRede);
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false)) {
+        const QString error = q.lastErrorText().trimmed();
+        return {.unread = shell::currentNickname() + u", não foi possível ler a tabela ("_s + table + u") do servidor"_s
+                          + (error.isEmpty() ? QString() : u": "_s + error) + u", nada foi alterado !!!"_s};
+    }
+    return {.found = !q.isEmpty()};
+}
+
+QString nameTakenRefusal(shell::HubContext& hub, const QString& table, const QString& column, const QString& name,
+                         const QString& ownRecno, const QString& taken)
+{
+    const QString own = shell::TrimText(ownRecno).isEmpty() ? u"0"_s : shell::TrimText(ownRecno);
+    const Lookup same = lookUp(hub, table,
+                               u"select recno from "_s + table + u" where upper("_s + column + u")=upper("_s + db::quote(name)
+                                   + u") and recno<>"_s + db::quote(own) + u" limit 0,1"_s);
+    if (!same.unread.isEmpty())
+        return same.unread;
+    return same.found ? taken : QString();
+}
+
 } // namespace parties::internal

@@ -1,4 +1,5 @@
 #include "parties/dentistrules.h"
+#include "parties/cascade.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -93,6 +94,11 @@ std::optional<Refusal> DentistRules::checkBeforeSave(const db::Query& row) const
         pend(n + u", não é permitido Apóstrofo no Nome do Dentista."_s, u"NOME"_s);
     if (shell::TrimText(name).isEmpty())
         pend(n + u", Nome do Dentista não pode Ficar em Branco. Verifique."_s, u"NOME"_s);
+    // Another dentist's name would merge the two for good through the rename.
+    else if (const QString taken = nameTakenRefusal(hub_, u"dentista"_s, u"NOME"_s, name, row.textOf(u"RECNO"_s),
+                                                    n + u", Existe Dentista com esse Nome, impossível duplicar !!!"_s);
+             !taken.isEmpty())
+        return Refusal{taken, u"OK"_s, ui::clRed, {}, u"NOME"_s};
     const QString specialty = shell::TrimText(row.textOf(u"ESPECIALIDADE"_s));
     if (!specialty.isEmpty()) {
         db::Query found(&hub_.ZivaraRede);

@@ -1,4 +1,5 @@
 #include "parties/prospectrules.h"
+#include "parties/cascade.h"
 #include "data/posting.h"
 #include "parties/supplierrules.h"
 #include "platform/db/query.h"
@@ -90,15 +91,12 @@ std::optional<Refusal> ProspectRules::checkBeforeSave(const db::Query& row) cons
     if (blank(row, "Fantasia"))
         return refuse(n + u", Nome Fantasia  do Cliente não pode Ficar em Branco. Verifique !!!"_s, "Fantasia");
     {
-        db::Query same(&hub_.ZivaraRede);
         const int recno = row.fieldIndex(u"Recno"_s);
-        const QString self = recno >= 0 && !row.field(recno).isNull() ? row.field(recno).asString() : u"0"_s;
-        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
-                                         u"select recno from clipot where Fantasia="_s + db::quote(text(row, "Fantasia"))
-                                             + u" and recno<>"_s + db::quote(self) + u" limit 0,1"_s,
-                                         false)
-            && !same.isEmpty())
-            return refuse(n + u", Existe cliente com esse nome Fantasia, impossível duplicar !!!"_s, "Fantasia");
+        const QString self = recno >= 0 && !row.field(recno).isNull() ? row.field(recno).asString() : QString();
+        if (const QString taken = nameTakenRefusal(hub_, u"clipot"_s, u"Fantasia"_s, text(row, "Fantasia"), self,
+                                                   n + u", Existe cliente com esse nome Fantasia, impossível duplicar !!!"_s);
+            !taken.isEmpty())
+            return refuse(taken, "Fantasia");
     }
     struct Required {
         const char* field;

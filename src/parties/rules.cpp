@@ -1,4 +1,5 @@
 #include "parties/rules.h"
+#include "parties/cascade.h"
 #include "data/documentkinds.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
@@ -287,16 +288,10 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
         return refuse(n + u", não é permitido Apóstrofo na Razão Social !!!"_s, {}, u"NOME"_s);
     if (shell::RejectSpecialCharacters(fantasia))
         return refuse(n + u", não é permitido Apóstrofo no Nome Fantasia do Cliente."_s, {}, u"FANTASIA"_s);
-    {
-        db::Query same(&hub_.ZivaraRede);
-        if (hub_.sql().OpenQueryRetrying(same, hub_.ZivaraRede,
-                                   u"select recno from cliente where fantasia="_s + db::quote(fantasia) + u" limit 0,2"_s, false)) {
-            const QString own = isNew ? QString() : text("RECNO");
-            for (same.first(); !same.eof(); same.next())
-                if (same.field(0).asString() != own)
-                    return refuse(n + u", Existe cliente com esse nome Fantasia !!!"_s, {}, u"FANTASIA"_s);
-        }
-    }
+    if (const QString taken = nameTakenRefusal(hub_, u"cliente"_s, u"fantasia"_s, fantasia, isNew ? QString() : text("RECNO"),
+                                               n + u", Existe cliente com esse nome Fantasia !!!"_s);
+        !taken.isEmpty())
+        return refuse(taken, {}, u"FANTASIA"_s);
     if (multi != u"N"_s && !company.isEmpty() && !visible)
         return refuse(n + u", Empresa não disponível !!!"_s, {}, u"EMPRESA"_s);
     if (shell::TrimText(nome).isEmpty()) {

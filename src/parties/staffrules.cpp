@@ -1,4 +1,5 @@
 #include "parties/staffrules.h"
+#include "parties/cascade.h"
 #include "parties/supplierrules.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
@@ -192,6 +193,12 @@ std::optional<Refusal> StaffRules::checkBeforeSave(db::Query& row, bool isNew, b
     }
     if (!filled(text("NOME")))
         pend(n + u", o Nome do Funcionário não pode Ficar em Branco. Verifique !!!"_s, u"NOME"_s);
+    // Another person's name, dismissed ones too, would merge the two for good
+    // through the rename.
+    else if (const QString taken = nameTakenRefusal(hub_, u"vendedor"_s, u"NOME"_s, text("NOME"), isNew ? QString() : text("RECNO"),
+                                                    n + u", Existe Funcionário com esse Nome, impossível duplicar !!!"_s);
+             !taken.isEmpty())
+        return Refusal{taken, u"OK"_s, ui::clRed, {}, u"NOME"_s};
     if (!filled(text("TIPO")))
         pend(n + u", Defina o Tipo do Funcionário no campo \"Profissão\" da página \"Complemento\" !!!"_s, u"TIPO"_s, u"Complemento"_s);
     if (pending)
@@ -229,6 +236,10 @@ std::optional<Refusal> StaffRules::checkResellerBeforeSave(db::Query& row, bool 
     }
     if (!filled(text("Fantasia")))
         return refuse(n + u", o Nome da Revenda não pode Ficar em Branco. Verifique !!!"_s, u"Fantasia"_s);
+    if (const QString taken = nameTakenRefusal(hub_, u"revenda"_s, u"Fantasia"_s, text("Fantasia"), isNew ? QString() : text("RECNO"),
+                                               n + u", Existe Revenda com esse nome Fantasia, impossível duplicar !!!"_s);
+        !taken.isEmpty())
+        return refuse(taken, u"Fantasia"_s);
     const struct {
         shell::cfg::NetworkOption option;
         const char* field;

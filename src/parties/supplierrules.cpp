@@ -1,4 +1,5 @@
 #include "parties/supplierrules.h"
+#include "parties/cascade.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -147,6 +148,11 @@ std::optional<Refusal> SupplierRules::checkBeforeSave(db::Query& row, bool isNew
         pend(n + u", a Razão Social do Fornecedor não pode Ficar em Branco. Verifique."_s, u"Nome"_s);
     if (empty("Fantasia"))
         pend(n + u", o nome Fantasia do Fornecedor não pode Ficar em Branco. Verifique."_s, u"Fantasia"_s);
+    // Another supplier's name would merge the two for good through the rename.
+    else if (const QString taken = nameTakenRefusal(hub_, u"fornec"_s, u"Fantasia"_s, text("Fantasia"), isNew ? QString() : text("recno"),
+                                                    n + u", Existe Fornecedor com esse nome Fantasia, impossível duplicar !!!"_s);
+             !taken.isEmpty())
+        return atOnce(taken, u"Fantasia"_s, {});
     if (empty("FoneComercial") && shell::cfg::isOn(hub_, shell::cfg::networkOption::fornecedorfonecomercialobriga))
         return atOnce(n + u", obrigatório preencher o Telefone Comercial do Fornecedor: aba \"Complemento\", campo \"Telefone Comercial\". "
                                  u"Verifique."_s, u"FoneComercial"_s, u"Complemento"_s);

@@ -2,6 +2,9 @@
 // before a save, the deletion guard and the filter's where clause.
 #include "parties_fixture.h"
 #include "parties/customerfields.h"
+#include "parties/dentistrules.h"
+#include "parties/staffrules.h"
+#include "parties/supplierrules.h"
 #include "platform/db/query.h"
 #include "shell/hub/prices.h"
 
@@ -186,6 +189,57 @@ TEST_F(Rules, ASaveIsRefusedForANameInUseAnInvalidNumberOrADueDayOutOfRange)
         newRow(q, u"ZECA"_s);
         q.fieldByName(QString::fromLatin1(c.field)).setAsString(QString::fromUtf8(c.value));
         EXPECT_EQ(refusal(q), QString::fromUtf8(c.message)) << c.field;
+    }
+}
+
+TEST_F(Rules, ARegisterSavesNoNameAnotherRowHoldsInAnyCase)
+{
+    for (const QString& t : {u"fornec"_s, u"revenda"_s, u"dentista"_s}) {
+        hub().schema().RebuildTable(t, false);
+        exec(u"delete from `%1`."_s + t);
+    }
+    exec(u"insert into `%1`.fornec (fantasia,nome,estado) values ('ACME','ACME SA','SP'),('BETA','BETA SA','SP')"_s);
+    exec(u"insert into `%1`.vendedor (nome,tipo,demissao) values ('ANA','VENDEDOR',null),('BIA','VENDEDOR','2024-01-10')"_s);
+    exec(u"insert into `%1`.revenda (fantasia) values ('ALFA'),('OMEGA')"_s);
+    exec(u"insert into `%1`.dentista (nome) values ('DR ANA'),('DR BIA')"_s);
+    using Check = std::function<std::optional<parties::internal::Refusal>(db::Query&, bool)>;
+    const Check supplier = [](db::Query& q, bool isNew) { return parties::internal::SupplierRules(hub()).checkBeforeSave(q, isNew, false); };
+    const Check staff = [](db::Query& q, bool isNew) { return parties::internal::StaffRules(hub()).checkBeforeSave(q, isNew, false, false); };
+    const Check reseller = [](db::Query& q, bool isNew) {
+        return parties::internal::StaffRules(hub(), true).checkResellerBeforeSave(q, isNew, false);
+    };
+    const Check dentist = [](db::Query& q, bool) { return parties::internal::DentistRules(hub()).checkBeforeSave(q); };
+    const struct {
+        QString table, column, row;  // row: the name of the row saved, empty for a new one
+        QString name;
+        const Check* check;
+        QString refusal;
+    } cases[] = {
+        {u"fornec"_s, u"Fantasia"_s, u"ACME"_s, u"beta"_s, &supplier, u"JOAO, Existe Fornecedor com esse nome Fantasia, impossível duplicar !!!"_s},
+        {u"fornec"_s, u"Fantasia"_s, u"ACME"_s, u"acme"_s, &supplier, {}},  // its own name
+        {u"vendedor"_s, u"NOME"_s, u"ANA"_s, u"bia"_s, &staff, u"JOAO, Existe Funcionário com esse Nome, impossível duplicar !!!"_s},
+        // A dismissed person's name opened as a new row.
+        {u"vendedor"_s, u"NOME"_s, {}, u"BIA"_s, &staff, u"JOAO, Existe Funcionário com esse Nome, impossível duplicar !!!"_s},
+        {u"vendedor"_s, u"NOME"_s, u"ANA"_s, u"CAIO"_s, &staff, {}},
+        {u"revenda"_s, u"Fantasia"_s, u"ALFA"_s, u"Omega"_s, &reseller, u"JOAO, Existe Revenda com esse nome Fantasia, impossível duplicar !!!"_s},
+        {u"dentista"_s, u"NOME"_s, u"DR ANA"_s, u"dr bia"_s, &dentist, u"JOAO, Existe Dentista com esse Nome, impossível duplicar !!!"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.table + u" "_s + c.name).toStdString());
+        db::Query q(&hub().ZivaraRede);
+        const bool isNew = c.row.isEmpty();
+        ASSERT_TRUE(q.open(u"select * from "_s + c.table
+                           + (isNew ? u" limit 0,0"_s : u" where "_s + c.column + u"='"_s + c.row + u"'"_s)));
+        if (isNew) {
+            q.append();
+            q.fieldByName(u"TIPO"_s).setAsString(u"VENDEDOR"_s);
+        } else {
+            q.edit();
+        }
+        q.fieldByName(c.column).setAsString(c.name);
+        const auto r = (*c.check)(q, isNew);
+        EXPECT_EQ(r ? r->text : QString(), c.refusal);
+        q.cancel();
     }
 }
 
