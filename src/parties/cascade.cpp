@@ -99,7 +99,7 @@ Lookup lookUp(shell::HubContext& hub, const QString& table, const QString& sql)
         return {.unread = shell::currentNickname() + u", não foi possível ler a tabela ("_s + table + u") do servidor"_s
                           + (error.isEmpty() ? QString() : u": "_s + error) + u", nada foi alterado !!!"_s};
     }
-    return {.found = !q.isEmpty()};
+    return {.found = !q.isEmpty(), .first = q.isEmpty() ? QString() : q.field(0).asString()};
 }
 
 QString nameTakenRefusal(shell::HubContext& hub, const QString& table, const QString& column, const QString& name,

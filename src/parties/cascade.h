@@ -61,6 +61,7 @@ std::optional<Refusal> emptyListRefusal(const db::Query& list);
 struct Lookup {
     bool found = false;
     QString unread;
+    QString first;  // the first column of the row found
 };
 Lookup lookUp(shell::HubContext& hub, const QString& table, const QString& sql);
 // The one check of a register's name on save: another row of `table` (not

@@ -127,16 +127,21 @@ std::vector<RenameStep> DentistRules::renameSteps(const QString& oldName, const 
 
 QString DentistRules::deletionRefusal(const QString& name) const
 {
-    for (const Weekday& d : kWeekdays) {
-        db::Query any(&hub_.ZivaraRede);
-        if (hub_.sql().OpenQueryRetrying(any, hub_.ZivaraRede,
-                                         u"select 1 from "_s + QLatin1String(d.table) + u" where Dentista="_s + db::quote(name)
-                                             + u" limit 0,1"_s,
-                                         false)
-            && !any.isEmpty())
-            return nick()
-                + u", Impossível Excluir, Pois existem dados em Marcação de Agenda, exclua primeiro estes depois volte e exclua o "
-                  u"Dentista !!!"_s;
+    // A guard that could not look refuses; the treatments name the dentist
+    // as the appointments do.
+    QStringList tables;
+    for (const Weekday& d : kWeekdays)
+        tables << QString::fromLatin1(d.table);
+    const QStringList treatments = {u"radiog"_s, u"radiogdt"_s};
+    for (const QString& table : tables + treatments) {
+        const Lookup any =
+            lookUp(hub_, table, u"select 1 from "_s + table + u" where Dentista="_s + db::quote(name) + u" limit 0,1"_s);
+        if (!any.unread.isEmpty())
+            return any.unread;
+        if (any.found)
+            return nick() + u", Impossível Excluir, Pois existem dados em "_s
+                + (treatments.contains(table) ? u"Tratamentos dos Pacientes"_s : u"Marcação de Agenda"_s)
+                + u", exclua primeiro estes depois volte e exclua o Dentista !!!"_s;
     }
     return {};
 }

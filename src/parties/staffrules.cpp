@@ -307,18 +307,26 @@ QString StaffRules::deletionRefusal(const QString& nome) const
         : head + u" ou preencha a data de desativação da Revenda que ela não aparecerá mais em nenhuma parte do sistema !!!"_s;
     // The ledger has no salesperson column: a commission entry (kinds 5
     // and 6) carries the person's name where the others carry the party's.
-    db::Query found(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede,
-                               u"select Documento from recpag where Cliente="_s + db::quote(nome)
-                                   + u" and (Tipo=5 or Tipo=6) limit 0,1"_s,
-                               false)
-        && !found.isEmpty())
-        return u"Este Registro está sendo Utilizado em Comissões Pagar / Pagas ["_s + found.field(0).asString() + advice;
-    db::Query sale(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(sale, hub_.ZivaraRede,
-                               u"select Numero from venda where Vendedor="_s + db::quote(nome) + u" limit 0,1"_s, false)
-        && !sale.isEmpty())
-        return u"Este Registro está sendo Utilizado em Movimento de Estoque ["_s + sale.field(0).asString() + saleAdvice;
+    // A guard that could not look refuses.
+    const struct {
+        const char16_t* table;
+        QString sql;
+        const char16_t* used;
+        const QString& advice;
+    } guards[] = {
+        {u"recpag", u"select Documento from recpag where Cliente="_s + db::quote(nome) + u" and (Tipo=5 or Tipo=6) limit 0,1"_s,
+         u"Comissões Pagar / Pagas", advice},
+        {u"venda", u"select Numero from venda where Vendedor="_s + db::quote(nome) + u" limit 0,1"_s, u"Movimento de Estoque", saleAdvice},
+        {u"os", u"select Numero from os where Vendedor="_s + db::quote(nome) + u" limit 0,1"_s, u"Ordens de Serviço e Orçamentos",
+         saleAdvice},
+    };
+    for (const auto& g : guards) {
+        const Lookup found = lookUp(hub_, QString::fromUtf16(g.table), g.sql);
+        if (!found.unread.isEmpty())
+            return found.unread;
+        if (found.found)
+            return u"Este Registro está sendo Utilizado em "_s + QString::fromUtf16(g.used) + u" ["_s + found.first + g.advice;
+    }
     return {};
 }
 

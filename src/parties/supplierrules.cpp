@@ -216,20 +216,24 @@ void SupplierRules::runRename(db::WriteStatements& w, const QString& oldName, co
 
 QString SupplierRules::deletionRefusal(const QString& fantasia) const
 {
+    // A guard that could not look refuses.
     const struct {
+        const char* table;
         const char* sql;
         const char* message;
     } guards[] = {
-        {"select recno from recpag where cliente=%1 and (Tipo=1 or Tipo=3) limit 0,1",
+        {"recpag", "select recno from recpag where cliente=%1 and (Tipo=1 or Tipo=3) limit 0,1",
          "Este Registro está sendo Utilizado em Contas Pagar / Pagas ?"},
-        {"select recno from estoque where Fornecedor=%1 limit 0,1",
+        {"estoque", "select recno from estoque where Fornecedor=%1 limit 0,1",
          "Este Registro está sendo Utilizado no Cadastro de Estoque, não é possivel excluir !!!"},
-        {"select recno from venda where Cliente=%1 limit 0,1", "Este Registro está sendo Utilizado em Movimento de Estoque ?"},
+        {"venda", "select recno from venda where Cliente=%1 limit 0,1", "Este Registro está sendo Utilizado em Movimento de Estoque ?"},
     };
     for (const auto& g : guards) {
-        db::Query found(&hub_.ZivaraRede);
-        if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede, QString::fromLatin1(g.sql).arg(db::quote(fantasia)), false)
-            && !found.isEmpty())
+        const QString sql = QString::fromLatin1(g.sql).arg(db::quote(fantasia));
+        const Lookup found = lookUp(hub_, QString::fromLatin1(g.table), sql);
+        if (!found.unread.isEmpty())
+            return found.unread;
+        if (found.found)
             return QString::fromUtf8(g.message);
     }
     return {};

@@ -243,6 +243,52 @@ TEST_F(Rules, ARegisterSavesNoNameAnotherRowHoldsInAnyCase)
     }
 }
 
+TEST_F(Rules, ADeletionStaysWhileAGuardFindsARowOrCannotLook)
+{
+    for (const QString& t : {u"radiogdt"_s, u"fornec"_s}) {
+        hub().schema().RebuildTable(t, false);
+        exec(u"delete from `%1`."_s + t);
+    }
+    const parties::internal::StaffRules staff(hub());
+    const parties::internal::DentistRules dentist(hub());
+    const parties::internal::SupplierRules supplier(hub());
+    const QString inUse = u"JOAO, Impossível Excluir, Pois existem dados em Tratamentos dos Pacientes, exclua primeiro estes depois volte e "
+                          u"exclua o Dentista !!!"_s;
+    // Rows that name the party.
+    exec(u"insert into `%1`.os (numero,vendedor) values ('OS-00000001','ANA')"_s);
+    EXPECT_TRUE(staff.deletionRefusal(u"ANA"_s).startsWith(u"Este Registro está sendo Utilizado em Ordens de Serviço e Orçamentos [OS-00000001]"_s))
+        << staff.deletionRefusal(u"ANA"_s).toStdString();
+    exec(u"insert into `%1`.radiog (dentista) values ('DR ANA')"_s);
+    exec(u"insert into `%1`.radiogdt (dentista) values ('DR BIA')"_s);
+    EXPECT_EQ(dentist.deletionRefusal(u"DR ANA"_s), inUse);
+    EXPECT_EQ(dentist.deletionRefusal(u"DR BIA"_s), inUse);
+    EXPECT_EQ(dentist.deletionRefusal(u"DR CAIO"_s), QString());
+
+    // A guard the server does not answer keeps the row.
+    exec(u"insert into `%1`.recpag (cliente,tipo) values ('ACME','1'),('BIA','5')"_s);
+    exec(u"insert into `%1`.segunda (dentista) values ('DR CAIO')"_s);
+    const struct {
+        QString table;
+        std::function<QString()> refusal;
+    } cases[] = {
+        {u"recpag"_s, [&] { return supplier.deletionRefusal(u"ACME"_s); }},
+        {u"recpag"_s, [&] { return staff.deletionRefusal(u"BIA"_s); }},
+        {u"segunda"_s, [&] { return dentist.deletionRefusal(u"DR CAIO"_s); }},
+    };
+    exec(u"create function if not exists `%1`.leiturarecusada() returns int begin signal sqlstate '45000' "
+         "set message_text='leitura recusada'; return 0; end"_s);
+    for (const auto& c : cases) {
+        // The table as a view whose every read fails, whichever columns it asks.
+        ASSERT_TRUE(exec(u"rename table `%1`."_s + c.table + u" to `%1`.recusada"_s));
+        ASSERT_TRUE(exec(u"create algorithm=temptable view `%1`."_s + c.table
+                         + u" as select *, `%1`.leiturarecusada() recusada from `%1`.recusada"_s));
+        EXPECT_TRUE(c.refusal().startsWith(u"JOAO, não foi possível ler a tabela ("_s + c.table + u") do servidor"_s))
+            << c.refusal().toStdString();
+        EXPECT_TRUE(exec(u"drop view `%1`."_s + c.table));
+        EXPECT_TRUE(exec(u"rename table `%1`.recusada to `%1`."_s + c.table));
+    }
+}
+
 TEST_F(Rules, ACustomerIsKeptOnlyInACompanyTheUserSees)
 {
     const QStringList before = hub().prices().EmpresaVisivel;
