@@ -121,7 +121,7 @@ std::optional<Refusal> RegisterFieldRules::store(db::Query& row, const QString& 
         // A blank empties the field; a text that is no amount leaves it as it was.
         const QString t = shell::TrimText(typed);
         double v = 0;
-        if (!shell::TryParseTypedAmount(t, v))
+        if (!t.isEmpty() && !shell::TryParseTypedAmount(t, v))
             return Refusal{.text = shell::currentNickname() + u", o valor ["_s + t + u"] em ["_s + kRegisterMoneyFields.value(key)
                                    + u"] não é um valor, por favor Verifique !!!"_s,
                            .field = fieldName};
