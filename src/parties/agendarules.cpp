@@ -1,4 +1,5 @@
 #include "parties/agendarules.h"
+#include "data/ledger.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
@@ -356,9 +357,12 @@ QString AgendaRules::remove(const Visit& v) const
     db::WriteTransaction tx(hub_.ZivaraRede);
     db::WriteStatements& w = tx.statements();
     if (document.toUpper().contains(u"AT"_s)) {
-        // Every receivable of the activity still open goes with the visit.
-        const QString open = u" from recpag where documento like "_s + db::quote(db::likeText(document) + u"%"_s)
-                             + u" and tipo='2' and datapagamento is null"_s;
+        // Every receivable of the activity still open goes with the visit:
+        // its own rows (the number alone or with its instalment), of the
+        // visited customer, never another activity's whose number begins
+        // with it.
+        const QString open = u" from recpag where "_s + data::ledger::documentCondition(document) + u" and Cliente="_s
+                             + db::quote(v.fantasia) + u" and tipo='2' and datapagamento is null"_s;
         db::Query found(&hub_.ZivaraRede);
         if (hub_.sql().OpenQueryRetrying(found, hub_.ZivaraRede, u"select recno"_s + open + u" limit 0,1"_s, false) && !found.isEmpty()) {
             w.exec(u"delete"_s + open);

@@ -381,8 +381,11 @@ TEST_F(Agenda, DeletingALinkedVisitTakesEveryOpenReceivableOfItsActivity)
 {
     exec(u"insert into `%1`.agenda (vendedor,fantasia,datainicio,vendagerada,observacao) values "
          "('JOAO','ANA','2026-12-15 09:00:00','AT-00000001','x')"_s);
-    exec(u"insert into `%1`.recpag (documento,tipo,datapagamento) values ('AT-00000001','2',null),('AT-00000001/2','2',null),"
-         "('AT-00000001/3','2','2026-12-01'),('AT-00000002','2',null)"_s);
+    // Another activity's number begins with this one's; another customer's
+    // row bears the same number.
+    exec(u"insert into `%1`.recpag (documento,cliente,tipo,datapagamento) values ('AT-00000001','ANA','2',null),"
+         "('AT-00000001/2','ANA','2',null),('AT-00000001-F01','ANA','2',null),('AT-00000001/3','ANA','2','2026-12-01'),"
+         "('AT-00000002','ANA','2',null),('AT-000000010','ANA','2',null),('AT-00000001','BIA','2',null)"_s);
     TAgendaVisita s(hub());
     s.prepare(u"JOAO"_s);
     s.show();
@@ -391,7 +394,8 @@ TEST_F(Agenda, DeletingALinkedVisitTakesEveryOpenReceivableOfItsActivity)
     s.Excluir->click();
     EXPECT_EQ(texts().value(1), u"JOAO, Exclusão de Agendamento realizado com sucesso inclusive Financeiro associado."_s);
     EXPECT_EQ(value(u"select count(*) from `%1`.agenda"_s), u"0"_s);
-    EXPECT_EQ(value(u"select group_concat(documento order by documento) from `%1`.recpag"_s), u"AT-00000001/3,AT-00000002"_s);
+    EXPECT_EQ(value(u"select group_concat(documento,'|',cliente order by documento,cliente) from `%1`.recpag"_s),
+              u"AT-00000001|BIA,AT-00000001/3|ANA,AT-000000010|ANA,AT-00000002|ANA"_s);
     EXPECT_EQ(names(s), (QStringList{u"JOAO@"_s}));
 }
 
