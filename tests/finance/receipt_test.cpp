@@ -109,9 +109,10 @@ TEST_F(Receipts, OverdueCardRowTakesFeeFineAndInterestAndSettlesWhenPrinted)
     dialog.CkBaixaAutomatica->setChecked(true);
     retype(dialog.RcCheque, QStringLiteral("777"));
     press(dialog.BtReciboPreview);
-    // Settled at the expected value with its charges, on the working date.
+    // Settled at what was received less the card fee of its principal, fine
+    // and interest (106,77 of them is 102,50 net), with the service charge.
     EXPECT_EQ(rows(QStringLiteral("select tipo,datapagamento,valorreal,numerodocumento,operador from recpag where recno=") + recno),
-              QStringList{QStringLiteral("4|10/03/24|102,5|777|ana")});
+              QStringList{QStringLiteral("4|10/03/24|106|777|ana")});
     EXPECT_EQ(audit(QStringLiteral("Baixa Pagamento")),
               QStringList{QStringLiteral("Baixa via Recibo, Registro=") + recno + QStringLiteral(" Cliente=JOAO")});
     db::Query marks(&hub().Tmp);
@@ -124,6 +125,29 @@ TEST_F(Receipts, OverdueCardRowTakesFeeFineAndInterestAndSettlesWhenPrinted)
     EXPECT_EQ(band->field(QStringLiteral("RcCheque2"))->text, QStringLiteral("777"));
     EXPECT_EQ(band->field(QStringLiteral("QrVisto"))->text, QStringLiteral("Visto"));
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << "the dialog closes after printing";
+}
+
+// A single row is settled at what its receipt says was received: the fine
+// waived, the interest as worked, the other charges typed; and the receipt
+// gives the date the settlement wrote.
+TEST_F(Receipts, ASingleRowIsSettledAtTheReceiptsAmount)
+{
+    const QString recno = mark("2", "JOAO", "DINHEIRO", "2024-03-05", "100");
+    TReciboNovo dialog(hub());
+    ASSERT_TRUE(dialog.prepare(QStringLiteral("JOAO"), QStringLiteral("2")));
+    dialog.show();
+    dialog.activateWindow();
+    retype(dialog.RcMulta, QStringLiteral("0"));
+    retype(dialog.RcOutros, QStringLiteral("8"));
+    EXPECT_TRUE(dialog.RcCorpo->toPlainText().contains(QStringLiteral("a importância de R$ 108,50")))
+        << qPrintable(dialog.RcCorpo->toPlainText());
+    dialog.CkBaixaAutomatica->setChecked(true);
+    press(dialog.BtReciboPreview);
+    EXPECT_EQ(value(QStringLiteral("select tipo,valorreal from recpag where recno=") + recno), QStringLiteral("4|108,5"));
+    ASSERT_TRUE(dialog.lastForm());
+    const report::FormBand* band = dialog.lastForm()->pages.at(0).band(QStringLiteral("Titulo"));
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(band->field(QStringLiteral("QrDataPagamento"))->text, QStringLiteral("Pagamento:10/03/2024"));
 }
 
 // A daily rate of more places than money's is shown and charged whole.

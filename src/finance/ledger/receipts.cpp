@@ -87,7 +87,7 @@ std::vector<ReceiptRow> readReceiptRows(shell::HubContext& hub, const QStringLis
 }
 
 bool settleReceiptRows(shell::HubContext& hub, const std::vector<ReceiptRow>& rows, const QDate& day, double multa,
-                       double juros, const QString& cheque, bool settle, QString* error)
+                       double juros, const QString& cheque, bool settle, QString* error, std::optional<double> received)
 {
     const QString nickname = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
     const QString now = db::sqlDateTime(QDateTime::currentDateTime());
@@ -97,7 +97,8 @@ bool settleReceiptRows(shell::HubContext& hub, const std::vector<ReceiptRow>& ro
             continue;  // paid before: left as it is
         QString set = u"NumeroDocumento="_s + db::quote(cheque);
         if (settle) {
-            const double paid = shell::RoundHalfAwayFromZero(receiptCharges(r, false, day, multa, juros).total, 2);
+            const double paid = shell::RoundHalfAwayFromZero(
+                received && rows.size() == 1 ? *received : receiptCharges(r, false, day, multa, juros).total, 2);
             // Settled by the receipt: a receivable, a quote's row or lost funds is received.
             set += u",Tipo="_s + db::quote(ledger::Received) + u",DataPagamento="_s + db::sqlDate(day)
                    + u",ValorReal="_s + shell::FormatSqlFloat(paid) + u",operador="_s + db::quote(nickname)
@@ -458,11 +459,28 @@ void TReciboNovo::BtReciboPreviewClick(const QString& mode)
     }
     body += u'\n' + LinhaDocumentoParte;
     const QDate today = workingDate();
-    const QString payment = rows_.size() == 1 ? rows_.front().pagamento.toString(u"dd/MM/yyyy"_s) : today.toString(u"dd/MM/yyyy"_s);
+    const bool settle = CkBaixaAutomatica->isChecked() && CkBaixaAutomatica->isEnabled() && !supplier();
+    // A single row is settled at what this receipt says was received: its
+    // charges as they stand in the fields, typed over or waived, and the
+    // other charges typed. The principal, the fine and the interest are shown
+    // grossed up by the card fee, which the row's expected value does not
+    // carry: that part of them is taken off again. Several rows have their
+    // charges locked and each is settled with its own from the rates.
+    std::optional<double> received;
+    if (rows_.size() == 1 && !rows_.front().paid()) {
+        const ReceiptRow& r = rows_.front();
+        const double net = r.base > 0 ? r.valorPrevisto / r.base : 1;
+        received = (amount(RcPrincipal) + amount(RcMulta) + amount(RcJuros)) * net + amount(RcTaxas) + amount(RcOutros)
+                   + amount(RcProtesto);
+    }
+    // The payment date of a single row: the one this settlement writes, else the row's own.
+    const bool settlesSingle = settle && rows_.size() == 1 && !rows_.front().pagamento.isValid();
+    const QString payment = rows_.size() == 1 && !settlesSingle ? rows_.front().pagamento.toString(u"dd/MM/yyyy"_s)
+                                                                : today.toString(u"dd/MM/yyyy"_s);
     // No receipt for a settlement the database did not take: the rows stay open.
     QString refused;
-    if (!settleReceiptRows(hub_, rows_, today, amount(EdMulta), amount(EdJuros), RcCheque->text(),
-                           CkBaixaAutomatica->isChecked() && CkBaixaAutomatica->isEnabled() && !supplier(), &refused)) {
+    if (!settleReceiptRows(hub_, rows_, today, amount(EdMulta), amount(EdJuros), RcCheque->text(), settle, &refused,
+                           received)) {
         ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + u", a baixa dos lançamentos não foi gravada"_s
                                + (refused.isEmpty() ? QString() : u" ("_s + refused + u")"_s)
                                + u": o recibo não foi emitido e os lançamentos continuam em aberto. Confira os lançamentos "_s

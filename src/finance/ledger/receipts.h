@@ -52,13 +52,14 @@ bool receiptToSupplier(const QString& tipo);
 std::vector<ReceiptRow> readReceiptRows(shell::HubContext& hub, const QStringList& recnos);
 
 // Settles the open rows on `day` (kind "4", paid at the expected value
-// with its charges) and writes the cheque number into each of them, in one
-// transaction; rows already paid are left as they are, and a row another
-// workstation settled meanwhile refuses the whole write. False when the
-// write was refused (its reason in `error`); true also when there was
-// nothing to write.
+// with its charges; a single row at `received` when given) and writes the
+// cheque number into each of them, in one transaction; rows already paid
+// are left as they are, and a row another workstation settled meanwhile
+// refuses the whole write. False when the write was refused (its reason in
+// `error`); true also when there was nothing to write.
 bool settleReceiptRows(shell::HubContext& hub, const std::vector<ReceiptRow>& rows, const QDate& day, double multa,
-                       double juros, const QString& cheque, bool settle, QString* error = nullptr);
+                       double juros, const QString& cheque, bool settle, QString* error = nullptr,
+                       std::optional<double> received = std::nullopt);
 
 class TReciboNovo : public ui::Screen {
     Q_OBJECT
