@@ -67,7 +67,8 @@ public:
         return {QStringLiteral("recpag"), QStringLiteral("rateio"), QStringLiteral("configgr"), QStringLiteral("contador"),
                 QStringLiteral("cliente"), QStringLiteral("fornec"), QStringLiteral("vendedor"), QStringLiteral("revenda"),
                 QStringLiteral("indica"), QStringLiteral("conta"), QStringLiteral("formapag"), QStringLiteral("ccustop"),
-                QStringLiteral("ccustos"), QStringLiteral("prisec"), QStringLiteral("atividad"), QStringLiteral("tmp\\marca"),
+                QStringLiteral("ccustos"), QStringLiteral("prisec"), QStringLiteral("atividad"), QStringLiteral("venda"),
+                QStringLiteral("tmp\\marca"),
                 QStringLiteral("tmp\\arqdistr"), QStringLiteral("tmp\\empresav")};
     }
 
@@ -300,6 +301,30 @@ TEST_F(LedgerPanels, ClearingTheFieldsAndDroppingTheFilterAreApart)
     EXPECT_TRUE(s->windowTitle().startsWith(QStringLiteral("Contas a Pagar => 1 Eventos"))) << qPrintable(s->windowTitle());
     EXPECT_EQ(panel->field(QStringLiteral("ClienteFilter"))->text(), QStringLiteral("ZE")) << "the fields are kept";
     s->close();
+}
+
+// A filter that joins the customer's sales or the customers of its name
+// counts and sums each row once, as the list shows it.
+TEST_F(LedgerPanels, TheTitleCountsEachRowOnceThroughAJoiningFilter)
+{
+    clear({QStringLiteral("venda")});
+    row("2", QStringLiteral("2024-03-20"), "100");
+    row("2", QStringLiteral("2024-03-25"), "50");
+    run(QStringLiteral("insert into venda (cliente,vendedor) values ('BETA','RUI'),('BETA','RUI'),('BETA','RUI')"));
+    run(QStringLiteral("update cliente set atividade='BAR'"));
+    run(QStringLiteral("insert into cliente (fantasia,atividade) values ('BETA','BAR')"));
+    for (const char* field : {"EdVendedorFiltro", "EdAtividadeFiltro"}) {
+        QPointer<TCprContas> s = open("Receber");
+        verb(s, "FiltroOff");
+        auto* panel = s->findChild<shell::FilterPanel*>(QStringLiteral("PnFiltro"));
+        ASSERT_TRUE(panel && panel->isVisible());
+        type(panel->field(QLatin1String(field)), QLatin1String(QByteArrayView(field) == "EdVendedorFiltro" ? "RUI" : "BAR"));
+        press(panel->siga());
+        EXPECT_EQ(grid(s)->model()->rowCount(), 2) << field;
+        EXPECT_TRUE(s->windowTitle().startsWith(QStringLiteral("Contas a Receber => 2 Eventos ( R$ 150,00 )")))
+            << field << ": " << qPrintable(s->windowTitle());
+        s->close();
+    }
 }
 
 TEST_F(LedgerPanels, WriteOffPanelRefusesTomorrowAndReportsTheRowsSettled)

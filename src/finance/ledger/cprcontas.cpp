@@ -793,12 +793,14 @@ void TCprContas::contarEventos()
     const QString& J = JuncaoFiltro;
     const QString where = u" where "_s + CondicaoTipo + u' ' + CondicaoFiltro;
     const QString table = history_ ? u"hstconta"_s : u"recpag"_s;
-    db::Query q(&hub_.ZivaraRede);
-    dm_->screen.totalEventos = q.open(u"select count("_s + table + u".recno) from "_s + table + u' ' + J + where) && !q.isEmpty()
-                                   ? int(q.field(0).asInteger()) : 0;
+    // A filter's join (a customer's sales, customers of one name) repeats
+    // a row once a match: each row counts once, as the list shows it.
     const bool expected = !history_ && (mode_->code == u"1" || mode_->code == u"2" || mode_->code == u"5" || mode_->code == u"8");
-    SomaEventos = q.open(u"select Sum("_s + (expected ? u"valorprevisto"_s : u"valorreal"_s) + u") from "_s + table + u' ' + J + where)
-                          && !q.isEmpty() ? q.field(0).asFloat() : 0.0;
+    const QString rows = u"(select distinct "_s + table + u".recno,"_s + table + u'.' + (expected ? u"valorprevisto"_s : u"valorreal"_s)
+                         + u" as valor from "_s + table + u' ' + J + where + u") rows_listed"_s;
+    db::Query q(&hub_.ZivaraRede);
+    dm_->screen.totalEventos = q.open(u"select count(*) from "_s + rows) && !q.isEmpty() ? int(q.field(0).asInteger()) : 0;
+    SomaEventos = q.open(u"select Sum(valor) from "_s + rows) && !q.isEmpty() ? q.field(0).asFloat() : 0.0;
 }
 
 bool TCprContas::reloadKeepingRow()
