@@ -205,6 +205,21 @@ TEST_F(BankStatement, TransferWritesItsTwoRowsOnceChecked)
     EXPECT_TRUE(!s || !s->isVisible()) << "the window closes once the transfer is written";
 }
 
+// A pasted amount's point is its decimal comma, as a typed one's.
+TEST_F(BankStatement, APastedAmountIsReadAsTyped)
+{
+    QPointer<TExtratoBancario> s = openScreen(finance::screens::Doc);
+    ASSERT_TRUE(s);
+    child<QComboBox>(s, "ContaSaque")->setCurrentText(QStringLiteral("CAIXA"));
+    child<QComboBox>(s, "ContaDeposito")->setCurrentText(QStringLiteral("BANCO X"));
+    child<QComboBox>(s, "CbForma")->setCurrentText(QStringLiteral("DINHEIRO"));
+    child<QLineEdit>(s, "ValorTransferencia")->setText(QStringLiteral("1500.50"));
+    BoxAnswers boxes({"OK"});
+    press(child(s, "SigaDoc"));
+    EXPECT_EQ(rows(QStringLiteral("select valorprevisto,valorreal from recpag order by recno")),
+              QStringList({QStringLiteral("1500,5|1500,5"), QStringLiteral("1500,5|1500,5")}));
+}
+
 TEST_F(BankStatement, TransferChecks)
 {
     struct Case {

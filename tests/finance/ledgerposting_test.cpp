@@ -111,6 +111,21 @@ TEST_F(LedgerPosting, RealisingSetsTheTypeAndAsksOnlyForADifference)
     EXPECT_EQ(ledger(), QStringLiteral("3|100|100|;4|100|90|D"));
 }
 
+// An amount typed or pasted into the grid: without a comma its point is the
+// decimal comma, beside a comma points are thousands marks.
+TEST_F(LedgerPosting, AmountsReadAPointWithoutACommaAsTheComma)
+{
+    row("1", "100");
+    hub().ListaDireitos = {QStringLiteral("CprMudaValorPagar")};
+    auto pagar = module("1");
+    pagar->RecPag.edit();
+    for (const char* field : {"ValorPrevisto", "ValorReal"})
+        for (const auto& [typed, stored] : {std::pair{"30.5", "30,5"}, {"1.250,00", "1250"}, {"40", "40"}}) {
+            pagar->setFieldText(QLatin1String(field), QLatin1String(typed));
+            EXPECT_EQ(pagar->RecPag.textOf(QLatin1String(field)), QLatin1String(stored)) << field << " " << typed;
+        }
+}
+
 TEST_F(LedgerPosting, PlanOfTheOtherSideIsRefused)
 {
     run(QStringLiteral("insert into ccustos (descricao,tipox) values ('VENDAS','R'),('GERAL','A')"));

@@ -55,16 +55,30 @@ QString statementSelect(StatementKind kind, const QString& account, const QDate&
            + db::quote(ledger::Yes);
 }
 
+namespace {
+
+// The amount typed or pasted, its point a decimal comma when it has no comma
+// ("1500.50" is 1.500,50); none when it is no number.
+std::optional<double> transferAmount(const QString& valor)
+{
+    QString typed = shell::TypedAmountText(valor);
+    typed.remove(u'.');
+    double amount = 0;
+    if (!shell::TryTextToFloat(typed, amount))
+        return std::nullopt;
+    return amount;
+}
+
+} // namespace
+
 std::optional<QString> checkTransfer(const TransferRequest& r)
 {
-    double amount = 0;
-    QString typed = r.valor.trimmed();
-    typed.remove(u'.');
-    if (!shell::TryTextToFloat(typed, amount))
+    const std::optional<double> amount = transferAmount(r.valor);
+    if (!amount)
         return u"Valor Invalido !!!"_s;
     if (shell::ParseIntegerText(r.data.left(2)) == 0)
         return u"Data Incorreta !!!"_s;
-    if (shell::ParseFloatText(r.valor) <= 0)
+    if (*amount <= 0)
         return u"Valor não pode ser menor ou igual a Zero !!!"_s;
     QDate date;
     if (!shell::TryTextToDate(r.data, date))
@@ -78,7 +92,7 @@ std::optional<QString> checkTransfer(const TransferRequest& r)
 
 bool postTransfer(shell::HubContext& hub, const TransferRequest& r)
 {
-    const double amount = shell::ParseFloatText(r.valor);
+    const double amount = shell::ParseTypedAmount(r.valor);
     const QDate date = shell::ParseDateText(r.data);
     auto row = [&](const QString& tipo, const QString& empresa, const QString& historico, const QString& conta) {
         data::RowValues v;
@@ -106,7 +120,7 @@ bool postTransfer(shell::HubContext& hub, const TransferRequest& r)
                                        r.contaDeposito)});
     });
     if (written)
-        hub.auditLog().WriteAuditLog(u"DOC"_s, u"Valor="_s + r.valor + u" Forma de Pagamento="_s + r.forma + u" Conta Origem="_s
+        hub.auditLog().WriteAuditLog(u"DOC"_s, u"Valor="_s + shell::TypedAmountText(r.valor) + u" Forma de Pagamento="_s + r.forma + u" Conta Origem="_s
                                                    + r.contaSaque + u" Conta Depósito="_s + r.contaDeposito);
     return written;
 }
@@ -446,12 +460,10 @@ bool TExtratoBancario::eventFilter(QObject* watched, QEvent* event)
 
 void TExtratoBancario::ValorTransferenciaExit()
 {
-    double amount = 0;
-    QString typed = ValorTransferencia->text().trimmed();
-    typed.remove(u'.');
-    if (!shell::TryTextToFloat(typed, amount))
+    const std::optional<double> amount = transferAmount(ValorTransferencia->text());
+    if (!amount)
         ui::ShowMessageBox(u"Valor Invalido !!!"_s, u"Atenção"_s, u"OK"_s);
-    else if (amount <= 0)
+    else if (*amount <= 0)
         ui::ShowMessageBox(u"Valor não pode ser menor ou igual a Zero !!!"_s, u"Atenção"_s, u"OK"_s);
 }
 

@@ -474,7 +474,7 @@ void TCprArquivos::RecPagValorRealSetText(const QString& value)
                               || (t == ledger::CommissionPaid && !CprComissaoPagasAlteraValor));
     if (!allowed)
         refuse(u" Você não tem Direito a Alterar o Valor de um evento já Recebido, operação Abortada !!!"_s);
-    RecPag.fieldByName(u"ValorReal"_s).setAsFloat(shell::ParseFloatText(value));
+    RecPag.fieldByName(u"ValorReal"_s).setAsFloat(shell::ParseTypedAmount(value));
     if (!value.trimmed().isEmpty() && !dateOf(u"DataPagamento"_s).isValid())
         RecPag.fieldByName(u"DataPagamento"_s).setAsDate(today_);
 }
@@ -498,7 +498,7 @@ void TCprArquivos::RecPagValorPrevistoSetText(const QString& value)
             if (t == r.type && !r.held)
                 refuse(QString::fromUtf16(r.message));
     }
-    RecPag.fieldByName(u"ValorPrevisto"_s).setAsFloat(shell::ParseFloatText(value));
+    RecPag.fieldByName(u"ValorPrevisto"_s).setAsFloat(shell::ParseTypedAmount(value));
 }
 
 QString TCprArquivos::linkedDocumentRefusal(const QString& oldDocument) const
