@@ -226,19 +226,33 @@ TEST_F(BankStatement, TransferChecks)
         const char* valor;
         const char* data;
         const char* refusal;
+        const char* deposito = "BANCO X";
+        bool companies = false;
+        const char* origem = "";
+        const char* destino = "";
     } cases[] = {
         {"abc", "05/03/2025", "Valor Invalido !!!"},
         {"0", "05/03/2025", "Valor não pode ser menor ou igual a Zero !!!"},
         {"100", "  /  /    ", "Data Incorreta !!!"},
         {"100", "31/02/2025", "Data Incorreta !!!"},
         {"1.000,50", "05/03/2025", nullptr},
+        // In multi-company use each side names its company.
+        {"100", "05/03/2025", "Informe a Empresa Origem !!!", "BANCO X", true, "", "LOJA"},
+        {"100", "05/03/2025", "Informe a Empresa Destino !!!", "BANCO X", true, "LOJA", ""},
+        {"100", "05/03/2025", nullptr, "BANCO X", true, "LOJA", "LOJA"},
+        // An account to itself moves nothing; to itself in another company it does.
+        {"100", "05/03/2025", "A Conta Saque e a Conta Depósito são a mesma !!!", "CAIXA"},
+        {"100", "05/03/2025", "A Conta Saque e a Conta Depósito são a mesma !!!", "CAIXA", true, "LOJA", "LOJA"},
+        {"100", "05/03/2025", nullptr, "CAIXA", true, "LOJA", "FILIAL"},
     };
     for (const Case& c : cases) {
-        finance::internal::TransferRequest r{.contaSaque = QStringLiteral("CAIXA"), .contaDeposito = QStringLiteral("BANCO X"),
-                                             .forma = QStringLiteral("DINHEIRO"), .data = QLatin1String(c.data),
-                                             .valor = QString::fromUtf8(c.valor)};
+        finance::internal::TransferRequest r{.contaSaque = QStringLiteral("CAIXA"), .contaDeposito = QLatin1String(c.deposito),
+                                             .forma = QStringLiteral("DINHEIRO"), .empresaOrigem = QLatin1String(c.origem),
+                                             .empresaDestino = QLatin1String(c.destino), .companies = c.companies,
+                                             .data = QLatin1String(c.data), .valor = QString::fromUtf8(c.valor)};
         const auto refusal = finance::internal::checkTransfer(r);
-        EXPECT_EQ(refusal.value_or(QString()), c.refusal ? QString::fromUtf8(c.refusal) : QString()) << c.valor << " " << c.data;
+        EXPECT_EQ(refusal.value_or(QString()), c.refusal ? QString::fromUtf8(c.refusal) : QString())
+            << c.valor << " " << c.data << " " << c.deposito << " " << c.origem << ">" << c.destino;
     }
 }
 

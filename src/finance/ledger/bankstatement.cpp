@@ -85,6 +85,13 @@ std::optional<QString> checkTransfer(const TransferRequest& r)
         return u"Data Incorreta !!!"_s;
     if (r.contaSaque.trimmed().isEmpty() || r.contaDeposito.trimmed().isEmpty())
         return u"Informe a Conta Saque e a Conta Depósito !!!"_s;
+    if (r.companies && r.empresaOrigem.trimmed().isEmpty())
+        return u"Informe a Empresa Origem !!!"_s;
+    if (r.companies && r.empresaDestino.trimmed().isEmpty())
+        return u"Informe a Empresa Destino !!!"_s;
+    // Nothing moves from an account to itself.
+    if (r.contaSaque.trimmed() == r.contaDeposito.trimmed() && r.empresaOrigem.trimmed() == r.empresaDestino.trimmed())
+        return u"A Conta Saque e a Conta Depósito são a mesma !!!"_s;
     if (r.forma.trimmed().isEmpty())
         return u"Informe a Forma de Pagamento !!!"_s;
     return std::nullopt;
@@ -478,6 +485,7 @@ void TExtratoBancario::SigaDocClick()
                             .secundario = CbSecundario->currentText(),
                             .empresaOrigem = companies ? CbEmpresaOrigem->currentText() : QString(),
                             .empresaDestino = companies ? CbEmpresaDestino->currentText() : QString(),
+                            .companies = companies,
                             .cheque = ChequeTransferencia->text(),
                             .documento = DocumentoTransferencia->text(),
                             .data = DataTransferencia->text(),
@@ -488,6 +496,8 @@ void TExtratoBancario::SigaDocClick()
         QWidget* focus = *refusal == u"Data Incorreta !!!"_s ? static_cast<QWidget*>(DataTransferencia)
                          : refusal->startsWith(u"Valor"_s)   ? static_cast<QWidget*>(ValorTransferencia)
                          : refusal->contains(u"Forma"_s)     ? static_cast<QWidget*>(CbForma)
+                         : refusal->contains(u"Empresa Origem"_s) ? static_cast<QWidget*>(CbEmpresaOrigem)
+                         : refusal->contains(u"Empresa Destino"_s) ? static_cast<QWidget*>(CbEmpresaDestino)
                                                              : static_cast<QWidget*>(ContaSaque);
         SigaDoc->setEnabled(true);
         refuse(*refusal, focus);

@@ -35,6 +35,7 @@ QString statementSelect(StatementKind kind, const QString& account, const QDate&
 struct TransferRequest {
     QString contaSaque, contaDeposito, forma, principal, secundario;
     QString empresaOrigem, empresaDestino;
+    bool companies = false;  // multi-company use: each row names its company
     QString cheque, documento;
     QString data;   // dd/mm/yyyy
     QString valor;  // as typed
