@@ -170,6 +170,25 @@ TEST_F(BankStatement, FutureStatementTakesThePeriodsRowsFromTheOpeningBalance)
     s->close();
 }
 
+// A row of no kind counts in the opening balance and is listed in its period alike.
+TEST_F(BankStatement, ARowOfNoKindIsListedAsTheOpeningCountsIt)
+{
+    row("4", "2025-02-10", "2025-02-10", 500, 500, "");
+    row("4", "2025-03-05", "2025-03-05", 100, 100, "900");
+    run(QStringLiteral("update recpag set tipolancamento=null"));
+    QPointer<TExtratoBancario> s = openScreen(finance::screens::GeraExtrato);
+    ASSERT_TRUE(s);
+    child<QComboBox>(s, "ComboConta")->setCurrentText(QStringLiteral("BANCO X"));
+    child<QRadioButton>(s, "Realizado")->click();
+    type(child<QLineEdit>(s, "Inicio"), QStringLiteral("01032025"));
+    type(child<QLineEdit>(s, "Fim"), QStringLiteral("31032025"));
+    press(child(s, "SigaExtrato"));
+    ASSERT_TRUE(s->lastReport());
+    EXPECT_TRUE(s->lastReport()->thirdTitle.endsWith(QStringLiteral("Saldo em: 28/02/2025 = 500,00"))) << qPrintable(s->lastReport()->thirdTitle);
+    EXPECT_EQ(extrat(), QStringList{QStringLiteral("05/03/25|900|100|600")});
+    s->close();
+}
+
 TEST_F(BankStatement, TransferWritesItsTwoRowsOnceChecked)
 {
     QPointer<TExtratoBancario> s = openScreen(finance::screens::Doc);

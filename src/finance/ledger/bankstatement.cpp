@@ -40,7 +40,8 @@ namespace ledger = data::ledger;
 QString statementSelect(StatementKind kind, const QString& account, const QDate& from, const QDate& to)
 {
     const QString a = db::sqlDate(from), b = db::sqlDate(to);
-    const QString head = u"select * from recpag where TipoLancamento<>"_s + db::quote(ledger::Distributed) + u" and Tipo<>"_s
+    // The rows the opening balance counts: a row of no kind is no distributed part.
+    const QString head = u"select * from recpag where "_s + ledger::notDistributedSql() + u" and Tipo<>"_s
                          + db::quote(ledger::Planned) + u" and ClienteConta="_s + db::quote(account);
     switch (kind) {
     case StatementKind::Futuro:
