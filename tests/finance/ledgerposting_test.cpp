@@ -273,6 +273,14 @@ TEST_F(LedgerPosting, ANewPlanUndoesTheCopiesWhenTheRowIsWritten)
     m->RecPag.cancel();
     EXPECT_EQ(copies(), QStringLiteral("1")) << "a cancelled edit keeps the copies";
     m = edit();
+    // A write the server refuses undoes nothing, and the next write still does.
+    run(QStringLiteral("create trigger recpag_refuses before update on recpag for each row "
+                       "if new.historico='RECUSADO' then signal sqlstate '45000' set message_text='recusado'; end if"));
+    m->setFieldText(QStringLiteral("Historico"), QStringLiteral("RECUSADO"));
+    EXPECT_FALSE(m->post());
+    run(QStringLiteral("drop trigger recpag_refuses"));
+    EXPECT_EQ(copies(), QStringLiteral("1"));
+    m->setFieldText(QStringLiteral("Historico"), QStringLiteral("mudado"));
     ASSERT_TRUE(m->post());
     EXPECT_EQ(copies(), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select custosecundario from recpag")), QStringLiteral("OUTRO"));

@@ -1074,7 +1074,8 @@ std::uint64_t TCprArquivos::writeRow(const QString& statement)
     const std::optional<PlannedApportionment> plan = std::move(apportionment_);
     apportionment_.reset();
     const QStringList copies = plan ? copyInserts(*plan) : QStringList();
-    const QString undo = std::exchange(undoCopies_, QString());
+    // The copies to undo stay asked for until a write has removed them.
+    const QString undo = undoCopies_;
     const bool ok = data::run(data::moduleOf(hub_), u"Financeiro"_s, [&](db::WriteStatements& w) {
         if (!undo.isEmpty() && !(plan && plan->documento == undo))
             w.exec(u"delete from recpag where documento="_s + db::quote(undo));
@@ -1094,6 +1095,7 @@ std::uint64_t TCprArquivos::writeRow(const QString& statement)
     });
     if (!ok)
         throw db::Error(data::moduleOf(hub_).lastWriteError.toStdString());
+    undoCopies_.clear();
     if (!auditOperation_.isEmpty()) {
         hub_.auditLog().WriteAuditLog(auditOperation_, auditDetail_);
         ++screen.totalEventos;
