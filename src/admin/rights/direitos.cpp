@@ -706,12 +706,14 @@ void TDireitos::GravarDireitoClick()
 
 bool TDireitos::lastSupervisor(const QString& recno) const
 {
+    // A count the server does not answer keeps the supervisor: none is
+    // removed or demoted unseen.
     db::Query q(&hub_.ZivaraRede);
-    return q.open(u"select count(*) from senhagr where recno="_s + db::quote(recno)
+    return !q.open(u"select count(*) from senhagr where recno="_s + db::quote(recno)
                   + u" and upper(trim(TipoUsuario))='SUPERVISOR' and not exists (select 1 from senhagr s where "
                     "upper(trim(s.TipoUsuario))='SUPERVISOR' and s.recno<>"_s
                   + db::quote(recno) + u")"_s)
-        && !q.isEmpty() && q.field(0).asInteger() > 0;
+        || q.isEmpty() || q.field(0).asInteger() > 0;
 }
 
 void TDireitos::BeforePost()

@@ -926,9 +926,11 @@ void ValidateAmountText(const QString& text, const QString& label, QWidget* edit
     ui::quietAbort();
 }
 
-double ValidTypedAmount(const QString& text, const QString& label, QWidget* edit)
+double ValidTypedAmount(const QString& text, const QString& label, QWidget* edit, bool blankIsZero)
 {
     double v = 0;
+    if (blankIsZero && text.trimmed().isEmpty())
+        return 0;
     if (!TryParseTypedAmount(text, v))
         ValidateAmountText(TypedAmountText(text), label, edit);
     return v;

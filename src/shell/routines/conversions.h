@@ -133,7 +133,9 @@ QString SpellHundreds(const QString& group);
 void ValidateAmountText(const QString& text, const QString& label, QWidget* edit);
 // A typed amount's number (TryParseTypedAmount); a text that is no amount is
 // refused as ValidateAmountText refuses it.
-double ValidTypedAmount(const QString& text, const QString& label, QWidget* edit);
+// With `blankIsZero` an empty text reads 0 (a cell emptied to clear it);
+// without, it is refused as any text that is no amount.
+double ValidTypedAmount(const QString& text, const QString& label, QWidget* edit, bool blankIsZero = false);
 void ValidateIntegerText(const QString& text, const QString& label, QWidget* edit);
 
 // ============================================================ dates and times

@@ -246,7 +246,7 @@ void TCodigoBarra::setLineText(const QString& field, const QString& text)
         CpEtiqueta.fieldByName(byCode ? u"codigofornecedor"_s : u"codigo"_s).setAsString(p.field(byCode ? 1 : 0).asString());
         CpEtiqueta.fieldByName(u"precovenda"_s).setAsFloat(p.field(3).asFloat());
     } else {
-        CpEtiqueta.fieldByName(f).setAsFloat(shell::ValidTypedAmount(text, f == u"qtde"_s ? u"Qtde"_s : u"Preço"_s, nullptr));
+        CpEtiqueta.fieldByName(f).setAsFloat(shell::ValidTypedAmount(text, f == u"qtde"_s ? u"Qtde"_s : u"Preço"_s, nullptr, true));
     }
     model->refreshCurrent();
 }

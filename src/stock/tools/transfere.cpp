@@ -300,7 +300,7 @@ void TAutoria::setTransfereText(const QString& field, const QString& text)
 {
     if (field.compare(u"sugestao"_s, Qt::CaseInsensitive) != 0)
         ui::quietAbort();
-    const double suggestion = shell::ValidTypedAmount(text, u"Sugestão"_s, nullptr);
+    const double suggestion = shell::ValidTypedAmount(text, u"Sugestão"_s, nullptr, true);
     if (!editing(Transfere))
         Transfere.edit();
     Transfere.fieldByName(u"sugestao"_s).setAsFloat(suggestion);

@@ -496,7 +496,7 @@ TEST_F(Labels, TypedQuantitiesAndPricesReadTheirPointAsTheComma)
         QString field, typed, stored;
     } cases[] = {{u"qtde"_s, u"1.5"_s, u"1,5"_s},        {u"qtde"_s, u"3"_s, u"3"_s},
                  {u"precounitario"_s, u"9.90"_s, u"9,9"_s}, {u"desconto"_s, u"1.250,00"_s, u"1250"_s},
-                 {u"acrescimo"_s, u"12,40"_s, u"12,4"_s}};
+                 {u"acrescimo"_s, u"12,40"_s, u"12,4"_s}, {u"desconto"_s, u""_s, u"0"_s}};
     for (const auto& c : cases) {
         g->setLineText(c.field, c.typed);
         EXPECT_EQ(g->CpEtiqueta.textOf(c.field), c.stored) << qPrintable(c.field + u' ' + c.typed);
