@@ -150,7 +150,9 @@ TEST_F(PendingPreSales, APreSaleIsRemovedOnlyOnceItsSaleIsPosted)
         const char* sales;       // sales left
         const char* message;     // what the last message holds
     } cases[] = {
-        {"payment refused", true, false, "PV0000000101|", "0", "o valor do desconto não pode ser maior que a venda"},
+        // Its items stay on the open coupon, which may still be paid: the
+        // pre-sale stays taken, never to be put on a coupon again.
+        {"payment refused", true, false, "PV0000000101|Z01", "0", "o valor do desconto não pode ser maior que a venda"},
         {"sale not removed", false, true, "", "1", "foi cancelado, mas a Venda [VN-"},
     };
     for (const auto& k : cases) {

@@ -110,8 +110,12 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
     }
     const QString before = shell::cfg::text(hub.settings, shell::cfg::LastBuy);
     bool removed = false;
+    // Once one of its items is on the coupon the pre-sale stays taken: the
+    // coupon left open may still be paid, and a pre-sale given back then
+    // would be sold a second time.
+    bool onCoupon = false;
     const auto giveBack = qScopeGuard([&] {
-        if (removed || shell::cfg::text(hub.settings, shell::cfg::LastBuy) != before)
+        if (removed || onCoupon || shell::cfg::text(hub.settings, shell::cfg::LastBuy) != before)
             return;
         data::run(data::moduleOf(hub), u"Cancelamento de Pre-Venda PAF"_s, [&](db::WriteStatements& w) {
             w.exec(u"update transito set CupomFiscal=null where Recno="_s + db::quote(recno) + u" and CupomFiscal="_s
@@ -156,7 +160,9 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
         b.setNextItemQuantity(lines.fieldByName(u"Qtde"_s).asFloat());
         b.setQuantityText(shell::FormatGeneral(b.nextItemQuantity()));
         b.enterCode(lines.fieldByName(u"Codigo"_s).asString());
-        if (itemRows(b) != ++expected)
+        const int onScreen = itemRows(b);
+        onCoupon = onCoupon || onScreen > 0;
+        if (onScreen != ++expected)
             return false;  // the item entry refused it, after its message
     }
     if (expected == 0)
