@@ -301,8 +301,11 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
         sessao.LinhasComprovante = TEFCupom.isEmpty() ? TEFBuffer : TEFCupom;
         if (admin)
             return !sessao.LinhasComprovante.isEmpty();
-        // The voucher printing takes a counted voucher only.
-        return acceptApproval(valor, rede, sessao.QuantidadeLinhasComprovante > 0 && !sessao.LinhasComprovante.isEmpty());
+        // The voucher printing takes a counted voucher only; a cheque query
+        // charges nothing and may come without one.
+        return acceptApproval(valor, rede,
+                              isChequeForm(formaPagamento)
+                                  || (sessao.QuantidadeLinhasComprovante > 0 && !sessao.LinhasComprovante.isEmpty()));
     }
 
     // HIPERCARD and TECBAN: an activation request first.
@@ -348,7 +351,8 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
     sessao.LinhasComprovante = TEFCupom;
     if (admin)
         return !sessao.LinhasComprovante.isEmpty();
-    return acceptApproval(valor, rede, !sessao.LinhasComprovante.isEmpty());
+    return acceptApproval(valor, rede,
+                          (group == Group::Tecban && isChequeForm(formaPagamento)) || !sessao.LinhasComprovante.isEmpty());
 }
 
 // An approved sale is kept, and confirmed at once where its network wants

@@ -166,15 +166,18 @@ TEST_F(Transaction, AForeignAnswerIsIgnoredUntilTheMatchingOneArrives)
     EXPECT_EQ(sessao().IdentificacaoRetorno, u("123"));
 }
 
+// A cheque query charges nothing: approved without a voucher it is taken,
+// not undone as a card without one is.
 TEST_F(Transaction, ChequeFormSendsAChequeQuery)
 {
-    startManager(u("tef_dial.exe"));
+    startManager(u("tef_dial.exe"), {approve({}, u("VISANET"))});
     campos().EdNomeRede = u("VISANET");
-    tef::TransacaoTEF(h(), u("7"), nullptr, 0.50, u("Cheque-Pré"));
+    EXPECT_TRUE(tef::TransacaoTEF(h(), u("7"), nullptr, 0.50, u("Cheque-Pré")));
     const std::vector<Taken> sent = taken(1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].kind, u("CHQ"));
     EXPECT_EQ(sent[0].field(u("003")), u("050"));
+    EXPECT_EQ(routines().pendingCards().size(), 1);
 }
 
 // An answer whose status is missing or not a number approves nothing, and
