@@ -279,6 +279,14 @@ TEST_F(Atividades, TheValueTakesItsPointsAsTheyAreMeant)
         QTest::keyClicks(value, QLatin1String(typed));
         EXPECT_EQ(value->text(), QLatin1String(shown)) << typed;
     }
+    // Pasted: its point is the comma too, when the box is left and in the row written.
+    value->setFocus();
+    value->setText(u"30.5"_s);
+    child<QLineEdit>(s, u"IncluirContato"_s)->setFocus();
+    EXPECT_EQ(value->text(), u"30,50"_s);
+    value->setText(u"30.5"_s);
+    siga(s);
+    EXPECT_EQ(Atividades::value(u"select total from `db`.atendcli"_s), u"30,5"_s) << qPrintable(lastMessage());
 }
 
 TEST_F(Atividades, ReplicatedDeadlineAndTheSuggestionOfTheSubject)
@@ -881,6 +889,7 @@ TEST_F(AtividadeTrabalho, TheCreatorTypesTheActivitysBoxes)
     EXPECT_EQ(type("Prioridade", u"URGENTE"_s), u"URGENTE"_s);
     EXPECT_EQ(type("Contato", u"Maria"_s), u"Maria"_s);
     EXPECT_EQ(type("Total", u"150,5"_s), u"150,50"_s);
+    EXPECT_EQ(type("Total", u"150.50"_s), u"150,50"_s) << "the point is the comma";
     // Renaming: the creator needs the right too; without a profile the name stays, with a warning.
     EXPECT_EQ(type("ResumoProblema", u"Troca"_s), QString());
     hub().ListaDireitos << u"duredivalteraratividade"_s;

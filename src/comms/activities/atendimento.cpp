@@ -1406,7 +1406,7 @@ bool TAtendimento::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::FocusOut && watched == IncluirValor) {
-        IncluirValor->setText(shell::FormatNumberText(shell::ParseFloatText(IncluirValor->text()), int(cfg::get(hub_.settings, cfg::Decimais))));
+        IncluirValor->setText(shell::FormatNumberText(shell::ParseTypedAmount(IncluirValor->text()), int(cfg::get(hub_.settings, cfg::Decimais))));
         return false;
     }
     if (event->type() != QEvent::KeyPress)

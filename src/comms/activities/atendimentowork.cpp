@@ -922,7 +922,7 @@ void TAtendimento::SoCriador(const QString& column, const QString& text)
         throw;
     }
     if (column == QLatin1String("total")) {
-        pending_->total = shell::ParseFloatText(text);
+        pending_->total = shell::ParseTypedAmount(text);
         box->setText(shell::FormatNumberText(pending_->total, 2));
         return;
     }

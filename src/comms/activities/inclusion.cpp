@@ -89,7 +89,7 @@ QString InclusionRules::write(const NewActivity& a, const ShownRows& rows) const
                       now,
                       prazo,
                       now,
-                      db::quote(shell::FormatSqlFloat(shell::ParseFloatText(a.valor)))}
+                      db::quote(shell::FormatSqlFloat(shell::ParseTypedAmount(a.valor)))}
               .join(QLatin1Char(','))
         + QLatin1Char(')');
 
