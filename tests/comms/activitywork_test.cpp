@@ -412,6 +412,23 @@ TEST_F(WorkingAnActivity, PaymentsAndTheSlipsPayer)
     EXPECT_EQ(rules().payerBlock(u"NINGUEM"_s), QString());
 }
 
+// The activity's own rows are its payment whoever the customer now is and
+// wherever they are: still open or moved to the history.
+TEST_F(WorkingAnActivity, TheOwnLedgerRowsAreThePaymentWhereverTheyAre)
+{
+    ActivityRow a = act();
+    a.total = 300;
+    a.solucao = u"Toner trocado"_s;
+    a.cliente = u"ACME SA"_s; // corrected after the payment was written for ACME
+    exec(u"insert into `db`.recpag (documento,cliente,empresa,valorprevisto) values ('AT-00000001/24-1','ACME','LOJA',300)"_s);
+    EXPECT_TRUE(rules().paymentRefusal(a)) << "paid once already";
+    EXPECT_FALSE(rules().conclusionRefusal(a));
+    exec(u"delete from `db`.recpag"_s);
+    exec(u"insert into `db`.hstconta (documento,cliente,empresa,valorprevisto) values ('AT-00000001/24-1','ACME','LOJA',300)"_s);
+    EXPECT_TRUE(rules().paymentRefusal(a)) << "paid, in the history";
+    EXPECT_FALSE(rules().conclusionRefusal(a)) << "paid, in the history";
+}
+
 TEST_F(WorkingAnActivity, TheLinkMenuOffersWhatExists)
 {
     exec(u"insert into `db`.recpag (recno,documento) values (57,'X')"_s);

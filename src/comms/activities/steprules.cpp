@@ -2,6 +2,7 @@
 #include "comms/activities/inclusion.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -450,10 +451,15 @@ bool StepRules::deleteStep(const Step& s) const
 
 bool StepRules::hasPayment(const QString& number) const
 {
-    return !hub_.sql()
-                .QueryFirstValue(QStringLiteral("select recno from recpag where documento like ")
-                                 + db::quote(db::likeText(number) + QLatin1Char('%')) + QStringLiteral(" limit 0,1"))
-                .isEmpty();
+    // The activity's own rows, open or already moved to the history, whoever
+    // the customer is now: the number is the activity's alone.
+    for (const QString table : {QStringLiteral("recpag"), QStringLiteral("hstconta")})
+        if (!hub_.sql()
+                 .QueryFirstValue(QStringLiteral("select recno from ") + table + QStringLiteral(" where ")
+                                  + data::ledger::documentCondition(number) + QStringLiteral(" limit 0,1"))
+                 .isEmpty())
+            return true;
+    return false;
 }
 
 std::optional<QString> StepRules::conclusionRefusal(const ActivityRow& a) const
@@ -711,7 +717,7 @@ void StepRules::capture(const ActivityRow& a) const
 QString StepRules::ledgerCondition(const ActivityRow& a) const
 {
     return QStringLiteral(" where Cliente=") + db::quote(a.cliente) + QStringLiteral(" and Empresa=") + db::quote(a.empresa)
-        + QStringLiteral(" and Documento like ") + db::quote(db::likeText(a.numero) + QLatin1Char('%'));
+        + QStringLiteral(" and ") + data::ledger::documentCondition(a.numero);
 }
 
 QString StepRules::ledgerTable(const ActivityRow& a) const
@@ -724,9 +730,7 @@ QString StepRules::ledgerTable(const ActivityRow& a) const
 
 std::optional<QString> StepRules::paymentRefusal(const ActivityRow& a) const
 {
-    if (!hub_.sql()
-             .QueryFirstValue(QStringLiteral("select recno from ") + ledgerTable(a) + ledgerCondition(a) + QStringLiteral(" limit 0,1"))
-             .isEmpty())
+    if (hasPayment(a.numero))
         return QStringLiteral(" não é possível gerar pagamento pois já existem pagamentos associados a este Atendimento, "
                               "para tal é necessário excluir todos os pagamentos referentes a [")
             + a.numero + QStringLiteral("] no Módulo Financeiro.");

@@ -162,8 +162,9 @@ public:
     std::optional<QString> captureRefusal(const ActivityRow& a) const;
     void capture(const ActivityRow& a) const;
 
-    // Payments: the refusals before the dialog, the ledger rows found
-    // (`recpag`, else `hstconta`) and the note appended after it.
+    // Payments: the refusals before the dialog (paid once, the activity's own
+    // rows anywhere: hasPayment), the ledger rows found (`recpag`, else
+    // `hstconta`) and the note appended after it.
     std::optional<QString> paymentRefusal(const ActivityRow& a) const;
     QString ledgerCondition(const ActivityRow& a) const;
     QString ledgerTable(const ActivityRow& a) const;
