@@ -356,15 +356,10 @@ void TDireitos::buildForm()
         // Read as a typed amount ("7.5" is 7,50); empty is 0, no limit. A
         // text that is no number, or a negative one, would be read as no
         // limit too: refused.
-        const QString amount = shell::TypedAmountText(text);
-        double limit = 0;
-        if (!amount.isEmpty()) {
-            if (!shell::TryTextToFloat(QString(amount).remove(u'.'), limit))
-                shell::ValidateAmountText(amount, u"o Desconto % máximo"_s, DbDesconto);
-            if (limit < 0)
-                refuse(hubNickname() + u", o Desconto % máximo não pode ser negativo (em branco ou 0: sem limite) !!!"_s,
-                       DbDesconto);
-        }
+        const double limit = shell::ValidTypedAmount(text, u"o Desconto % máximo"_s, DbDesconto, true);
+        if (limit < 0)
+            refuse(hubNickname() + u", o Desconto % máximo não pode ser negativo (em branco ou 0: sem limite) !!!"_s,
+                   DbDesconto);
         text = shell::FormatNumberText(limit, 2);
         return true;
     });

@@ -33,16 +33,6 @@ namespace {
 
 QString isoDate(const QDate& d) { return db::quote(d.toString(u"yyyy-MM-dd"_s)); }
 
-QString tiposOf(std::initializer_list<data::MovementKind> kinds, std::initializer_list<const char*> extra = {})
-{
-    QStringList codes;
-    for (data::MovementKind k : kinds)
-        codes << db::quote(data::documentKind(k).tipo.toString());
-    for (const char* e : extra)
-        codes << db::quote(QString::fromLatin1(e));
-    return u"("_s + codes.join(u","_s) + u")"_s;
-}
-
 bool ticked(const TMenuRelatorio& centre, const QString& list, const QString& item)
 {
     const auto* w = centre.findChild<QListWidget*>(list);
@@ -93,18 +83,11 @@ void fillProductsWithoutExits(shell::HubContext& hub, const QString& movitot, co
         + where + u" window w as (partition by estoque.Codigo)) x where x.n=1"_s);
 }
 
-QString dailyEntryKinds()
-{
-    using K = data::MovementKind;
-    // "Z" stands for the entries of a stock transfer between companies.
-    return tiposOf({K::Compra, K::EntradaInterno, K::DevolucaoCliente, K::DevolucaoConsignada, K::CompraConsignada}, {"Z"});
-}
+// The kinds whose lines bring goods in and take them out, as the stock
+// recount counts them.
+QString dailyEntryKinds() { return data::tiposMovingStock(+1, true); }
 
-QString dailyExitKinds()
-{
-    using K = data::MovementKind;
-    return tiposOf({K::Venda, K::SaidaInterno, K::Pedido, K::DevolucaoFornecedor, K::Consumo, K::VendaConsignada});
-}
+QString dailyExitKinds() { return data::tiposMovingStock(-1, true); }
 
 void fillDailyMovement(shell::HubContext& hub, const QString& movitot, const QString& code, const QDate& start,
                        const QDate& end, const QString& filtroEmpresa, double opening)
