@@ -62,10 +62,8 @@ namespace {
 // ("1500.50" is 1.500,50); none when it is no number.
 std::optional<double> transferAmount(const QString& valor)
 {
-    QString typed = shell::TypedAmountText(valor);
-    typed.remove(u'.');
     double amount = 0;
-    if (!shell::TryTextToFloat(typed, amount))
+    if (!shell::TryParseTypedAmount(valor, amount))
         return std::nullopt;
     return amount;
 }

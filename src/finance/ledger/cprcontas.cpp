@@ -799,8 +799,9 @@ void TCprContas::contarEventos()
     const QString rows = u"(select distinct "_s + table + u".recno,"_s + table + u'.' + (expected ? u"valorprevisto"_s : u"valorreal"_s)
                          + u" as valor from "_s + table + u' ' + J + where + u") rows_listed"_s;
     db::Query q(&hub_.ZivaraRede);
-    dm_->screen.totalEventos = q.open(u"select count(*) from "_s + rows) && !q.isEmpty() ? int(q.field(0).asInteger()) : 0;
-    SomaEventos = q.open(u"select Sum(valor) from "_s + rows) && !q.isEmpty() ? q.field(0).asFloat() : 0.0;
+    const bool read = q.open(u"select count(*),Sum(valor) from "_s + rows) && !q.isEmpty();
+    dm_->screen.totalEventos = read ? int(q.field(0).asInteger()) : 0;
+    SomaEventos = read ? q.field(1).asFloat() : 0.0;
 }
 
 bool TCprContas::reloadKeepingRow()
