@@ -24,9 +24,7 @@ inline void openRead(shell::HubContext& hub, db::Query& q, const QString& table,
 // The table that could not be read and the server's answer.
 inline QString readRefused(const ReadFailure& f)
 {
-    const QString error = f.error.trimmed();
-    return QStringLiteral("Não foi possível ler a tabela (") + f.table + QStringLiteral(") do servidor")
-           + (error.isEmpty() ? QString() : QStringLiteral(": ") + error);
+    return shell::TableUnread(f.table, f.error);
 }
 
 // What the user is told when a file is not made for a failed read.

@@ -95,9 +95,8 @@ Lookup lookUp(shell::HubContext& hub, const QString& table, const QString& sql)
 {
     db::Query q(&hub.ZivaraRede);
     if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false)) {
-        const QString error = q.lastErrorText().trimmed();
-        return {.unread = shell::currentNickname() + u", não foi possível ler a tabela ("_s + table + u") do servidor"_s
-                          + (error.isEmpty() ? QString() : u": "_s + error) + u", nada foi alterado !!!"_s};
+        return {.unread = shell::currentNickname() + u", "_s + shell::TableUnread(table, q.lastErrorText(), false)
+                          + u", nada foi alterado !!!"_s};
     }
     return {.found = !q.isEmpty(), .first = q.isEmpty() ? QString() : q.field(0).asString()};
 }

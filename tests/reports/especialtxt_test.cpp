@@ -237,7 +237,7 @@ TEST_F(EspecialTxtTest, RegisterSalesAreBookedAsOneSaleThatLowersTheStock)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("061,CABECALHO\r\n062,789,2.50,3.000\r\n\r\n062,555,1.00,1\r\n062,789,2.50,1\r\n");
     }
-    EspecialTab& tab = open();
+    open();
     choose(u"Capturar Vendas na Registradora Yanco 6000"_s);
     {
         BoxAnswers boxes{"OK"};

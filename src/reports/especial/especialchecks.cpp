@@ -249,7 +249,7 @@ QString EspecialMaintenance::RelUniformizarCodigoCliente()
 {
     db::Query q(&hub_.ZivaraRede);
     if (!openMaintenanceQuery(hub_, q, u"select recno,codigo from cliente order by fantasia"_s))
-        return notWritten(u"não foi possível ler a tabela (cliente) do servidor"_s, q.lastErrorText());
+        return shell::TableUnread(u"cliente"_s, q.lastErrorText(), false);
     QSet<QString> used;
     for (q.first(); !q.eof(); q.next())
         used.insert(q.textOf(u"codigo"_s).trimmed());

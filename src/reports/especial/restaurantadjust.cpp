@@ -21,9 +21,7 @@ namespace {
 // The text of a run that could not read its documents: nothing was done.
 QString unread(const db::Query& q, const QString& table, const QString& notDone)
 {
-    const QString error = q.lastErrorText().trimmed();
-    return u"Não foi possível ler a tabela ("_s + table + u") do servidor"_s + (error.isEmpty() ? QString() : u": "_s + error)
-           + u". "_s + notDone + u": verifique a conexão com o servidor e tecle Siga de novo !!!"_s;
+    return shell::TableUnread(table, q.lastErrorText()) + u". "_s + notDone + u": verifique a conexão com o servidor e tecle Siga de novo !!!"_s;
 }
 
 // The text of a run that left some documents as they were, with the first

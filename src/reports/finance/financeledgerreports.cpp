@@ -48,11 +48,9 @@ void readOrStop(shell::HubContext& hub, db::Query& q, const QString& table, cons
 {
     if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
         return;
-    const QString error = q.lastErrorText().trimmed();
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    ui::ShowMessageBox(u"Não foi possível ler a tabela ("_s + table + u") do servidor"_s
-                           + (error.isEmpty() ? QString() : u": "_s + error)
+    ui::ShowMessageBox(shell::TableUnread(table, q.lastErrorText())
                            + u". O relatório não foi gerado: verifique a conexão com o servidor e tecle Siga de novo !!!"_s,
                        u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
     ui::quietAbort();

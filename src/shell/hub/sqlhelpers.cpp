@@ -104,6 +104,14 @@ QString TableNameFromSql(const QString& sql)
     return (blank < 0 ? rest : rest.left(blank)).trimmed();
 }
 
+QString TableUnread(const QString& table, const QString& error, bool sentenceStart)
+{
+    const QString answer = error.trimmed();
+    return (sentenceStart ? QStringLiteral("Não") : QStringLiteral("não"))
+           + QStringLiteral(" foi possível ler a tabela (") + table + QStringLiteral(") do servidor")
+           + (answer.isEmpty() ? QString() : QStringLiteral(": ") + answer);
+}
+
 QString ReplaceQuotes(const QString& sql)
 {
     QString out = sql;

@@ -88,5 +88,9 @@ private:
 bool TryOpenQuery(db::Query& query, db::Connection& connection, const QString& sql);
 QString TableNameFromSql(const QString& sql);
 QString ReplaceQuotes(const QString& sql);
+// What a user is told of a read the server refused: "não foi possível ler
+// a tabela (cliente) do servidor", with the server's answer when it gave
+// one; `sentenceStart` opens it with a capital.
+QString TableUnread(const QString& table, const QString& error, bool sentenceStart = true);
 
 } // namespace shell
