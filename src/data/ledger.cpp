@@ -143,6 +143,15 @@ QString documentCondition(const QString& number)
            + u" or Documento like "_s + db::quote(e + u"/%"_s) + u")"_s;
 }
 
+QString documentOrInvoiceCondition(const QString& number, const QString& invoice)
+{
+    QStringList either;
+    for (const QString& n : {number.trimmed(), invoice.trimmed()})
+        if (!n.isEmpty())
+            either << documentCondition(n);
+    return either.isEmpty() ? u"1=0"_s : u"("_s + either.join(u" or "_s) + u")"_s;
+}
+
 bool isOwnNumber(QStringView documento) { return documento.startsWith(QString(OwnNumberKind + u"-"_s)); }
 
 QString apportionmentCopy(QStringView digits) { return u"RT-"_s + digits.toString(); }

@@ -102,6 +102,9 @@ QString instalmentsPattern(QStringView origin);
 // service order): its number alone or followed by "-" or "/", never
 // another's whose number begins with it ("12" takes "12-F01", not "120").
 QString documentCondition(const QString& number);
+// The rows of a document under its own number or, when it has one, its
+// invoice's (blank numbers are left out; both blank match nothing).
+QString documentOrInvoiceCondition(const QString& number, const QString& invoice);
 
 bool isOwnNumber(QStringView documento);  // "DC-..."
 // The copies an apportionment makes of the row whose document digits are `digits`.

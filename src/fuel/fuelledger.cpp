@@ -40,8 +40,8 @@ void readLedgerRows(shell::HubContext& hub, db::Query& rows, const db::Query& do
     if (!numero.isEmpty()) {
         const QString nf = doc.textOf(u"NF"_s).trimmed();
         sql = u"select * from recpag where Cliente="_s + db::quote(doc.textOf(u"Cliente"_s)) + u" and Empresa="_s
-              + db::quote(doc.textOf(u"Empresa"_s)) + u" and (Documento like "_s + db::quote(numero + u"%"_s)
-              + (nf.isEmpty() ? QString() : u" or "_s + data::ledger::documentCondition(nf)) + u") order by Documento"_s;
+              + db::quote(doc.textOf(u"Empresa"_s)) + u" and "_s + data::ledger::documentOrInvoiceCondition(numero, nf)
+              + u" order by Documento"_s;
     }
     hub.sql().OpenQueryRetrying(rows, hub.ZivaraRede, sql, false);
     model->reload();

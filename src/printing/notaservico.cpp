@@ -315,11 +315,9 @@ std::vector<std::pair<QString, QString>> billSlotsOf(shell::HubContext& hub, con
                                                      bool documentRoute)
 {
     const QString number = venda.textOf(u"NUMERO"_s);
-    QString where = u" where Cliente="_s + db::quote(venda.textOf(u"CLIENTE"_s)) + u" and Empresa="_s
-                    + db::quote(venda.textOf(u"EMPRESA"_s)) + u" and (Documento like "_s + db::quote(number + u"%"_s);
-    if (!nf.isEmpty())
-        where += u" or "_s + data::ledger::documentCondition(nf);
-    where += u") order by datavencimento"_s;
+    const QString where = u" where Cliente="_s + db::quote(venda.textOf(u"CLIENTE"_s)) + u" and Empresa="_s
+                          + db::quote(venda.textOf(u"EMPRESA"_s)) + u" and "_s
+                          + data::ledger::documentOrInvoiceCondition(number, nf) + u" order by datavencimento"_s;
     db::Query ledger(&hub.ZivaraRede);
     hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede, u"select * from recpag"_s + where, true);
     if (!ledger.isOpen() || ledger.isEmpty())

@@ -426,9 +426,7 @@ Relatorio RelMovimentoServicos(shell::HubContext& hub, RunTables& run, const Fil
         l.comMateriaPrima = true;
         const QString empresa = os.textOf(u"Empresa"_s);
         // The order's ledger rows: its number's, and its invoice's when it has one.
-        QString docs = u"Documento like "_s + like(l.documento);
-        if (!l.notaFiscal.trimmed().isEmpty())
-            docs = u"("_s + docs + u" or "_s + data::ledger::documentCondition(l.notaFiscal.trimmed()) + u")"_s;
+        const QString docs = data::ledger::documentOrInvoiceCondition(l.documento, l.notaFiscal);
         abre(hub, ledger, u"select * from recpag where "_s + docs + u" and (Empresa="_s + db::quote(empresa)
                               + u" or Empresa is null) and (tipo=2 or tipo=4) order by Recno"_s);
         for (ledger.first(); !ledger.eof(); ledger.next())

@@ -368,7 +368,10 @@ TEST_F(ForecourtSales, AReadingWithoutAPricedNozzleIsRefusedAndASecondPaymentNam
     sell(*s, u"POSTO SOL"_s, u"1020,5"_s);
     const QString number = s->Moviment.textOf(u"Numero"_s);
     ASSERT_TRUE(number.startsWith(u"VN-"_s));
-    exec(u"insert into `%1`.recpag (Cliente,Empresa,Documento,ValorPrevisto) values ('POSTO SOL','LOJA','"_s + number + u"-1',117.98)"_s);
+    // The customer's row of another sale whose number begins with this one's
+    // (VN-1 beside VN-10) is not this sale's.
+    exec(u"insert into `%1`.recpag (Cliente,Empresa,Documento,ValorPrevisto) values ('POSTO SOL','LOJA','"_s + number + u"-1',117.98),"
+         u"('POSTO SOL','LOJA','"_s + number + u"0-F01',50)"_s);
     ui::MessageBoxScript::clear();
     s->Pagamento->click();
     EXPECT_EQ(s->RecPag.recordCount(), 1);

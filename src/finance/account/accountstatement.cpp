@@ -148,9 +148,7 @@ double historyNumber(const db::Query& q, const char* name) { return q.numberOf(Q
 std::vector<HistoryPayment> documentPayments(shell::HubContext& hub, const QString& customer, const QString& numero,
                                              const QString& empresa, const QString& nf)
 {
-    QString documents = u"Documento like "_s + db::quote(db::likeText(numero) + u"%"_s);
-    if (!nf.trimmed().isEmpty())
-        documents = u"("_s + documents + u" or "_s + data::ledger::documentCondition(nf.trimmed()) + u')';
+    const QString documents = data::ledger::documentOrInvoiceCondition(numero, nf);
     const QString where = u" where Cliente="_s + db::quote(customer) + u" and Empresa="_s + db::quote(empresa) + u" and "_s + documents;
     const QString columns = u"select datapagamento,valorreal,formapagamento,clienteconta,datavencimento,valorprevisto from "_s;
     db::Query q(&hub.ZivaraRede);
