@@ -50,6 +50,8 @@ struct DocumentDeletion {
     QString empresa, numero, motivo, tillNumber;
     bool servicesKeepStock = false;
     bool returnedTitlesKeepStock = false;
+    // Its cash-book, fiscal cash and ledger rows go in the same write.
+    bool cashAndLedger = false;
 };
 bool ExcluirDocumento(shell::HubContext& hub, const DocumentDeletion& deletion);
 

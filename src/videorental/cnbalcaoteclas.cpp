@@ -65,13 +65,11 @@ bool RentalCounterPort::ExcluirVenda(const QString& table, const QString& compan
     TCnDb* d = counter_.CnDb();
     if (!d || table != u"os"_s)
         return fiscal::PanelDefaults::ExcluirVenda(table, company, number, placa);
-    const QString like = db::quote(db::likeText(number) + u"%"_s);
-    bool ok = hub_.sql().ExecNetworkSql(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like "_s + like)
-              && hub_.sql().ExecNetworkSql(u"delete from recpag where Empresa="_s + db::quote(company)
-                                           + u" and Documento like "_s + like);
-    if (ok && placa.startsWith(data::kind::CustomerReturn))
-        ok = d->ExcluirDevolucao(placa, company, number);
-    return ok && d->deleteRental(company, number, u"Cancelamento de Cupom Fiscal"_s, counter_.settings().NumeroCaixa);
+    // The rental goes with its cash-book, fiscal cash and ledger rows in one
+    // write, after the return it made.
+    if (placa.startsWith(data::kind::CustomerReturn) && !d->ExcluirDevolucao(placa, company, number))
+        return false;
+    return d->deleteRental(company, number, u"Cancelamento de Cupom Fiscal"_s, counter_.settings().NumeroCaixa);
 }
 
 // ------------------------------------------------------------ keys

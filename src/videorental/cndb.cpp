@@ -47,7 +47,8 @@ bool TCnDb::deleteRental(const QString& empresa, const QString& numero, const QS
                                         .motivo = motivo,
                                         .tillNumber = tillNumber,
                                         .servicesKeepStock = true,
-                                        .returnedTitlesKeepStock = true});
+                                        .returnedTitlesKeepStock = true,
+                                        .cashAndLedger = true});
 }
 
 bool TCnDb::ExcluirDevolucao(const QString& numero, const QString& empresa, const QString& vendaReferente) const

@@ -40,7 +40,8 @@ public:
 
     // Deleting a rental (the `os` header and its `osdet` lines): one write
     // with its "CV" trail; a title registered as a service gives no stock
-    // back; a quote ("OR-") leaves no trace.
+    // back; a quote ("OR-") leaves no trace. Its cash-book, fiscal cash and
+    // ledger rows go in the same write.
     bool deleteRental(const QString& empresa, const QString& numero, const QString& motivo,
                       const QString& tillNumber) const;
     // Undoes a return document: each line's product loses its quantity, the

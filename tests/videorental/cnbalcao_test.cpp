@@ -3,6 +3,7 @@
 // fields, questions answered in order; and the rules of its data module.
 #include "rentalfixture.h"
 #include "statementlog.h"
+#include "fiscal/api/panel.h"
 #include "pos/api/productentry.h"
 #include "pos/api/paymentrules.h"
 #include "pos/api/salelines.h"
@@ -441,6 +442,44 @@ TEST_F(RentalRules, DeletingARentalLeavesOneCancellationAndGivesBackOnlyGoods)
     ASSERT_TRUE(module().deleteRental(u"LOJA"_s, u"OR-000003/03"_s, QString(), u"03"_s));
     EXPECT_EQ(value(u"select count(*) from venda where Placa='OR-000003/03'"_s), u"0"_s);
     EXPECT_EQ(value(u"select format(Saldo,0) from estoque where Codigo='F1'"_s), u"6"_s);
+}
+
+// The coupon's cancellation at the rental counter takes the rental with its
+// cash-book, fiscal cash and ledger rows in one write: a refused write leaves
+// them all, and another company's rows of the number stay.
+TEST_F(RentalRules, TheCouponsCancellationTakesTheRentalWithItsPaymentRowsInOneWrite)
+{
+    exec(u"insert into estoque (Empresa,Codigo,Descricao,TipoProduto,Saldo) values ('LOJA','F1','FILME','Locação',4)"_s);
+    rental(u"OS-000004/03"_s, {u"F1"_s});
+    for (const char* book : {"caixa", "caixapaf", "recpag"}) {
+        ensure(QLatin1String(book), false);
+        exec(u"delete from "_s + QLatin1String(book) + u" where Documento like 'OS-000004/03%'"_s);
+    }
+    for (const char* company : {"LOJA", "OUTRA"}) {
+        const QString e = db::quote(QLatin1String(company));
+        exec(u"insert into caixa (Empresa,Documento,Valor) values (%1,'OS-000004/03',10)"_s.arg(e));
+        exec(u"insert into caixapaf (Empresa,Documento,Valor) values (%1,'OS-000004/03',10)"_s.arg(e));
+        exec(u"insert into recpag (Empresa,Documento,ValorPrevisto) values (%1,'OS-000004/03-F01',10)"_s.arg(e));
+    }
+    ASSERT_NE(open(), nullptr);
+    fiscal::CounterPort* port = fiscal::counterPort();
+    ASSERT_NE(port, nullptr);
+    const auto rows = [&] {
+        QStringList n;
+        for (const char* book : {"caixa", "caixapaf", "recpag"})
+            n << value(u"select count(*) from "_s + QLatin1String(book) + u" where Empresa='LOJA' and Documento like 'OS-000004/03%'"_s);
+        return n.join(u' ') + u" os "_s + value(u"select count(*) from os"_s);
+    };
+    exec(u"create trigger os_refused before delete on os for each row signal sqlstate '45000' set message_text='recusado'"_s);
+    EXPECT_FALSE(port->ExcluirVenda(u"os"_s, u"LOJA"_s, u"OS-000004/03"_s, QString()));
+    exec(u"drop trigger os_refused"_s);
+    EXPECT_EQ(rows(), u"1 1 1 os 1"_s) << "a refused write leaves the rental with its payments";
+    ui::MessageBoxScript::clear();
+    EXPECT_TRUE(port->ExcluirVenda(u"os"_s, u"LOJA"_s, u"OS-000004/03"_s, QString()));
+    EXPECT_EQ(rows(), u"0 0 0 os 0"_s);
+    EXPECT_EQ(value(u"select count(*) from caixa where Empresa='OUTRA'"_s) + value(u"select count(*) from caixapaf where Empresa='OUTRA'"_s)
+                  + value(u"select count(*) from recpag where Empresa='OUTRA'"_s),
+              u"111"_s);
 }
 
 // A title whose return was posted is back in stock already: deleting its

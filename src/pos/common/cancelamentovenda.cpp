@@ -438,6 +438,7 @@ bool ExcluirDocumento(shell::HubContext& hub, const DocumentDeletion& deletion)
     d.tillNumber = deletion.tillNumber;
     d.servicesKeepStock = deletion.servicesKeepStock;
     d.returnedTitlesKeepStock = deletion.returnedTitlesKeepStock;
+    d.cashAndLedger = deletion.cashAndLedger;
     return internal::deleteSale(hub, d);
 }
 
