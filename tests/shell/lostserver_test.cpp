@@ -4,6 +4,7 @@
 #include "realhub.h"
 #include "testserver.h"
 #include "platform/db/localserver.h"
+#include "platform/db/transaction.h"
 #include "platform/os/process.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -112,8 +113,14 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
             << "no table was rebuilt while the server was away";
         EXPECT_EQ(ui::MessageBoxScript::shown().size(), 1u) << "one notice for the whole outage";
 
-        // A second outage is told again.
-        ASSERT_TRUE(server.stop());
+        // A second outage is told again. It comes inside a transaction,
+        // whose statement is not run alone later: it ended with the session.
+        {
+            db::WriteTransaction write(h.ZivaraRede);
+            ASSERT_TRUE(write.active());
+            ASSERT_TRUE(server.stop());
+            EXPECT_FALSE(h.sql().ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('NA TRANSACAO')")));
+        }
         h.clock().RelogioTimer();
         EXPECT_FALSE(h.sql().ExecNetworkSql(QStringLiteral("insert into cliente (fantasia) values ('OUTRA')")));
         EXPECT_TRUE(testing_support::waitFor([] { return ui::MessageBoxScript::shown().size() >= 2; }, 20000));
@@ -124,6 +131,8 @@ TEST(LostServer, OneNoticeNoRepairAndTheSessionGoesOnWhenItIsBack)
         EXPECT_TRUE(testing_support::waitFor([&] { return !h.serverAway(); }, 20000));
         EXPECT_EQ(valueOf(h.ZivaraRede, QStringLiteral("select count(*) from cliente where fantasia = 'OUTRA'")),
                   QStringLiteral("1"));
+        EXPECT_EQ(valueOf(h.ZivaraRede, QStringLiteral("select count(*) from cliente where fantasia = 'NA TRANSACAO'")),
+                  QStringLiteral("0"));
         ASSERT_EQ(ui::MessageBoxScript::shown().size(), 3u);
         EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.contains(QStringLiteral("tabela_que_nao_existe")));
     }

@@ -36,7 +36,8 @@ public:
     // Keeps a row-writing statement (insert, update, delete, replace) the
     // network or local database could not run because the server is away,
     // to run it in order when it is back; false when the server is not away
-    // (the failure is the statement's own).
+    // (the failure is the statement's own). A statement of a transaction is
+    // never handed in: it ended with its transaction.
     bool keepStatement(bool network, const QString& sql);
     // One try: when the server answers, the outage ends: the kept audit rows
     // are written and the kept statements run; one that fails then is shown.

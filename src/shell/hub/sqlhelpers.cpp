@@ -2,6 +2,7 @@
 // and retry, single statements with their failures in the audit log, row
 // look-ups, sums, emptiness and work tables.
 #include "shell/hub/sqlhelpers.h"
+#include "platform/db/transaction.h"
 #include "shell/routines/text.h"
 #include "shell/hub/dazivid.h"
 #include "shell/hub/lostserver.h"
@@ -313,7 +314,7 @@ bool SqlHelpers::ExecNetworkSql(const QString& sql)
     }
     const QString message = QuerySqlRede.lastErrorText();
     QuerySqlRede.close();
-    if (hub_.lostServer && hub_.lostServer->keepStatement(true, sql))
+    if (hub_.lostServer && !db::WriteTransaction::open(hub_.ZivaraRede) && hub_.lostServer->keepStatement(true, sql))
         return false;
     if (!sql.contains(QLatin1String("drop")))
         hub_.WriteAuditLog(QStringLiteral("Executa Sql Rede"), sql + crlf() + message);
@@ -338,7 +339,7 @@ bool SqlHelpers::ExecLocalSql(const QString& sql)
     }
     const QString message = QueryLocal.lastErrorText();
     QueryLocal.close();
-    if (hub_.lostServer && hub_.lostServer->keepStatement(false, sql))
+    if (hub_.lostServer && !db::WriteTransaction::open(hub_.ZivaraLocal) && hub_.lostServer->keepStatement(false, sql))
         return false;
     hub_.WriteAuditLog(QStringLiteral("Executa Sql Local"), sql + crlf() + message);
     return false;
