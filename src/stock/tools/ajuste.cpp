@@ -14,6 +14,8 @@
 #include "stock/tools/textfile.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <vector>
 #include "shell/cfg.h"
@@ -189,11 +191,15 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
         double count = 0;
     };
     std::vector<Counted> counts;
+    // A product with a count that is no whole number is left out whole: a
+    // count read as 0 would post its stock away.
+    QSet<QString> unreadable;
+    static const QRegularExpression wholeNumber(u"^[0-9]+$"_s);
     for (const QString& line : lines) {
         if (line.trimmed().isEmpty())
             continue;
         const QString code = line.left(14).trimmed();
-        const double counted = double(shell::ParseIntegerText(line.mid(14, 6)));
+        const QString typed = line.mid(14, 6).trimmed();
         AdjustProduct p = byCode(company, code);
         if (!p.found)
             p = bySupplierCode(company, code);
@@ -201,15 +207,24 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
             ui::ShowMessageBox(u"código ["_s + code + u"] não encontrado, Verifique !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
             continue;
         }
+        if (!wholeNumber.match(QString(typed).remove(u'.')).hasMatch()) {
+            unreadable.insert(p.code);
+            ui::ShowMessageBox(u"código ["_s + code + u"]: a quantidade ["_s + typed
+                                   + u"] não é um número inteiro, o produto não foi importado, Verifique !!!"_s,
+                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            continue;
+        }
+        const double counted = double(shell::ParseIntegerText(typed));
         const auto at = std::find_if(counts.begin(), counts.end(), [&](const Counted& c) { return c.product.code == p.code; });
         if (at != counts.end())
             at->count += counted;
         else
             counts.push_back({p, counted});
     }
+    std::erase_if(counts, [&](const Counted& c) { return unreadable.contains(c.product.code); });
     for (const auto& [p, counted] : counts) {
         const double difference = counted - p.balance;
-        hub_.sql().ExecLocalSql(u"insert into ajuste (Empresa,Codigo,Descricao,CodigoFornecedor,SaldoAtual,SaldoDesejado,"
+        const bool written = hub_.sql().ExecLocalSql(u"insert into ajuste (Empresa,Codigo,Descricao,CodigoFornecedor,SaldoAtual,SaldoDesejado,"
                                 "SaldoDiferenca,Unidade,Valor) values ("_s
                                 + QStringList{db::quote(company), db::quote(p.code), db::quote(p.description), db::quote(p.supplierCode),
                                               db::sqlNumber(p.balance), db::sqlNumber(counted), db::sqlNumber(difference),
@@ -221,6 +236,12 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
                                 // same file imported again counts the same.
                                 + u") on duplicate key update SaldoAtual=values(SaldoAtual),SaldoDesejado=values(SaldoDesejado),"
                                   "SaldoDiferenca=values(SaldoDiferenca),Valor=values(Valor)"_s);
+        if (!written) {
+            ui::ShowMessageBox(u"não foi possível gravar na lista a contagem do código ["_s + p.code
+                                   + u"], a importação parou: verifique a conexão e importe o arquivo de novo !!!"_s,
+                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            return false;
+        }
     }
     return true;
 }

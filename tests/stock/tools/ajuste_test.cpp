@@ -171,6 +171,23 @@ TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
     folder().writeFile(u"txt/contagem.txt"_s, "P2                 3");
     EXPECT_TRUE(a.importCountFile(u"LOJA1"_s, path));
     EXPECT_EQ(list(), QStringList({u"P2|3|4|-1|-2,5"_s, u"P3|2|2,5|-0,5|-5"_s}));
+    // A count that is no whole number leaves its product out, on any of its
+    // lines (never read as 0, which would post its stock away); a thousands
+    // point is read as one.
+    hub().sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
+    folder().writeFile(u"txt/contagem.txt"_s, "P2                 3\r\nFP3           1,5\r\nP2               ABC\r\nP1             1.000\r\n");
+    ui::MessageBoxScript::clear();
+    EXPECT_TRUE(a.importCountFile(u"LOJA1"_s, path));
+    EXPECT_EQ(list(), QStringList({u"P1|1000|2|998|3992"_s}));
+    EXPECT_EQ(messages(), QStringList({u"código [FP3]: a quantidade [1,5] não é um número inteiro, o produto não foi importado, Verifique !!!"_s,
+                                       u"código [P2]: a quantidade [ABC] não é um número inteiro, o produto não foi importado, Verifique !!!"_s}));
+    // A count the list refuses stops the import, told.
+    execLocal(u"create trigger ajuste_refused before update on ajuste for each row "
+              "signal sqlstate '45000' set message_text='list refused'"_s);
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(a.importCountFile(u"LOJA1"_s, path));
+    execLocal(u"drop trigger ajuste_refused"_s);
+    EXPECT_TRUE(lastMessage().startsWith(u"não foi possível gravar na lista a contagem do código [P1]"_s)) << qPrintable(lastMessage());
 }
 
 TEST_F(AdjustmentTest, TheCaptureBringsActiveProductsOfTheCompany)
