@@ -120,7 +120,7 @@ public:
     bool ExecNetworkSqlQuietly(const QString& sql) { return this->sql().ExecNetworkSqlQuietly(sql); }
     bool ExecLocalSql(const QString& sql) { return this->sql().ExecLocalSql(sql); }
     bool ExecLocalSqlQuietly(const QString& sql) { return this->sql().ExecLocalSqlQuietly(sql); }
-    void ExecTmpSql(const QString& sql) { return this->sql().ExecTmpSql(sql); }
+    bool ExecTmpSql(const QString& sql) { return this->sql().ExecTmpSql(sql); }
     void ExecTmpSqlQuietly(const QString& sql) { return this->sql().ExecTmpSqlQuietly(sql); }
     void ExecCaptureSql(const QString& sql) { return this->sql().ExecCaptureSql(sql); }
     bool TableExists(db::Connection& connection, const QString& sql) { return this->sql().TableExists(connection, sql); }

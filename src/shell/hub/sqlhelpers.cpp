@@ -354,12 +354,14 @@ bool SqlHelpers::ExecLocalSqlQuietly(const QString& sql)
     return ok;
 }
 
-void SqlHelpers::ExecTmpSql(const QString& sql)
+bool SqlHelpers::ExecTmpSql(const QString& sql)
 {
     QueryTmp.close();
-    if (!QueryTmp.exec(sql))
+    const bool ok = QueryTmp.exec(sql);
+    if (!ok)
         hub_.WriteAuditLog(QStringLiteral("Executa Sql hub_.Tmp"), sql + crlf() + QueryTmp.lastErrorText());
     QueryTmp.close();
+    return ok;
 }
 
 void SqlHelpers::ExecTmpSqlQuietly(const QString& sql)

@@ -25,7 +25,7 @@ public:
     bool ExecNetworkSqlQuietly(const QString& sql);
     bool ExecLocalSql(const QString& sql);
     bool ExecLocalSqlQuietly(const QString& sql);
-    void ExecTmpSql(const QString& sql);
+    bool ExecTmpSql(const QString& sql);
     void ExecTmpSqlQuietly(const QString& sql);
     void ExecCaptureSql(const QString& sql);
     bool TableExists(db::Connection& connection, const QString& sql);

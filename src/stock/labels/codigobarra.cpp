@@ -14,6 +14,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -441,9 +442,16 @@ QString gerarEtiquetas(shell::HubContext& hub, const LabelGeneration& g, const Q
             zeroed << db::quote(products.textOf(u"RECNO"_s));
     }
     for (qsizetype at = 0; at < rows.size(); at += 500)
-        hub.sql().ExecTmpSql(u"insert into detalhe (codigo,codigofornecedor,descricao,local,fantasia,extra1,extra2,precovenda,qtde) "
-                             "values "_s
-                             + rows.mid(at, 500).join(u','));
+        if (!hub.sql().ExecTmpSql(u"insert into detalhe (codigo,codigofornecedor,descricao,local,fantasia,extra1,extra2,precovenda,qtde) "
+                                  "values "_s
+                                  + rows.mid(at, 500).join(u','))) {
+            // The counts stay for a next run: the labels were not all listed.
+            ui::ShowMessageBox(shell::currentNickname()
+                                   + u", não foi possível preparar a lista de etiquetas, a quantidade de etiquetas no estoque "
+                                     "não foi zerada: verifique a conexão e gere as etiquetas de novo !!!"_s,
+                               u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            return selection;
+        }
     if (!zeroed.isEmpty())
         hub.sql().ExecNetworkSql(u"update estoque set codbarra=0 where recno in ("_s + zeroed.join(u',') + u")"_s);
     return selection;

@@ -535,6 +535,17 @@ TEST_F(Labels, PurchasesOfThePeriodAddTheirQuantities)
     EXPECT_EQ(tmpRows(u"select codigo,qtde,precovenda,fantasia from detalhe"_s), QStringList{u"P1|5|10|LOJA MODELO"_s});
     EXPECT_EQ(testing_support::queryRows(hub().ZivaraRede, u"select codigo,codbarra from estoque order by codigo"_s),
               (QStringList{u"P1|0"_s, u"P2|0"_s}));
+    // Labels that could not be listed keep their counts for the next run, told.
+    ASSERT_TRUE(hub().Tmp.execute(u"create trigger detalhe_refused before insert on detalhe for each row "
+                                  "signal sqlstate '45000' set message_text='refused'"_s).ok);
+    ui::MessageBoxScript::clear();
+    gerarEtiquetas(hub(), g, u"RECNO,CODIGO,CODIGOFORNECEDOR,DESCRICAO,descricaoetiqueta,LOCALIZACAO,"
+                             "ESTOQUEEXTRA1,ESTOQUEEXTRA2,PRECOVENDA,CODBARRA"_s,
+                   u"select x from estoque where empresa='LOJA' order by codigo"_s);
+    ASSERT_TRUE(hub().Tmp.execute(u"drop trigger detalhe_refused"_s).ok);
+    EXPECT_EQ(testing_support::queryRows(hub().ZivaraRede, u"select codigo,codbarra from estoque order by codigo"_s),
+              (QStringList{u"P1|5"_s, u"P2|0"_s}));
+    EXPECT_TRUE(lastMessage().contains(u"a quantidade de etiquetas no estoque não foi zerada"_s)) << qPrintable(lastMessage());
 }
 
 TEST_F(Labels, TheSettingsTabStoresWhatIsTicked)
