@@ -8,7 +8,9 @@
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
+#include "data/tabledef.h"
 #include <QImage>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,31 +23,50 @@ using admin::internal::TTabelaEmpresa;
 
 namespace {
 
-// The tables a company name is carried through, with those that also
-// carry it in EmpresaBaixa.
-const QStringList kCascadeTables = {
-    "moviment", "vendedor", "recpag", "hstconta", "cliente", "fornec", "estoque", "venda", "vendadet", "movihst", "dethst",
-    "os", "osdet", "oshst", "osdethst", "caixa", "serie", "seriecp", "producao", "produtos", "matprima", "processo",
-    "prodhst", "prodthst", "matphst", "prochst", "clipot", "kitprima", "rateio", "vendedorcom", "tanque", "movdet", "mesas",
-    "senhagr", "atendcli", "concluid", "dentista", "segunda", "terca", "quarta", "quinta", "sexta", "sabado", "domingo",
-    "radiog", "radiogdt", "radioghst", "radiogdthst", "espera", "clicont", "kit", "serievn", "pv", "pvdet", "transito",
-    "ittrans"};
-const QStringList kLowered = {"estoque", "vendadet", "dethst", "osdet", "osdethst", "matprima", "kitprima", "ittrans"};
+// The tables whose Empresa names another firm (a union member's employer,
+// the name printed on documents), or a past company: a rename does not touch them.
+// The monthly audit logs keep what was done under the name of its day.
+bool otherFirm(const QString& table)
+{
+    static const QRegularExpression auditLog(QStringLiteral("^lg\\d{6}$"));
+    return table == QLatin1String("configgr") || table.startsWith(QLatin1String("sindicato")) || auditLog.match(table).hasMatch();
+}
+
+// Every table the program builds that has an Empresa or EmpresaBaixa column,
+// by its registry name.
+QStringList companyTables()
+{
+    QStringList names;
+    for (const QString& name : data::catalog().registryNames())
+        if (const data::TableDef* d = data::catalog().definition(name); d && !d->selector.contains(QLatin1String("tmp"), Qt::CaseInsensitive))
+            for (const data::ColumnSpec& c : data::parseColumns(d->columns))
+                if (c.name.compare(QLatin1String("empresa"), Qt::CaseInsensitive) == 0
+                    || c.name.compare(QLatin1String("empresabaixa"), Qt::CaseInsensitive) == 0) {
+                    names << name;
+                    break;
+                }
+    return names;
+}
 
 class TabelaEmpresa : public HubTest {
 protected:
     static void SetUpTestSuite()
     {
         createHub(QStringLiteral("emp"));
-        for (const QString& t : kCascadeTables + QStringList{"empresa", "visiemp", "configgrl"})
+        for (const QString& t : companyTables() + QStringList{"empresa", "visiemp", "configgrl"})
             hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
     {
         // Whichever of them this installation has.
         present = serverRows(QStringLiteral("select lower(table_name) x from information_schema.tables where table_schema='%1'").arg(base()));
-        for (const QString& t : kCascadeTables + QStringList{"empresa", "visiemp"})
-            if (present.contains(t))
+        // Every table of the database with a column naming a company.
+        named = serverRows(QStringLiteral("select concat(lower(table_name), '.', lower(column_name)) x from information_schema.columns "
+                                          "where table_schema='%1' and lower(column_name) in ('empresa', 'empresabaixa') "
+                                          "order by 1").arg(base()));
+        for (const QString& t : present)
+            if (t == QLatin1String("empresa") || t == QLatin1String("visiemp") || named.contains(t + QStringLiteral(".empresa"))
+                || named.contains(t + QStringLiteral(".empresabaixa")))
                 serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), t));
         serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
         hub().ListaDireitos = {QStringLiteral("empresaincluir"), QStringLiteral("empresaexcluir"), QStringLiteral("empresaalterar")};
@@ -69,18 +90,29 @@ protected:
         s.Gravar->click();
     }
     QStringList present;
+    QStringList named;  // "table.column"
 };
 
 TEST_F(TabelaEmpresa, ANewNameIsCarriedThroughEveryTableAtOnce)
 {
     company(QStringLiteral("A"));
     company(QStringLiteral("Z"));
-    for (const QString& t : kCascadeTables) {
-        if (!present.contains(t))
-            continue;
-        serverExec(QStringLiteral("insert into `%1`.%2 (empresa) values ('A'), ('Z')").arg(base(), t));
-        if (kLowered.contains(t))
-            serverExec(QStringLiteral("update `%1`.%2 set empresabaixa=empresa").arg(base(), t));
+    // Each column naming a company gets a row of A and one of Z.
+    for (const QString& column : named) {
+        const QString table = column.section(QLatin1Char('.'), 0, 0);
+        const QString field = column.section(QLatin1Char('.'), 1);
+        // A key of its own (not a counter) takes 1 and 2.
+        const QString key = serverValue(QStringLiteral("select group_concat(column_name) from information_schema.columns where table_schema='%1' "
+                                                       "and table_name='%2' and column_key='PRI' and extra not like '%%auto_increment%%'")
+                                            .arg(base(), table));
+        const QString keys = key.isEmpty() ? QString() : QLatin1Char(',') + key;
+        const int keyCount = key.isEmpty() ? 0 : int(key.count(QLatin1Char(','))) + 1;
+        const auto row = [&](const char* name, const char* number) {
+            return QStringLiteral("('%1'").arg(QLatin1String(name)) + QStringLiteral(",'%1'").arg(QLatin1String(number)).repeated(keyCount) + QLatin1Char(')');
+        };
+        ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.%2 (%3%4) values ").arg(base(), table, field, keys) + row("A", "1") + QLatin1Char(',')
+                               + row("Z", "2")))
+            << qPrintable(column);
     }
     serverExec(QStringLiteral("insert into `%1`.visiemp (descricao, apelido) values ('A', 'ana'), ('Z', 'ana')").arg(base()));
 
@@ -90,19 +122,17 @@ TEST_F(TabelaEmpresa, ANewNameIsCarriedThroughEveryTableAtOnce)
     rename(s, QStringLiteral("B"));
     EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(s.Panels[0]->text(), QStringLiteral("Gravado"));
-    int tables = 0;
-    for (const QString& t : kCascadeTables) {
-        if (!present.contains(t))
-            continue;
-        ++tables;
-        EXPECT_EQ(serverRows(QStringLiteral("select empresa x from `%1`.%2 order by recno").arg(base(), t)), (QStringList{"B", "Z"})) << qPrintable(t);
-        if (kLowered.contains(t)) {
-            EXPECT_EQ(serverRows(QStringLiteral("select empresabaixa x from `%1`.%2 order by recno").arg(base(), t)),
-                      (QStringList{"B", "Z"}))
-                << qPrintable(t);
-        }
+    // The lots, the bank accounts, the till's history, the fiscal printer's
+    // rows and the products' write-off company among them.
+    for (const char* t : {"validade.empresa", "conta.empresa", "caixahst.empresa", "impfiscal.empresa", "produtos.empresabaixa",
+                          "prodthst.empresabaixa", "matphst.empresabaixa"})
+        EXPECT_TRUE(named.contains(QLatin1String(t))) << t;
+    for (const QString& column : named) {
+        const QString table = column.section(QLatin1Char('.'), 0, 0);
+        const QString field = column.section(QLatin1Char('.'), 1);
+        const QStringList expected = otherFirm(table) ? QStringList{"A", "Z"} : QStringList{"B", "Z"};
+        EXPECT_EQ(serverRows(QStringLiteral("select %3 x from `%1`.%2 where %3 is not null order by %3").arg(base(), table, field)), expected) << qPrintable(column);
     }
-    EXPECT_GE(tables, 45);
     EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.visiemp order by recno").arg(base())), (QStringList{"B", "Z"}));
     EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresa order by descricao").arg(base())), (QStringList{"B", "Z"}));
 

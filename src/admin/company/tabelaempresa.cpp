@@ -2,6 +2,7 @@
 #include "shell/components/registergrid.h"
 #include "platform/ui/screenfit.h"
 #include "data/genericodb.h"
+#include "data/tabledef.h"
 #include "platform/db/connection.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/filedialog.h"
@@ -21,6 +22,7 @@
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QBuffer>
+#include <algorithm>
 #include <iterator>
 #include <QCloseEvent>
 #include <QDir>
@@ -78,30 +80,59 @@ const Column kAddressFields[] = {
     {"Numero", "Número"},                       {"Telefone", "Telefone"},          {"InscricaoMunicipal", "Inscrição Municipal"},
 };
 
-// The rename cascade: every table that names a company, in order; an
-// empty name only advances the counter, "visiemp" renames its Descricao.
+// The tables whose Empresa column names another firm than one of the
+// group's companies: the member's employer of the union's records and the
+// full name the configuration prints on documents. A rename leaves them be,
+// as it leaves the monthly audit logs, which keep what was done under the
+// name of its day.
+const char* const kOtherFirm[] = {
+    "configgr",           "sindicatobeneficio", "sindicatocalculo", "sindicatocipa",        "sindicatodespesa",
+    "sindicatodocumento", "sindicatodsst",      "sindicatodsstprg", "sindicatohomologacao", "sindicatojuridico",
+    "sindicatolicitacao", "sindicatoprocesso",  "sindicatotriagem",
+};
+
+// One table the rename cascade carries a company's name through.
 struct CompanyCascadeStep {
-    const char* table;
-    bool lowered;  // also EmpresaBaixa
+    QString table;
+    bool company = false;  // its Empresa
+    bool lowered = false;  // its EmpresaBaixa
 };
-const CompanyCascadeStep kCascade[58] = {
-    {"moviment", false}, {"vendedor", false},    {"recpag", false},   {"hstconta", false},  {"cliente", false},
-    {"fornec", false},   {"estoque", true},      {"venda", false},    {"vendadet", true},   {"movihst", false},
-    {"dethst", true},    {"os", false},          {"osdet", true},     {"oshst", false},     {"", false},
-    {"osdethst", true},  {"caixa", false},       {"serie", false},    {"seriecp", false},   {"visiemp", false},
-    {"producao", false}, {"produtos", false},    {"matprima", true},  {"processo", false},  {"prodhst", false},
-    {"prodthst", false}, {"matphst", false},     {"prochst", false},  {"clipot", false},    {"kitprima", true},
-    {"rateio", false},   {"vendedorcom", false}, {"tanque", false},   {"movdet", false},    {"mesas", false},
-    {"senhagr", false},  {"atendcli", false},    {"concluid", false}, {"dentista", false},  {"segunda", false},
-    {"terca", false},    {"quarta", false},      {"quinta", false},   {"sexta", false},     {"sabado", false},
-    {"domingo", false},  {"radiog", false},      {"radiogdt", false}, {"radioghst", false}, {"radiogdthst", false},
-    {"espera", false},   {"clicont", false},
-    // The company of a kit's components, the serials the sales gave out, the
-    // pre-sales and the counter notes waiting for the till, with their lines.
-    {"kit", false},      {"serievn", false},     {"pv", false},       {"pvdet", false},     {"transito", false},
-    {"ittrans", true},
-};
-constexpr int kCascadeSteps = int(std::size(kCascade));
+
+// Every table the program defines (its scratch tables aside) with an Empresa
+// or an EmpresaBaixa column, in the catalogue's order, but those of
+// kOtherFirm: a table added to the schema is renamed with the others.
+const std::vector<CompanyCascadeStep>& companyCascade()
+{
+    static const std::vector<CompanyCascadeStep> steps = [] {
+        std::vector<CompanyCascadeStep> out;
+        const data::TableCatalog& catalog = data::catalog();
+        for (const QString& name : catalog.registryNames()) {
+            const data::TableDef* def = catalog.definition(name);
+            if (!def || def->selector.contains(QLatin1String("tmp"), Qt::CaseInsensitive))
+                continue;
+            const QString table = def->table.toLower();
+            if (std::any_of(std::begin(kOtherFirm), std::end(kOtherFirm), [&](const char* t) { return table == QLatin1String(t); }))
+                continue;
+            CompanyCascadeStep found{table};
+            for (const data::ColumnSpec& c : data::parseColumns(def->columns)) {
+                found.company = found.company || c.name.compare(QLatin1String("Empresa"), Qt::CaseInsensitive) == 0;
+                found.lowered = found.lowered || c.name.compare(QLatin1String("EmpresaBaixa"), Qt::CaseInsensitive) == 0;
+            }
+            if (!found.company && !found.lowered)
+                continue;
+            // A table two definitions build has the columns of both.
+            auto known = std::find_if(out.begin(), out.end(), [&](const CompanyCascadeStep& s) { return s.table == table; });
+            if (known == out.end()) {
+                out.push_back(found);
+            } else {
+                known->company = known->company || found.company;
+                known->lowered = known->lowered || found.lowered;
+            }
+        }
+        return out;
+    }();
+    return steps;
+}
 
 // The tables a company must be absent from before it is deleted.
 const std::pair<const char*, const char*> kInUse[9] = {
@@ -558,23 +589,28 @@ void TTabelaEmpresa::cascade(const QString& name)
         if (!c.execute(sql).ok)
             throw db::Error(c.lastErrorText().toStdString());
     };
-    for (int i = 0; i < kCascadeSteps; ++i) {
-        hub_.panels().ShowStatusPanel(QStringLiteral("Não Interrompa - ") + twoDigits(i + 1) + QLatin1Char('/')
-                                      + QString::number(kCascadeSteps));
-        const QString table = QLatin1String(kCascade[i].table);
+    // The users' visible companies first, then every table naming one.
+    const std::vector<CompanyCascadeStep>& steps = companyCascade();
+    const int total = int(steps.size()) + 1;
+    hub_.panels().ShowStatusPanel(QStringLiteral("Não Interrompa - ") + twoDigits(1) + QLatin1Char('/') + QString::number(total));
+    if (!NomeAnterior.isEmpty() && present.contains(QStringLiteral("visiemp")))
+        run(QStringLiteral("update visiemp set Descricao=") + now + QStringLiteral(" where Descricao=") + before);
+    for (int i = 0; i < int(steps.size()); ++i) {
+        hub_.panels().ShowStatusPanel(QStringLiteral("Não Interrompa - ") + twoDigits(i + 2) + QLatin1Char('/')
+                                      + QString::number(total));
+        const CompanyCascadeStep& step = steps[size_t(i)];
         // A table this installation does not have is skipped.
-        if (table.isEmpty() || !present.contains(table))
+        if (!present.contains(step.table))
             continue;
-        if (table == QLatin1String("visiemp")) {
-            if (!NomeAnterior.isEmpty())
-                run(QStringLiteral("update visiemp set Descricao=") + now + QStringLiteral(" where Descricao=") + before);
-        } else if (!NomeAnterior.isEmpty()) {
-            run(QStringLiteral("update ") + table + QStringLiteral(" set Empresa=") + now + QStringLiteral(" where Empresa=") + before);
-            if (kCascade[i].lowered)
-                run(QStringLiteral("update ") + table + QStringLiteral(" set EmpresaBaixa=") + now + QStringLiteral(" where EmpresaBaixa=")
+        if (!NomeAnterior.isEmpty()) {
+            if (step.company)
+                run(QStringLiteral("update ") + step.table + QStringLiteral(" set Empresa=") + now + QStringLiteral(" where Empresa=")
                     + before);
-        } else {
-            run(QStringLiteral("update ") + table + QStringLiteral(" set Empresa=") + now
+            if (step.lowered)
+                run(QStringLiteral("update ") + step.table + QStringLiteral(" set EmpresaBaixa=") + now
+                    + QStringLiteral(" where EmpresaBaixa=") + before);
+        } else if (step.company) {
+            run(QStringLiteral("update ") + step.table + QStringLiteral(" set Empresa=") + now
                 + QStringLiteral(" where Empresa is null or Empresa=''"));
         }
     }
