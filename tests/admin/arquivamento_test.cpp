@@ -266,45 +266,62 @@ TEST_F(Arquivamento, RefusalsRunNothing)
     keepPicture(&screen, QStringLiteral("arquivamento.png"));
 }
 
-TEST_F(Arquivamento, ProductionOrdersMoveWithTheirRawMaterialsFirstAndComeBackWhole)
+TEST_F(Arquivamento, ProductionOrdersMoveWholeWithTheirPartsOrNotAtAll)
 {
-    serverExec(QStringLiteral("insert into `%1`.producao (numero, tipo, data, empresa) values ('1', 'Z', '2006-01-10', 'A'), "
-                              "('2', 'Z', '2006-01-10', 'B'), ('3', 'Z', '2006-02-10', 'A')").arg(base()));
-    serverExec(QStringLiteral("insert into `%1`.produtos (numero, tipo, data, empresa, item) values ('1', 'Z', '2006-01-10', 'A', '001'), "
-                              "('2', 'Z', '2006-01-10', 'B', '001')").arg(base()));
-    // Order 1's raw materials of A and those left without a company go; B's
-    // order of the same number stays.
-    serverExec(QStringLiteral("insert into `%1`.matprima (numero, empresa, item, contagem) values ('1', 'A', 'a', 'S'), "
-                              "('1', null, 'sem', 'S'), ('1', 'B', 'b', 'S'), ('2', 'B', 'b2', 'S')").arg(base()));
-    serverExec(QStringLiteral("insert into `%1`.processo (numero, empresa, codigo) values ('1', 'A', 'corte'), ('3', 'A', 'fev')")
-                   .arg(base()));
-    {
+    const auto orders = [&] {
+        serverExec(QStringLiteral("insert into `%1`.producao (numero, tipo, data, empresa) values ('1', 'Z', '2006-01-10', 'A'), "
+                                  "('1', 'Z', '2006-01-10', 'B'), ('3', 'Z', '2006-02-10', 'A')").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.produtos (numero, tipo, data, empresa, item) values ('1', 'Z', '2006-01-10', 'A', '001'), "
+                                  "('1', 'Z', '2006-01-10', 'B', '001')").arg(base()));
+        // Order 1's raw materials of A go; B's order of the same number
+        // stays, and so does the one left without a company, which may be
+        // either's.
+        serverExec(QStringLiteral("insert into `%1`.matprima (numero, empresa, item, contagem) values ('1', 'A', 'a', 'S'), "
+                                  "('1', null, 'sem', 'S'), ('1', 'B', 'b', 'S')").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.processo (numero, empresa, codigo) values ('1', 'A', 'corte'), ('3', 'A', 'fev')")
+                       .arg(base()));
+    };
+    const auto move = [&](bool back) {
         TArquivamento screen(hub());
-        prepare(screen, false, QStringLiteral("A"));
+        prepare(screen, back, QStringLiteral("A"));
         screen.Paginas->setCurrentWidget(screen.ListaProducao);
         ui::MessageBoxScript::queue(QStringLiteral("SIM"));
         screen.Siga->click();
         EXPECT_EQ(screen.FiltroHistorico, QStringLiteral("Tipo='Z' and Data>='2006-01-01' and Data<='2006-01-31' and Empresa='A'"));
-        EXPECT_EQ(sorted("matphst", "item"), (QStringList{"a", "sem"}));
-        EXPECT_EQ(sorted("matprima", "item"), (QStringList{"b", "b2"}));
-        EXPECT_EQ(sorted("prochst", "codigo"), QStringList{"corte"});
-        EXPECT_EQ(sorted("prodthst", "numero"), QStringList{"1"});
-        EXPECT_EQ(sorted("prodhst", "numero"), QStringList{"1"});
-        EXPECT_EQ(sorted("producao", "numero"), (QStringList{"2", "3"}));
-        EXPECT_EQ(ui::MessageBoxScript::shown().back().text, QStringLiteral("Arquivamento de Produção Realizada com Sucesso !!!"));
-    }
+    };
+    orders();
+    move(false);
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text, QStringLiteral("Arquivamento de Produção Realizada com Sucesso !!!"));
+    EXPECT_EQ(sorted("matphst", "item"), QStringList{"a"});
+    EXPECT_EQ(sorted("matprima", "item"), (QStringList{"b", "sem"}));
+    EXPECT_EQ(sorted("prochst", "codigo"), QStringList{"corte"});
+    EXPECT_EQ(sorted("prodthst", "numero, empresa"), QStringList{"1|A"});
+    EXPECT_EQ(sorted("prodhst", "numero, empresa"), QStringList{"1|A"});
+    EXPECT_EQ(sorted("producao", "numero, empresa"), (QStringList{"1|B", "3|A"}));
     // The history of raw materials lacks a column of the live table: the
     // bring-back copies what both have.
-    TArquivamento back(hub());
-    prepare(back, true, QStringLiteral("A"));
-    back.Paginas->setCurrentWidget(back.ListaProducao);
-    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    back.Siga->click();
+    move(true);
     EXPECT_EQ(ui::MessageBoxScript::shown().back().text, QStringLiteral("Ativamento de Produção Realizada com Sucesso !!!"));
-    EXPECT_EQ(sorted("matprima", "item"), (QStringList{"a", "b", "b2", "sem"}));
+    EXPECT_EQ(sorted("matprima", "item"), (QStringList{"a", "b", "sem"}));
     EXPECT_EQ(sorted("processo", "codigo"), (QStringList{"corte", "fev"}));
-    EXPECT_EQ(sorted("producao", "numero"), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(sorted("produtos", "numero"), (QStringList{"1", "2"}));
+    EXPECT_EQ(sorted("producao", "numero, empresa"), (QStringList{"1|A", "1|B", "3|A"}));
+    EXPECT_EQ(sorted("produtos", "numero, empresa"), (QStringList{"1|A", "1|B"}));
+    for (const char* t : {"matphst", "prochst", "prodthst", "prodhst"})
+        EXPECT_TRUE(rows(QString::fromLatin1(t), "numero").isEmpty()) << t;
+
+    // A header that cannot be archived keeps its parts live too.
+    SetUp();
+    ui::MessageBoxScript::clear();
+    orders();
+    ASSERT_TRUE(serverExec(QStringLiteral("create trigger `%1`.falha before insert on `%1`.prodhst for each row "
+                                          "signal sqlstate '45000' set message_text='falha forçada'").arg(base())));
+    move(false);
+    serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
+    EXPECT_FALSE(lastCaption().startsWith(QStringLiteral("Sucesso")));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("falha forçada"))) << qPrintable(lastMessage());
+    EXPECT_EQ(sorted("matprima", "item"), (QStringList{"a", "b", "sem"}));
+    EXPECT_EQ(sorted("processo", "codigo"), (QStringList{"corte", "fev"}));
+    EXPECT_EQ(sorted("produtos", "numero, empresa"), (QStringList{"1|A", "1|B"}));
     for (const char* t : {"matphst", "prochst", "prodthst", "prodhst"})
         EXPECT_TRUE(rows(QString::fromLatin1(t), "numero").isEmpty()) << t;
 }

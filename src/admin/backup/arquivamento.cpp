@@ -306,7 +306,7 @@ const TArquivamento::SharedColumns* TArquivamento::sharedColumns(const QString& 
 }
 
 bool TArquivamento::MoveRows(const QString& source, const QString& target, const QString& condition, const QString& copying,
-                             const QString& deleting, QString& error, int* moved, const Lines* lines)
+                             const QString& deleting, QString& error, int* moved, const std::vector<Lines>& lines)
 {
     db::Connection& c = hub_.ZivaraRede;
     if (moved)
@@ -317,8 +317,8 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
         QStringList recnos;
     };
     std::vector<Move> parts{{source, target, copying, deleting}};
-    if (lines)
-        parts.push_back({lines->source, lines->target, lines->copying, lines->deleting});
+    for (const Lines& l : lines)
+        parts.push_back({l.source, l.target, l.copying, l.deleting});
     for (Move& part : parts)
         if (!(part.shared = sharedColumns(part.source, part.target, error)))
             return false;
@@ -342,16 +342,16 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
         for (rows.first(); !rows.eof(); rows.next())
             parts[0].recnos << QString::number(rows.field(0).asInteger());
     }
-    if (lines) {
-        // A document's lines go with it: those of its number and company,
-        // or of its number and no company where no other company's document
-        // holds that number (such a line may be either's: it stays),
-        // whatever their own columns say.
+    // A document's lines go with it: those of its number and company, or of
+    // its number and no company where no other company's document holds
+    // that number (such a line may be either's: it stays), whatever their
+    // own columns say.
+    for (size_t part = 1; part < parts.size(); ++part) {
         std::set<qint64> found;
         const QStringList& headers = parts[0].recnos;
         for (qsizetype i = 0; i < headers.size(); i += batch) {
             db::Query rows(&c);
-            if (!rows.open(QStringLiteral("select l.recno from ") + lines->source + QStringLiteral(" l join ") + source
+            if (!rows.open(QStringLiteral("select l.recno from ") + parts[part].source + QStringLiteral(" l join ") + source
                            + QStringLiteral(" h on h.numero=l.numero and (l.empresa=h.empresa or (coalesce(l.empresa,'')='' and "
                                             "not exists (select 1 from ")
                            + source
@@ -363,7 +363,7 @@ bool TArquivamento::MoveRows(const QString& source, const QString& target, const
                 found.insert(rows.field(0).asInteger());
         }
         for (const qint64 recno : found)
-            parts[1].recnos << QString::number(recno);
+            parts[part].recnos << QString::number(recno);
     }
     // A value the target cannot hold whole stops the move before anything
     // is copied: it would be cut there and its original deleted.
@@ -428,11 +428,14 @@ bool TArquivamento::run(const Run& texts, const std::vector<Move>& moves)
         for (const Move& m : moves) {
             QString error;
             const QString condition = m.condition.isEmpty() ? FiltroHistorico : m.condition;
-            const bool withLines = !m.lines.source.isEmpty();
-            if (!MoveRows(m.source, m.target, condition, m.copying, m.deleting, error, nullptr, withLines ? &m.lines : nullptr)) {
-                const QString tables = withLines ? m.source + QStringLiteral(" e ") + m.lines.source + QStringLiteral(" para ") + m.target
-                                                       + QStringLiteral(" e ") + m.lines.target
-                                                 : m.source + QStringLiteral(" para ") + m.target;
+            const bool withLines = !m.lines.empty();
+            if (!MoveRows(m.source, m.target, condition, m.copying, m.deleting, error, nullptr, m.lines)) {
+                QStringList sources{m.source}, targets{m.target};
+                for (const Lines& l : m.lines) {
+                    sources << l.source;
+                    targets << l.target;
+                }
+                const QString tables = sources.join(QStringLiteral(" e ")) + QStringLiteral(" para ") + targets.join(QStringLiteral(" e "));
                 hub_.panels().ShowStatusPanel(QString());
                 hub_.auditLog().WriteAuditLog(operation, QStringLiteral("Falha ao transferir ") + tables + QStringLiteral(", nada foi apagado: ")
                                                   + error + QStringLiteral(" Condição: ") + condition);
@@ -569,7 +572,7 @@ void TArquivamento::movimento()
         const QString active[2] = {k.headerTable(false), k.lineTable(false)}, archived[2] = {k.headerTable(true), k.lineTable(true)};
         const auto text = [&](const QString& own) -> const QString& { return status.isEmpty() ? own : status; };
         moves.push_back({text(headerStep), text(headerDelete), back ? archived[0] : active[0], back ? active[0] : archived[0], {},
-                         {back ? archived[1] : active[1], back ? active[1] : archived[1], text(linesStep), text(linesDelete)}});
+                         {{back ? archived[1] : active[1], back ? active[1] : archived[1], text(linesStep), text(linesDelete)}}});
     };
     if (ticked(ListaEstoque, QStringLiteral("Ordem de Serviço")))
         twins(data::documentKind(MK::OS),
@@ -622,25 +625,20 @@ const char* const kByDayOfWeek[] = {"domingo", "segunda", "terca", "quarta", "qu
 
 void TArquivamento::producao(bool back)
 {
-    db::Connection& c = hub_.ZivaraRede;
     // (live, history) pairs, read in the direction of the move.
     const QString step = back ? QStringLiteral("Ativamento Ordem de Produção - %1/3") + kKeep
                               : QStringLiteral("Arquivando Ordem de Produção - %1/3") + kKeep;
     FiltroHistorico = QStringLiteral("Tipo='Z' and ") + period(QStringLiteral("Data")) + companyClause();
-    std::vector<Move> moves;
-    // The raw materials and process steps of each order first, with those
-    // of the same number left without a company.
+    // The orders with their raw materials, process steps and items, by the
+    // rule of a document's lines, in one transaction: nothing of an order is
+    // archived while its header stays.
     const auto headers = pairOf(back, "producao", "prodhst");
-    for (const auto& [number, company] : orders(QStringLiteral("select numero,empresa from ") + headers.first
-                                                + QStringLiteral(" where ") + FiltroHistorico)) {
-        const QString order = QStringLiteral("Numero=") + c.quote(number) + QStringLiteral(" and (Empresa=") + c.quote(company)
-            + QStringLiteral(" or empresa is null)");
-        for (const auto& [source, target] : {pairOf(back, "matprima", "matphst"), pairOf(back, "processo", "prochst")})
-            moves.push_back({step.arg(1), step.arg(1), source, target, order});
-    }
-    const auto items = pairOf(back, "produtos", "prodthst");
-    moves.push_back({step.arg(2), step.arg(2), items.first, items.second, {}});
-    moves.push_back({step.arg(3), step.arg(3), headers.first, headers.second, {}});
+    const auto line = [&](const char* live, const char* history, int n) {
+        const auto [source, target] = pairOf(back, live, history);
+        return Lines{source, target, step.arg(n), step.arg(n)};
+    };
+    const std::vector<Move> moves{{step.arg(3), step.arg(3), headers.first, headers.second, {},
+                                   {line("matprima", "matphst", 1), line("processo", "prochst", 1), line("produtos", "prodthst", 2)}}};
     if (back)
         run({QStringLiteral("Começo do Ativamento de Ordem de Produção."), QStringLiteral("Fim do Ativamento de Produção."),
              QStringLiteral("Ativamento de Produção Realizada com Sucesso !!!")},

@@ -47,13 +47,14 @@ public:
     // Recno in `target`) and the delete removes exactly those Recnos; it
     // commits only when both counts match the rows read, else everything is
     // rolled back and `error` says why. With `lines`, the rows are documents
-    // and the lines of each (its number and company, or its number and no
-    // company) move with them in the same transaction. A value the target's
+    // and the lines of each, in every table of `lines` (its number and
+    // company, or its number and no company where no other company's
+    // document holds that number), move with them in the same transaction. A value the target's
     // column would cut (a longer text, a larger number) moves nothing.
     // `copying` and `deleting` are shown in the hub's status panel before
     // each statement.
     bool MoveRows(const QString& source, const QString& target, const QString& condition, const QString& copying,
-                  const QString& deleting, QString& error, int* moved = nullptr, const Lines* lines = nullptr);
+                  const QString& deleting, QString& error, int* moved = nullptr, const std::vector<Lines>& lines = {});
 
     QString FiltroHistorico;
     QDateTime InicioHistorico;
@@ -78,7 +79,7 @@ private:
         QString source;
         QString target;
         QString condition;  // empty: FiltroHistorico
-        Lines lines;        // a document's lines that go with it (none: no source)
+        std::vector<Lines> lines;  // a document's lines that go with it
     };
     struct Run {
         QString startLine;
