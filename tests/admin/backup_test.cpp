@@ -128,6 +128,19 @@ protected:
         admin::internal::useDumpProgram() = true;
     }
     QString day() const { return folder().file(QStringLiteral("backup/20240305/")); }
+    // Restores the day's archive of `table` alone, SIM to both questions.
+    void restoreOnly(const QString& table)
+    {
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        TBackupArq restore(hub());
+        restore.prepare(2, folder().path());
+        restore.DiretorioChange(day());
+        for (int i = 0; i < restore.Box->count(); ++i)
+            restore.Box->item(i)->setCheckState(boxTables(restore)[i] == table ? Qt::Checked : Qt::Unchecked);
+        restore.Siga->click();
+    }
     // A table of the program, made as the program makes it, with its rows.
     static void makeTable(const QString& table)
     {
@@ -762,6 +775,66 @@ TEST_F(Backup, TheCountersAndTheWorkstationsOwnTablesAreArchived)
         serverExec(QStringLiteral("drop table if exists `%1`.%2").arg(base(), QLatin1String(t)));
 }
 
+// An offline till keeps the sales and cash rows it made while the server
+// was away in its own database until the unload sends them: its backup
+// takes them, and its restore puts them back there.
+TEST_F(Backup, AnOfflineTillBacksUpAndRestoresWhatWaitsForTheServer)
+{
+    const QString station = base() + QStringLiteral("caixaoff");
+    ASSERT_TRUE(serverExec(QStringLiteral("drop database if exists `%1`").arg(station)));
+    ASSERT_TRUE(serverExec(QStringLiteral("create database `%1`").arg(station)));
+    for (const char* t : {"venda", "caixa"}) {
+        hub().schema().RebuildTable(QString::fromLatin1(t), false);
+        ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.%3 like `%2`.%3").arg(station, base(), QLatin1String(t))));
+    }
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.venda (numero, empresa) values ('VN-9', 'A')").arg(station)));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.caixa (documento, valor) values ('CX-9', 12.5)").arg(station)));
+    const QString network = hub().ZivaraLocal.database;
+    hub().ZivaraLocal.disconnect();
+    hub().ZivaraLocal.database = station;
+    ASSERT_TRUE(hub().ZivaraLocal.connect());
+    hub().setSetting(QStringLiteral("IpServidor"), QStringLiteral("10.9.9.9"));
+    const QStringList waiting = {station + QStringLiteral("#venda"), station + QStringLiteral("#caixa")};
+    const auto offered = [&](const TBackupArq& panel) {
+        QStringList out;
+        for (const QString& e : panel.entries())
+            if (waiting.contains(e.section(QLatin1Char(','), -1)))
+                out << e.section(QLatin1Char(','), -1);
+        out.sort();
+        return out;
+    };
+    {
+        TBackupArq panel(hub());
+        panel.prepare(1, folder().path());
+        EXPECT_TRUE(offered(panel).isEmpty());  // no offline till
+    }
+    hub().ListaConfigLocal = {QStringLiteral("caixaoff")};
+    {
+        TBackupArq panel(hub());
+        panel.prepare(1, folder().path());
+        EXPECT_EQ(offered(panel), (QStringList{station + QStringLiteral("#caixa"), station + QStringLiteral("#venda")}));
+        EXPECT_TRUE(panel.CopiarGenerico()) << qPrintable(shownTexts().join('\n'));
+    }
+    ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.caixa").arg(station)));
+    {
+        TBackupArq panel(hub());
+        panel.prepare(2, folder().path());
+        panel.DiretorioChange(day());
+        EXPECT_EQ(offered(panel), (QStringList{station + QStringLiteral("#caixa"), station + QStringLiteral("#venda")}));
+    }
+    restoreOnly(QStringLiteral("caixa"));
+    EXPECT_EQ(serverValue(QStringLiteral("select concat(documento, '|', valor) from `%1`.caixa").arg(station)), QStringLiteral("CX-9|12.5000"))
+        << qPrintable(shownTexts().join('\n'));
+    ui::clearProgramEnd();
+    hub().ListaConfigLocal.clear();
+    hub().ZivaraLocal.disconnect();
+    hub().ZivaraLocal.database = network;
+    hub().ZivaraLocal.connect();
+    serverExec(QStringLiteral("drop database if exists `%1`").arg(station));
+    QFile::remove(folder().file(QStringLiteral("restaura.txt")));
+    QDir(folder().file(QStringLiteral("backup/seguranca"))).removeRecursively();
+}
+
 // A table that cannot be read is not taken for an empty one, nor a database
 // whose tables cannot be listed for one without tables: the backup says
 // which and is not recorded.
@@ -833,15 +906,7 @@ TEST_F(Backup, ABackupAgainTheSameDayLeavesNoOlderArchive)
 
     // The folder restored: the cash book is as empty as it was.
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.caixa (empresa, valor) values ('A', 30)").arg(base())));
-    ui::MessageBoxScript::clear();
-    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    TBackupArq restore(hub());
-    restore.prepare(2, folder().path());
-    restore.DiretorioChange(day());
-    for (int i = 0; i < restore.Box->count(); ++i)
-        restore.Box->item(i)->setCheckState(boxTables(restore)[i] == QLatin1String("caixa") ? Qt::Checked : Qt::Unchecked);
-    restore.Siga->click();
+    restoreOnly(QStringLiteral("caixa"));
     EXPECT_TRUE(ui::programEndRequested());
     ui::clearProgramEnd();
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.caixa").arg(base())), QStringLiteral("0"));

@@ -16,6 +16,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "platform/ui/color.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/offlinetill.h"
 #include "shell/cfg.h"
 #include <QCloseEvent>
 #include <QComboBox>
@@ -185,6 +186,18 @@ bool TBackupArq::isWorkstation() const
     return !server.isEmpty() && shell::cfg::get(hub_.settings, shell::cfg::IpLocal).trimmed() != server;
 }
 
+QStringList TBackupArq::waitingTables()
+{
+    if (!isWorkstation() || !shell::cfg::isOn(hub_, shell::cfg::localOption::caixaoff))
+        return {};
+    return shell::unloadedTables(hub_);
+}
+
+QChar TBackupArq::locationOf(const CatalogueLine& line, const QStringList& waiting) const
+{
+    return !line.site && waiting.contains(line.table) ? QChar(QLatin1Char('L')) : line.location;
+}
+
 db::Connection& TBackupArq::connectionOf(const QString& database)
 {
     if (database == hub_.ZivaraLocal.database && isWorkstation())
@@ -333,9 +346,10 @@ void TBackupArq::MontaBackup()
             unread_.push_back({company.database, company.lastErrorText()});
     }
 
+    const QStringList waiting = waitingTables();
     std::vector<CatalogueLine> lines = tableCatalogue();
     for (const QString& log : auditLogTables(workingDate(), QDate::currentDate()))
-        if (networkTables.contains(log))
+        if (networkTables.contains(log) || waiting.contains(log))
             lines.push_back(logCatalogueLine(log));
     // Where one database is both, a workstation table and its network twin
     // are one table, listed once.
@@ -347,7 +361,8 @@ void TBackupArq::MontaBackup()
         }
     };
     for (const CatalogueLine& line : lines) {
-        const QChar location = workstation ? line.location : QChar(QLatin1Char('L'));
+        const QChar own = locationOf(line, waiting);
+        const QChar location = workstation ? own : QChar(QLatin1Char('L'));
         if (location != QLatin1Char('L'))
             continue;
         if (line.site) {
@@ -355,8 +370,8 @@ void TBackupArq::MontaBackup()
                 list(line, company.database);
             continue;
         }
-        db::Connection& c = line.location == QLatin1Char('L') ? local : hub_.ZivaraRede;
-        const QStringList& present = line.location == QLatin1Char('L') ? localTables : networkTables;
+        db::Connection& c = own == QLatin1Char('L') ? local : hub_.ZivaraRede;
+        const QStringList& present = own == QLatin1Char('L') ? localTables : networkTables;
         if (!present.contains(line.table))
             continue;
         // An empty table is not offered; a table that cannot be read is,
@@ -381,15 +396,17 @@ void TBackupArq::MontaRestaura()
     for (const QString& log : auditLogTables(workingDate(), QDate::currentDate()))
         if (QFile::exists(chosen_ + log + QStringLiteral(".zip")))
             lines.push_back(logCatalogueLine(log));
+    const QStringList waiting = waitingTables();
     QSet<QString> listed;
     for (const CatalogueLine& line : lines) {
-        const QChar location = workstation ? line.location : QChar(QLatin1Char('L'));
+        const QChar own = locationOf(line, waiting);
+        const QChar location = workstation ? own : QChar(QLatin1Char('L'));
         if (location != QLatin1Char('L') || !QFile::exists(chosen_ + line.table + QStringLiteral(".zip")))
             continue;
         // Each table goes back into the database its line names, once.
         const QString database = line.site ? hub_.PastaEmpresa.database
-            : line.location == QLatin1Char('L') ? hub_.ZivaraLocal.database
-                                                 : hub_.ZivaraRede.database;
+            : own == QLatin1Char('L')      ? hub_.ZivaraLocal.database
+                                           : hub_.ZivaraRede.database;
         if (listed.contains(database + QLatin1Char('#') + line.table))
             continue;
         listed.insert(database + QLatin1Char('#') + line.table);
@@ -656,7 +673,10 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
     // The table is made from the program's own definition, never from what
     // the archive declares; only the archive's rows go into it, each value
     // bound as a parameter.
-    const std::optional<ProgramTable> definition = programTable(table, homeOf(database));
+    // A table an offline till keeps for the server has the server's shape.
+    const TableHome home = homeOf(database) == TableHome::Workstation && waitingTables().contains(table) ? TableHome::Both
+                                                                                                          : homeOf(database);
+    const std::optional<ProgramTable> definition = programTable(table, home);
     if (!definition) {
         error = QStringLiteral("o Sistema não tem a definição da tabela ") + table;
         return false;

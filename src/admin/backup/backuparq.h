@@ -120,6 +120,12 @@ private:
     void InibeBotao();
     void AtivaBotao();
     bool isWorkstation() const;
+    // The tables of an offline till's workstation that hold what waits for
+    // the server (none elsewhere): they are backed up and restored there.
+    QStringList waitingTables();
+    // Where a catalogue line's table lives here: 'L' in this workstation's
+    // database, 'R' in the network database.
+    QChar locationOf(const CatalogueLine& line, const QStringList& waiting) const;
     QString nickname() const;
     db::Connection& connectionOf(const QString& database);
     // Whether the table holds a row; nothing when it cannot be read.

@@ -376,4 +376,10 @@ void DescargaDados(HubContext& hub, const QString& mode, QWidget* focusBack, con
     giveFocusBack(focusBack);
 }
 
+QStringList unloadedTables(HubContext& hub)
+{
+    return {QStringLiteral("os"),     QStringLiteral("osdet"), QStringLiteral("venda"), QStringLiteral("vendadet"),
+            QStringLiteral("recpag"), QStringLiteral("caixa"), hub.auditLog().auditTableName()};
+}
+
 } // namespace shell

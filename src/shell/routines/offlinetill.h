@@ -3,6 +3,7 @@
 // tables loaded from the server, then the movements recorded on this
 // workstation sent to it.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -29,5 +30,9 @@ void CargaDados(HubContext& hub, const QString& mode, QWidget* focusBack = nullp
 // balances after sales were sent.
 void DescargaDados(HubContext& hub, const QString& mode, QWidget* focusBack = nullptr,
                    const std::function<void()>& recountStock = {});
+
+// The workstation tables the unload sends to the server and empties: what
+// an offline till recorded while the server was away.
+QStringList unloadedTables(HubContext& hub);
 
 } // namespace shell
