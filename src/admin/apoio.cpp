@@ -2,6 +2,7 @@
 #include "admin/figuras.h"
 #include "platform/db/query.h"
 #include "platform/os/files.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
 #include "shell/hub/sqlhelpers.h"
@@ -166,7 +167,7 @@ bool TApoioDazivid::installSeed(const QString& table, const QString& dumpPath)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QStringList statements = dumpStatements(QString::fromUtf8(file.readAll()));
-    bool ok = true;
+    bool ok = true, made = exists;
     for (const QString& statement : statements) {
         const QString head = statement.trimmed();
         // Nothing of the dump drops a table; an existing (empty) table keeps
@@ -175,8 +176,20 @@ bool TApoioDazivid::installSeed(const QString& table, const QString& dumpPath)
             continue;
         if (exists && !head.startsWith(QLatin1String("insert"), Qt::CaseInsensitive))
             continue;
-        if (!hub_.sql().ExecLocalSql(statement))
+        if (!hub_.sql().ExecLocalSql(statement)) {
             ok = false;
+            break;
+        }
+        made = made || head.startsWith(QLatin1String("create"), Qt::CaseInsensitive);
+    }
+    // A load that stopped halfway leaves the table empty, so that the next
+    // start loads it whole instead of taking its first rows for the shop's.
+    if (!ok) {
+        if (made)
+            hub_.sql().ExecLocalSql(QStringLiteral("delete from ") + table);
+        hub_.auditLog().WriteAuditLog(QStringLiteral("Tabela Inicial"), QStringLiteral("A carga de ") + dumpPath
+                                                                            + QStringLiteral(" falhou; a tabela ") + table
+                                                                            + QStringLiteral(" ficou vazia e será carregada no próximo início"));
     }
     hub_.schema().forgetSchemaCache();
     return ok;

@@ -6,6 +6,7 @@
 #include "admin/figuras.h"
 #include "platform/os/files.h"
 #include "shell/menu/menuprincipal.h"
+#include "shell/hub/auditlog.h"
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -192,6 +193,19 @@ TEST_F(Installation, SeedTablesGoInOnlyWhereNoRowIsStored)
     // A second start installs nothing again.
     EXPECT_EQ(TApoioDazivid(h()).InstalaTabelasIniciais(), 0);
     EXPECT_EQ(rowCount(base, QStringLiteral("biblia")), 2);
+
+    // A load that fails halfway leaves the table empty and says so; the
+    // next start loads it whole.
+    serverExec(QStringLiteral("delete from `%1`.cep").arg(base));
+    dump(QStringLiteral("cep"), {QStringLiteral("UM"), QStringLiteral("D'OIS"), QStringLiteral("TRES")});
+    EXPECT_EQ(TApoioDazivid(h()).InstalaTabelasIniciais(), 0);
+    EXPECT_EQ(rowCount(base, QStringLiteral("cep")), 0);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.%2 where operacao='Tabela Inicial' and detalhe like '%%cep.sql%%'")
+                              .arg(base, h().auditLog().auditTableName())),
+              QStringLiteral("1"));
+    dump(QStringLiteral("cep"), {QStringLiteral("UM"), QStringLiteral("DOIS"), QStringLiteral("TRES")});
+    EXPECT_EQ(TApoioDazivid(h()).InstalaTabelasIniciais(), 1);
+    EXPECT_EQ(rowCount(base, QStringLiteral("cep")), 3);
     for (const char* t : {"biblia.sql", "dicas.sql", "cep.sql"})
         QFile::remove(hub->folder().file(QLatin1String(t)));
 }
