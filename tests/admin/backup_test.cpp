@@ -92,6 +92,13 @@ QStringList boxTables(const TBackupArq& panel)
     return out;
 }
 
+// Ticks the lines of these tables, and no other.
+void tickOnly(TBackupArq& panel, const QStringList& tables)
+{
+    for (int i = 0; i < panel.Box->count(); ++i)
+        panel.Box->item(i)->setCheckState(tables.contains(panel.entries()[i].section('#', 1)) ? Qt::Checked : Qt::Unchecked);
+}
+
 QStringList shownTexts()
 {
     QStringList out;
@@ -137,8 +144,7 @@ protected:
         TBackupArq restore(hub());
         restore.prepare(2, folder().path());
         restore.DiretorioChange(day());
-        for (int i = 0; i < restore.Box->count(); ++i)
-            restore.Box->item(i)->setCheckState(boxTables(restore)[i] == table ? Qt::Checked : Qt::Unchecked);
+        tickOnly(restore, {table});
         restore.Siga->click();
     }
     // A table of the program, made as the program makes it, with its rows.
@@ -643,6 +649,26 @@ TEST_F(Backup, SigaArchivesEveryTableRecordsTheBackupAndCloses)
     EXPECT_FALSE(dump.contains("linha\\nnova"));
 }
 
+// A table of older versions the program no longer defines is archived, and
+// the backup says that the restore cannot bring it back.
+TEST_F(Backup, ATableTheProgramDoesNotDefineIsNamedAsOneNotRestored)
+{
+    plainTable(base(), QStringLiteral("biblia"));
+    TBackupArq panel(hub());
+    panel.prepare(1, folder().path());
+    tickOnly(panel, {"biblia", "grupo"});
+    EXPECT_TRUE(panel.CopiarGenerico());
+    EXPECT_TRUE(QFile::exists(day() + QStringLiteral("biblia.zip")));
+    const QString note = QStringLiteral("Backup Concluído: 2 Arquivo(s) em ") + day()
+        + QStringLiteral(". O Sistema não tem a definição e não poderá restaurar: biblia");
+    ASSERT_EQ(shownTexts().size(), 1) << qPrintable(shownTexts().join('\n'));
+    EXPECT_TRUE(shownTexts()[0].contains(note)) << qPrintable(shownTexts()[0]);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.lg032024 where operacao='BACKUP' and detalhe like '%%não poderá restaurar: biblia'")
+                              .arg(base())),
+              QStringLiteral("1"));
+    serverExec(QStringLiteral("drop table if exists `%1`.biblia").arg(base()));
+}
+
 // Tills post sales (header and lines in one transaction) while twenty tables
 // are archived: the archives hold each sale whole or not at all.
 TEST_F(Backup, TablesAreArchivedAsTheyStoodAtOneMoment)
@@ -1047,10 +1073,7 @@ protected:
         // Archives of the two tables, then the tables change.
         TBackupArq panel(hub());
         panel.prepare(1, folder().path());
-        for (int i = 0; i < panel.Box->count(); ++i) {
-            const QString t = panel.entries()[i].section('#', 1);
-            panel.Box->item(i)->setCheckState(t == "grupo" || t == "vendedorcom" ? Qt::Checked : Qt::Unchecked);
-        }
+        tickOnly(panel, {"grupo", "vendedorcom"});
         ASSERT_TRUE(panel.CopiarGenerico());
         before = rowsOf(base(), QStringLiteral("grupo"));
         beforeVendedorcom = rowsOf(base(), QStringLiteral("vendedorcom"));
@@ -1234,8 +1257,7 @@ TEST_F(Backup, AProductsPhotoFromALargePngComesBackFromTheRestore)
     {
         TBackupArq panel(hub());
         panel.prepare(1, folder().path());
-        for (int i = 0; i < panel.Box->count(); ++i)
-            panel.Box->item(i)->setCheckState(panel.entries()[i].section('#', 1) == "estoque" ? Qt::Checked : Qt::Unchecked);
+        tickOnly(panel, {"estoque"});
         ASSERT_TRUE(panel.CopiarGenerico());
     }
     ASSERT_TRUE(serverExec(QStringLiteral("update `%1`.estoque set fotoproduto=null").arg(base())));

@@ -552,6 +552,9 @@ bool TBackupArq::CopiarGenerico()
         snapshots[source] = std::move(snapshot);
     }
     int archived = 0;
+    // Archived tables of older versions or of the site that the program
+    // does not define: the restore cannot make them, and the backup says so.
+    QStringList unrestorable;
     for (const auto& [row, database, table, archive] : run) {
         db::Connection* source = &connectionOf(database);
         Atuando->setText(QStringLiteral("Copiando ") + database + QLatin1Char('.') + table);
@@ -567,8 +570,11 @@ bool TBackupArq::CopiarGenerico()
         const bool ok = snapshot && dumpFromSnapshot(*snapshot, database, table, dump, error, &rows)
             && writeArchive(chosen_ + archive, table, dump, error)
             && verifyArchive(chosen_ + archive, table, rows, packetOf(*snapshot), error);
-        if (ok)
+        if (ok) {
             ++archived;
+            if (!restoreDefinition(database, table))
+                unrestorable << table;
+        }
         if (!ok) {
             all = false;
             hub_.auditLog().WriteAuditLog(QStringLiteral("BACKUP"),
@@ -593,14 +599,17 @@ bool TBackupArq::CopiarGenerico()
     hub_.sql().ExecLocalSql(QStringLiteral("update configgrl set ultimobackup=") + shell::FormatSqlDateTime(moment));
     shell::cfg::set(hub_.settings, shell::cfg::DataHoraUltimoBackup, moment);
     const QString done = QStringLiteral("Backup Concluído: ") + QString::number(archived) + QStringLiteral(" Arquivo(s) em ") + chosen_;
-    hub_.auditLog().WriteAuditLog(QStringLiteral("BACKUP"), done);
+    const QString note = unrestorable.isEmpty()
+        ? QString()
+        : QStringLiteral(". O Sistema não tem a definição e não poderá restaurar: ") + unrestorable.join(QStringLiteral(", "));
+    hub_.auditLog().WriteAuditLog(QStringLiteral("BACKUP"), done + note);
     Atuando->setText(done);
     Atuando1->clear();
     // Somebody at the screen hears that it is done: the backup asked for
     // and the one run on leaving the program, before its next question; the
     // scheduled one, run while the shop works, leaves its audit row.
     if (mode_ == 1 || mode_ == 3)
-        ui::ShowMessageBox(nickname() + QStringLiteral(", ") + done + QStringLiteral(" !!!"), QStringLiteral("Backup Concluído"),
+        ui::ShowMessageBox(nickname() + QStringLiteral(", ") + done + note + QStringLiteral(" !!!"), QStringLiteral("Backup Concluído"),
                            QStringLiteral("OK"));
     return true;
 }
@@ -614,6 +623,14 @@ TableHome TBackupArq::homeOf(const QString& database) const
     if (network)
         return TableHome::Network;
     return local ? TableHome::Workstation : TableHome::Other;
+}
+
+std::optional<ProgramTable> TBackupArq::restoreDefinition(const QString& database, const QString& table)
+{
+    // A table an offline till keeps for the server has the server's shape.
+    const TableHome home = homeOf(database) == TableHome::Workstation && waitingTables().contains(table) ? TableHome::Both
+                                                                                                          : homeOf(database);
+    return programTable(table, home);
 }
 
 void TBackupArq::makeSafetyCopies(const std::vector<std::pair<QString, QString>>& tables)
@@ -673,10 +690,7 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
     // The table is made from the program's own definition, never from what
     // the archive declares; only the archive's rows go into it, each value
     // bound as a parameter.
-    // A table an offline till keeps for the server has the server's shape.
-    const TableHome home = homeOf(database) == TableHome::Workstation && waitingTables().contains(table) ? TableHome::Both
-                                                                                                          : homeOf(database);
-    const std::optional<ProgramTable> definition = programTable(table, home);
+    const std::optional<ProgramTable> definition = restoreDefinition(database, table);
     if (!definition) {
         error = QStringLiteral("o Sistema não tem a definição da tabela ") + table;
         return false;

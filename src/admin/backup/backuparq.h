@@ -29,6 +29,7 @@ class Connection;
 namespace admin::internal {
 
 enum class TableHome;
+struct ProgramTable;
 
 // The scratch database a restore of `database` loads its rows into on the
 // session `admin`: named by the session's id, kept by its lock while the
@@ -139,6 +140,9 @@ private:
     std::map<std::pair<QString, QString>, QString> safety_;
     // Which of the program's databases `database` is.
     TableHome homeOf(const QString& database) const;
+    // The program's definition a restore makes `table` of `database` from;
+    // none when the program has no such table there.
+    std::optional<ProgramTable> restoreDefinition(const QString& database, const QString& table);
     // The ticked lines of the list: the row, its database and table, and the
     // name of its archive.
     struct TickedEntry {
