@@ -65,6 +65,11 @@ protected:
     static QString sql(QString text) { return text.replace(u"`db`"_s, u'`' + hub_->folder().base() + u'`'); }
     static void exec(const QString& text) { ASSERT_TRUE(serverExec(sql(text))) << qPrintable(sql(text)); }
     static QString value(const QString& text) { return serverValue(sql(text)); }
+    static QString audited(const QString& name)
+    {
+        return serverValue(u"select count(*) from `"_s + hub_->folder().base() + u"`."_s + hub().auditLog().auditTableName()
+                           + u" where operacao='Exclusão' and detalhe like '%Exclusão em Amigos:"_s + name + u"'"_s);
+    }
 
     QStringList names() const
     {
@@ -212,9 +217,81 @@ TEST_F(Agenda, PartnersAreRenamedBySupervisorsOnlyAndDeletionsAreAudited)
     ui::MessageBoxScript::queue(u"SIM"_s);
     click(u"BtExcluir"_s);
     EXPECT_EQ(value(u"select count(*) from `db`.amigos where nome='MARIA'"_s), u"0"_s);
-    EXPECT_EQ(serverValue(u"select count(*) from `"_s + hub_->folder().base() + u"`."_s + hub().auditLog().auditTableName()
-                          + u" where operacao='Exclusão' and detalhe like '%Exclusão em Amigos:MARIA'"_s),
-              u"1"_s);
+    EXPECT_EQ(audited(u"MARIA"_s), u"1"_s);
+
+    // A deletion the server refuses keeps the row and is not audited.
+    exec(u"create trigger `db`.amigos_fica before delete on `db`.amigos for each row "
+         "signal sqlstate '45000' set message_text = 'fica'"_s);
+    book->data(TAgenda::Amigos).locate(u"Nome"_s, {u"JOAO"_s});
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    click(u"BtExcluir"_s);
+    exec(u"drop trigger `db`.amigos_fica"_s);
+    EXPECT_EQ(value(u"select count(*) from `db`.amigos where nome='JOAO'"_s), u"1"_s);
+    EXPECT_EQ(audited(u"JOAO"_s), u"0"_s);
+}
+
+// A search with the row's edit open saves it first by the screen's checks:
+// a refused save keeps the user on the row, a good one is stored, never lost
+// nor stored unchecked.
+TEST_F(Agenda, SearchingSavesTheOpenEditFirst)
+{
+    book->FormShow();
+    click(u"BtAmigo"_s);
+    click(u"BtIncluir"_s);
+    QTest::keyClicks(book->NomePesquisa, u"j"_s);
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text, u"O Nome não pode Ficar em Branco !!!"_s);
+    EXPECT_EQ(value(u"select count(*) from `db`.amigos"_s), u"2"_s);
+    EXPECT_TRUE(book->frame().inserting());
+
+    hub().ListaDireitos = {u"aeivercliente"_s, u"aeialterarcliente"_s};
+    click(u"BtCliente"_s);
+    ASSERT_EQ(names().value(0), u"CLIENTE 100"_s);
+    QTest::keyClicks(book->findChild<QLineEdit*>(u"FoneComercial"_s), u"3232-0000"_s);
+    QTest::keyClicks(book->NomePesquisa, u"cliente 15"_s);
+    EXPECT_EQ(value(u"select fonecomercial from `db`.cliente where fantasia='CLIENTE 100'"_s), u"3232-0000"_s);
+    EXPECT_EQ(book->model->rowCount(), 10);
+}
+
+// A partner's birth date is taken whole or when the field is left: no box
+// at the keystrokes on the way to one.
+TEST_F(Agenda, APartnersBirthDateIsTakenWhole)
+{
+    // A supervisor: the name cell the list opens on each row is his to leave.
+    hub().setSetting(u"TipoUsuario"_s, u"SUPERVISOR"_s);
+    book->FormShow();
+    click(u"BtAmigo"_s);
+    QLineEdit* birth = book->findChild<QLineEdit*>(u"Contato"_s);
+    // The failures of a field's store go to the audit log.
+    const auto errors = [] {
+        return serverRows(u"select detalhe from `"_s + hub_->folder().base() + u"`."_s + hub().auditLog().auditTableName()
+                          + u" where operacao='Erro Inesperado' and detalhe like '%valid date%'"_s);
+    };
+    const struct {
+        const char16_t* typed;
+        const char* stored;
+    } cases[] = {{u"05/11/1980", "1980-11-05"}, {u"07/03/81", "1981-03-07"}};
+    for (const auto& c : cases) {
+        book->data(TAgenda::Amigos).locate(u"Nome"_s, {u"MARIA"_s});
+        birth->setFocus();
+        birth->selectAll();
+        QTest::keyClicks(birth, QString::fromUtf16(c.typed));
+        EXPECT_TRUE(ui::MessageBoxScript::shown().empty()) << ui::MessageBoxScript::shown().front().text.toStdString();
+        EXPECT_EQ(errors(), QStringList());
+        click(u"Gravar"_s);
+        EXPECT_EQ(value(u"select date_format(nascimento,'%Y-%m-%d') from `db`.amigos where nome='MARIA'"_s), QString::fromLatin1(c.stored));
+    }
+    // A wrong one is told once, on leaving, and the stored one shown again.
+    ui::MessageBoxScript::clear();
+    birth->setFocus();
+    birth->selectAll();
+    QTest::keyClicks(birth, u"31/02/1980"_s);
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty());
+    book->NomePesquisa->setFocus();
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text, u"Data Inválida !!!"_s);
+    EXPECT_EQ(birth->text(), u"07/03/81"_s);
+    EXPECT_EQ(errors(), QStringList());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "comms/phonebook/agenda.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
+#include "platform/ui/controltext.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -12,8 +13,10 @@
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
+#include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QApplication>
+#include <QDate>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -180,8 +183,29 @@ void TAgenda::build()
             const QString field = edits_[size_t(book_)].key(e);
             if (field.isEmpty() || register_->showing())
                 return;
+            // A date is taken once it is whole (or when the field is left):
+            // the keystrokes on the way to one are no date yet.
+            if (isDateField(field) && !text.trimmed().isEmpty() && !isWholeDate(text))
+                return;
             ui::runGuarded([&] { register_->setFieldText(field, text); });
         });
+        // A date left short ("05/11/80") is taken on leaving; a wrong one is
+        // told once (its box taking the focus tells it no more) and the
+        // stored date shown again.
+        connect(e, &QLineEdit::editingFinished, this, ui::oncePerChange(e, [this, e] {
+                    const QString field = edits_[size_t(book_)].key(e);
+                    if (field.isEmpty() || register_->showing() || !e->isModified() || !isDateField(field))
+                        return;
+                    ui::runGuarded([&] {
+                        QDate day;
+                        if (e->text().trimmed().isEmpty() || shell::TryTextToDate(e->text().trimmed(), day)) {
+                            register_->setFieldText(field, day.isValid() ? shell::FormatDateText(day) : QString());
+                            return;
+                        }
+                        ui::ShowMessageBox(u"Data Inválida !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+                        register_->show();
+                    });
+                }));
     }
     Paginas = new QTabWidget(this);
     Paginas->setObjectName(u"Paginas"_s);
@@ -312,8 +336,9 @@ void TAgenda::declareRegisters()
                 const QString name = q.textOf(u"Nome"_s);
                 if (q.state() != db::DatasetState::Browse)
                     q.cancel();
-                hub_.auditLog().WriteAuditLog(u"Exclusão"_s, u"Exclusão em Amigos:"_s + name);
+                // A deletion the server refused throws before it is audited.
                 q.remove();
+                hub_.auditLog().WriteAuditLog(u"Exclusão"_s, u"Exclusão em Amigos:"_s + name);
                 return std::nullopt;
             };
             r.on.removed = [this] { DbgLista->setFocus(); };
@@ -332,6 +357,20 @@ void TAgenda::declareRegisters()
                 showReferrer(&row);
         };
     }
+}
+
+bool TAgenda::isDateField(const QString& field) const
+{
+    const db::Query& q = data_[size_t(book_)];
+    if (!q.isOpen() || !q.hasField(field))
+        return false;
+    const db::FieldKind kind = q.fieldByName(field).kind();
+    return kind == db::FieldKind::Date || kind == db::FieldKind::DateTime;
+}
+
+bool TAgenda::isWholeDate(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), u"dd/MM/yyyy"_s).isValid();
 }
 
 bool TAgenda::typeName(const QString& text)
@@ -432,6 +471,11 @@ void TAgenda::reopen(const QString& sql)
 void TAgenda::search(const QString& typed)
 {
     hub_.clock().restartIdleTimer();
+    // An open edit is saved first, by the screen's own checks: a search
+    // moves off the row (or reads the list again) and would store it
+    // unchecked or lose it. A save refused keeps the user on the row.
+    if (register_->editing() && !register_->save())
+        return;
     const QString text = shell::UpperCaseNoQuotes(typed);
     const BookDef& d = def(book_);
     if (book_ == Vendedor || book_ == Amigos) {

@@ -66,6 +66,10 @@ private:
     // The staff and partner lists keep every row; the others read the matches.
     void reopen(const QString& sql);
     bool typeName(const QString& text);
+    // Whether a field of the open register is a date column, and a text one
+    // typed in full ("dd/mm/yyyy").
+    bool isDateField(const QString& field) const;
+    static bool isWholeDate(const QString& text);
     QWidget* buildContactPage();
     QWidget* buildReferrerPage();
     // The tabs the register shows, the first chosen.
