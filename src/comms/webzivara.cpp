@@ -382,11 +382,19 @@ void TWebZivara::Scroll()
     // The body as a page of its own in the program folder, shown from there.
     const QString file = hub_.inProgramFolder(u"depemail.htm"_s);
     const QByteArray bytes = emails_->fieldByName(u"Corpo"_s).asBytes();
-    os::writeBytes(file, bytes);
-    body_->navigate(file);
     const QString signature = emails_->textOf(u"Assinatura"_s);
     if (!signature.isEmpty())
         TabCorpo->setTabText(0, signature);
+    // A page that could not be written holds the body of the e-mail shown
+    // before: the view is left empty rather than show it under this one.
+    if (!os::writeBytes(file, bytes)) {
+        body_->showHtml(QString(), hub_.programFolder());
+        ui::ShowMessageBox(shell::currentNickname() + u", o corpo deste email não pôde ser mostrado: o arquivo "_s + file
+                               + u" não pôde ser gravado (verifique o espaço e as permissões da pasta do programa)."_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return;
+    }
+    body_->navigate(file);
 }
 
 bool TWebZivara::eventFilter(QObject* watched, QEvent* event)

@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QEventLoop>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
@@ -56,8 +57,8 @@ public:
     void forward() override { visited << u"<forward>"_s; }
     void stop() override {}
     void reload() override {}
-    void showHtml(const QString&, const QString&) override {}
-    QStringList visited;
+    void showHtml(const QString& html, const QString&) override { shown << html; }
+    QStringList visited, shown;
 
 private:
     QLabel* widget_;
@@ -153,6 +154,28 @@ TEST_F(WebBrowser, WithoutTheRightOnlyTheEmailStore)
     w->DbgEmail->setCurrentIndex(model->index(1, 0));
     EXPECT_EQ(readFileBytes(hub().inProgramFolder(u"depemail.htm"_s)), QByteArray("<p>Corpo 501</p>"));
     keepPicture(w->grab(), u"web-emails.png"_s);
+}
+
+// A body that cannot be written to the program folder is not shown at all:
+// the page of the e-mail before would stand under the newly chosen one.
+TEST_F(WebBrowser, AnEmailBodyThatCannotBeWrittenShowsNothing)
+{
+    hub().ListaDireitos.clear();
+    ASSERT_TRUE(serverExec(u"insert into `%1`.email (Usuario,DataHora,Assunto,Destino,Corpo) values "
+                           u"('JOAO','2025-01-02 08:00:00','Nova','a@x.com','<p>Nova</p>'),"
+                           u"('JOAO','2025-01-01 08:00:00','Velha','a@x.com','<p>Velha</p>')"_s.arg(base())));
+    TWebZivara* w = open();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(fake(w->bodyView())->visited.size(), 1);
+    const QString page = hub().inProgramFolder(u"depemail.htm"_s);
+    ASSERT_TRUE(QFile::remove(page));
+    ASSERT_TRUE(QDir().mkdir(page));  // a folder in its place: not writable as a file
+    w->DbgEmail->setCurrentIndex(w->DbgEmail->model()->index(1, 0));
+    QDir().rmdir(page);
+    EXPECT_EQ(fake(w->bodyView())->visited.size(), 1);
+    EXPECT_EQ(fake(w->bodyView())->shown, QStringList{QString()});
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.contains(u"não pôde ser mostrado"_s));
 }
 
 // A supervisor with the right: the listed sites sorted, the maker's site on
