@@ -1,6 +1,7 @@
 #include "comms/comms_api.h"
 #include "comms/activities/visitnote.h"
 #include "comms/course/professor.h"
+#include "comms/messenger/sinalodialogo.h"
 #include "comms/sinalousuario.h"
 #include "shell/dialogs/cursomenu.h"
 #include "platform/db/query.h"
@@ -52,6 +53,9 @@ void closeMessengerList()
 
 void reopenMessengerList(shell::HubContext& hub)
 {
+    // The previous user's chats close whether or not the list comes back:
+    // a reply from one would go out under the new user's name.
+    internal::closeChats();
     auto* list = qobject_cast<internal::TSinaloUsuario*>(messengerList());
     if (!list)
         return;

@@ -370,11 +370,9 @@ void TSinaloUsuario::closeEvent(QCloseEvent* event)
         return;
     }
     TempoMensagem->stop();
-    QStringList partners;
-    for (int i = 0; i < Tree->topLevelItemCount(); ++i)
-        partners << Tree->topLevelItem(i)->text(0);
-    for (const QString& p : std::as_const(partners))
-        shell::ActivateFormByCaption(p, Qt::WindowNoState, true);
+    // The chats go with the list, whatever the list holds now (a pass that
+    // could not read the users leaves it empty).
+    closeChats();
     QWidget::closeEvent(event);
 }
 

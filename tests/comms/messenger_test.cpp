@@ -222,6 +222,12 @@ TEST_F(Mensageiro, PassFlagsOneSenderAndAnnouncesItUnlessItsChatIsOpen)
     pass(list);
     EXPECT_TRUE(tree(list).filter(u":3"_s).isEmpty());
     EXPECT_FALSE(hub().clock().TimerSinalo->isActive());
+    // ... and hides no later sender: the oldest of those listed is flagged.
+    message(u"CARLA"_s, u"Ana"_s, u"2024-06-10 09:59:30"_s, u"e aí"_s);
+    message(u"BETO"_s, u"Ana"_s, u"2024-06-10 09:59:00"_s, u"oi"_s);
+    pass(list);
+    EXPECT_EQ(tree(list).filter(u":3"_s), QStringList{u"Beto:3"_s});
+    EXPECT_EQ(hub().setting(u"UsuarioMensagemSinalo"_s), u"Beto"_s);
 }
 
 // ------------------------------------------------------------ chat
@@ -264,6 +270,37 @@ TEST_F(Mensageiro, MessageIsWrittenAsTypedShownOnceAndMovedToTheHistory)
     EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
     EXPECT_EQ(value(u"select count(*) from `db`.conversahst"_s), u"2"_s);
     keepPicture(fromBeto, u"messenger-chat.png"_s);
+}
+
+// A receipt the server refuses leaves the rows unread: they are not shown
+// (nor announced) again at each read, and are stamped once the server takes
+// the receipt.
+TEST_F(Mensageiro, AReceiptThatFailsShowsTheMessageOnceAndIsTriedAgain)
+{
+    message(u"BETO"_s, u"Ana"_s, u"2024-06-10 09:58:00"_s, u"primeira"_s);
+    exec(u"create trigger `db`.conversa_recibo before update on `db`.conversa for each row "
+         "signal sqlstate '45000' set message_text = 'fora do ar'"_s);
+    TSinaloDialogo* fromBeto = chat(u"Beto"_s);
+    fromBeto->Leitura->stop();
+    EXPECT_EQ(fromBeto->soundsPlayed, 1);
+    fromBeto->LeituraTimer();
+    EXPECT_EQ(fromBeto->soundsPlayed, 1);
+    EXPECT_EQ(fromBeto->Conversa->toPlainText().count(u"primeira"_s), 1);
+    // A new one is shown with the first still waiting for its receipt.
+    message(u"BETO"_s, u"Ana"_s, u"2024-06-10 09:59:00"_s, u"segunda"_s);
+    fromBeto->LeituraTimer();
+    EXPECT_EQ(fromBeto->soundsPlayed, 2);
+    EXPECT_EQ(fromBeto->Conversa->toPlainText().count(u"primeira"_s), 1);
+    EXPECT_EQ(fromBeto->Conversa->toPlainText().count(u"segunda"_s), 1);
+    EXPECT_EQ(value(u"select count(*) from `db`.conversahst"_s), u"0"_s);
+
+    exec(u"drop trigger `db`.conversa_recibo"_s);
+    fromBeto->LeituraTimer();
+    EXPECT_EQ(fromBeto->soundsPlayed, 2);
+    EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
+    EXPECT_EQ(rows(u"select assunto from `db`.conversahst order by datahoraenviado"_s),
+              (QStringList{u"primeira"_s, u"segunda"_s}));
+    EXPECT_EQ(fromBeto->Conversa->toPlainText().count(u"primeira"_s), 1);
 }
 
 // A message the server refuses is not shown as sent: it stays in the box,
@@ -352,6 +389,31 @@ TEST_F(Mensageiro, DistributionAndTheAutomationAccount)
     EXPECT_EQ(rows(u"select concat(usuariodestino,'|',assunto) as x from `db`.conversa order by recno"_s),
               (QStringList{u"Beto|"_s, u"Carla|"_s}));
     EXPECT_FALSE(w->PnDistribuir->isVisible());
+
+    // A recipient the server refuses stays marked, with the text, and is
+    // named; the others are sent and unmarked.
+    exec(u"delete from `db`.conversa"_s);
+    exec(u"create trigger `db`.conversa_carla before insert on `db`.conversa for each row "
+         "begin if new.usuariodestino='Carla' then signal sqlstate '45000' set message_text = 'fora do ar'; end if; end"_s);
+    QTest::mouseClick(w->findChild<QPushButton*>(u"BtDistribuir"_s), Qt::LeftButton);
+    QTest::mouseClick(w->BtMarcarOffLine, Qt::LeftButton);
+    w->MemoDigitacao->setPlainText(u"Reunião às 14h"_s);
+    QTest::mouseClick(w->findChild<QPushButton*>(u"BtDistribuirEnviar"_s), Qt::LeftButton);
+    exec(u"drop trigger `db`.conversa_carla"_s);
+    EXPECT_EQ(rows(u"select concat(usuariodestino,'|',assunto) as x from `db`.conversa"_s), QStringList{u"Beto|Reunião às 14h"_s});
+    EXPECT_EQ(w->MemoDigitacao->toPlainText(), u"Reunião às 14h"_s);
+    ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
+    EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.contains(u"para Carla não foi gravada"_s))
+        << ui::MessageBoxScript::shown().back().text.toStdString();
+    EXPECT_TRUE(w->PnDistribuir->isVisible());
+    EXPECT_EQ(w->ListaOnLine->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(w->ListaOffLine->item(0)->checkState(), Qt::Checked);
+    // Sent again: Carla alone.
+    QTest::mouseClick(w->findChild<QPushButton*>(u"BtDistribuirEnviar"_s), Qt::LeftButton);
+    EXPECT_EQ(rows(u"select concat(usuariodestino,'|',assunto) as x from `db`.conversa order by recno"_s),
+              (QStringList{u"Beto|Reunião às 14h"_s, u"Carla|Reunião às 14h"_s}));
+    EXPECT_TRUE(w->MemoDigitacao->toPlainText().isEmpty());
+    EXPECT_FALSE(w->PnDistribuir->isVisible());
     delete w;
 
     // After the automation account speaks, replies go nowhere and the
@@ -366,6 +428,24 @@ TEST_F(Mensageiro, DistributionAndTheAutomationAccount)
     bot->TempoDevezi->setInterval(0);
     bot->TempoDevezi->start();
     EXPECT_TRUE(testing_support::waitFor([&] { return bot.isNull(); }, 5000));
+}
+
+// The previous user's chats close at a user switch, whatever the list holds
+// and whether or not it comes back.
+TEST_F(Mensageiro, AUserSwitchClosesEveryChat)
+{
+    TSinaloUsuario list(hub());
+    pass(list);  // nobody present: the list is empty
+    ASSERT_EQ(list.Tree->topLevelItemCount(), 0);
+    QPointer<TSinaloDialogo> beto = chat(u"Beto"_s);
+    list.closeByProgram();
+    EXPECT_FALSE(beto && beto->isVisible());
+
+    // The list is not shown again (a shop of one user): the chats close all the same.
+    QPointer<TSinaloDialogo> carla = chat(u"Carla"_s);
+    exec(u"delete from `db`.senhagr where apelido<>'ANA'"_s);
+    comms::reopenMessengerList(hub());
+    EXPECT_FALSE(carla && carla->isVisible());
 }
 
 // The tallest a window grew while it lived.
@@ -443,6 +523,21 @@ TEST_F(Mensageiro, QuickActivityIsUrgentDueAtOnceAndKeepsTheTexts)
     quick.Descricao->setPlainText(u"ver"_s);
     QTest::mouseClick(siga, Qt::LeftButton);
     EXPECT_EQ(value(u"select concat('[',setor,']') from `db`.atendcli where responsavel='TERCEIRO'"_s), u"[]"_s);
+
+    // One the server refuses is told in red, and its texts stay.
+    exec(u"create trigger `db`.atendcli_fora before insert on `db`.atendcli for each row "
+         "signal sqlstate '45000' set message_text = 'fora do ar'"_s);
+    quick.Titulo->setText(u"Retorno"_s);
+    quick.Responsavel->setEditText(u"BETO"_s);
+    quick.Descricao->setPlainText(u"ligar"_s);
+    QTest::mouseClick(siga, Qt::LeftButton);
+    exec(u"drop trigger `db`.atendcli_fora"_s);
+    EXPECT_EQ(value(u"select count(*) from `db`.atendcli where cliente='Retorno'"_s), u"0"_s);
+    EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.contains(u"não foi registrada"_s));
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().colour, ui::clRed);
+    EXPECT_EQ(quick.Titulo->text(), u"Retorno"_s);
+    EXPECT_EQ(quick.Responsavel->currentText(), u"BETO"_s);
+    EXPECT_EQ(quick.Descricao->toPlainText(), u"ligar"_s);
 }
 
 // ------------------------------------------------------------ alert list

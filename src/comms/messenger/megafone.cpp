@@ -195,8 +195,16 @@ void TZivaraMegafone::SigaInclusaoClick()
         refuse(QStringLiteral(", Responsável não pode Ficar em Branco !!!"), Responsavel);
     if (Descricao->toPlainText().trimmed().isEmpty())
         refuse(QStringLiteral(", Descrição não pode ficar em Branco !!!"), Descricao);
-    writeQuickActivity(hub_, {.titulo = Titulo->text(), .responsavel = Responsavel->currentText(),
-                              .descricao = Descricao->toPlainText(), .privado = Privado->isChecked()});
+    // An activity the server did not store keeps its texts to be tried again.
+    if (writeQuickActivity(hub_, {.titulo = Titulo->text(), .responsavel = Responsavel->currentText(),
+                                  .descricao = Descricao->toPlainText(), .privado = Privado->isChecked()})
+            .isEmpty()) {
+        ui::ShowMessageBox(user + QStringLiteral(", a Atividade não foi registrada no servidor: os textos continuam na tela, "
+                                                 "clique em \"Siga\" de novo quando o servidor responder."),
+                           QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
+        Titulo->setFocus();
+        return;
+    }
     Titulo->clear();
     Responsavel->setCurrentIndex(-1);
     Responsavel->setEditText(QString());

@@ -33,9 +33,13 @@ PollResult pollMessenger(db::Connection& connection, const QDateTime& now, const
     }
     users.close();
 
+    // The oldest waiting message of someone the list shows: a sender who is
+    // no longer a user would flag nobody and hide every later sender.
     db::Query unread(&connection);
-    if (unread.open(QStringLiteral("select recno,usuarioorigem from conversa where usuariodestino=") + db::quote(nickname)
-                    + QStringLiteral(" and datahorarecebido is null limit 0,1"))
+    if (unread.open(QStringLiteral("select c.recno,c.usuarioorigem from conversa c join usuario u on u.usuario=c.usuarioorigem "
+                                   "where c.usuariodestino=")
+                    + db::quote(nickname) + QStringLiteral(" and u.usuario<>") + db::quote(nickname)
+                    + QStringLiteral(" and c.datahorarecebido is null order by c.datahoraenviado,c.recno limit 0,1"))
         && !unread.isEmpty())
         result.sender = unread.field(1).asString();
     unread.close();

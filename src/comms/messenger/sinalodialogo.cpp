@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStringDecoder>
@@ -386,11 +387,7 @@ void TSinaloDialogo::BtEnviarClick()
     // A message the server did not store is not shown as sent: it stays in
     // the box to be sent again.
     if (!toNobody && !writeMessage(partner_, text)) {
-        shell::tellUser(QStringLiteral(", a mensagem para ") + shell::CapitalizeWords(partner_)
-                            + QStringLiteral(" não foi gravada no servidor e continua na caixa de digitação desta conversa: "
-                                             "clique em \"Enviar\" de novo quando o servidor responder."),
-                        ui::clRed);
-        MemoDigitacao->setFocus();
+        tellNotStored({shell::CapitalizeWords(partner_)});
         return;
     }
     addEntry(nickname, chatMoment(shell::TextToDateTimeOrZero(shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay))), text,
@@ -398,18 +395,36 @@ void TSinaloDialogo::BtEnviarClick()
     MemoDigitacao->clear();
 }
 
+void TSinaloDialogo::tellNotStored(const QStringList& recipients)
+{
+    shell::tellUser(QStringLiteral(", a mensagem para ") + recipients.join(QStringLiteral(", "))
+                        + QStringLiteral(" não foi gravada no servidor e continua na caixa de digitação desta conversa: "
+                                         "clique em \"Enviar\" de novo quando o servidor responder."),
+                    ui::clRed);
+    MemoDigitacao->setFocus();
+}
+
 void TSinaloDialogo::LeituraTimer()
 {
     Leitura->stop();
     const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     db::Query unread(&hub_.ZivaraRede);
-    QStringList shown;
+    // Every unread row is stamped; only those this window has not shown yet
+    // join the conversation (a stamp that failed is tried again by the next
+    // read, without the same rows shown again).
+    QStringList unreadRows;
+    bool arrived = false;
     if (unread.open(QStringLiteral("select recno,usuarioorigem,left(assunto,") + QString::number(messageBytesRead)
                     + QStringLiteral(") as assunto,datahoraenviado,length(assunto) as tamanho from conversa where usuariodestino=")
                     + db::quote(nickname) + QStringLiteral(" and usuarioorigem=") + db::quote(partner_)
                     + QStringLiteral(" and datahorarecebido is null order by datahoraenviado,recno"))) {
         for (unread.first(); !unread.eof(); unread.next()) {
-            shown << QString::number(unread.field(0).asInteger());
+            const qint64 recno = unread.field(0).asInteger();
+            unreadRows << QString::number(recno);
+            if (shownRows_.contains(recno))
+                continue;
+            shownRows_.insert(recno);
+            arrived = true;
             lastSender_ = unread.field(1).asString();
             bool cut = false;
             QString text = boundedText(unread.field(2).asBytes(), unread.field(4).asInteger(), cut);
@@ -420,23 +435,29 @@ void TSinaloDialogo::LeituraTimer()
         }
     }
     unread.close();
-    if (!shown.isEmpty()) {
+    if (arrived) {
         if (lastSender_.toUpper() == shell::cfg::get(hub_.settings, shell::cfg::FuncionarioVirtual).toUpper())
             TempoDevezi->start();
         if (isMinimized())
             showNormal();
         hub_.panels().PlaySoundFile(hub_.programFolder() + QStringLiteral("/som2.wav"));
         ++soundsPlayed;
+    }
+    if (!unreadRows.isEmpty()) {
         // Exactly the rows shown are received, kept in the history and
         // taken from the messages, together.
-        const QString rows = QStringLiteral(" where recno in (") + shown.join(QLatin1Char(',')) + QLatin1Char(')');
-        data::run(data::moduleOf(hub_), QStringLiteral("Mensagem Recebida"), [&](db::WriteStatements& w) {
+        const QString rows = QStringLiteral(" where recno in (") + unreadRows.join(QLatin1Char(',')) + QLatin1Char(')');
+        const bool stamped = data::run(data::moduleOf(hub_), QStringLiteral("Mensagem Recebida"), [&](db::WriteStatements& w) {
             w.exec(QStringLiteral("update conversa set datahorarecebido=") + workingMomentSql(hub_) + rows);
             w.exec(QStringLiteral("insert into conversahst select null,usuarioorigem,usuariodestino,DataHoraEnviado,"
                                   "DataHoraRecebido,assunto from conversa")
                    + rows);
             w.exec(QStringLiteral("delete from conversa") + rows);
         });
+        // Rows moved to the history are read no more.
+        if (stamped)
+            for (const QString& recno : std::as_const(unreadRows))
+                shownRows_.remove(recno.toLongLong());
     }
     if (isVisible())
         Leitura->start();
@@ -488,16 +509,30 @@ void TSinaloDialogo::BtDistribuirEnviarClick()
 {
     const QString text = MemoDigitacao->toPlainText();
     const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
-    addEntry(nickname, chatMoment(shell::TextToDateTimeOrZero(shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay))), text,
-             true);
+    // Each recipient stored is unmarked; one the server did not store stays
+    // marked, with the text, to be sent again.
+    QStringList failed;
+    int stored = 0;
     for (QListWidget* list : {ListaOnLine, ListaOffLine})
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->checkState() == Qt::Checked)
-                writeMessage(list->item(i)->text(), text);
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            if (item->checkState() != Qt::Checked)
+                continue;
+            if (writeMessage(item->text(), text)) {
+                item->setCheckState(Qt::Unchecked);
+                ++stored;
+            } else {
+                failed << item->text();
+            }
+        }
+    if (stored > 0 || failed.isEmpty())
+        addEntry(nickname, chatMoment(shell::TextToDateTimeOrZero(shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay))),
+                 text, true);
+    if (!failed.isEmpty()) {
+        tellNotStored(failed);
+        return;
+    }
     MemoDigitacao->clear();
-    for (QListWidget* list : {ListaOnLine, ListaOffLine})
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setCheckState(Qt::Unchecked);
     BtDistribuirSairClick();
 }
 
@@ -520,6 +555,17 @@ TSinaloDialogo* openChat(shell::HubContext& hub, const QString& partner)
     chat->show();
     chat->MemoDigitacao->setFocus();
     return chat;
+}
+
+void closeChats()
+{
+    QList<QPointer<TSinaloDialogo>> chats;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* chat = qobject_cast<TSinaloDialogo*>(w))
+            chats << chat;
+    for (const QPointer<TSinaloDialogo>& chat : std::as_const(chats))
+        if (chat)
+            chat->close();
 }
 
 } // namespace comms::internal

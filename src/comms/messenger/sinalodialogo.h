@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -63,15 +64,21 @@ private:
     void fillPhotos();
     void keepTypingWithinBound();
     void tellCut();
+    // The notice of a message the server did not store for `recipients`.
+    void tellNotStored(const QStringList& recipients);
 
     shell::HubContext& hub_;
     QString partner_;
     QString lastSender_;
+    // The unread rows this window has shown and not yet moved to the history.
+    QSet<qint64> shownRows_;
     QLabel *FotoParceiro = nullptr, *FotoUsuario = nullptr, *NomeParceiro = nullptr, *NomeUsuario = nullptr;
 };
 
 // Brings the open chat with `partner` forward, or opens a new one; the
 // window answered.
 TSinaloDialogo* openChat(shell::HubContext& hub, const QString& partner);
+// Closes every chat window: they belong to the user who opened them.
+void closeChats();
 
 } // namespace comms::internal
