@@ -189,6 +189,9 @@ TEST_F(Agenda, PartnersAreRenamedBySupervisorsOnlyAndDeletionsAreAudited)
     ASSERT_EQ(names(), (QStringList{u"JOSE"_s, u"MARIA"_s}));
     EXPECT_TRUE(book->frame().bar()->usable(u"BtIncluir"_s));
 
+    // The name handed back unchanged (a click through its cell) is no rename.
+    rename(0, u"JOSE"_s);
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty()) << qPrintable(ui::MessageBoxScript::shown().back().text);
     rename(0, u"JOAO"_s);
     ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
     EXPECT_EQ(ui::MessageBoxScript::shown().back().text, u"Só quem pode alterar o nome é o supervisor !!!"_s);

@@ -378,6 +378,9 @@ bool TAgenda::typeName(const QString& text)
     // A partner's name is changed by a supervisor only; a new one by anyone.
     if (book_ != Amigos)
         return false;
+    // The name handed back as it stands is no change (a click through the cell).
+    if (!register_->inserting() && shell::UpperCaseNoQuotes(text) == data(Amigos).textOf(u"Nome"_s))
+        return true;
     if (!register_->inserting()
         && shell::cfg::get(hub_.settings, shell::cfg::TipoUsuario).trimmed().toUpper() != u"SUPERVISOR"_s) {
         ui::ShowMessageBox(u"Só quem pode alterar o nome é o supervisor !!!"_s, u"Atenção..."_s, u"ERRO"_s, 0, ui::clRed);
