@@ -215,21 +215,43 @@ TEST_F(TabelaEmpresa, TheFirstCompanyAsksAboutTheMultiCompanyUse)
     }
 }
 
+// A company is deleted only when no table a rename carries it through names
+// it: rows naming a company that is gone would be left behind.
 TEST_F(TabelaEmpresa, ACompanyInUseIsNotDeleted)
 {
-    hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("Ana"));
-    company(QStringLiteral("A"));
-    company(QStringLiteral("B"));
-    serverExec(QStringLiteral("insert into `%1`.caixa (empresa) values ('A')").arg(base()));
-    TTabelaEmpresa s(hub());
-    s.FormShow();
-    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    s.Excluir->click();
-    EXPECT_EQ(texts().last(), QStringLiteral("Ana, Impossível Excluir, Empresa utilizada no Movimento de Caixa !!!"));
-    s.goToRow(1);
-    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
-    s.Excluir->click();
-    EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresa").arg(base())), QStringList{"A"});
+    struct Case {
+        const char* table;  // where A is named; none: nowhere
+        const char* column;
+        const char* refusal;  // none: A is deleted
+    } cases[] = {
+        {"caixa", "empresa", "Ana, Impossível Excluir, Empresa utilizada no Movimento de Caixa !!!"},
+        {"validade", "empresa", "Ana, Impossível Excluir, Empresa utilizada na Tabela validade !!!"},
+        {"conta", "empresa", "Ana, Impossível Excluir, Empresa utilizada na Tabela conta !!!"},
+        {"produtos", "empresabaixa", "Ana, Impossível Excluir, Empresa utilizada na Tabela produtos !!!"},
+        // A union member's employer is another firm of the same name.
+        {"sindicatocipa", "empresa", nullptr},
+        {nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table ? c.table : "nowhere");
+        SetUp();
+        ui::MessageBoxScript::clear();
+        hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("Ana"));
+        company(QStringLiteral("A"));
+        company(QStringLiteral("B"));
+        if (c.table) {
+            ASSERT_TRUE(serverExec(
+                QStringLiteral("insert into `%1`.%2 (%3) values ('A')").arg(base(), QLatin1String(c.table), QLatin1String(c.column))));
+        }
+        TTabelaEmpresa s(hub());
+        s.FormShow();
+        ASSERT_EQ(s.Empresa.fieldByName(QStringLiteral("Descricao")).asString(), QStringLiteral("A"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        s.Excluir->click();
+        EXPECT_EQ(texts().last(), c.refusal ? QString::fromUtf8(c.refusal) : QStringLiteral("Ana, Deseja Excluir este Registro ?"));
+        EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresa order by descricao").arg(base())),
+                  (c.refusal ? QStringList{"A", "B"} : QStringList{"B"}));
+    }
 }
 
 TEST_F(TabelaEmpresa, ClosingSetsTheMultiCompanyModeAndTheVisibleCompanies)

@@ -84,7 +84,7 @@ const Column kAddressFields[] = {
 // group's companies: the member's employer of the union's records and the
 // full name the configuration prints on documents. A rename leaves them be,
 // as it leaves the monthly audit logs, which keep what was done under the
-// name of its day.
+// name of its day, and a company they name may still be deleted.
 const char* const kOtherFirm[] = {
     "configgr",           "sindicatobeneficio", "sindicatocalculo", "sindicatocipa",        "sindicatodespesa",
     "sindicatodocumento", "sindicatodsst",      "sindicatodsstprg", "sindicatohomologacao", "sindicatojuridico",
@@ -134,8 +134,9 @@ const std::vector<CompanyCascadeStep>& companyCascade()
     return steps;
 }
 
-// The tables a company must be absent from before it is deleted.
-const std::pair<const char*, const char*> kInUse[9] = {
+// How the refusal to delete a company names the tables the screen has always
+// told by what they hold; any other table is named by itself.
+const std::pair<const char*, const char*> kInUse[] = {
     {"moviment", ", Impossível Excluir, Empresa utilizada na Moviemtação de Combustivel no Petrax !!!"},
     {"vendedor", ", Impossível Excluir, Empresa utilizada na Tabela de Vendedor / Funcionário !!!"},
     {"recpag", ", Impossível Excluir, Empresa utilizada no Arquivo de Contas a Pagar/Pagas/Receber/Recebidas/Fundos Perdidos/"
@@ -147,6 +148,38 @@ const std::pair<const char*, const char*> kInUse[9] = {
     {"os", ", Impossível Excluir, Empresa utilizada no Arquivo de Movimentação de Estoque Ordem de Serviço/Orçamento !!!"},
     {"caixa", ", Impossível Excluir, Empresa utilizada no Movimento de Caixa !!!"},
 };
+
+// The place of a table among those of kInUse; past them for any other.
+int inUseRank(const QString& table)
+{
+    const auto named = std::find_if(std::begin(kInUse), std::end(kInUse), [&](const auto& t) { return table == QLatin1String(t.first); });
+    return int(std::distance(std::begin(kInUse), named));
+}
+
+// The tables a company must be absent from before it is deleted: those a
+// rename carries its name through, so that no row is left naming a company
+// that is gone; the ones of kInUse first, in their order.
+const std::vector<const CompanyCascadeStep*>& deletionChecks()
+{
+    static const std::vector<const CompanyCascadeStep*> checks = [] {
+        std::vector<const CompanyCascadeStep*> out;
+        for (const CompanyCascadeStep& step : companyCascade())
+            out.push_back(&step);
+        std::stable_sort(out.begin(), out.end(),
+                         [](const CompanyCascadeStep* a, const CompanyCascadeStep* b) { return inUseRank(a->table) < inUseRank(b->table); });
+        return out;
+    }();
+    return checks;
+}
+
+// The refusal for a company found in the table, after the nickname.
+QString inUseMessage(const QString& table)
+{
+    const int rank = inUseRank(table);
+    if (rank < int(std::size(kInUse)))
+        return QString::fromUtf8(kInUse[rank].second);
+    return QStringLiteral(", Impossível Excluir, Empresa utilizada na Tabela ") + table + QStringLiteral(" !!!");
+}
 
 QString twoDigits(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
@@ -740,17 +773,25 @@ void TTabelaEmpresa::LocalizaEmpresa()
     const ui::WaitCursor wait;
     // Every machine asks the server which of the tables exist.
     const QStringList present = db::existingTables(hub_.ZivaraRede);
-    for (int i = 0; i < 9; ++i) {
-        hub_.panels().ShowStatusPanel(QStringLiteral("Localizando Empresa - ") + twoDigits(i + 1) + QStringLiteral("/09"));
-        const QString table = QLatin1String(kInUse[i].first);
-        if (!present.contains(table))
+    const QString quoted = hub_.ZivaraRede.quote(name);
+    const std::vector<const CompanyCascadeStep*>& checks = deletionChecks();
+    const QString total = twoDigits(int(checks.size()));
+    for (int i = 0; i < int(checks.size()); ++i) {
+        hub_.panels().ShowStatusPanel(QStringLiteral("Localizando Empresa - ") + twoDigits(i + 1) + QLatin1Char('/') + total);
+        const CompanyCascadeStep& step = *checks[size_t(i)];
+        if (!present.contains(step.table))
             continue;
+        QStringList naming;
+        if (step.company)
+            naming << QStringLiteral("Empresa=") + quoted;
+        if (step.lowered)
+            naming << QStringLiteral("EmpresaBaixa=") + quoted;
         db::Query used(&hub_.ZivaraRede);
-        if (used.open(QStringLiteral("Select empresa from ") + table + QStringLiteral(" where Empresa=") + hub_.ZivaraRede.quote(name)
+        if (used.open(QStringLiteral("Select 1 from ") + step.table + QStringLiteral(" where ") + naming.join(QStringLiteral(" or "))
                       + QStringLiteral(" limit 1"))
             && !used.isEmpty()) {
             hub_.panels().ShowStatusPanel(QString());
-            ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + QString::fromUtf8(kInUse[i].second),
+            ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + inUseMessage(step.table),
                                QStringLiteral("Atenção"), QStringLiteral("OK"));
             ui::quietAbort();
         }
