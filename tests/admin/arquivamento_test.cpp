@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 
 using namespace testing_support;
@@ -102,6 +103,17 @@ protected:
     {
         const auto& shown = ui::MessageBoxScript::shown();
         return shown.empty() ? QString() : shown.back().caption + QStringLiteral(": ") + shown.back().text;
+    }
+    // Runs `move` with every insert into `table` refused, and expects the
+    // refusal shown instead of a success.
+    void withFailingInserts(const QString& table, const std::function<void()>& move)
+    {
+        ASSERT_TRUE(serverExec(QStringLiteral("create trigger `%1`.falha before insert on `%1`.%2 for each row "
+                                              "signal sqlstate '45000' set message_text='falha forçada'").arg(base(), table)));
+        move();
+        serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
+        EXPECT_FALSE(lastCaption().startsWith(QStringLiteral("Sucesso")));
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("falha forçada"))) << qPrintable(lastMessage());
     }
 };
 
@@ -313,12 +325,7 @@ TEST_F(Arquivamento, ProductionOrdersMoveWholeWithTheirPartsOrNotAtAll)
     SetUp();
     ui::MessageBoxScript::clear();
     orders();
-    ASSERT_TRUE(serverExec(QStringLiteral("create trigger `%1`.falha before insert on `%1`.prodhst for each row "
-                                          "signal sqlstate '45000' set message_text='falha forçada'").arg(base())));
-    move(false);
-    serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
-    EXPECT_FALSE(lastCaption().startsWith(QStringLiteral("Sucesso")));
-    EXPECT_TRUE(lastMessage().contains(QStringLiteral("falha forçada"))) << qPrintable(lastMessage());
+    withFailingInserts(QStringLiteral("prodhst"), [&] { move(false); });
     EXPECT_EQ(sorted("matprima", "item"), (QStringList{"a", "b", "sem"}));
     EXPECT_EQ(sorted("processo", "codigo"), (QStringList{"corte", "fev"}));
     EXPECT_EQ(sorted("produtos", "numero, empresa"), (QStringList{"1|A", "1|B"}));
@@ -400,6 +407,48 @@ TEST_F(Arquivamento, DentalTreatmentsMoveWithTheirLinesAndPhotos)
     none.Siga->click();
     EXPECT_EQ(ui::MessageBoxScript::shown().back().text,
               QStringLiteral("Defina primeiro o tipo de dados a Arquivar (Agenda, Tratamento, Laudo ou Odontograma), Operação Abortada !!!"));
+}
+
+TEST_F(Arquivamento, DentalTreatmentsMoveWholeWithTheirLinesAndPhotosOrNotAtAll)
+{
+    const auto treatments = [&] {
+        serverExec(QStringLiteral("insert into `%1`.radiog (numero, tipo, data, conclusao, empresa) values "
+                                  "('T1', '2', '2006-01-10', '2006-01-20 10:00:00', 'A'), ('T1', '2', '2006-01-10', '2006-01-20 10:00:00', 'B')")
+                       .arg(base()));
+        // A's lines and photo of T1 go; B's record of the same number keeps
+        // its own, and the line without a company, which may be either's.
+        serverExec(QStringLiteral("insert into `%1`.radiogdt (numero, empresa, ocorrencia) values ('T1', 'A', 'a'), ('T1', null, 'sem'), "
+                                  "('T1', 'B', 'b')").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.fotorad (numero, empresa, descricao) values ('T1', 'A', 'foto a'), ('T1', 'B', 'foto b')")
+                       .arg(base()));
+    };
+    const auto move = [&](bool back) { runPage(back, &TArquivamento::ListaDental, {"Tratamentos"}); };
+    treatments();
+    move(false);
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text, QStringLiteral("Arquivamento de Tratamento Concluído com Sucesso!!!"));
+    EXPECT_EQ(sorted("radioghst", "numero, empresa"), QStringList{"T1|A"});
+    EXPECT_EQ(sorted("radiogdthst", "ocorrencia"), QStringList{"a"});
+    EXPECT_EQ(sorted("fotoradhst", "descricao"), QStringList{"foto a"});
+    EXPECT_EQ(sorted("radiog", "numero, empresa"), QStringList{"T1|B"});
+    EXPECT_EQ(sorted("radiogdt", "ocorrencia"), (QStringList{"b", "sem"}));
+    EXPECT_EQ(sorted("fotorad", "descricao"), QStringList{"foto b"});
+    move(true);
+    EXPECT_EQ(ui::MessageBoxScript::shown().back().text, QStringLiteral("Artivamento de Tratamento Concluído com Sucesso !!!"));
+    EXPECT_EQ(sorted("radiog", "numero, empresa"), (QStringList{"T1|A", "T1|B"}));
+    EXPECT_EQ(sorted("radiogdt", "ocorrencia"), (QStringList{"a", "b", "sem"}));
+    EXPECT_EQ(sorted("fotorad", "descricao"), (QStringList{"foto a", "foto b"}));
+    for (const char* t : {"radioghst", "radiogdthst", "fotoradhst"})
+        EXPECT_TRUE(rows(QString::fromLatin1(t), "numero").isEmpty()) << t;
+
+    // A record that cannot be archived keeps its lines and photos live too.
+    SetUp();
+    ui::MessageBoxScript::clear();
+    treatments();
+    withFailingInserts(QStringLiteral("radioghst"), [&] { move(false); });
+    EXPECT_EQ(sorted("radiogdt", "ocorrencia"), (QStringList{"a", "b", "sem"}));
+    EXPECT_EQ(sorted("fotorad", "descricao"), (QStringList{"foto a", "foto b"}));
+    for (const char* t : {"radioghst", "radiogdthst", "fotoradhst"})
+        EXPECT_TRUE(rows(QString::fromLatin1(t), "numero").isEmpty()) << t;
 }
 
 // A document goes with every line of its number and company (or of its

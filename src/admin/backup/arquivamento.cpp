@@ -459,17 +459,6 @@ bool TArquivamento::run(const Run& texts, const std::vector<Move>& moves)
     return true;
 }
 
-std::vector<std::pair<QString, QString>> TArquivamento::orders(const QString& sql)
-{
-    std::vector<std::pair<QString, QString>> list;
-    db::Query q(&hub_.ZivaraRede);
-    if (!q.open(sql))
-        return list;
-    for (q.first(); !q.eof(); q.next())
-        list.emplace_back(q.field(0).asString(), q.field(1).asString());
-    return list;
-}
-
 void TArquivamento::EnviarContas()
 {
     QStringList kinds;
@@ -619,6 +608,13 @@ std::pair<QString, QString> pairOf(bool back, const char* live, const char* hist
     return back ? std::pair{QString::fromLatin1(history), QString::fromLatin1(live)}
                 : std::pair{QString::fromLatin1(live), QString::fromLatin1(history)};
 }
+// A (live, history) pair of a document's line tables, read the same way,
+// with the status shown while they move.
+TArquivamento::Lines linesOf(bool back, const char* live, const char* history, const QString& status)
+{
+    const auto [source, target] = pairOf(back, live, history);
+    return {source, target, status, status};
+}
 // By dayofweek(): Sunday is 1.
 const char* const kByDayOfWeek[] = {"domingo", "segunda", "terca", "quarta", "quinta", "sexta", "sabado"};
 } // namespace
@@ -633,12 +629,9 @@ void TArquivamento::producao(bool back)
     // rule of a document's lines, in one transaction: nothing of an order is
     // archived while its header stays.
     const auto headers = pairOf(back, "producao", "prodhst");
-    const auto line = [&](const char* live, const char* history, int n) {
-        const auto [source, target] = pairOf(back, live, history);
-        return Lines{source, target, step.arg(n), step.arg(n)};
-    };
     const std::vector<Move> moves{{step.arg(3), step.arg(3), headers.first, headers.second, {},
-                                   {line("matprima", "matphst", 1), line("processo", "prochst", 1), line("produtos", "prodthst", 2)}}};
+                                   {linesOf(back, "matprima", "matphst", step.arg(1)), linesOf(back, "processo", "prochst", step.arg(1)),
+                                    linesOf(back, "produtos", "prodthst", step.arg(2))}}};
     if (back)
         run({QStringLiteral("Começo do Ativamento de Ordem de Produção."), QStringLiteral("Fim do Ativamento de Produção."),
              QStringLiteral("Ativamento de Produção Realizada com Sucesso !!!")},
@@ -747,19 +740,15 @@ void TArquivamento::dental(bool back, const Run& texts, const std::function<std:
 
 void TArquivamento::tratamentos(bool back)
 {
-    db::Connection& c = hub_.ZivaraRede;
     const QString step = back ? QStringLiteral("Artivamento Tratamento - %1/2") + kKeep
                               : QStringLiteral("Arquivando Tratamento - %1/2") + kKeep;
     FiltroHistorico = treatmentCondition(!back);
+    // The records with their lines and photos, by the rule of a document's
+    // lines, in one transaction: another company's record of the same number
+    // keeps its own, and nothing of a record is archived while it stays.
     const auto records = pairOf(back, "radiog", "radioghst");
-    std::vector<Move> moves;
-    for (const auto& record : orders(QStringLiteral("select numero,tipo from ") + records.first + QStringLiteral(" where ")
-                                     + FiltroHistorico)) {
-        const QString number = QStringLiteral("Numero=") + c.quote(record.first);
-        for (const auto& [source, target] : {pairOf(back, "radiogdt", "radiogdthst"), pairOf(back, "fotorad", "fotoradhst")})
-            moves.push_back({step.arg(1), step.arg(1), source, target, number});
-    }
-    moves.push_back({step.arg(2), step.arg(2), records.first, records.second, {}});
+    const std::vector<Move> moves{{step.arg(2), step.arg(2), records.first, records.second, {},
+                                   {linesOf(back, "radiogdt", "radiogdthst", step.arg(1)), linesOf(back, "fotorad", "fotoradhst", step.arg(1))}}};
     if (!back) {
         run({QStringLiteral("Começo do Arquivamento de Tratamento."), QStringLiteral("Fim do Arquivamento de Tratamento."),
              QStringLiteral("Arquivamento de Tratamento Concluído com Sucesso!!!")},

@@ -99,8 +99,6 @@ private:
     // end line, success box and close.
     // Answers whether every move went through.
     bool run(const Run& texts, const std::vector<Move>& moves);
-    // The orders read by `sql` (number and company), or none when it fails.
-    std::vector<std::pair<QString, QString>> orders(const QString& sql);
 
     void EnviarContas();
     void TrazerContas();
