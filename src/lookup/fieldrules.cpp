@@ -78,7 +78,9 @@ bool applyTextRule(TTabela& module, db::Query& d, const LookupField& f, QString&
         if (text.isEmpty())
             field.setNull();
         else
-            field.setAsFloat(shell::ParseFloatText(text));
+            // Typed, pasted or imported alike ("12.50" is 12,50); a text
+            // that is no amount is refused, not stored as 0.
+            field.setAsFloat(shell::ValidTypedAmount(text, f.label(), nullptr));
         return true;
     }
     return true;

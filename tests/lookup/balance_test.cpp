@@ -201,6 +201,42 @@ TEST_F(BalanceTest, WrongDateStopsAndEscReturnsToTheOpeningPanel)
     EXPECT_EQ(TTabelasAdmin::openScreen(), nullptr);
 }
 
+TEST_F(BalanceTest, AStepTheServerRefusesStopsNamingItAndShowsNoResult)
+{
+    account(QStringLiteral("BANCO"), 0);
+    ledger(QStringLiteral("BANCO"), "4", 10000, "2025-03-05", "SIM");
+    ledger(QStringLiteral("BANCO"), "3", 8000, "2025-03-06", "SIM");
+    TTabelasAdmin& s = panel();
+    ui::MessageBoxScript::clear();
+    // The exits' sum meets a ledger without its paid amounts (and so does
+    // every step after it).
+    const QString recpag = QStringLiteral("`%1`.recpag").arg(h().ZivaraRede.database);
+    int refused = 0;
+    db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
+        if (refused == 0 && sql.contains(QStringLiteral("tipo in ('1','3','5','6') and datapagamento>="))) {
+            ++refused;
+            testing_support::serverExec(QStringLiteral("alter table %1 rename column valorreal to valorrealfora").arg(recpag));
+        }
+    });
+    run(s, QStringLiteral("01/03/2025"), QStringLiteral("15/03/2025"));
+    db::Connection::setStatementObserver({});
+    ASSERT_TRUE(testing_support::serverExec(QStringLiteral("alter table %1 rename column valorrealfora to valorreal").arg(recpag)));
+    EXPECT_EQ(refused, 1);
+    ASSERT_EQ(messages().size(), 1) << qPrintable(messages().join(u'\n'));
+    EXPECT_TRUE(messages().last().startsWith(
+        QStringLiteral("O Saldo não foi calculado, a etapa (saida) falhou: não foi possível ler a tabela (recpag) do servidor: ")))
+        << qPrintable(messages().last());
+    EXPECT_TRUE(s.PNSaldo->isVisible());
+    EXPECT_FALSE(s.balanceResultShown());
+    EXPECT_EQ(column(QStringLiteral("select count(*) from information_schema.tables where table_schema=database() "
+                                    "and table_name regexp '^tmp[0-9]+$'")),
+              QStringList{QStringLiteral("0")});
+
+    // The ledger whole again, the same period gives its balance.
+    run(s, QStringLiteral("01/03/2025"), QStringLiteral("15/03/2025"));
+    EXPECT_EQ(result().value(QStringLiteral("BANCO")), QStringLiteral("10000 -8000 2000 2000 2000 2000 2000"));
+}
+
 TEST_F(BalanceTest, ResultPrintsWithThePeriodAndTheBoxesInItsTitle)
 {
     account(QStringLiteral("CAIXA"), 200);

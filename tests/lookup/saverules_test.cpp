@@ -247,6 +247,23 @@ TEST_F(SaveRules, TypedTextRulesRefuseOrNormaliseWhatIsStored)
     module->setFieldText(dolar, QStringLiteral("DATA"), QStringLiteral("  /  /    "));
     EXPECT_TRUE(dolar.fieldByName(QStringLiteral("DATA")).isNull());
     dolar.cancel();
+
+    // A kit's value is read as an amount typed, pasted or imported; a text
+    // that is none is refused and the value kept.
+    fresh({QStringLiteral("kit")});
+    db::Query& kit = open(QStringLiteral("Kit"));
+    kit.append();
+    const db::Field valor = kit.fieldByName(QStringLiteral("VALOR"));
+    for (const auto& [typed, stored] : {std::pair{"12.50", 12.5}, {"1.250,00", 1250.0}, {"30,5", 30.5}}) {
+        module->setFieldText(kit, QStringLiteral("VALOR"), QString::fromUtf8(typed));
+        EXPECT_DOUBLE_EQ(valor.asFloat(), stored) << typed;
+    }
+    EXPECT_FALSE(runs([&] { module->setFieldText(kit, QStringLiteral("VALOR"), QStringLiteral("abc")); }));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("JOAO VALOR está Incorreto"))) << qPrintable(lastMessage());
+    EXPECT_DOUBLE_EQ(valor.asFloat(), 30.5);
+    module->setFieldText(kit, QStringLiteral("VALOR"), QString());
+    EXPECT_TRUE(valor.isNull());
+    kit.cancel();
 }
 
 TEST_F(SaveRules, RequiredColumnLeftEmptyIsRefusedNamingIt)

@@ -350,12 +350,21 @@ TEST_F(LookupScreenDetails, FilterConditions)
         {{"f", "data", Cond::Date}, QStringLiteral("05/03/26"), QStringLiteral("data='2026-03-05'")},
         {{"f", "nascimento", Cond::DateTo}, QStringLiteral("03/04/90"), QStringLiteral("nascimento<='1990-04-03'")},
         {{"f", "conclusao", Cond::DayRange}, QStringLiteral("01/02/2026"),
-         QStringLiteral("conclusao>='2026-02-01 00:01:00' and conclusao<='2026-02-01 23:59:00'")},
+         QStringLiteral("conclusao>='2026-02-01 00:00:00' and conclusao<'2026-02-02 00:00:00'")},
         {{"f", "n1,n2", Cond::AnyPrefix}, QStringLiteral("7"), QStringLiteral("(n1 like '7%' or n2 like '7%')")},
         {{"f", "tipo"}, QString(), QString()},
     };
     for (const auto& c : cases)
         EXPECT_EQ(filterCondition(c.cond, c.text), c.condition) << qPrintable(c.text);
+
+    // A day takes its first and last seconds, and nothing of the next day.
+    exec(QStringLiteral("create temporary table if not exists diaconclusao (conclusao datetime)"));
+    exec(QStringLiteral("delete from diaconclusao"));
+    exec(QStringLiteral("insert into diaconclusao values ('2026-01-31 23:59:59'),('2026-02-01 00:00:30'),('2026-02-01 23:59:30'),"
+                        "('2026-02-02 00:00:00')"));
+    EXPECT_EQ(column(QStringLiteral("select time(conclusao) from diaconclusao where ")
+                     + filterCondition({"f", "conclusao", Cond::DayRange}, QStringLiteral("01/02/2026")) + QStringLiteral(" order by 1")),
+              (QStringList{QStringLiteral("00:00:30"), QStringLiteral("23:59:30")}));
 }
 
 // ------------------------------------------------------------------ pictures, texts and symbols
@@ -519,6 +528,18 @@ TEST_F(LookupScreenDetails, CaptureMovesAQueuedPriceIntoTheProducts)
     EXPECT_EQ(messages().last(), QStringLiteral("JOAO, Produto Capturado para Cadastro de Estoque !!!"));
     s.BtCaptura->click();  // nothing left
     EXPECT_EQ(messages().last(), QStringLiteral("JOAO, não existem dados para Capturar !!!"));
+    s.close();
+
+    // A shop of one company leaves the company null: the product is updated
+    // in place and the queued price goes.
+    exec(QStringLiteral("insert into estoque (codigo, descricao, precovenda) values ('002','FEIJAO',4)"));
+    exec(QStringLiteral("insert into precos (codigo, descricao, precovenda) values ('002','FEIJAO 1KG',6)"));
+    TTabelasAdmin& single = open(QStringLiteral("EditarPrecos"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    single.BtCaptura->click();
+    EXPECT_EQ(column(QStringLiteral("select concat(descricao,'|',round(precovenda)) from estoque where codigo='002'")),
+              QStringList{QStringLiteral("FEIJAO 1KG|6")});
+    EXPECT_EQ(column(QStringLiteral("select count(*) from precos")), QStringList{QStringLiteral("0")});
 }
 
 TEST_F(LookupScreenDetails, CloningACompositionEmptiesItsProduct)

@@ -102,7 +102,8 @@ void TTabelasAdmin::BtCapturaClick()
         q->cancel();
     const QString empresa = text(*q, "empresa");
     const QString codigo = text(*q, "codigo");
-    const QString condition = QStringLiteral("empresa=") + db::quote(empresa) + QStringLiteral(" and Codigo=") + db::quote(codigo);
+    // A shop of one company leaves the column empty or null alike.
+    const QString condition = QStringLiteral("coalesce(empresa,'')=") + db::quote(empresa) + QStringLiteral(" and Codigo=") + db::quote(codigo);
     hub_.lists().CopyRowToConnection(*q, hub_.ZivaraRede, QStringLiteral("estoque"), condition);
     hub_.auditLog().WriteAuditLog(QStringLiteral("Capturar Preço"),
                                   QStringLiteral("Empresa=") + empresa + QStringLiteral("\r\n") + QStringLiteral("Codigo=") + codigo);

@@ -238,15 +238,30 @@ void TTabelasAdmin::ProcessaSaldoNovo(const QString& accountText)
     for (const BalanceStep& step : kSteps) {
         dropTemp();
         const QString amount = QLatin1String(step.amount);
-        hub_.sql().ExecNetworkSql(QStringLiteral("create table ") + temp + QStringLiteral(" ENGINE=MyISAM select clienteconta, SUM(")
-                                  + amount + QStringLiteral(") as ") + amount + QStringLiteral(" from recpag where ")
-                                  + QString::fromUtf8(step.where).replace(QLatin1String("%1"), start).replace(QLatin1String("%2"), end)
-                                  + QStringLiteral(" and ") + data::ledger::notDistributedSql() + accountWhere
-                                  + QStringLiteral(" group by clienteconta"));
-        db::Query sums(&hub_.ZivaraRede);
-        if (!sums.open(QStringLiteral("select * from ") + temp))
-            continue;
         const QString column = QLatin1String(step.column);
+        // A step that cannot be summed stops the computation: a balance
+        // without its entries or exits would read as a true one.
+        const auto stepFailed = [&](const QString& table, const QString& error) {
+            Etapa->setValue(0);
+            ui::ShowMessageBox(QStringLiteral("O Saldo não foi calculado, a etapa (") + column + QStringLiteral(") falhou: ")
+                                   + shell::TableUnread(table, error, false) + QStringLiteral(" !!!"),
+                               QStringLiteral("Atenção"), QStringLiteral("Erro"), 0, ui::clRed);
+            shell::DatasetLists::FocusControlSafely(InicioSaldo);
+        };
+        db::Query sums(&hub_.ZivaraRede);
+        if (!sums.exec(QStringLiteral("create table ") + temp + QStringLiteral(" ENGINE=MyISAM select clienteconta, SUM(")
+                       + amount + QStringLiteral(") as ") + amount + QStringLiteral(" from recpag where ")
+                       + QString::fromUtf8(step.where).replace(QLatin1String("%1"), start).replace(QLatin1String("%2"), end)
+                       + QStringLiteral(" and ") + data::ledger::notDistributedSql() + accountWhere
+                       + QStringLiteral(" group by clienteconta"))) {
+            stepFailed(QStringLiteral("recpag"), sums.lastErrorText());
+            return;
+        }
+        sums.close();
+        if (!sums.open(QStringLiteral("select * from ") + temp)) {
+            stepFailed(temp, sums.lastErrorText());
+            return;
+        }
         for (sums.first(); !sums.eof(); sums.next()) {
             const QString name = sums.field(0).asString();
             const QString value = db::sqlNumber(step.sign * sums.field(1).asFloat(), 2);

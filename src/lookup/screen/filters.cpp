@@ -216,8 +216,8 @@ QString filterCondition(const FilterCond& cond, const QString& text)
         if (d.isNull())
             return {};
         if (cond.cond == Cond::DayRange)
-            return column + QStringLiteral(">=") + db::sqlDateTime(QDateTime(d, QTime(0, 1))) + QStringLiteral(" and ")
-                   + column + QStringLiteral("<=") + db::sqlDateTime(QDateTime(d, QTime(23, 59)));
+            return column + QStringLiteral(">=") + db::sqlDateTime(QDateTime(d, QTime(0, 0))) + QStringLiteral(" and ")
+                   + column + QStringLiteral("<") + db::sqlDateTime(QDateTime(d.addDays(1), QTime(0, 0)));
         const char* op = cond.cond == Cond::DateFrom ? ">=" : cond.cond == Cond::DateTo ? "<=" : "=";
         return column + QLatin1String(op) + db::sqlDate(d);
     }

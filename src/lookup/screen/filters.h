@@ -14,7 +14,7 @@ enum class Cond {
     Date,       // column='yyyy-mm-dd', only for a day above 0
     DateFrom,   // column>='yyyy-mm-dd'
     DateTo,     // column<='yyyy-mm-dd'
-    DayRange,   // column from the day at 00:01 to the same day at 23:59
+    DayRange,   // column within the day, 00:00:00 up to the next day's start
     AnyPrefix,  // any of the columns (joined by ",") starts with x
 };
 
