@@ -584,11 +584,33 @@ struct RenameWrite {
     QStringList skipped;     // updates of tables this installation lacks
 };
 
+// Runs a cascade's updates; false with the failed statement and its error.
+// A table this installation lacks holds no old text: its statement is
+// noted and the cascade goes on.
+bool runUpdates(db::Connection& connection, const QStringList& updates, RenameWrite& out)
+{
+    for (const QString& sql : updates) {
+        if (connection.execute(sql).ok)
+            continue;
+        if (connection.lastErrorNumber() == 1146) {
+            out.skipped << sql + QStringLiteral("\r\n") + connection.lastErrorText();
+            continue;
+        }
+        out.error = sql + QStringLiteral("\r\n") + connection.lastErrorText();
+        return false;
+    }
+    return true;
+}
+
 // The row's statement and the cascade's updates in one transaction on the
 // network. A row kept on the workstation is written in a transaction there
 // that is committed after the network's, so that a failed cascade leaves
-// the row with its old text too.
-RenameWrite writeRename(db::Connection& net, db::Connection& rowBase, const QString& statement, const QStringList& updates)
+// the row with its old text too. The updates of the workstation's own
+// copies (`workstationUpdates`, on `workstationBase`) follow the network's
+// commit: on a workstation that is its own server they are the network's
+// tables, renamed already.
+RenameWrite writeRename(db::Connection& net, db::Connection& rowBase, const QString& statement, const QStringList& updates,
+                        db::Connection& workstationBase, const QStringList& workstationUpdates)
 {
     RenameWrite out;
     std::optional<db::WriteTransaction> workstation;
@@ -610,20 +632,16 @@ RenameWrite writeRename(db::Connection& net, db::Connection& rowBase, const QStr
         out.error = rowBase.lastErrorText();
         return out;
     }
-    for (const QString& sql : updates) {
-        if (net.execute(sql).ok)
-            continue;
-        // A table this installation lacks holds no old text: the statement
-        // is logged and the cascade goes on.
-        if (net.lastErrorNumber() == 1146) {
-            out.skipped << sql + QStringLiteral("\r\n") + net.lastErrorText();
-            continue;
-        }
-        out.error = sql + QStringLiteral("\r\n") + net.lastErrorText();
+    if (!runUpdates(net, updates, out))
         return out;
-    }
     if (!transaction.commit()) {
         out.error = transaction.error();
+        return out;
+    }
+    if (!runUpdates(&rowBase != &net ? rowBase : workstationBase, workstationUpdates, out)) {
+        // As a failed commit on the workstation below: the row stays in
+        // edit and saving it again finishes the rename.
+        out.rowFailed = true;
         return out;
     }
     if (workstation && !workstation->commit()) {
@@ -659,6 +677,9 @@ std::uint64_t TTabela::writeRow(DatasetRuntime& r, db::Query& d, const QString& 
     db::Connection& net = hub_.ZivaraRede;
     lastCascade_.clear();
     lastProgress_.clear();
+    QStringList workstationUpdates;
+    // The payment forms' tables have a copy on a workstation that keeps them.
+    const bool workstationCopies = &connectionOf(QStringLiteral("FormaPag")) != &net;
     bool refresh = false;
     for (const CascadeStep& step : cascadeDef(r.name)->steps) {
         if (step.guard == StepGuard::TableAtendesa
@@ -682,10 +703,13 @@ std::uint64_t TTabela::writeRow(DatasetRuntime& r, db::Query& d, const QString& 
         lastCascade_ << QStringLiteral("update ") + table + QStringLiteral(" set ") + column + QLatin1Char('=')
                 + db::quote(rename->newText) + QStringLiteral(" where ") + column + QLatin1Char('=') + db::quote(rename->oldText)
                 + (step.extra ? QString::fromUtf8(step.extra) : QString());
+        if (step.workstationCopy && workstationCopies)
+            workstationUpdates << lastCascade_.last();
     }
     if (!lastProgress_.isEmpty())
         hub_.panels().ShowStatusPanel(lastProgress_.first());
-    const RenameWrite written = writeRename(net, base, statement, lastCascade_);
+    const RenameWrite written =
+        writeRename(net, base, statement, lastCascade_, connectionOf(QStringLiteral("FormaPag")), workstationUpdates);
     hub_.panels().ShowStatusPanel(QString());
     if (written.ok) {
         for (const QString& s : written.skipped)

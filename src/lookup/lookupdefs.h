@@ -185,12 +185,14 @@ enum class StepGuard { None, TableAtendesa, ClicontFile, RefreshDataset };
 
 // A progress text (text set, target null; "" hides the panel) or a
 // statement "update T set C=new where C=old" (target "T.C"), with an extra
-// condition and a guard.
+// condition and a guard. A target of the payment forms' own tables is run
+// on the workstation's copy too when the workstation keeps one.
 struct CascadeStep {
     const char* text = nullptr;
     const char* target = nullptr;
     const char* extra = nullptr;
     StepGuard guard = StepGuard::None;
+    bool workstationCopy = false;
 };
 
 struct CascadeDef {

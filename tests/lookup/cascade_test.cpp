@@ -165,6 +165,9 @@ TEST_F(Cascades, OneCasePerCascadeRenamesEveryTargetThatHoldsTheOldText)
         {QStringLiteral("FormaPag"), QStringLiteral("formapag"), QStringLiteral("descricao"), QStringLiteral("hstconta"),
          QStringLiteral("Formapagamento")},
         {QStringLiteral("TipoCli"), QStringLiteral("tipocli"), QStringLiteral("TIPO"), QStringLiteral("cliente"), QStringLiteral("TipoCli")},
+        // The account a payment form posts its sales' ledger rows to.
+        {QStringLiteral("Conta"), QStringLiteral("conta"), QStringLiteral("CLIENTECONTA"), QStringLiteral("formapag"),
+         QStringLiteral("clienteconta")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.dataset));
@@ -232,6 +235,13 @@ TEST_F(Guards, OneCasePerGuardRefusesARowStillInUse)
         {QStringLiteral("Ccustop"), QStringLiteral("ccustop"), QStringLiteral("DESCRICAO"), QStringLiteral("recpag"),
          QStringLiteral("custoprincipal"), QStringLiteral("tipo"), QStringLiteral("3"),
          QStringLiteral("Impossível Excluir. Registro Usado em Contas Pagas !!!")},
+        // The account a payment form posts to, or an account in any ledger row.
+        {QStringLiteral("Conta"), QStringLiteral("conta"), QStringLiteral("CLIENTECONTA"), QStringLiteral("formapag"),
+         QStringLiteral("clienteconta"), QStringLiteral("descricao"), QStringLiteral("CARTAO"),
+         QStringLiteral("JOAO, Impossível Excluir. Conta usada em Forma de Pagamento !!!")},
+        {QStringLiteral("Conta"), QStringLiteral("conta"), QStringLiteral("CLIENTECONTA"), QStringLiteral("recpag"),
+         QStringLiteral("ClienteConta"), QStringLiteral("tipo"), QStringLiteral("8"),
+         QStringLiteral("JOAO, Impossível Excluir. Conta usada em Lançamentos do Financeiro !!!")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(qPrintable(c.dataset + QLatin1Char(' ') + c.extraValue));
@@ -252,6 +262,12 @@ TEST_F(Guards, AUnitRelatedToAnotherIsRefusedNamingItFirst)
     exec(QStringLiteral("insert into vendadet (unidade) values ('UN')"));
     EXPECT_EQ(remove(QStringLiteral("Unidade"), QStringLiteral("DESCRICAO"), QStringLiteral("UN")),
               QStringLiteral("Impossível Excluir. Unidade Usada como Unidade Relacionada nesta Tabela em [CX] !!!"));
+    // A unit that products are sold by stays too.
+    fresh({QStringLiteral("estoque")});
+    exec(QStringLiteral("insert into estoque (codigo, unidade) values ('1', 'CX')"));
+    EXPECT_EQ(remove(QStringLiteral("Unidade"), QStringLiteral("DESCRICAO"), QStringLiteral("CX")),
+              QStringLiteral("JOAO, Impossível Excluir. Unidade usada no Cadastro de Estoque !!!"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from unidade")), QStringLiteral("2"));
 }
 
 } // namespace

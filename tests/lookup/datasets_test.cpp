@@ -53,6 +53,21 @@ TEST_F(Datasets, AWorkstationWithItsOwnPaymentFormsRenamesTaxCodesOnTheNetworkOn
                        QStringLiteral("CHEQUE PRE")))
         << qPrintable(lastMessage());
     EXPECT_EQ(value(QStringLiteral("select formapagamento from recpag")), QStringLiteral("CHEQUE"));
+
+    // An account renamed: the payment forms post to its new name, on the
+    // network and on the workstation's own copy (here the workstation is its
+    // own server: one table, renamed once and not locked against itself).
+    fresh({QStringLiteral("conta"), QStringLiteral("formapag")});
+    exec(QStringLiteral("insert into conta (clienteconta) values ('BANCO')"));
+    exec(QStringLiteral("insert into formapag (descricao, clienteconta) values ('CHEQUE', 'BANCO')"));
+    ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("update formapag set clienteconta='BANCO'")).ok);
+    ASSERT_TRUE(rename(open(QStringLiteral("Conta")), QStringLiteral("CLIENTECONTA"), QStringLiteral("BANCO"), QStringLiteral("CAIXA")))
+        << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select clienteconta from formapag")), QStringLiteral("CAIXA"));
+    db::Query local(&h().ZivaraLocal);
+    ASSERT_TRUE(local.open(QStringLiteral("select clienteconta, @@in_transaction from formapag")) && !local.isEmpty());
+    EXPECT_EQ(local.field(0).asString(), QStringLiteral("CAIXA"));
+    EXPECT_EQ(local.field(1).asString(), QStringLiteral("0"));
 }
 
 // A tax code kept on the workstation whose cascade on the network fails

@@ -8,6 +8,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "shell/dialogs/f3sql.h"
 #include "platform/print/systemprinters.h"
+#include "statementlog.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QCheckBox>
@@ -484,6 +485,40 @@ TEST_F(LookupScreenDetails, EnvelopeNumbersSkipThoseThatExist)
     ASSERT_EQ(messages().size(), 2);
     EXPECT_EQ(messages()[0], QStringLiteral("JOAO, o Número Inicial não pode ser igual a zero !!!"));
     EXPECT_EQ(column(QStringLiteral("select count(*) from envelope")), QStringList{QStringLiteral("10")});
+}
+
+TEST_F(LookupScreenDetails, EnvelopeNumbersTheServerRefusesAreToldNotCountedAsDone)
+{
+    h().ListaDireitos << QStringLiteral("caixaenvelopegerarnumeracao");
+    const auto generate = [&](const std::function<void()>& whileRefused) {
+        fresh(QStringLiteral("envelope"));
+        exec(QStringLiteral("insert into envelope (numero, usado) values (2,'S')"));
+        TTabelasAdmin& s = open(QStringLiteral("EditarEnvelope"));
+        s.BtGeraNumero->click();
+        s.filterEdit(QStringLiteral("EdInicial"))->setText(QStringLiteral("1"));
+        s.filterEdit(QStringLiteral("EdFinal"))->setText(QStringLiteral("3"));
+        ui::MessageBoxScript::clear();
+        whileRefused();
+        s.close();
+        return messages().isEmpty() ? QString() : messages().last();
+    };
+    // The table takes no row: the numbers found free are not written.
+    const QString unwritten = generate([&] {
+        const testing_support::FailingRead refused(h().ZivaraRede, QStringLiteral("insert into envelope"), QStringLiteral("envelope"),
+                                                   QStringLiteral("usado"));
+        ui::runGuarded([&] { TTabelasAdmin::openScreen()->SigaFiltrar->click(); });
+    });
+    EXPECT_EQ(unwritten, QStringLiteral("JOAO, Geração de Números incompleta: 2 número(s) (1, 3) não gravado(s) no servidor !!!"));
+    // The look-up fails: no number is taken for free.
+    const QString unread = generate([&] {
+        const testing_support::FailingRead failing(h().ZivaraRede, QStringLiteral("select numero from envelope"), QStringLiteral("envelope"),
+                                                   QStringLiteral("numero"));
+        ui::runGuarded([&] { TTabelasAdmin::openScreen()->SigaFiltrar->click(); });
+    });
+    EXPECT_TRUE(unread.startsWith(QStringLiteral("JOAO, Geração de Números incompleta: 3 número(s) (1, 2, 3) não gerado(s), "
+                                                 "não foi possível ler a tabela (envelope) do servidor: ")))
+        << qPrintable(unread);
+    EXPECT_EQ(column(QStringLiteral("select count(*) from envelope")), QStringList{QStringLiteral("1")});
 }
 
 TEST_F(LookupScreenDetails, BlockingAUserKeepsTheRowCurrent)

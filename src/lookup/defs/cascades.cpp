@@ -10,6 +10,8 @@ namespace {
 CascadeStep say(const char* text) { return {.text = text}; }
 CascadeStep hide() { return {.text = ""}; }
 CascadeStep upd(const char* target, StepGuard guard = StepGuard::None) { return {.target = target, .guard = guard}; }
+// A table of the payment forms, on the network and on the workstation's copy.
+CascadeStep updWithCopy(const char* target) { return {.target = target, .workstationCopy = true}; }
 
 std::vector<CascadeStep> titleSteps(const char* target)
 {
@@ -111,7 +113,9 @@ const std::vector<CascadeDef>& cascadeDefs()
           hide()}},
         {"Conta", "CLIENTECONTA", false,
          {say("Alterando Conta Corrente no Financeiro. Aguarde um Instante !!!"), upd("recpag.ClienteConta"), hide(),
-          say("Alterando Plano de Contas no Financeiro Histórico. Aguarde um Instante !!!"), upd("hstconta.ClienteConta"), hide()}},
+          say("Alterando Plano de Contas no Financeiro Histórico. Aguarde um Instante !!!"), upd("hstconta.ClienteConta"), hide(),
+          say("Alterando Conta Corrente em Forma de Pagamento. Aguarde um Instante !!!"), updWithCopy("formapag.clienteconta"),
+          hide()}},
         {"TipoCli", "TIPO", false,
          {say("Alterando Tipo de Cliente em Cliente. Aguarde um Instante !!!"), upd("cliente.TipoCli"),
           upd("clicont.status", StepGuard::ClicontFile), hide()}},

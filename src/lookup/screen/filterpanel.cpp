@@ -333,22 +333,46 @@ void TTabelasAdmin::geraNumeracao()
     }
     LbExistentes->clear();
     db::Query scratch;
+    // A number whose look-up failed is neither free nor taken: it is not
+    // written, and the numbers left out are told at the end.
+    QStringList unread, unwritten;
+    QString readError;
     for (qint64 n = inicial; n <= final; ++n) {
         const QString number = QString::number(n);
         if (hub_.sql().LocateFields(scratch, hub_.ZivaraRede, QStringLiteral("envelope"), QStringLiteral("numero"), number,
                                     QStringLiteral("numero"), QString()))
             LbExistentes->addItem(number);
-        else
-            hub_.sql().ExecNetworkSql(QStringLiteral("insert into envelope (numero,usado) VALUES (") + db::quote(number)
-                                      + QStringLiteral(",'N')"));
+        else if (!scratch.isOpen()) {
+            if (unread.isEmpty())
+                readError = scratch.lastErrorText();
+            unread << number;
+        } else if (!hub_.sql().ExecNetworkSql(QStringLiteral("insert into envelope (numero,usado) VALUES (") + db::quote(number)
+                                              + QStringLiteral(",'N')")))
+            unwritten << number;
     }
     scratch.close();
     hub_.auditLog().WriteAuditLog(QStringLiteral("Númeração de Envelope"),
                                   QStringLiteral("Geração de Numeração de ") + QString::number(inicial) + QStringLiteral(" até ")
                                       + QString::number(final));
     RefreshClick();
-    ui::ShowMessageBox(nick + QStringLiteral(", Geração de Números concluída com sucesso !!!"), QStringLiteral("Atenção"),
-                       QStringLiteral("Erro"), 0, ui::clGreen);
+    if (unread.isEmpty() && unwritten.isEmpty()) {
+        ui::ShowMessageBox(nick + QStringLiteral(", Geração de Números concluída com sucesso !!!"), QStringLiteral("Atenção"),
+                           QStringLiteral("Erro"), 0, ui::clGreen);
+        return;
+    }
+    // The first numbers of each failure are named, the rest counted.
+    const auto named = [](const QStringList& numbers) {
+        constexpr int shown = 10;
+        return QString::number(numbers.size()) + QStringLiteral(" número(s) (") + numbers.mid(0, shown).join(QStringLiteral(", "))
+               + (numbers.size() > shown ? QStringLiteral(" ...") : QString()) + QLatin1Char(')');
+    };
+    QStringList failures;
+    if (!unread.isEmpty())
+        failures << named(unread) + QStringLiteral(" não gerado(s), ") + shell::TableUnread(QStringLiteral("envelope"), readError, false);
+    if (!unwritten.isEmpty())
+        failures << named(unwritten) + QStringLiteral(" não gravado(s) no servidor");
+    ui::ShowMessageBox(nick + QStringLiteral(", Geração de Números incompleta: ") + failures.join(QStringLiteral("; ")) + QStringLiteral(" !!!"),
+                       QStringLiteral("Atenção"), QStringLiteral("Erro"), 0, ui::clRed);
 }
 
 } // namespace lookup::internal
