@@ -39,12 +39,16 @@ struct DeleteContext : RowContext {
     [[noreturn]] void refuse(const QString& message) const;
 };
 
+// A check that could not read its table refuses the save or the deletion,
+// naming the table (shell::CheckUnread).
+[[noreturn]] void refuseUnread(const QString& message);
 // Whether a row of table has column = value (an extra condition " and ..."
-// may follow); the value quoted by the db layer. A lookup that fails to run
-// counts as not found.
+// may follow); the value quoted by the db layer. A lookup the server refuses
+// is neither found nor missing: it refuses (refuseUnread).
 bool rowExists(shell::HubContext& hub, db::Connection& connection, const QString& table, const QString& column,
                const QString& value, const QString& extra = QString());
-// The first row of table with column = value, left open in `q`.
+// The first row of table with column = value, left open in `q`; a refused
+// read refuses as rowExists does.
 bool findRow(shell::HubContext& hub, db::Query& q, db::Connection& connection, const QString& table,
              const QString& column, const QString& value, const QString& columns = QStringLiteral("*"));
 

@@ -807,21 +807,31 @@ void DeleteContext::refuse(const QString& message) const
     ui::quietAbort();
 }
 
+void refuseUnread(const QString& message)
+{
+    showMessage(message, QStringLiteral("ERRO"));
+    ui::quietAbort();
+}
+
 bool findRow(shell::HubContext& hub, db::Query& q, db::Connection& connection, const QString& table,
              const QString& column, const QString& value, const QString& columns)
 {
     const QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + table + QStringLiteral(" where ") + column
         + QLatin1Char('=') + db::quote(value);
-    return hub.sql().OpenQueryRetrying(q, connection, sql, false) && !q.isEmpty();
+    if (!hub.sql().OpenQueryRetrying(q, connection, sql, false))
+        refuseUnread(shell::CheckUnread(table, q.lastErrorText()));
+    return !q.isEmpty();
 }
 
 bool rowExists(shell::HubContext& hub, db::Connection& connection, const QString& table, const QString& column,
                const QString& value, const QString& extra)
 {
-    db::Query q;
-    const QString sql = QStringLiteral("select 1 from ") + table + QStringLiteral(" where ") + column + QLatin1Char('=')
-        + db::quote(value) + extra + QStringLiteral(" limit 1");
-    return hub.sql().OpenQueryRetrying(q, connection, sql, false) && !q.isEmpty();
+    const shell::GuardLookup found = hub.sql().LookUpGuard(connection, table,
+                                                           QStringLiteral("select 1 from ") + table + QStringLiteral(" where ") + column
+                                                               + QLatin1Char('=') + db::quote(value) + extra + QStringLiteral(" limit 1"));
+    if (!found.unread.isEmpty())
+        refuseUnread(found.unread);
+    return found.found;
 }
 
 } // namespace internal

@@ -195,11 +195,12 @@ namespace {
 // The stock row of a company and code, left open in q.
 bool stockRow(SaveContext& c, db::Query& q, const QString& company, const QString& code)
 {
-    return c.hub().sql().OpenQueryRetrying(q, c.hub().ZivaraRede,
-                                           QStringLiteral("select TipoProduto, Descricao from estoque where coalesce(Empresa,'')=") + db::quote(company)
-                                               + QStringLiteral(" and Codigo=") + db::quote(code),
-                                           false)
-        && !q.isEmpty();
+    if (!c.hub().sql().OpenQueryRetrying(q, c.hub().ZivaraRede,
+                                         QStringLiteral("select TipoProduto, Descricao from estoque where coalesce(Empresa,'')=")
+                                             + db::quote(company) + QStringLiteral(" and Codigo=") + db::quote(code),
+                                         false))
+        refuseUnread(shell::CheckUnread(QStringLiteral("estoque"), q.lastErrorText()));
+    return !q.isEmpty();
 }
 
 } // namespace
@@ -303,7 +304,7 @@ void sint60aUnico(SaveContext& c)
         + (issued.isValid() ? db::sqlDate(issued) : QStringLiteral("null"));
     db::Query q;
     if (!c.hub().sql().OpenQueryRetrying(q, c.hub().ZivaraRede, sql, false))
-        return;
+        refuseUnread(shell::CheckUnread(QStringLiteral("sint60a"), q.lastErrorText()));
     for (q.first(); !q.eof(); q.next())
         if (q.fieldByName(QStringLiteral("Recno")).asString() != c.recno())
             c.refuse(QStringLiteral(", já existe lançamento com essas caracteristicas impossível duplicar !!!"), Focus::Grid);

@@ -93,24 +93,13 @@ std::optional<Refusal> saveRegisterRow(shell::HubContext& hub, db::Query& row, c
 
 Lookup lookUp(shell::HubContext& hub, const QString& table, const QString& sql)
 {
-    db::Query q(&hub.ZivaraRede);
-    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false)) {
-        return {.unread = shell::currentNickname() + u", "_s + shell::TableUnread(table, q.lastErrorText(), false)
-                          + u", nada foi alterado !!!"_s};
-    }
-    return {.found = !q.isEmpty(), .first = q.isEmpty() ? QString() : q.field(0).asString()};
+    return hub.sql().LookUpGuard(hub.ZivaraRede, table, sql);
 }
 
 QString nameTakenRefusal(shell::HubContext& hub, const QString& table, const QString& column, const QString& name,
                          const QString& ownRecno, const QString& taken)
 {
-    const QString own = shell::TrimText(ownRecno).isEmpty() ? u"0"_s : shell::TrimText(ownRecno);
-    const Lookup same = lookUp(hub, table,
-                               u"select recno from "_s + table + u" where upper("_s + column + u")=upper("_s + db::quote(name)
-                                   + u") and recno<>"_s + db::quote(own) + u" limit 0,1"_s);
-    if (!same.unread.isEmpty())
-        return same.unread;
-    return same.found ? taken : QString();
+    return hub.sql().NameTakenRefusal(hub.ZivaraRede, table, column, name, ownRecno, taken);
 }
 
 } // namespace parties::internal

@@ -3,6 +3,7 @@
 // every table that holds the old one, each with the status text shown
 // while it runs.
 #include "parties/rules.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QString>
 #include <functional>
 #include <optional>
@@ -54,15 +55,9 @@ QString postWithCascade(shell::HubContext& hub, db::Query& row, const std::funct
 // (`name`: the row's, for the audit).
 // The deletion from an empty list: ", Impossível Excluir, Arquivo Vazio !!!".
 std::optional<Refusal> emptyListRefusal(const db::Query& list);
-// A look-up a save or a deletion stands on: whether `sql` finds a row, or
-// (unread) the message of a server that refused it, "Não foi possível ler
-// a tabela (<table>) do servidor: ..." — a guard that could not look is no
-// guard passed.
-struct Lookup {
-    bool found = false;
-    QString unread;
-    QString first;  // the first column of the row found
-};
+// A look-up a save or a deletion stands on, on the network
+// (SqlHelpers::LookUpGuard): a guard that could not look is no guard passed.
+using Lookup = shell::GuardLookup;
 Lookup lookUp(shell::HubContext& hub, const QString& table, const QString& sql);
 // The one check of a register's name on save: another row of `table` (not
 // `ownRecno`; 0 or empty for a new row) whose `column` is `name`, case

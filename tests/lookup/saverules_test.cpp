@@ -1,6 +1,7 @@
 // The save rules, field rules, defaults and change log of the lookup data
 // module, on a seeded database.
 #include "lookup_fixture.h"
+#include "statementlog.h"
 
 using namespace lookup_test;
 
@@ -50,6 +51,57 @@ TEST_F(SaveRules, CidadeNormalisesItsCodeAndRefusesAnotherCityOfTheSameName)
         module->post(q);
     }));
     EXPECT_EQ(value(QStringLiteral("select cidadecodigo from cidade where cidade='ARACAJU'")), QStringLiteral("11"));
+}
+
+TEST_F(SaveRules, ACheckWhoseTableTheServerRefusesStopsTheSaveOrDeletionNamingIt)
+{
+    fresh({QStringLiteral("cidade"), QStringLiteral("mesas"), QStringLiteral("vendedor"), QStringLiteral("grupo"),
+           QStringLiteral("estoque")});
+    exec(QStringLiteral("insert into cidade (cidade) values ('ARACAJU')"));
+    exec(QStringLiteral("insert into mesas (mesa) values ('007')"));
+    exec(QStringLiteral("insert into grupo (descricao) values ('BEBIDAS')"));
+    exec(QStringLiteral("insert into estoque (codigo, grupo) values ('1', 'BEBIDAS')"));
+    const struct {
+        const char* check;  // the start of the check's statement
+        const char* table;
+        const char* column;  // the column the refused read misses
+        std::function<QString()> run;
+    } cases[] = {
+        // Uniqueness checks: a name or number that could not be looked for
+        // is not taken as free.
+        {"select 1 from cidade where cidade=", "cidade", "cidade",
+         [&] { return saveNew(QStringLiteral("Cidade"), {{QStringLiteral("cidade"), QStringLiteral("Aracaju")}}); }},
+        {"select 1 from mesas where mesa=", "mesas", "mesa",
+         [&] { return saveNew(QStringLiteral("Mesas"), {{QStringLiteral("MESA"), QStringLiteral("7")}}); }},
+        // A delete guard: a group whose products could not be looked at stays.
+        {"select recno from estoque where grupo=", "estoque", "grupo", [&] {
+             ui::MessageBoxScript::clear();
+             db::Query& q = open(QStringLiteral("Grupo"));
+             EXPECT_TRUE(q.locate(QStringLiteral("DESCRICAO"), {QStringLiteral("BEBIDAS")}));
+             return runs([&] { q.remove(); }) ? QString() : lastMessage();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.check);
+        QString message;
+        int refused = 0;
+        {
+            const testing_support::FailingRead failing(h().ZivaraRede, QString::fromUtf8(c.check), QString::fromUtf8(c.table),
+                                                       QString::fromUtf8(c.column));
+            message = c.run();
+            refused = failing.reached;
+        }
+        EXPECT_GT(refused, 0);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("JOAO, não foi possível ler a tabela (") + QString::fromUtf8(c.table)
+                                       + QStringLiteral(") do servidor")))
+            << qPrintable(message);
+        EXPECT_TRUE(message.endsWith(QStringLiteral(", nada foi alterado !!!"))) << qPrintable(message);
+    }
+    // Nothing was written (the tables' repairs may add the rows a new table
+    // starts with, never the row refused).
+    EXPECT_EQ(value(QStringLiteral("select count(*) from cidade where upper(cidade)='ARACAJU'")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from mesas")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from grupo")), QStringLiteral("1"));
 }
 
 TEST_F(SaveRules, MesasWritesTheNumberWithThreeDigitsOncePerCompany)

@@ -113,6 +113,32 @@ QString TableUnread(const QString& table, const QString& error, bool sentenceSta
            + (answer.isEmpty() ? QString() : QStringLiteral(": ") + answer);
 }
 
+QString CheckUnread(const QString& table, const QString& error)
+{
+    return currentNickname() + QStringLiteral(", ") + TableUnread(table, error, false) + QStringLiteral(", nada foi alterado !!!");
+}
+
+GuardLookup SqlHelpers::LookUpGuard(db::Connection& connection, const QString& table, const QString& sql)
+{
+    db::Query q(&connection);
+    if (!OpenQueryRetrying(q, connection, sql, false))
+        return {.unread = CheckUnread(table, q.lastErrorText())};
+    return {.found = !q.isEmpty(), .first = q.isEmpty() ? QString() : q.field(0).asString()};
+}
+
+QString SqlHelpers::NameTakenRefusal(db::Connection& connection, const QString& table, const QString& column,
+                                     const QString& name, const QString& ownRecno, const QString& taken)
+{
+    const QString own = TrimText(ownRecno).isEmpty() ? QStringLiteral("0") : TrimText(ownRecno);
+    const GuardLookup same = LookUpGuard(connection, table,
+                                         QStringLiteral("select recno from ") + table + QStringLiteral(" where upper(") + column
+                                             + QStringLiteral(")=upper(") + db::quote(name) + QStringLiteral(") and recno<>")
+                                             + db::quote(own) + QStringLiteral(" limit 0,1"));
+    if (!same.unread.isEmpty())
+        return same.unread;
+    return same.found ? taken : QString();
+}
+
 QString ReplaceQuotes(const QString& sql)
 {
     QString out = sql;

@@ -8,6 +8,15 @@ namespace shell {
 
 class TFormDazivid;
 
+// A look-up a save or a deletion stands on: whether its statement finds a
+// row, or (unread) the message of a server that refused it — a guard that
+// could not look is no guard passed.
+struct GuardLookup {
+    bool found = false;
+    QString unread;
+    QString first;  // the first column of the row found
+};
+
 // The query and statement layer: opens that repair the database and retry,
 // single statements with their failures in the audit log, row look-ups,
 // sums, emptiness and work tables.
@@ -56,6 +65,15 @@ public:
     // workstation (never another workstation's, whose address differs).
     bool IsOwnTempTableName(const QString& name);
     int FindRecordPosition(const QString& sql, const QString& field, const QString& value);
+    // The look-up of a guard or a uniqueness check: `sql` read on
+    // `connection`, `table` named in the message of a refused read.
+    GuardLookup LookUpGuard(db::Connection& connection, const QString& table, const QString& sql);
+    // The one check of a name on save: another row of `table` (not
+    // `ownRecno`; 0 or empty for a new row) whose `column` is `name`, case
+    // ignored. The message of the refusal, `taken` when there is one (or the
+    // unread message); empty when the name is free.
+    QString NameTakenRefusal(db::Connection& connection, const QString& table, const QString& column, const QString& name,
+                             const QString& ownRecno, const QString& taken);
     // The connection a database word names, in any letter case: "tmp",
     // "local" or "zivaralocal", "captura", "pastaempresa"; "rede",
     // "zivararede" and any other word name the network database.
@@ -92,5 +110,9 @@ QString ReplaceQuotes(const QString& sql);
 // a tabela (cliente) do servidor", with the server's answer when it gave
 // one; `sentenceStart` opens it with a capital.
 QString TableUnread(const QString& table, const QString& error, bool sentenceStart = true);
+// The refusal of a save or deletion whose check could not read `table`:
+// "<nickname>, não foi possível ler a tabela (t) do servidor: ..., nada foi
+// alterado !!!".
+QString CheckUnread(const QString& table, const QString& error);
 
 } // namespace shell
