@@ -141,6 +141,8 @@ private:
     internal::DatasetRuntime* runtimeByName(const QString& name) const;
     void wire(internal::DatasetRuntime& r);
     std::uint64_t writeRow(internal::DatasetRuntime& r, db::Query& d, const QString& statement);
+    // Refuses a rename of the row's `key` onto `name` that another row holds.
+    void refuseTakenName(const internal::DatasetRuntime& r, db::Query& d, const QString& key, const QString& name);
     void refreshRow(db::Query& d);
 
     shell::HubContext& hub_;

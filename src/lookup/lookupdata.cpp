@@ -172,8 +172,10 @@ void TTabela::wire(DatasetRuntime& r)
             || (cascade->networkDatasetOnly && d.connection() != &hub_.ZivaraRede))
             return;
         const QString now = d.fieldByName(QString::fromUtf8(cascade->key)).asString();
-        if (now != ValorAnterior)
-            rename_ = Rename{&d, ValorAnterior, now};
+        if (now == ValorAnterior)
+            return;
+        refuseTakenName(*rp, d, QString::fromUtf8(cascade->key), now);
+        rename_ = Rename{&d, ValorAnterior, now};
     };
     if (cascadeDef(r.name))
         e.writeRow = [this, rp](db::Query& d, const QString& statement) { return writeRow(*rp, d, statement); };
@@ -185,6 +187,33 @@ void TTabela::wire(DatasetRuntime& r)
         e.beforeDelete = [this](db::Query& d) { AntesExcluir(d); };
     if (r.has(ev::Deletado))
         e.afterDelete = [this](db::Query& d) { Deletado(d); };
+}
+
+// A rename onto the text another row of the table holds would give that
+// row every table the cascade renames, for good: it is refused.
+void TTabela::refuseTakenName(const DatasetRuntime& r, db::Query& d, const QString& key, const QString& name)
+{
+    db::Connection& base = *d.connection();
+    const QString taken = nickname(hub_) + QStringLiteral(", já existe [") + name
+        + QStringLiteral("] nesta tabela, não é possível alterar [") + ValorAnterior
+        + QStringLiteral("] para este nome sem juntar os dois registros, verifique !!!");
+    QString refusal;
+    if (d.hasField(QStringLiteral("recno"))) {
+        refusal = hub_.sql().NameTakenRefusal(base, r.table, key, name, d.fieldByName(QStringLiteral("recno")).asString(), taken);
+    } else if (name.compare(ValorAnterior, Qt::CaseInsensitive) != 0) {
+        // Without a record number the row itself holds the old text still.
+        const shell::GuardLookup same = hub_.sql().LookUpGuard(
+            base, r.table,
+            QStringLiteral("select 1 from ") + r.table + QStringLiteral(" where upper(") + key + QStringLiteral(")=upper(")
+                + db::quote(name) + QStringLiteral(") limit 0,1"));
+        refusal = !same.unread.isEmpty() ? same.unread : same.found ? taken : QString();
+    }
+    if (refusal.isEmpty())
+        return;
+    showMessage(refusal, QStringLiteral("ERRO"));
+    if (screen_)
+        screen_->focusGrid(key, true);
+    ui::quietAbort();
 }
 
 // ------------------------------------------------------------------ datasets

@@ -201,6 +201,32 @@ TEST_F(Cascades, IndicaRenamesOnlyPayableLedgerRows)
     EXPECT_EQ(value(QStringLiteral("select indicacao from clistdby")), QStringLiteral("PEDRO"));
 }
 
+TEST_F(Cascades, ARenameOntoTheTextAnotherRowHoldsIsRefusedAndMergesNothing)
+{
+    const QString refusal = QStringLiteral("JOAO, já existe [MARIA] nesta tabela, não é possível alterar [JOAO] para este nome sem "
+                                           "juntar os dois registros, verifique !!!");
+    fresh({QStringLiteral("indica"), QStringLiteral("recpag")});
+    exec(QStringLiteral("insert into indica (indicacao) values ('JOAO'), ('MARIA')"));
+    exec(QStringLiteral("insert into recpag (cliente, tipo) values ('JOAO','1'), ('MARIA','1')"));
+    EXPECT_FALSE(rename(QStringLiteral("Indica"), QStringLiteral("INDICACAO"), QStringLiteral("JOAO"), QStringLiteral("maria")));
+    EXPECT_EQ(lastMessage(), refusal);
+    EXPECT_EQ(value(QStringLiteral("select group_concat(cliente order by 1) from recpag")), QStringLiteral("JOAO,MARIA"));
+    EXPECT_EQ(value(QStringLiteral("select group_concat(indicacao order by 1) from indica")), QStringLiteral("JOAO,MARIA"));
+    // A free name renames as before.
+    EXPECT_TRUE(rename(QStringLiteral("Indica"), QStringLiteral("INDICACAO"), QStringLiteral("JOAO"), QStringLiteral("JOSE")))
+        << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select group_concat(cliente order by 1) from recpag")), QStringLiteral("JOSE,MARIA"));
+
+    // A dataset without record numbers, whose rows of one text are renamed
+    // together: no definition builds its table.
+    exec(QStringLiteral("drop table if exists servicosa, atendesa"));
+    exec(QStringLiteral("create table servicosa (id int auto_increment primary key, SERVICO varchar(30), VALOR decimal(12,2))"));
+    exec(QStringLiteral("insert into servicosa (servico, valor) values ('JOAO', 10), ('JOAO', 20), ('MARIA', 30)"));
+    EXPECT_FALSE(rename(QStringLiteral("ServicoSa"), QStringLiteral("SERVICO"), QStringLiteral("JOAO"), QStringLiteral("Maria")));
+    EXPECT_EQ(lastMessage(), refusal);
+    EXPECT_EQ(value(QStringLiteral("select group_concat(servico order by id) from servicosa")), QStringLiteral("JOAO,JOAO,MARIA"));
+}
+
 class Guards : public LookupTest {
 protected:
     // Deletes the row of `dataset` whose `field` is `text`; the message
