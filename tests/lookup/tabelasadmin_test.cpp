@@ -125,6 +125,48 @@ TEST_F(LookupScreenTest, KeysInTheGrid)
     EXPECT_EQ(b.model().rowCount(), 1);
 }
 
+TEST_F(LookupScreenTest, ARowLeftByArrowIsSavedBeforeTheNextOneIsWorkedOn)
+{
+    cities({QStringLiteral("ARACAJU"), QStringLiteral("ESTANCIA"), QStringLiteral("LAGARTO")});
+    TTabelasAdmin& s = open(QStringLiteral("EditarCidade"));
+    const auto shownCity = [&] { return s.TabelaAtual()->fieldByName(QStringLiteral("cidade")).asString(); };
+    // A code typed into the first row, then Down: the first row is saved and
+    // the second is the one deleted.
+    selectField(s, 0, QStringLiteral("cidadecodigo"));
+    type(s, QStringLiteral("10"));
+    key(s, Qt::Key_Down);
+    EXPECT_EQ(s.Grid1->currentIndex().row(), 1);
+    EXPECT_EQ(s.TabelaAtual()->state(), db::DatasetState::Browse);
+    EXPECT_EQ(shownCity(), QStringLiteral("ESTANCIA"));
+    EXPECT_EQ(column(QStringLiteral("select cidadecodigo from cidade where cidade='ARACAJU'")), QStringList{QStringLiteral("10")});
+    s.Excluir->click();
+    EXPECT_EQ(column(QStringLiteral("select cidade from cidade order by cidade")),
+              (QStringList{QStringLiteral("ARACAJU"), QStringLiteral("LAGARTO")}));
+
+    // A row its rules refuse, or a text its cell refuses, keeps the user on
+    // that row.
+    const struct {
+        QString typed, message, shown;
+    } refusals[] = {
+        {QStringLiteral("Lagarto"), QStringLiteral("JOAO, já existe uma cidade com esse nome, verifique !!!"), QStringLiteral("LAGARTO")},
+        {QStringLiteral("D'AGUA"), QStringLiteral("JOAO, não é permitido utilização de Apóstrofo !!!"), QString()},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(qPrintable(r.typed));
+        selectField(s, 0, QStringLiteral("cidade"));
+        ui::MessageBoxScript::clear();
+        type(s, r.typed);
+        key(s, Qt::Key_Down);
+        EXPECT_EQ(messages(), QStringList{r.message});
+        EXPECT_EQ(s.Grid1->currentIndex().row(), 0);
+        EXPECT_EQ(s.TabelaAtual()->recNo(), 1);
+        EXPECT_EQ(shownCity(), r.shown);
+        key(s, Qt::Key_Escape);
+    }
+    EXPECT_EQ(column(QStringLiteral("select cidade from cidade order by cidade")),
+              (QStringList{QStringLiteral("ARACAJU"), QStringLiteral("LAGARTO")}));
+}
+
 TEST_F(LookupScreenTest, EnterOnTheLastColumnRunsTheSaveRules)
 {
     cities({QStringLiteral("ARACAJU")});

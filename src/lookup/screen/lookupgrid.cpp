@@ -103,7 +103,24 @@ void TTabelasAdmin::bindGrid()
             rowChanged(row);
         if (q->state() == db::DatasetState::Browse)
             q->edit();
-        data().setFieldText(*q, field, text);
+        const bool taken = ui::runGuarded([&] { data().setFieldText(*q, field, text); });
+        // A cell committed as the grid moved on (an arrow key, a click) is
+        // taken once the grid stands on the next row: the row typed is then
+        // left as the grid leaves it, saved, or kept current when its rules
+        // or its text refuse it.
+        const int currentRow = Grid1->currentIndex().row();
+        const int currentColumn = Grid1->currentIndex().column();
+        if (currentRow >= 0 && currentRow != row) {
+            if (!taken) {
+                selectCell(row, model_->columnOf(field));
+            } else {
+                rowChanged(currentRow);
+                // The saved row's reload leaves the grid where it stood.
+                selectCell(currentRow, currentColumn);
+            }
+        }
+        if (!taken)
+            ui::quietAbort();
         return true;
     });
 }
