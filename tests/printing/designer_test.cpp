@@ -4,6 +4,7 @@
 #include "boxanswers.h"
 #include "hubtest.h"
 #include "paperfixture.h"
+#include "refusedrows.h"
 #include "platform/db/query.h"
 #include "platform/print/pages.h"
 #include "platform/report/prepared.h"
@@ -88,6 +89,24 @@ protected:
         return d;
     }
     static QLabel* box(FormDesigner* d, const char* group) { return d->field(QLatin1String(group))->box; }
+    // The layout row as the tests set it up, and how many rows there are.
+    static QString layoutRow()
+    {
+        return value(u"select concat_ws(' ', count(*), min(CabecalhoTam), min(RodapeTam), min(QtdeFaturas), min(FonteSize), "
+                     "min(CliLeft)) from confignf"_s);
+    }
+    // The workstation's database, where the layout rows are.
+    static QString localBase() { return value(u"select database()"_s); }
+    // While it lives the server refuses every change of `table` in `base`.
+    struct RefusedChanges {
+        RefusedChanges(const QString& base, const QString& table) : base_(base)
+        {
+            EXPECT_TRUE(serverExec(u"create trigger `%1`.recusa before update on `%1`.`%2` for each row "
+                                   "signal sqlstate '45000' set message_text='recusado'"_s.arg(base_, table)));
+        }
+        ~RefusedChanges() { EXPECT_TRUE(serverExec(u"drop trigger `%1`.recusa"_s.arg(base_))); }
+        QString base_;
+    };
     // Presses on `from` (in the widget), moves the pointer one pixel per
     // event by (dx, dy) over the screen and lets go: each event reaches the
     // widget that caught the press, at the pointer's place in it as that
@@ -278,6 +297,151 @@ TEST_F(Designer, BillSlotsFontSizeAndTheCloseQuestion)
         EXPECT_EQ(answers.captions[0], u"Responda-me"_s);
     }
     EXPECT_EQ(value(u"select cast(PapelAlt as signed) from confignf"_s), u"1056"_s);
+}
+
+// A row the server would not give: the screen shows the defaults, and
+// neither "Salvar", nor the test print, nor the close writes them over the
+// stored layout (no second row, no column changed).
+TEST_F(Designer, ALayoutThatCouldNotBeReadIsNeverWrittenOver)
+{
+    const QString before = layoutRow();
+    ASSERT_EQ(before, u"1 455 448 2 8 11"_s);
+    TDefineFiscal* d = nullptr;
+    {
+        const RefusedRows refused(localBase(), u"confignf"_s, u"true"_s);
+        BoxAnswers opening;
+        d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    }
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->fields().empty());
+    pick(d->CbPapel, 2);
+    const auto refusedUnread = [](const BoxAnswers& boxes) {
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].contains(u"não foi possível ler a tabela (confignf) do servidor: leitura recusada"_s))
+            << qPrintable(boxes.texts[0]);
+        EXPECT_TRUE(boxes.texts[0].contains(u"nada foi gravado nem impresso"_s));
+    };
+    {
+        BoxAnswers boxes;
+        click(d->Gravar);
+        refusedUnread(boxes);
+    }
+    {
+        BoxAnswers boxes;
+        click(d->Preview);
+        refusedUnread(boxes);
+        EXPECT_FALSE(d->PnQtde->isVisible());
+        EXPECT_FALSE(d->lastTest);
+    }
+    {
+        BoxAnswers boxes{"SIM"};
+        QTest::keyClick(d, Qt::Key_Escape);
+        refusedUnread(boxes);  // no question: there is nothing it could store
+        EXPECT_FALSE(d->isVisible());
+    }
+    EXPECT_EQ(layoutRow(), before);
+}
+
+// A change the server refuses is told, naming the table, and the screen
+// keeps what is stored: the layout stays changed for another try, a tick
+// and the font go back to the row's.
+TEST_F(Designer, ARefusedWriteIsToldAndTheScreenKeepsWhatIsStored)
+{
+    local(u"update confignf set ImprimeServico='T', FonteLetra='Arial'"_s);
+    auto* d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    ASSERT_TRUE(d);
+    drag(box(d, "Cli"), {10, 5}, 4, 0);
+    const auto refusedWrite = [](const BoxAnswers& boxes, const QString& table) {
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].contains(u", não foi possível gravar a tabela ("_s + table + u")"_s))
+            << qPrintable(boxes.texts[0]);
+    };
+    {
+        const RefusedChanges refused(base(), u"configgr"_s);
+        BoxAnswers boxes;
+        EXPECT_FALSE(d->save());
+        refusedWrite(boxes, u"configgr"_s);
+    }
+    const RefusedChanges refused(localBase(), u"confignf"_s);
+    {
+        BoxAnswers boxes;
+        click(d->Gravar);
+        refusedWrite(boxes, u"confignf"_s);
+        EXPECT_TRUE(d->modified());
+    }
+    {
+        BoxAnswers boxes;
+        QTest::mouseClick(d->options.at(u"ImprimeServico"_s), Qt::LeftButton, {}, QPoint(5, 5));
+        refusedWrite(boxes, u"confignf"_s);
+        EXPECT_TRUE(d->options.at(u"ImprimeServico"_s)->isChecked());
+        EXPECT_EQ(d->stored(u"ImprimeServico"_s), u"T"_s);
+        EXPECT_TRUE(d->findChild<QFrame*>(u"Servico"_s)->isVisible());
+    }
+    {
+        BoxAnswers boxes;
+        d->FonteLetra->setFocus();
+        QTest::keyClick(d->FonteLetra, Qt::Key_Down);
+        refusedWrite(boxes, u"confignf"_s);
+        EXPECT_EQ(d->FonteLetra->currentText(), u"Arial"_s);
+        EXPECT_EQ(d->stored(u"FonteLetra"_s), u"Arial"_s);
+    }
+    EXPECT_EQ(layoutRow(), u"1 455 448 2 8 11"_s);
+}
+
+// The font size is a whole number of points: anything else is refused,
+// naming the field, and nothing is stored.
+TEST_F(Designer, AFontSizeThatIsNoWholeNumberIsRefused)
+{
+    auto* d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    ASSERT_TRUE(d);
+    for (const char* typed : {"10,5", "1O", " "}) {
+        BoxAnswers boxes;
+        d->FontSize->selectAll();
+        QTest::keyClicks(d->FontSize, QString::fromLatin1(typed));
+        click(d->Gravar);
+        ASSERT_EQ(boxes.texts.size(), 1) << typed;
+        EXPECT_TRUE(boxes.texts[0].endsWith(u", O Tamanho da Fonte deve ser um número inteiro !!!"_s)) << qPrintable(boxes.texts[0]);
+        EXPECT_EQ(boxes.captions[0], u"Valor Fora da Faixa"_s);
+        EXPECT_EQ(value(u"select FonteSize from confignf"_s), u"8"_s) << typed;
+    }
+    d->FontSize->selectAll();
+    QTest::keyClicks(d->FontSize, u"12"_s);
+    click(d->Gravar);
+    EXPECT_EQ(value(u"select FonteSize from confignf"_s), u"12"_s);
+}
+
+// The services lines: lines 2 to 4 are placed by their tops alone, line 1's
+// fields stand on its top and go sideways only, and the test print puts
+// each line where it was placed.
+TEST_F(Designer, ServiceLinesArePlacedByTheirTops)
+{
+    local(u"update confignf set ImprimeServico='T', CodSer1Left=16, CodSer1Top=10, CodSer2Top=30, CodSer3Top=50, "
+          "CodSer4Top=70, DescSer1Left=92"_s);
+    auto* d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    ASSERT_TRUE(d);
+    for (const char* group : {"CodSer2", "CodSer3", "CodSer4"})
+        ASSERT_TRUE(d->field(QLatin1String(group))) << group;
+    EXPECT_EQ(QPoint(d->field(u"CodSer2"_s)->left, d->field(u"CodSer2"_s)->top), QPoint(16, 30));
+    EXPECT_EQ(d->field(u"DescSer1"_s)->top, 10);
+
+    drag(box(d, "CodSer2"), {10, 5}, 5, 8);   // a line's top: up and down only
+    drag(box(d, "DescSer1"), {10, 5}, 6, 4);  // a line's field: sideways only
+    drag(box(d, "CodSer1"), {10, 5}, 0, 3);   // line 1 takes its fields along
+    EXPECT_EQ(QPoint(d->field(u"CodSer2"_s)->left, d->field(u"CodSer2"_s)->top), QPoint(16, 38));
+    EXPECT_EQ(QPoint(d->field(u"DescSer1"_s)->left, d->field(u"DescSer1"_s)->top), QPoint(98, 13));
+    click(d->Gravar);
+    EXPECT_EQ(value(u"select concat_ws(' ', CodSer1Top, CodSer2Top, CodSer3Top, DescSer1Left) from confignf"_s),
+              u"13 38 50 98"_s);
+
+    click(d->Preview);
+    d->QtdeServicos->selectAll();
+    QTest::keyClicks(d->QtdeServicos, u"2"_s);
+    click(d->QtdeSiga);
+    ASSERT_TRUE(d->lastTest);
+    const std::vector<QPoint> lines = printed(*d->lastTest, u"Serviço de Teste"_s);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[1].y() - lines[0].y(), 38 - 13, 1);
+    EXPECT_NEAR(lines[0].x(), 98, 1);
 }
 
 TEST_F(Designer, OptionsAndTheFontAreStoredAtOnce)

@@ -172,10 +172,7 @@ QWidget* FormDesigner::buildToolbar()
         FonteLetra->addItems(form_.fonts);
         letter = ui::captioned(bar, u"PnFonteLetra"_s, u"Fonte"_s, FonteLetra).panel;
         // the face is stored at once
-        connect(FonteLetra, &QComboBox::activated, this, [this] {
-            hub_.sql().ExecLocalSql(u"update "_s + form_.table + u" set FonteLetra="_s + db::quote(FonteLetra->currentText()));
-            row_[u"fonteletra"_s] = FonteLetra->currentText();
-        });
+        connect(FonteLetra, &QComboBox::activated, this, [this] { setFontFace(); });
         FontSize = ui::edit(bar, u"FontSize"_s, 40);
         font = ui::captioned(bar, u"PnFonte"_s, u"Tamanho"_s, FontSize).panel;
         connect(FontSize, &QLineEdit::textEdited, this, [this] { billsChanged_ = true; });
@@ -340,7 +337,11 @@ void FormDesigner::readFields()
     db::Query q(&hub_.ZivaraLocal);
     row_.clear();
     std::vector<QString> columns;
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select * from "_s + form_.table + u" limit 1"_s, true)) {
+    const bool read = hub_.sql().OpenQueryRetrying(q, hub_.ZivaraLocal, u"select * from "_s + form_.table + u" limit 1"_s, true);
+    // A row that could not be read is not a missing one: the screen shows
+    // the defaults and writes nothing over the row it did not see.
+    unread_ = read ? QString() : shell::TableUnread(form_.table, q.lastErrorText(), false);
+    if (read) {
         for (int i = 0; i < q.fieldCount(); ++i) {
             const QString name = q.fieldDef(i).name;
             columns.push_back(name);
@@ -352,7 +353,7 @@ void FormDesigner::readFields()
                                        : field.asString();
         }
     }
-    rowMissing_ = q.isEmpty();
+    rowMissing_ = read && q.isEmpty();
     const auto has = [this](const QString& c) { return row_.count(c.toLower()) > 0; };
     const auto number = [this](const QString& c) { return int(std::lround(stored(c).toDouble())); };
     const auto textOf = [this](const QString& group) -> const FieldText* {
@@ -369,29 +370,37 @@ void FormDesigner::readFields()
         boxes[f.group.toLower()] = f.box;
     fields_.clear();
     for (const QString& c : columns) {
-        if (c.size() <= 4 || !c.endsWith(u"Left"_s, Qt::CaseInsensitive))
-            continue;
+        // a group by its left, or by its top alone (a services line after
+        // the first: only its height is stored)
         DesignerField f;
-        f.group = c.left(c.size() - 4);
+        if (c.size() > 4 && c.endsWith(u"Left"_s, Qt::CaseInsensitive))
+            f.group = c.left(c.size() - 4);
+        else if (c.size() > 3 && c.endsWith(u"Top"_s, Qt::CaseInsensitive) && !has(c.left(c.size() - 3) + u"Left"_s))
+            f.group = c.left(c.size() - 3);
+        else
+            continue;
         if (form_.skippedGroups.contains(f.group, Qt::CaseInsensitive))
             continue;
+        f.hasLeft = has(f.group + u"Left"_s);
         f.hasTop = has(f.group + u"Top"_s);
         f.hasWidth = has(f.group + u"Width"_s);
-        f.left = number(f.group + u"Left"_s);
+        f.left = f.hasLeft ? number(f.group + u"Left"_s) : 0;
         f.top = f.hasTop ? number(f.group + u"Top"_s) : 2;
+        // a numbered group shows what it does not store of its first (FT2
+        // the width of FT1, Obs2Cab of Obs1Cab, CodSer2 the left of CodSer1)
+        static const QRegularExpression lastNumber(u"\\d+(?!.*\\d)"_s);
+        QString first = f.group;
+        first.replace(lastNumber, u"1"_s);
         if (f.hasWidth) {
             // a box of no width could not be seen nor caught: it opens at 10
             f.width = number(f.group + u"Width"_s);
             if (f.width <= 0)
                 f.width = 10;
-        } else {
-            // a numbered group shows the width of its first (FT2 of FT1, Obs2Cab of Obs1Cab)
-            static const QRegularExpression lastNumber(u"\\d+(?!.*\\d)"_s);
-            QString first = f.group;
-            first.replace(lastNumber, u"1"_s);
-            if (first != f.group && has(first + u"Width"_s))
-                f.widthFrom = first;
+        } else if (first != f.group && has(first + u"Width"_s)) {
+            f.widthFrom = first;
         }
+        if (!f.hasLeft && first != f.group && has(first + u"Left"_s))
+            f.leftFrom = first;
         const QString stem = withoutSlot(f.group);
         const auto in = [&](const QStringList& list) {
             return list.contains(f.group, Qt::CaseInsensitive) || list.contains(stem, Qt::CaseInsensitive);
@@ -401,6 +410,11 @@ void FormDesigner::readFields()
                  : in(form_.footerGroups)                     ? Band::Footer
                  : !f.hasTop                                  ? Band::Body
                                                               : Band::Header;
+        if (!f.hasTop && f.band == Band::Services && !form_.lineLead.isEmpty()) {
+            const QString lead = form_.lineLead + f.group.mid(stem.size());
+            if (lead.size() > form_.lineLead.size() && has(lead + u"Top"_s))
+                f.topFrom = lead;
+        }
         const FieldText* t = textOf(f.group);
         QString sample = t ? QString::fromUtf8(t->sample) : f.group;
         if (sample.isEmpty())
@@ -429,10 +443,26 @@ void FormDesigner::readFields()
     }
     for (auto& [group, box] : boxes)
         delete box;
-    for (DesignerField& f : fields_)
-        if (!f.widthFrom.isEmpty())
-            if (const DesignerField* from = field(f.widthFrom))
-                f.width = from->width;
+    for (DesignerField& f : fields_) {
+        if (const DesignerField* from = f.widthFrom.isEmpty() ? nullptr : field(f.widthFrom))
+            f.width = from->width;
+        if (const DesignerField* from = f.leftFrom.isEmpty() ? nullptr : field(f.leftFrom))
+            f.left = from->left;
+        if (const DesignerField* from = f.topFrom.isEmpty() ? nullptr : field(f.topFrom))
+            f.top = from->top;
+    }
+}
+
+void FormDesigner::follow(const DesignerField& f)
+{
+    for (DesignerField& other : fields_) {
+        if (other.widthFrom.compare(f.group, Qt::CaseInsensitive) == 0)
+            other.width = f.width;
+        if (other.leftFrom.compare(f.group, Qt::CaseInsensitive) == 0)
+            other.left = f.left;
+        if (other.topFrom.compare(f.group, Qt::CaseInsensitive) == 0)
+            other.top = f.top;
+    }
 }
 
 void FormDesigner::load()
@@ -492,10 +522,47 @@ void FormDesigner::load()
 void FormDesigner::setOption(const QString& column, bool on)
 {
     const QString value = on ? u"T"_s : u"F"_s;
-    hub_.sql().ExecLocalSql(u"update "_s + form_.table + u" set "_s + column + u"="_s + db::quote(value));
+    if (refusedUnread()
+        || !hub_.sql().ExecLocalSql(u"update "_s + form_.table + u" set "_s + column + u"="_s + db::quote(value))) {
+        if (unread_.isEmpty())
+            refuseWrite(form_.table);
+        // the tick shows what is stored
+        options[column]->setChecked(stored(column) == u"T"_s);
+        return;
+    }
     row_[column.toLower()] = value;
     followOptions();
     place();
+}
+
+void FormDesigner::setFontFace()
+{
+    const QString face = FonteLetra->currentText();
+    if (refusedUnread() || !hub_.sql().ExecLocalSql(u"update "_s + form_.table + u" set FonteLetra="_s + db::quote(face))) {
+        if (unread_.isEmpty())
+            refuseWrite(form_.table);
+        FonteLetra->setCurrentIndex(std::max(0, FonteLetra->findText(stored(u"FonteLetra"_s))));
+        return;
+    }
+    row_[u"fonteletra"_s] = face;
+}
+
+bool FormDesigner::refusedUnread()
+{
+    if (unread_.isEmpty())
+        return false;
+    ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + u", "_s + unread_
+                           + u". O Lay-Out mostrado não é o gravado: nada foi gravado nem impresso, feche a janela e "
+                             u"abra-a de novo !!!"_s,
+                       u"Erro"_s, u"ERRO"_s, 0, ui::clRed);
+    return true;
+}
+
+void FormDesigner::refuseWrite(const QString& table)
+{
+    ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi possível gravar a tabela ("_s
+                           + table + u"): o Lay-Out não foi gravado, tente de novo !!!"_s,
+                       u"Erro"_s, u"ERRO"_s, 0, ui::clRed);
 }
 
 // What the options show: the upper notes, the services band with its
@@ -632,9 +699,13 @@ void FormDesigner::fieldMouse(DesignerField& f, QEvent* event)
     }
     if (drag_ == Drag::Move) {
         f.box->setCursor(Qt::PointingHandCursor);
-        f.left = grabLeft_ + sheet.x() - grab_.x();
-        if (f.band != Band::Body)
+        // only what the row stores moves: a line's field goes sideways, a
+        // line's top up and down
+        if (f.hasLeft)
+            f.left = grabLeft_ + sheet.x() - grab_.x();
+        if (f.hasTop)
             f.top = grabTop_ + sheet.y() - grab_.y();
+        follow(f);
     } else if (drag_ == Drag::Resize) {
         // one pixel per event: wider while the pointer is at or past the
         // right edge, narrower while it is left of the edge zone
@@ -643,9 +714,7 @@ void FormDesigner::fieldMouse(DesignerField& f, QEvent* event)
             ++f.width;
         else if (x < f.width - kEdge && f.width > 1)
             --f.width;
-        for (DesignerField& other : fields_)
-            if (other.widthFrom.compare(f.group, Qt::CaseInsensitive) == 0)
-                other.width = f.width;
+        follow(f);
     } else {
         const int x = int(std::lround(me->position().x() * 100.0 / zoom_));
         f.box->setCursor(x >= f.width - kEdge ? Qt::SplitHCursor : Qt::ArrowCursor);
@@ -775,10 +844,27 @@ bool FormDesigner::applyCustom()
 bool FormDesigner::save()
 {
     const ui::WaitCursor wait;
+    if (refusedUnread())
+        return false;
     if (PnCustom->isVisible() && !checkCustom())
         return false;
-    if (rowMissing_)
-        hub_.sql().ExecLocalSql(u"insert into "_s + form_.table + u" () values ()"_s);
+    bool sizeRead = false;
+    const int fontSize = FontSize ? FontSize->text().trimmed().toInt(&sizeRead) : 0;
+    if (FontSize && !sizeRead) {
+        refuse(u", O Tamanho da Fonte deve ser um número inteiro !!!"_s, FontSize);
+        return false;
+    }
+    if (DbProdutos && !DbProdutos->parentWidget()->isHidden()
+        && !hub_.sql().ExecNetworkSql(u"update configgr set NotaFiscalQtdeItens="_s
+                                      + db::quote(QString::number(DbProdutos->text().trimmed().toInt())))) {
+        refuseWrite(u"configgr"_s);
+        return false;
+    }
+    if (rowMissing_ && !hub_.sql().ExecLocalSql(u"insert into "_s + form_.table + u" () values ()"_s)) {
+        refuseWrite(form_.table);
+        return false;
+    }
+    rowMissing_ = false;
     QStringList set;
     const auto put = [&](const QString& column, const QString& value) { set << column + u"="_s + db::quote(value); };
     if (form_.paperList) {
@@ -794,23 +880,23 @@ bool FormDesigner::save()
         if (form_.services && !bands_[Band::Services]->isHidden())
             put(u"ServicoTam"_s, QString::number(bandHeight(Band::Services)));
     }
-    if (DbProdutos && !DbProdutos->parentWidget()->isHidden())
-        hub_.sql().ExecNetworkSql(u"update configgr set NotaFiscalQtdeItens="_s
-                                  + db::quote(QString::number(DbProdutos->text().trimmed().toInt())));
     if (FontSize)
-        put(u"FonteSize"_s, QString::number(std::max(5, FontSize->text().trimmed().toInt())));
+        put(u"FonteSize"_s, QString::number(std::max(5, fontSize)));
     if (QtdeFat)
         put(form_.billColumn, QtdeFat->currentText());
     for (const DesignerField& f : fields_) {
-        put(f.group + u"Left"_s, QString::number(f.left));
+        if (f.hasLeft)
+            put(f.group + u"Left"_s, QString::number(f.left));
         if (f.hasTop)
             put(f.group + u"Top"_s, QString::number(f.top));
         if (f.hasWidth)
             put(f.group + u"Width"_s, QString::number(f.width));
     }
     put(u"Atualizado"_s, QDateTime::currentDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s));
-    if (!hub_.sql().ExecLocalSql(u"update "_s + form_.table + u" set "_s + set.join(u',')))
+    if (!hub_.sql().ExecLocalSql(u"update "_s + form_.table + u" set "_s + set.join(u','))) {
+        refuseWrite(form_.table);
         return false;
+    }
     modified_ = false;
     billsChanged_ = false;
     const int zoom = zoom_;
@@ -821,6 +907,8 @@ bool FormDesigner::save()
 
 void FormDesigner::startTest(bool preview)
 {
+    if (refusedUnread())
+        return;
     testPreview_ = preview;
     if (form_.services) {
         QtdeServicos->parentWidget()->setVisible(stored(u"ImprimeServico"_s) == u"T"_s);
@@ -855,6 +943,11 @@ void FormDesigner::keyPressEvent(QKeyEvent* event)
 
 void FormDesigner::closeEvent(QCloseEvent* event)
 {
+    // nothing to offer to store over a row that was not read: the box says so
+    if ((modified_ || billsChanged_) && refusedUnread()) {
+        event->accept();
+        return;
+    }
     if (modified_ || billsChanged_) {
         const QString answer =
             ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario)

@@ -65,6 +65,10 @@ struct DesignerForm {
     // The footer's first duplicate and payment form stay on a stored 0.
     bool firstDuplicateOnZero = false;
     QStringList footerGroups, servicesGroups;
+    // The group that leads each services line ("CodSer": CodSer1 to
+    // CodSer4): a line's top is its lead's, and a field of the band with no
+    // top of its own stands on the line of its number.
+    QString lineLead;
     QStringList skippedGroups;   // position groups the designer neither shows nor writes
     std::vector<DesignerOption> options;
     QStringList fonts;            // the font list, bound to FonteLetra; none when empty
@@ -87,8 +91,12 @@ struct DesignerField {
     QString group;
     Band band = Band::Header;
     int left = 0, top = 0, width = 80;
-    bool hasTop = true, hasWidth = true;
+    // What the row stores of it; what it does not store it shows from
+    // another group and never moves.
+    bool hasLeft = true, hasTop = true, hasWidth = true;
     QString widthFrom;  // the group whose width it shows (FT2 shows FT1's)
+    QString leftFrom;   // the group whose left it shows (a line's top, CodSer2, at CodSer1's)
+    QString topFrom;    // the line it stands on (DescSer1 on CodSer1's top)
     QLabel* box = nullptr;
 };
 
@@ -102,7 +110,9 @@ public:
 
     // Reads the row and places every box.
     void load();
-    // Writes the row; false when the custom size was refused.
+    // Writes the row; false when it was refused (a custom size or a font
+    // size out of range, a row that could not be read, a write the server
+    // refused), each with its box.
     bool save();
     bool modified() const { return modified_; }
 
@@ -160,6 +170,15 @@ private:
     bool checkCustom();
     void refuse(const QString& text, QLineEdit* at);
     void setOption(const QString& column, bool on);
+    // The font's face, stored at once.
+    void setFontFace();
+    // Whether the row could not be read: then nothing is written and nothing
+    // printed, and this box says so.
+    bool refusedUnread();
+    // The box of a write the server refused.
+    void refuseWrite(const QString& table);
+    // The fields drawn from `f`'s place follow it.
+    void follow(const DesignerField& f);
     void followOptions();
     int scaled(double v) const;
 
@@ -174,6 +193,7 @@ private:
     int zoom_ = 100;
     bool modified_ = false;
     bool rowMissing_ = false;
+    QString unread_;  // why the row could not be read; empty once it was
     bool billsChanged_ = false;
     bool testPreview_ = true;
     QScrollArea* scroll_ = nullptr;
