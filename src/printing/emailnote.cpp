@@ -78,7 +78,7 @@ QString itemTableOf(const QString& headerTable)
     return {};
 }
 
-QStringList documentNote(shell::HubContext& hub, const NoteDocument& d)
+QStringList documentNote(shell::HubContext& hub, const NoteDocument& d, QString* unread)
 {
     const QString headerTable = d.headerTable.trimmed().toLower();
     const QString itemTable = itemTableOf(headerTable);
@@ -89,17 +89,32 @@ QStringList documentNote(shell::HubContext& hub, const NoteDocument& d)
     auto amount = [decimals](double value) { return shell::FormatNumberText(value, decimals); };
     const QString where = u" where Empresa="_s + db::quote(d.company) + u" and Numero="_s + db::quote(d.number);
 
+    // A note missing what the server would not give is no note: a blank
+    // customer, no payments or totals of 0,00 would go as if they were so.
+    const auto read = [&](db::Query& q, const QString& table, const QString& sql) {
+        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
+            return true;
+        if (unread)
+            *unread = shell::TableUnread(table, q.lastErrorText());
+        return false;
+    };
     db::Query header(&hub.ZivaraRede);
-    hub.sql().OpenQueryRetrying(header, hub.ZivaraRede, u"select * from "_s + headerTable + where, false);
+    if (!read(header, headerTable, u"select * from "_s + headerTable + where))
+        return {};
     db::Query customer(&hub.ZivaraRede);
-    hub.sql().OpenQueryRetrying(customer, hub.ZivaraRede,
-                                u"select fantasia,nome from cliente where fantasia="_s + db::quote(header.textOf(u"CLIENTE"_s)),
-                                false);
+    if (!read(customer, u"cliente"_s,
+              u"select fantasia,nome from cliente where fantasia="_s + db::quote(header.textOf(u"CLIENTE"_s))))
+        return {};
     db::Query items(&hub.ZivaraRede);
-    hub.sql().OpenQueryRetrying(items, hub.ZivaraRede,
-                                u"select * from "_s + itemTable + where + u" "_s + d.extraCondition + u" "_s
-                                    + (plainName(d.itemOrder) ? u" order by "_s + d.itemOrder : QString()),
-                                false);
+    if (!read(items, itemTable,
+              u"select * from "_s + itemTable + where + u" "_s + d.extraCondition + u" "_s
+                  + (plainName(d.itemOrder) ? u" order by "_s + d.itemOrder : QString())))
+        return {};
+    db::Query ledger(&hub.ZivaraRede);
+    if (!read(ledger, u"recpag"_s,
+              u"select * from recpag where Empresa="_s + db::quote(d.company) + u" and Documento like "_s
+                  + db::quote(d.number + u"%"_s)))
+        return {};
 
     QStringList lines = head();
     // The company and the document.
@@ -159,11 +174,6 @@ QStringList documentNote(shell::HubContext& hub, const NoteDocument& d)
         lines << oneCell(u"width=\"632\" border=\"1\""_s, u"2"_s, u"<b>Observa&ccedil;&atilde;o:</b>"_s + html(observation));
 
     // The payments.
-    db::Query ledger(&hub.ZivaraRede);
-    hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
-                                u"select * from recpag where Empresa="_s + db::quote(d.company)
-                                    + u" and Documento like "_s + db::quote(d.number + u"%"_s),
-                                false);
     if (!ledger.isEmpty()) {
         lines << oneCell(u"width=\"632\" border=\"1\""_s, u"2"_s, u"<b>Pagamento:</b>"_s);
         for (ledger.first(); !ledger.eof(); ledger.next()) {

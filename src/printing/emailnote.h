@@ -26,8 +26,9 @@ struct NoteDocument {
 QString itemTableOf(const QString& headerTable);
 
 // The note's page; an empty list when the header table is none of the
-// documents'.
-QStringList documentNote(shell::HubContext& hub, const NoteDocument& document);
+// documents', or when the server refused one of its reads: then `unread`
+// (when given) tells which table, as shell::TableUnread words it.
+QStringList documentNote(shell::HubContext& hub, const NoteDocument& document, QString* unread = nullptr);
 
 // The page of a direct mail: the typed text under a "--".
 QStringList directNote(shell::HubContext& hub, const QString& text);

@@ -12,6 +12,7 @@
 #include "platform/ui/activity.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/screen.h"
@@ -111,8 +112,6 @@ TFormInternet::TFormInternet(shell::HubContext& hub, const QString& customerName
                            shell::cfg::get(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR");
     // The report viewer leaves its PDF in the program folder.
     pdfPath_ = QDir(os::programFolder()).filePath(u"pdfrel.pdf"_s);
-    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::emailenviarpdf) && QFileInfo::exists(pdfPath_))
-        lstAnexos->addItem(pdfPath_);
 }
 
 TFormInternet::~TFormInternet() = default;
@@ -244,7 +243,7 @@ void TFormInternet::showForSending(const QString& caption, bool maximised)
     exec();
 }
 
-void TFormInternet::CriarEmail(const QString& headerTable, const QString& company, const QString& number,
+bool TFormInternet::CriarEmail(const QString& headerTable, const QString& company, const QString& number,
                                const QString& itemOrder, const QString& title, const QString& attention, const QString&,
                                const QString& kind, const QString&, const QString& extraCondition)
 {
@@ -252,7 +251,14 @@ void TFormInternet::CriarEmail(const QString& headerTable, const QString& compan
     if (kind.trimmed() == u"Direto") {
         page = internal::directNote(hub_, hub_.panels().observationText());
     } else {
-        page = internal::documentNote(hub_, {headerTable, company, number, itemOrder, title, attention, extraCondition});
+        QString unread;
+        page = internal::documentNote(hub_, {headerTable, company, number, itemOrder, title, attention, extraCondition},
+                                      &unread);
+        if (!unread.isEmpty()) {
+            ui::ShowMessageBox(unread + u". O Email não foi criado: verifique a conexão com o servidor e tente de novo !!!"_s,
+                               u"Erro"_s, u"ERRO"_s, 0, ui::clRed);
+            return false;
+        }
         if (!page.isEmpty()) {
             headerTable_ = headerTable.trimmed().toLower();
             company_ = company;
@@ -268,10 +274,16 @@ void TFormInternet::CriarEmail(const QString& headerTable, const QString& compan
     WebBrowser1->setSearchPaths({hub_.programFolder()});
     WebBrowser1->setHtml(declared);
     showForSending(u"Enviar Email"_s, false);
+    return true;
 }
 
 void TFormInternet::CriarEmailUnico(const QString& file)
 {
+    // The viewer has just written its report's PDF beside the page; any
+    // other mail would carry whatever report the last preview left there.
+    if (shell::cfg::isOn(hub_, shell::cfg::networkOption::emailenviarpdf) && QFileInfo::exists(pdfPath_)
+        && !attachments().contains(pdfPath_))
+        lstAnexos->addItem(pdfPath_);
     QFile f(file);
     QString page;
     if (f.open(QIODevice::ReadOnly))
@@ -354,8 +366,10 @@ void registerFormInternet()
         w->addSuggestion(a.value(10));
         if (!a.value(11).isEmpty())
             w->fixSubject(a.value(11));
-        w->CriarEmail(a.value(0), a.value(1), a.value(2), a.value(3), a.value(4), a.value(5), a.value(6), a.value(7),
-                      a.value(8), a.value(9));
+        // a note that could not be read opened no window
+        if (!w->CriarEmail(a.value(0), a.value(1), a.value(2), a.value(3), a.value(4), a.value(5), a.value(6), a.value(7),
+                           a.value(8), a.value(9)))
+            w->deleteLater();
     });
 }
 

@@ -72,10 +72,17 @@ void TFormInternet::GravarClick()
         edtPorta->setFocus();
         return;
     }
-    if (hub_.sql().ExecNetworkSql(u"update configgr set conta="_s + db::quote(s.account) + u",senha="_s + db::quote(s.password)
-                                  + u",servidor="_s + db::quote(s.server) + u",portaemail="_s + QString::number(port)
-                                  + u",segurancaemail="_s + db::quote(s.security)))
-        settingsRead_ = s;
+    if (!hub_.sql().ExecNetworkSql(u"update configgr set conta="_s + db::quote(s.account) + u",senha="_s + db::quote(s.password)
+                                   + u",servidor="_s + db::quote(s.server) + u",portaemail="_s + QString::number(port)
+                                   + u",segurancaemail="_s + db::quote(s.security))) {
+        // Nothing was stored: the settings shown stay edited, so a send
+        // stops here too and keeps its mail.
+        refuse(shell::currentNickname() + u", não foi possível gravar a tabela (configgr) do servidor: a Configuração do "
+                                          u"Email não foi gravada, tente de novo !!!"_s);
+        Paginas->setCurrentWidget(TabConfiguracao);
+        return;
+    }
+    settingsRead_ = s;
 }
 
 void TFormInternet::refuseWithoutStartTls(const QString& server, int port)

@@ -97,16 +97,7 @@ protected:
     }
     // The workstation's database, where the layout rows are.
     static QString localBase() { return value(u"select database()"_s); }
-    // While it lives the server refuses every change of `table` in `base`.
-    struct RefusedChanges {
-        RefusedChanges(const QString& base, const QString& table) : base_(base)
-        {
-            EXPECT_TRUE(serverExec(u"create trigger `%1`.recusa before update on `%1`.`%2` for each row "
-                                   "signal sqlstate '45000' set message_text='recusado'"_s.arg(base_, table)));
-        }
-        ~RefusedChanges() { EXPECT_TRUE(serverExec(u"drop trigger `%1`.recusa"_s.arg(base_))); }
-        QString base_;
-    };
+
     // Presses on `from` (in the widget), moves the pointer one pixel per
     // event by (dx, dy) over the screen and lets go: each event reaches the
     // widget that caught the press, at the pointer's place in it as that

@@ -9,10 +9,12 @@
 #include "platform/os/dialup.h"
 #include "platform/os/dialupsim.h"
 #include "platform/os/files.h"
+#include "platform/os/programfolder.h"
 #include "platform/ui/messagebox.h"
 #include "printing/api/forminternet.h"
 #include "printing/smtpmail.h"
 #include "boxanswers.h"
+#include "refusedrows.h"
 #include "shell/hub/schemaengine.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QApplication>
@@ -282,6 +284,82 @@ TEST_F(Email, ADocumentMailLeavesItsLineInTheDocument)
     const QString observation = value(u"select Observacao from `%1`.venda"_s);
     const QRegularExpression line(u"^Entrega na loja\r\nEmail:sol@mercado.com.br, = \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"_s);
     EXPECT_TRUE(line.match(observation).hasMatch()) << observation.toStdString();
+}
+
+// A note one of whose reads the server refused is not made: the box names
+// the table, no window opens and nothing is sent nor noted in the document
+// (a missing payment block or totals of 0,00 would go as if they were so).
+TEST_F(Email, ADocumentNoteThatCouldNotBeReadOpensNoWindow)
+{
+    exec(u"insert into `%1`.cliente (Fantasia,Nome) values ('JOSE','JOSE DA SILVA')"_s);
+    exec(u"insert into `%1`.venda (Empresa,Numero,Cliente,Total,Tipo,Observacao) values ('01','VN-00000005/25','JOSE',50,'1','x')"_s);
+    exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Detalhada,Qtde,PrecoVenda,Total) "
+         u"values ('01','VN-00000005/25','7','LAPIS','5',10,50)"_s);
+    exec(u"insert into `%1`.recpag (Empresa,Tipo,Documento,Cliente,DataVencimento,ValorPrevisto,FormaPagamento) "
+         u"values ('01','R','VN-00000005/25-1','JOSE','2025-06-10',50,'BOLETO')"_s);
+    for (const char* table : {"venda", "vendadet", "recpag"}) {
+        SCOPED_TRACE(table);
+        const RefusedRows refused(base(), QString::fromLatin1(table), u"true"_s);
+        BoxAnswers boxes;
+        TFormInternet w(hub(), {}, {});
+        const OnShown<TFormInternet> shown([](TFormInternet* mail) { mail->reject(); });
+        EXPECT_FALSE(w.CriarEmail(u"venda"_s, u"01"_s, u"VN-00000005/25"_s, u"Codigo"_s, {}, {}, {}, {}, {}, {}));
+        EXPECT_EQ(shown.times, 0);
+        expectReadRefused(boxes, QString::fromLatin1(table));
+    }
+    EXPECT_EQ(value(u"select count(*) from `%1`.email"_s), u"0"_s);
+    EXPECT_EQ(value(u"select Observacao from `%1`.venda"_s), u"x"_s);
+}
+
+// The network's settings the server would not store: "Salvar" says so,
+// and "Enviar" with those settings edited says so and sends nothing.
+TEST_F(Email, SettingsTheServerRefusesAreToldAndNothingIsSent)
+{
+    SmtpPeer peer(SmtpPeer::Mode::Plain);
+    const RefusedChanges refused(base(), u"configgr"_s);
+    const QString told = u"JOAO, não foi possível gravar a tabela (configgr) do servidor: a Configuração do Email não foi "
+                         u"gravada, tente de novo !!!"_s;
+    TFormInternet w(hub(), {}, {});
+    w.edtPorta->setText(QString::number(peer.port()));
+    choose(w, MailSecurity::Plain);
+    QTest::mouseClick(w.Gravar, Qt::LeftButton);
+    EXPECT_EQ(shownTexts(), QStringList{told});
+    ui::MessageBoxScript::clear();
+    bool kept = false;
+    whenShown([&] {
+        QTest::keyClicks(w.Destino, u"ana@cliente.com.br"_s);
+        QTest::keyClicks(w.Assunto, u"Proposta"_s);
+        QTest::mouseClick(w.BtEnviar, Qt::LeftButton);
+        kept = w.isVisible();
+        w.reject();
+    });
+    w.CriarEmail({}, {}, {}, {}, {}, {}, {}, u"Direto"_s, {}, {});
+    EXPECT_EQ(shownTexts(), QStringList{told});
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(peer.dialogue().isEmpty()) << peer.dialogue().join(u"\n"_s).toStdString();
+    EXPECT_EQ(value(u"select ifnull(PortaEmail,'-') from `%1`.configgr"_s), u"-"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.email"_s), u"0"_s);
+}
+
+// The report viewer's PDF goes with the report's mail alone: a document's
+// or a direct mail never carries the one the last preview left.
+TEST_F(Email, TheLastReportsPdfGoesWithNoOtherMail)
+{
+    hub().ListaConfigRede << u"emailenviarpdf"_s;
+    const QString pdf = QDir(os::programFolder()).filePath(u"pdfrel.pdf"_s);
+    ASSERT_TRUE(os::writeBytes(pdf, "%PDF-1.4 extrato de outro cliente"));
+    exec(u"insert into `%1`.venda (Empresa,Numero,Cliente,Tipo) values ('01','VN-00000006/25','JOSE','1')"_s);
+    for (const char* kind : {"Direto", ""}) {
+        TFormInternet w(hub(), {}, {});
+        QStringList attached{u"-"_s};
+        whenShown([&] {
+            attached = w.attachments();
+            w.reject();
+        });
+        w.CriarEmail(u"venda"_s, u"01"_s, u"VN-00000006/25"_s, u"Codigo"_s, {}, {}, {}, QString::fromLatin1(kind), {}, {});
+        EXPECT_EQ(attached, QStringList{}) << kind;
+    }
+    QFile::remove(pdf);
 }
 
 // The note's short customer table when the two names agree (and for a sale

@@ -39,6 +39,24 @@ private:
     QString base_, table_;
 };
 
+// A table whose changes the server refuses while it lives (a trigger that
+// signals an error before each row's update).
+class RefusedChanges {
+public:
+    RefusedChanges(const QString& base, const QString& table) : base_(base)
+    {
+        EXPECT_TRUE(serverExec(QStringLiteral("create trigger `%1`.alteracaorecusada before update on `%1`.`%2` for each row "
+                                              "signal sqlstate '45000' set message_text='alteração recusada'")
+                                   .arg(base_, table)));
+    }
+    ~RefusedChanges() { EXPECT_TRUE(serverExec(QStringLiteral("drop trigger `%1`.alteracaorecusada").arg(base_))); }
+    RefusedChanges(const RefusedChanges&) = delete;
+    RefusedChanges& operator=(const RefusedChanges&) = delete;
+
+private:
+    QString base_;
+};
+
 // The boxes of a run a refused read of `table` stopped: no success, the last
 // one the error naming the table (the repairs the failed read tries on the
 // table may say their own word first).

@@ -47,9 +47,7 @@ class TFormInternet : public QDialog {
 public:
     // Fills the suggestions for the customer in focus and the associated
     // seller its caller names (a report's own, or the hub's `ClienteEmail`
-    // and `VendedorEmail`), reads the SMTP settings and, with the network
-    // option "emailenviarpdf", attaches the program folder's "pdfrel.pdf"
-    // when it is there.
+    // and `VendedorEmail`) and reads the SMTP settings.
     TFormInternet(shell::HubContext& hub, const QString& customer, const QString& seller, QWidget* parent = nullptr);
     ~TFormInternet() override;
 
@@ -57,12 +55,15 @@ public:
     // items' order column, the title over the number, the attention line,
     // customer, kind, seller and an SQL condition added to the items'
     // query), or with kind "Direto" of the text typed in the hub's note
-    // panel; shown modally.
-    void CriarEmail(const QString& headerTable, const QString& company, const QString& number, const QString& itemOrder,
+    // panel; shown modally. False, with its box and no window, when the
+    // server refused a read of the document.
+    bool CriarEmail(const QString& headerTable, const QString& company, const QString& number, const QString& itemOrder,
                     const QString& title, const QString& attention, const QString& customer, const QString& kind,
                     const QString& seller, const QString& extraCondition);
     // The mail of a page file (the report viewer's "webrel.htm"): its
-    // source is the body and the JPEG pictures it shows go after it; shown
+    // source is the body and the JPEG pictures it shows go after it; with
+    // the network option "emailenviarpdf" the report's "pdfrel.pdf", which
+    // the viewer writes in the program folder beside it, is attached; shown
     // maximised and modally.
     void CriarEmailUnico(const QString& file);
 
