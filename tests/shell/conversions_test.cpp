@@ -143,6 +143,9 @@ TEST(ConversaoRounding, RoundsTheProgramsWayWithTheDefaultTwoDecimals)
         {2, 123456789.125, 123456789.13}, {2, 98765432109.994, 98765432109.99},
         {3, 1.2345, 1.235},      {4, 0.12345, 0.1235},  {3, 1.235, 1.235},       {2, 0, 0},
         {2, 10.005, 10.01},      {2, 0.285, 0.29},
+        // A negative amount rounds as its size does.
+        {2, -2.345, -2.35},      {2, -2.3454, -2.35},   {2, -2.3439, -2.34},     {3, -1.2345, -1.235},
+        {2, -10.005, -10.01},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(RoundByPrecision(c.kind, c.value), c.rounded) << c.kind << " " << c.value;
@@ -272,6 +275,31 @@ TEST_F(ConversaoSettings, SpellAmountUsesTheCountrysCurrencyWords)
     settings.setValue(QStringLiteral("MoedaPlural"), QString());
     settings.setValue(QStringLiteral("GlobalPais"), QStringLiteral("JAPÃO"));
     EXPECT_EQ(SpellAmount(2), QStringLiteral("DOIS YENS"));
+}
+
+// Amounts as the program writes them read back as written: without decimals
+// a thousand is shown "1.000", so points before three digits stay thousands
+// marks there; with decimals a point typed alone is the comma.
+TEST_F(ConversaoSettings, TypedAmountsReadBackAsTheProgramShowsThem)
+{
+    const struct {
+        const char* decimals;
+        const char* text;
+        double value;
+    } cases[] = {
+        {"0", "1.500", 1500},       {"0", "1.234.567", 1234567}, {"0", "-12.345", -12345}, {"0", "12.5", 12.5},
+        {"0", "1.50", 1.5},         {"0", "1.5000", 1.5},        {"0", "1.500,25", 1500.25}, {"0", ".500", 0.5},
+        {"2", "1.500", 1.5},        {"2", "30.5", 30.5},         {"2", "1.250,00", 1250},
+    };
+    for (const auto& c : cases) {
+        settings.setValue(QStringLiteral("Decimais"), QLatin1String(c.decimals));
+        EXPECT_DOUBLE_EQ(ParseTypedAmount(QLatin1String(c.text)), c.value) << c.decimals << " " << c.text;
+        double v = -1;
+        EXPECT_TRUE(TryParseTypedAmount(QLatin1String(c.text), v)) << c.text;
+        EXPECT_DOUBLE_EQ(v, c.value) << c.decimals << " " << c.text;
+    }
+    settings.setValue(QStringLiteral("Decimais"), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(ParseTypedAmount(FormatMaskedNumber(QStringLiteral("#,##0"), 1500)), 1500);
 }
 
 // ------------------------------------------------------------ validating typed numbers

@@ -298,10 +298,36 @@ double ParseFloatText(const QString& text)
     return TryTextToFloat(s, v) ? v : 0.0;
 }
 
+namespace {
+
+// "1.500", "-12.345.678": digits whose every point is followed by exactly
+// three digits, as the program writes whole amounts with thousands marks.
+bool hasThousandsMarksOnly(const QString& text)
+{
+    QString digits = text;
+    if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+')))
+        digits.remove(0, 1);
+    const QStringList groups = digits.split(QLatin1Char('.'));
+    if (groups.size() < 2 || groups.first().isEmpty())
+        return false;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (i > 0 && groups[i].size() != 3)
+            return false;
+        for (QChar c : groups[i])
+            if (!isAsciiDigit(c))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QString TypedAmountText(const QString& text)
 {
     QString amount = text.trimmed();
-    if (!amount.contains(QLatin1Char(',')))
+    // Without decimals the program writes a thousand as "1.000": those
+    // points stay thousands marks, so that the amount reads back as shown.
+    if (!amount.contains(QLatin1Char(',')) && !(MoneyDecimals() <= 0 && hasThousandsMarksOnly(amount)))
         amount.replace(QLatin1Char('.'), QLatin1Char(','));
     return amount;
 }
@@ -477,9 +503,12 @@ namespace {
 
 // Rounds to n places the program's way: a nudge of 10^-(n+2), and a second
 // nudge of 10^-(n+1) when the digit after the n-th is a 5, so that values
-// sitting on or just below a half round up.
+// sitting on or just below a half round away from zero. A negative amount
+// rounds as its size does, its sign kept: a return nets its sale to nothing.
 double roundPlaces(double value, int n)
 {
+    if (value < 0)
+        return -roundPlaces(-value, n);
     double v = value + std::pow(10.0, -(n + 2));
     const Fixed step = toFixed(v, n + 1);
     if (step.decimalDigits.endsWith(QLatin1Char('5')))

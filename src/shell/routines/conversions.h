@@ -22,7 +22,10 @@ double ParseFloatText(const QString& text);
 // An amount as typed in a field whose point key types the decimal comma:
 // without a comma every point is the comma ("30.5" is 30,5; a pasted or
 // imported text alike), beside a comma points are thousands marks
-// ("1.250,00"). The text so read, trimmed, and its number.
+// ("1.250,00"). Where amounts have no decimals (Decimais 0) a text whose
+// every point is followed by exactly three digits keeps them as thousands
+// marks ("1.500" is 1500, as the program writes it). The text so read,
+// trimmed, and its number.
 QString TypedAmountText(const QString& text);
 double ParseTypedAmount(const QString& text);
 // The same reading, false for a text that is no amount (empty, "abc",
