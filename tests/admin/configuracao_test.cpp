@@ -318,8 +318,19 @@ TEST_F(Configuracao, OfflineTillOption)
               QStringList{"ANA, Existem dados no seu arquivo Local de Venda, não é possível ativar esta Função !!!"});
     EXPECT_FALSE(QFile::exists(marker));
     EXPECT_FALSE(shell::TOptionTree::isOn(option()));
-    // A clean workstation: stored, then the marker written.
     exec(QStringLiteral("delete from venda"));
+    // A local cash book that cannot be read may hold movements too.
+    exec(QStringLiteral("rename table caixa to zcaixa_guardado"));
+    exec(QStringLiteral("create table zcaixa_base (recno int)"));
+    exec(QStringLiteral("create view caixa as select recno from zcaixa_base"));
+    exec(QStringLiteral("drop table zcaixa_base"));
+    doubleClick();
+    exec(QStringLiteral("drop view caixa"));
+    exec(QStringLiteral("rename table zcaixa_guardado to caixa"));
+    EXPECT_EQ(shownTexts(), QStringList{"ANA, Existem dados no seu arquivo Local de Fechamento de Caixa, não é possível ativar "
+                                        "esta Função !!!"});
+    EXPECT_FALSE(shell::TOptionTree::isOn(option()));
+    // A clean workstation: stored, then the marker written.
     doubleClick();
     EXPECT_TRUE(shownTexts().isEmpty());
     EXPECT_EQ(stored(), line + QStringLiteral("[T]\r\n"));

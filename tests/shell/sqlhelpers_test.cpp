@@ -165,7 +165,9 @@ TEST_F(QueryLayer, LocateLookupSumAndEmptiness)
         << "a table not made yet is made, and read empty";
     EXPECT_TRUE(h().sql().TableExists(h().ZivaraRede, QStringLiteral("select recno from kitprima limit 0")));
     EXPECT_TRUE(h().sql().IsTableEmptyIn(QStringLiteral("zsemtabela"), QStringLiteral("local"), QStringLiteral("*")))
-        << "a failing workstation select answers empty";
+        << "a workstation table not made holds nothing";
+    EXPECT_FALSE(h().sql().IsTableEmptyIn(QStringLiteral("zitens"), QStringLiteral("local"), QStringLiteral("semcoluna")))
+        << "a workstation table that cannot be read may hold rows";
     EXPECT_EQ(h().sql().FindRecordPosition(QStringLiteral("select * from zitens order by recno"), QStringLiteral("codigo"), QStringLiteral("1")), 3);
     EXPECT_EQ(h().sql().FindRecordPosition(QStringLiteral("select * from zitens order by recno"), QStringLiteral("codigo"), QStringLiteral("9")), 1);
 

@@ -604,8 +604,13 @@ bool SqlHelpers::IsTableEmptyIn(const QString& table, const QString& database, c
         QueryCaptura.close();
         return empty;
     }
-    if (!OpenQueryOnce(QueryLocal, hub_.ZivaraLocal, sql, false))
-        return true;
+    // A table not made on this machine holds nothing; one that cannot be
+    // read may hold rows, and is never taken for empty.
+    if (!OpenQueryOnce(QueryLocal, hub_.ZivaraLocal, sql, false)) {
+        const bool missing = isMissingTable(QueryLocal);
+        QueryLocal.close();
+        return missing;
+    }
     const bool empty = QueryLocal.isEmpty();
     QueryLocal.close();
     return empty;
