@@ -1,6 +1,7 @@
 // The time-clock screen: punches on "Registro de Ponto", the month's sheet,
 // adjustments, totals and print on "Acesso Completo".
 #include "timeclock/pontoeletronico.h"
+#include "platform/db/crashpoint.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/prepared.h"
 #include "platform/ui/form.h"
@@ -750,27 +751,42 @@ void TPontoEletronico::PreviewClick()
     for (const auto* columns : {&kPunched, &kPlanned, &kCorrected})
         for (const char* c : *columns)
             times << QLatin1String(c);
-    auto run = [&](const QString& sql) {
-        if (!hub_.sql().ExecNetworkSqlQuietly(sql))
-            hub_.auditLog().WriteAuditLog(u"Ponto Impressão"_s, sql.left(200));
+    // A statement the server refuses stops the print: a sheet without its
+    // corrections or its hours is not printed as if it were the month's.
+    auto run = [&](const QString& sql, const QString& what) {
+        if (hub_.sql().ExecNetworkSql(sql))
+            return true;
+        const QString answer = hub_.ZivaraRede.lastErrorText().trimmed();
+        hub_.sql().ExecNetworkSql(u"drop table if exists "_s + table);
+        ui::ShowMessageBox(u"Não foi possível imprimir o ponto de "_s + employee + u": o servidor recusou "_s + what
+                               + (answer.isEmpty() ? QString() : u" ("_s + answer + u")"_s) + u"."_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+        return false;
     };
-    run(u"drop table if exists "_s + table);
-    run(u"create table "_s + table + u" ENGINE=MyISAM select data,"_s + times.join(u","_s)
-        + u",ocorrencia,cast('' as char(10)) as imptrab,cast('' as char(10)) as impsaldo from ponto where usuario="_s
-        + db::quote(employee) + u" and month(data)='"_s + QString::number(month.toInt()) + u"' and year(data)='"_s
-        + QString::number(year.toInt()) + u"'"_s);
+    hub_.sql().ExecNetworkSql(u"drop table if exists "_s + table);
+    if (!run(u"create table "_s + table + u" ENGINE=MyISAM select data,"_s + times.join(u","_s)
+                 + u",ocorrencia,cast('' as char(10)) as imptrab,cast('' as char(10)) as impsaldo from ponto where usuario="_s
+                 + db::quote(employee) + u" and month(data)='"_s + QString::number(month.toInt()) + u"' and year(data)='"_s
+                 + QString::number(year.toInt()) + u"'"_s,
+             u"a tabela de trabalho da impressão"_s))
+        return;
+    db::crashPoint("ponto.impressao.tabela");
     // A set correction takes the place of its punched time.
     for (size_t i = 0; i < kPunched.size(); ++i)
-        run(u"update "_s + table + u" set "_s + QLatin1String(kPunched[i]) + u"="_s + QLatin1String(kCorrected[i]) + u" where "_s
-            + QLatin1String(kCorrected[i]) + u" is not null"_s);
+        if (!run(u"update "_s + table + u" set "_s + QLatin1String(kPunched[i]) + u"="_s + QLatin1String(kCorrected[i])
+                     + u" where "_s + QLatin1String(kCorrected[i]) + u" is not null"_s,
+                 u"a troca das horas batidas pelas corrigidas ("_s + QLatin1String(kPunched[i]) + u")"_s))
+            return;
     const QDate working = workingDate();
     for (int day = 1; day <= 31; ++day) {
         const QDate date(year.toInt(), month.toInt(), day);
         if (!date.isValid() || date > working)
             continue;
         const int worked = daySlots_.worked[size_t(day)];
-        run(u"update "_s + table + u" set imptrab="_s + db::quote(worked ? shell::MinutesToHoursText(worked) : QString())
-            + u",impsaldo="_s + db::quote(daySlots_.balance[size_t(day)]) + u" where data="_s + db::sqlDate(date));
+        if (!run(u"update "_s + table + u" set imptrab="_s + db::quote(worked ? shell::MinutesToHoursText(worked) : QString())
+                     + u",impsaldo="_s + db::quote(daySlots_.balance[size_t(day)]) + u" where data="_s + db::sqlDate(date),
+                 u"as horas do dia "_s + date.toString(u"dd/MM/yyyy"_s)))
+            return;
     }
 
     printing::TGenerico01 form(hub_);
@@ -834,7 +850,7 @@ void TPontoEletronico::PreviewClick()
     lastPrint_ = prepared;
     rows.close();
     // The preview keeps its pages: the work table is not needed once they are made.
-    run(u"drop table if exists "_s + table);
+    hub_.sql().ExecNetworkSql(u"drop table if exists "_s + table);
     printing::ControleRetornoFoco = DbgPonto;
     printing::PreVisualizaNovo(this, std::shared_ptr<const report::Prepared>(prepared), u"V"_s, {}, {}, nullptr, &hub_);
 }

@@ -478,6 +478,40 @@ TEST_F(TimeClock, ThePrintAndTotalsAreTheSheetShown)
         d->close();
 }
 
+// The server refuses to put the corrected times in place of the punched
+// ones on the print's work table: no sheet is printed with the punched
+// times, the user is told what failed, the refusal is in the audit log and
+// the work table goes.
+TEST_F(TimeClock, APrintWhoseCorrectionsAreRefusedStops)
+{
+    hub().office().PrepareTimeClockMonth(u"ANA"_s, u"18/03/2025"_s);
+    exec(u"update `%1`.ponto set entradaturnoum='09:30',saidaturnoum='12:00',correcaoentradaturnoum='08:00' "
+         u"where usuario='ANA' and data='2025-03-17'"_s);
+    auto s = open();
+    s->Pg->setCurrentIndex(1);
+    const QString workTables = u"select count(*) from information_schema.columns where table_schema='%1' and column_name='imptrab'"_s;
+    ASSERT_EQ(value(workTables), u"0"_s);
+    const auto previews = printing::openPreviews().size();
+    // Another session takes the work table's punched column away at once.
+    db::setStepHook([&](const char* step) {
+        if (QLatin1String(step) != QLatin1String("ponto.impressao.tabela"))
+            return;
+        const QString work = value(u"select table_name from information_schema.columns where table_schema='%1' "
+                                   u"and column_name='imptrab' limit 1"_s);
+        exec(u"alter table `%1`."_s + work + u" drop column entradaturnoum"_s);
+    });
+    ui::MessageBoxScript::clear();
+    s->Preview->click();
+    db::setStepHook({});
+    EXPECT_FALSE(s->lastPrint());
+    EXPECT_EQ(printing::openPreviews().size(), previews);
+    EXPECT_TRUE(lastBox().contains(u"horas batidas pelas corrigidas"_s)) << lastBox().toStdString();
+    EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
+                    + u" where operacao='Executa Sql Rede' and detalhe like '%set Entradaturnoum=CorrecaoEntradaturnoum%'"_s),
+              u"1"_s);
+    EXPECT_EQ(value(workTables), u"0"_s);
+}
+
 // Two workstations with the same free slot: the punch confirmed second does
 // not write over the one stored first, and says so.
 TEST_F(TimeClock, APunchDoesNotOverwriteOneStoredMeanwhile)
