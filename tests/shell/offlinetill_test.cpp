@@ -130,10 +130,12 @@ TEST_F(CaixaOff, LoadReplacesTheReferenceTablesAfterReadingThem)
     local(QStringLiteral("insert into estoque (empresa,codigo) values ('LOJA','OLD')"));
     local(QStringLiteral("insert into cliente (fantasia) values ('VELHO')"));
     local(QStringLiteral("insert into kit (kitcodigo) values ('LOCALKIT')"));
-    // A ledger row this till changed offline waits to be sent; an older one
+    // The last load was nine days ago: a ledger row this till changed
+    // offline since waits to be sent, however old; one older than the load
     // is a plain copy.
-    local(QStringLiteral("insert into recpag (documento,operador,datahoraatualizado) values ('PEND','ANA (3)',") + workingDay(0)
-          + QStringLiteral("), ('COPIA','ANA (3)',") + workingDay(-8) + QStringLiteral(")"));
+    local(QStringLiteral("update configgrl set ultimacarga=") + workingDay(-9));
+    local(QStringLiteral("insert into recpag (documento,operador,datahoraatualizado) values ('PEND','ANA (3)',") + workingDay(-8)
+          + QStringLiteral("), ('COPIA','ANA (3)',") + workingDay(-10) + QStringLiteral(")"));
 
     // Any other mode: the tables every module needs.
     shell::CargaDados(*hub_, QStringLiteral("Balcao"));
@@ -164,7 +166,12 @@ TEST_F(CaixaOff, LoadReplacesTheReferenceTablesAfterReadingThem)
                   serverValue(QStringLiteral("select count(*) from ") + QLatin1String(t)))
             << t;
     EXPECT_NE(localValue(QStringLiteral("select count(*) from grupo")), QStringLiteral("0"));
-    EXPECT_EQ(localValue(QStringLiteral("select count(*) from configgrl where ultimacarga is not null")), QStringLiteral("1"));
+    // The row still to be sent keeps the load's date back, so that it stays
+    // pending; once it is sent the next load records its own date.
+    EXPECT_EQ(localValue(QStringLiteral("select count(*) from configgrl where ultimacarga=") + workingDay(-9)), QStringLiteral("1"));
+    local(QStringLiteral("delete from recpag where documento='PEND'"));
+    shell::CargaDados(*hub_, QStringLiteral("Balcao"));
+    EXPECT_EQ(localValue(QStringLiteral("select count(*) from configgrl where ultimacarga>") + workingDay(-1)), QStringLiteral("1"));
 
     bool errorShown = false;
     for (const auto& box : ui::MessageBoxScript::shown())
@@ -216,16 +223,21 @@ TEST_F(CaixaOff, UnloadMovesExactlyTheRowsThatReachedTheServer)
     server(QStringLiteral("insert into caixa (documento) values ('CX-1')"));
     local(QStringLiteral("insert into caixa (documento,valor) values ('CX-1',10)"));
 
-    // Ledger: an item still open on the server is replaced; a paid one stays
-    // beside the till's row; a row changed eight days ago is not sent.
+    // Ledger, last loaded nine days ago: an item still open on the server is
+    // replaced (also one without a document date); a paid one stays beside
+    // the till's row; a row changed eight days ago is sent, one older than
+    // the load is a copy and is not.
+    local(QStringLiteral("update configgrl set ultimacarga=") + workingDay(-9));
     server(QStringLiteral("insert into recpag (documento,valorprevisto,datadocumento,cliente,valorreal) values "
-                          "('DOC1',100,'2024-01-10','JOAO',0), ('DOC2',80,'2024-01-10','JOAO',50)"));
+                          "('DOC1',100,'2024-01-10','JOAO',0), ('DOC2',80,'2024-01-10','JOAO',50), ('DOC7',20,null,'JOAO',0)"));
     const QString columns = QStringLiteral("insert into recpag (documento,valorprevisto,datadocumento,cliente,valorreal,operador,"
                                            "datahoraatualizado) values ");
     local(columns + QStringLiteral("('DOC1',100,'2024-01-10','JOAO',100,'ANA (3)',") + workingDay(0) + QStringLiteral("), ")
           + QStringLiteral("('DOC2',80,'2024-01-10','JOAO',30,'ANA (3)',") + workingDay(-1) + QStringLiteral("), ")
           + QStringLiteral("('DOC3',10,'2024-01-10','JOAO',10,'ANA (3)',") + workingDay(-8) + QStringLiteral("), ")
-          + QStringLiteral("('DOC5',10,'2024-01-10','JOAO',10,'BETO (4)',") + workingDay(0) + QStringLiteral(")"));
+          + QStringLiteral("('DOC5',10,'2024-01-10','JOAO',10,'BETO (4)',") + workingDay(0) + QStringLiteral("), ")
+          + QStringLiteral("('DOC6',10,'2024-01-10','JOAO',0,'ANA (3)',") + workingDay(-10) + QStringLiteral("), ")
+          + QStringLiteral("('DOC7',20,null,'JOAO',20,'ANA (3)',") + workingDay(0) + QStringLiteral(")"));
 
     int recounts = 0;
     shell::DescargaDados(*hub_, QStringLiteral("Caixa"), nullptr, [&] { ++recounts; });
@@ -238,8 +250,8 @@ TEST_F(CaixaOff, UnloadMovesExactlyTheRowsThatReachedTheServer)
     EXPECT_EQ(recounts, 1);
 
     EXPECT_EQ(list(hub_->ZivaraRede, QStringLiteral("recpag"), QStringLiteral("concat(documento,':',round(valorreal))")),
-              QStringLiteral("DOC1:100,DOC2:30,DOC2:50"));
-    EXPECT_EQ(list(hub_->ZivaraLocal, QStringLiteral("recpag"), QStringLiteral("documento")), QStringLiteral("DOC3,DOC5"));
+              QStringLiteral("DOC1:100,DOC2:30,DOC2:50,DOC3:10,DOC7:20"));
+    EXPECT_EQ(list(hub_->ZivaraLocal, QStringLiteral("recpag"), QStringLiteral("documento")), QStringLiteral("DOC5,DOC6"));
 
     EXPECT_EQ(localValue(QStringLiteral("select count(*) from caixa")), QStringLiteral("1"));
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from caixa")), QStringLiteral("1"));

@@ -509,13 +509,16 @@ void TMenuPrincipal::EntradaSenha()
         cfg::set(hub->settings, cfg::UltimaCarga, hub->LookupFieldValue(QStringLiteral("configgrl"), hub->ZivaraLocal, QString(), QString(),
                                               QStringLiteral("ultimacarga")));
         if (!cfg::get(hub->settings, cfg::IpServidor).trimmed().isEmpty()) {
-            CargaDados(*hub, QStringLiteral("Caixa"), this);
-            // The server's balances rebuilt from every movement once the
-            // till's sales arrived.
+            // The till's movements go first: the ledger rows it changed since
+            // the last load are told apart by that load's date, which the
+            // load then moves on. The server's balances are rebuilt from
+            // every movement once the till's sales arrived, and the load
+            // brings them.
             DescargaDados(*hub, QStringLiteral("Caixa"), this, [hub] {
                 Screens::open(*hub, stock::screens::ContagemNova,
                               {QStringLiteral("estoque"), QStringLiteral("9999-12-30")});
             });
+            CargaDados(*hub, QStringLiteral("Caixa"), this);
         } else {
             hub->WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema de Caixa trabalhando em OFF"));
         }

@@ -162,12 +162,6 @@ void deleteLocalRows(HubContext& hub, const QString& table, const QStringList& k
                                + numbers.mid(at, 500).join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
-QDate workingDate(const HubContext& hub)
-{
-    const QDate d = QDate::fromString(cfg::get(hub.settings, cfg::DataDisplay), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d : QDate::currentDate();
-}
-
 QString tillNumber(HubContext& hub)
 {
     QString number = cfg::get(hub.settings, cfg::NumeroCaixa).trimmed();
@@ -179,13 +173,16 @@ QString tillNumber(HubContext& hub)
     return number;
 }
 
-// The ledger rows this till changed in the seven days before the working
-// date: the rows the unload sends in mode "Caixa".
+// The ledger rows this till changed after the last load, not sent yet: the
+// rows the unload sends in mode "Caixa" and the load keeps. Every row the
+// load copied is older than its stamp; a till never loaded has all its rows
+// pending.
 QString pendingLedgerCondition(HubContext& hub)
 {
-    const QString since = workingDate(hub).addDays(-7).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:01");
-    return QStringLiteral("datahoraatualizado is not null and datahoraatualizado>") + db::quote(since)
-        + QStringLiteral(" and coalesce(operador,'') like '%(") + db::likeEscape(tillNumber(hub)) + QStringLiteral(")%'");
+    return QStringLiteral("datahoraatualizado is not null and datahoraatualizado>"
+                          "coalesce((select max(ultimacarga) from configgrl),'1000-01-01')"
+                          " and coalesce(operador,'') like '%(")
+        + db::likeEscape(tillNumber(hub)) + QStringLiteral(")%'");
 }
 
 void giveFocusBack(QWidget* focusBack)
@@ -285,8 +282,23 @@ void CargaDados(HubContext& hub, const QString& mode, QWidget* focusBack)
         server.close();
     }
 
-    hub.sql().ExecLocalSql(QStringLiteral("update configgrl set ultimacarga=")
-                           + FormatSqlDateTime(cfg::get(hub.settings, cfg::DataHoraDisplay)));
+    // The stamp never passes a ledger row of this till that was not sent:
+    // the row would no longer be pending, and the next load would drop it.
+    QString unsent = QStringLiteral("?");
+    {
+        db::Query count;
+        if (TryOpenQuery(count, hub.ZivaraLocal, QStringLiteral("select count(*) from recpag where ") + pendingLedgerCondition(hub))
+            && !count.isEmpty())
+            unsent = count.field(0).asString();
+    }
+    if (unsent == QLatin1String("0"))
+        hub.sql().ExecLocalSql(QStringLiteral("update configgrl set ultimacarga=")
+                               + FormatSqlDateTime(cfg::get(hub.settings, cfg::DataHoraDisplay)));
+    else
+        hub.auditLog().WriteAuditLog(QStringLiteral("Caixa Off"),
+                                     QStringLiteral("Carga sem nova data: lançamentos do Financeiro deste caixa ainda não "
+                                                    "enviados ao Servidor (")
+                                         + unsent + QLatin1Char(')'));
     hub.panels().hideProgressWindow();
     hub.panels().closeHubWindow();
     hub.hubWindow().move(hub.hubWindow().x(), -20000);
@@ -343,7 +355,7 @@ void DescargaDados(HubContext& hub, const QString& mode, QWidget* focusBack, con
                         QStringLiteral("select recno,valorreal,valorprevisto,documento,cliente,historico from recpag where  Documento=")
                         + db::quote(rows.fieldByName(QStringLiteral("Documento")).asString().trimmed())
                         + QStringLiteral(" and valorprevisto=") + db::sqlNumber(rows.fieldByName(QStringLiteral("ValorPrevisto")).asFloat())
-                        + QStringLiteral(" and datadocumento=")
+                        + QStringLiteral(" and datadocumento<=>")
                         + (rows.fieldByName(QStringLiteral("datadocumento")).isNull()
                                ? QStringLiteral("null")
                                : db::sqlDate(rows.fieldByName(QStringLiteral("datadocumento")).asDate()))
