@@ -199,6 +199,9 @@ bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPro
         }
     } else if (machine == u"SERVIDOR"_s) {
         const Version recorded = versionOf(localValue(networkTable, networkColumn));
+        // The rebuild gate counts the version a workstation recorded on the
+        // network tables too.
+        hub.recordedVersionNumber = std::max<qint64>(hub.recordedVersionNumber, recorded.number);
         if (program.number > MaiorVersaoNumero || forced) {
             if (baseNumber(recorded.base) < baseNumber(program.base) || forced) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -231,6 +234,9 @@ bool TGenericoDb::AtualizaVersao(const QString& modulo, const QString& versaoPro
         MaiorVersaoModulo(hub.ZivaraRede, u"configgr"_s);
         const Version server =
             versionOf(hub.sql().LookupFieldValue(networkTable, hub.ZivaraRede, QString(), QString(), networkColumn));
+        // The network tables are the server's: a program older than what
+        // the server recorded never rebuilds them after its own declarations.
+        hub.recordedVersionNumber = std::max<qint64>({hub.recordedVersionNumber, MaiorVersaoNumero, server.number});
         if (!server.text.isEmpty() && server.text.left(4) != program.text.left(4)) {
             ui::ShowMessageBox(nickname + u", Você está utilizando a versão do grupo ("_s + program.text.left(4)
                                    + u") diferente da Instalada no Servidor que é: ("_s + server.text.left(4)

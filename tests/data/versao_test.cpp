@@ -214,11 +214,17 @@ TEST_F(Versao, ProgramOlderThanTheDatabase)
     EXPECT_FALSE(check(QStringLiteral("4.50.000-110")));
     EXPECT_TRUE(boxShown(QStringLiteral("versão do grupo (4.50) diferente da Instalada no Servidor que é: (4.40)")));
 
-    record(QStringLiteral("4.50.000-120"));
+    // The server alone has the newer version: the workstation is warned, and
+    // its self-repair never rebuilds the server's tables after its older
+    // declarations.
+    record(QStringLiteral("4.50.000-110"));
+    ASSERT_TRUE(serverExec(QStringLiteral("update `%1`.configgr set versaozivarafi='4.50.000-120'").arg(base())));
     ui::MessageBoxScript::clear();
     EXPECT_TRUE(check(QStringLiteral("4.50.000-110")));
     EXPECT_TRUE(boxShown(QStringLiteral("inferior a versão [4.50.000-120")));
     EXPECT_EQ(recorded(QStringLiteral("configgr")), QStringLiteral("4.50.000-120"));
+    EXPECT_EQ(recorded(QStringLiteral("configgrl")), QStringLiteral("4.50.000-110"));
+    EXPECT_FALSE(hub().rebuildGateHolds());
     record(QStringLiteral("4.50.000-110"));
 }
 

@@ -116,6 +116,35 @@ TEST_F(SchemaEngine, AlignsAnExistingTableAndKeepsItsData)
     EXPECT_EQ(h().schema().schemaStatementCount, 0);
 }
 
+// A column wider than declared keeps its size and texts: a stored password
+// hash outgrew the size an older declaration gives. A program older than the
+// databases adds what it declares and drops nothing it does not know.
+TEST_F(SchemaEngine, NeverNarrowsAColumnAndAnOlderProgramDropsNone)
+{
+    const QList<QStringList> wide = {{"Recno", "Int"}, {"Senha", "varchar", "200"}, {"Extra", "varchar", "5"}};
+    ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zestreita"), wide));
+    const QString hash = QString(64, QLatin1Char('a'));
+    ASSERT_TRUE(h().sql().ExecNetworkSql(QStringLiteral("insert into zestreita (senha, extra) values ('%1', 'x')").arg(hash)));
+
+    h().programVersionNumber = 1;
+    h().recordedVersionNumber = 2;
+    const bool older = sync(QStringLiteral("Rede"), QStringLiteral("zestreita"),
+                            {{"Recno", "Int"}, {"Senha", "varchar", "10"}, {"Nova", "char", "1"}});
+    h().programVersionNumber = 0;
+    h().recordedVersionNumber = 0;
+    ASSERT_TRUE(older);
+    EXPECT_EQ(shape(base(), QStringLiteral("zestreita")),
+              (QStringList{QStringLiteral("recno int(11) auto_increment key"), QStringLiteral("senha varchar(200)"),
+                           QStringLiteral("nova char(1)"), QStringLiteral("extra varchar(5)")}));
+
+    // The same program as the databases drops the column it no longer
+    // declares, and still never narrows.
+    ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zestreita"), {{"Recno", "Int"}, {"Senha", "varchar", "10"}}));
+    EXPECT_EQ(shape(base(), QStringLiteral("zestreita")),
+              (QStringList{QStringLiteral("recno int(11) auto_increment key"), QStringLiteral("senha varchar(200)")}));
+    EXPECT_EQ(h().sql().SelectTextNetwork(QStringLiteral("select senha from zestreita")), hash);
+}
+
 TEST_F(SchemaEngine, ColumnRemovedByHandComesBack)
 {
     ASSERT_TRUE(sync(QStringLiteral("Rede"), QStringLiteral("zvolta"), kCliente));

@@ -115,7 +115,9 @@ public:
     bool HasLocalOption(const QString& key) const { return ListaConfigLocal.contains(SettingKey(key).key()); }
 
     // The rebuild gate of the self-repair: a missing table is rebuilt at the
-    // first failure only when the program is not older than the database.
+    // first failure only when the program is not older than the databases
+    // (the highest version recorded on this machine and on the server); a
+    // table is never stripped of columns by an older program.
     qint64 programVersionNumber = 0;
     qint64 recordedVersionNumber = 0;
     bool rebuildGateHolds() const { return programVersionNumber >= recordedVersionNumber; }

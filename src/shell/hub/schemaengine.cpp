@@ -606,11 +606,13 @@ bool SchemaEngine::SyncTableStructure(const QString& selector, const QString& ta
     }
 
     // Columns no longer declared are dropped, with their data (not those of
-    // a table another definition builds too).
+    // a table another definition builds too). A program older than the
+    // databases drops nothing: the columns are a newer version's.
     const bool shared = sharedTables.contains(t) && !side.scratch;
+    const bool newerColumns = !side.scratch && !hub_.rebuildGateHolds();
     QStringList drops;
     for (const ExistingColumn& c : existing.columns) {
-        if (declared.contains(c.name) || shared)
+        if (declared.contains(c.name) || shared || newerColumns)
             continue;
         if (logTable)
             hub_.WriteAuditLog(QStringLiteral("Reestruturação Exclusão"), QStringLiteral("Restruturação Exclusão Campo [") + c.name
@@ -626,13 +628,15 @@ bool SchemaEngine::SyncTableStructure(const QString& selector, const QString& ta
         }
     }
 
-    // Text columns whose declared size differs are changed; their data is kept.
+    // Text columns declared wider are widened; one wider than declared
+    // stays so, since narrowing it would cut the texts it holds.
     QStringList changes;
     for (const ExistingColumn& c : existing.columns) {
         const ColumnDeclaration* d = declared.value(c.name);
         if (!d || c.name == QLatin1String("recno") || !isTextType(d->type))
             continue;
-        if (c.size == declaredSize(d->type, d->size) || (shared && c.size > declaredSize(d->type, d->size)))
+        const int size = declaredSize(d->type, d->size);
+        if (c.size == size || (size > 0 && c.size > size))
             continue;
         if (logTable)
             hub_.WriteAuditLog(QStringLiteral("Reestruturação de Tamanho"), QStringLiteral("Restruturação de tamanho Campo [") + c.name
