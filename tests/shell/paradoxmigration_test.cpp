@@ -208,4 +208,42 @@ TEST_F(ParadoxMigration, AFailedCopyLeavesTableAndFileAsTheyWere)
     }
 }
 
+// A file that cannot take its ".old" name would be copied in again at every
+// run: its rows stay out, the user is told, and once the name is free the
+// rows come in once.
+TEST_F(ParadoxMigration, AFileThatCannotBeRenamedIsNotCopiedIn)
+{
+    const QString table = QStringLiteral("zpdxpreso");
+    auto sync = [&] {
+        h().schema().RegisterColumnDefinition(QStringLiteral("Recno"), QStringLiteral("Int"));
+        h().schema().RegisterColumnDefinition(QStringLiteral("Codigo"), QStringLiteral("varchar"), QStringLiteral("5"));
+        return h().schema().SyncTableStructure(QStringLiteral("Rede"), table);
+    };
+    ASSERT_TRUE(sync());
+    const QString rede = folder(QStringLiteral("rede"));
+    const QString file = rede + QLatin1Char('/') + table + QStringLiteral(".db");
+    writeParadox(file, {{"Codigo", pxfAlpha, 5}}, {{QByteArray("A")}, {QByteArray("B")}});
+    // A folder holding a file where the renamed file would go.
+    const QString blocker = rede + QLatin1Char('/') + table + QStringLiteral(".old");
+    ASSERT_TRUE(QDir().mkpath(blocker));
+    QFile(blocker + QStringLiteral("/x")).open(QIODevice::WriteOnly);
+
+    for (int run = 0; run < 2; ++run) {
+        ui::MessageBoxScript::clear();
+        sync();
+        EXPECT_TRUE(rows(table, QStringLiteral("codigo")).isEmpty()) << run;
+        EXPECT_TRUE(QFileInfo(file).isFile()) << run;
+        ASSERT_FALSE(ui::MessageBoxScript::shown().empty()) << run;
+        EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.contains(QStringLiteral("não foram migrados"))) << run;
+    }
+    EXPECT_EQ(auditCount(QStringLiteral("%") + table + QStringLiteral(".db para ") + table + QStringLiteral("%renomear%")), 2);
+
+    ASSERT_TRUE(QDir(blocker).removeRecursively());
+    sync();
+    sync();
+    EXPECT_EQ(rows(table, QStringLiteral("codigo")), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QFileInfo(blocker).isFile());
+}
+
 } // namespace

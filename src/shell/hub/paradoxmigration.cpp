@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/files.h"
+#include "platform/ui/messagebox.h"
 #include "shell/hub/dazivid.h"
 #include "shell/hub/paradoxreader.h"
 #include "shell/routines/text.h"
@@ -74,11 +75,27 @@ ParadoxMigration MigrateOldParadoxTable(TFormDazivid& hub, const QString& select
     for (const QString& extension : {QStringLiteral(".px"), QStringLiteral(".xg[0-7]"), QStringLiteral(".yg[0-7]")})
         DeleteFilesMatching(folder + QLatin1Char('/') + t + extension);
 
-    outcome = MigrateParadoxTable(hub, file, t, target);
-    if (!outcome.migrated)
-        return outcome;
+    // The file is renamed before the rows are committed: a file that keeps
+    // its name would be copied in again at the next run, its rows doubled.
     const QFileInfo info(file);
-    RenameFileReplacing(file, info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".old"), QStringLiteral("S"));
+    const QString old = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".old");
+    bool renamed = false;
+    outcome = MigrateParadoxTable(hub, file, t, target, [&]() -> QString {
+        renamed = RenameFileReplacing(file, old, QStringLiteral("N"));
+        if (renamed)
+            return {};
+        ui::ShowMessageBox(QStringLiteral("Não foi possível renomear o arquivo (") + file + QStringLiteral(") para (") + old
+                               + QStringLiteral("): os dados de ") + t
+                               + QStringLiteral(" não foram migrados e o arquivo ficou como estava, por favor Verifique."),
+                           QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
+        return QStringLiteral("não foi possível renomear o arquivo para ") + old;
+    });
+    if (!outcome.migrated) {
+        // The rows were not kept: the file goes back for the next run.
+        if (renamed)
+            RenameFileReplacing(old, file, QStringLiteral("S"));
+        return outcome;
+    }
     const QString memo = findNoCase(folder, t + QStringLiteral(".mb"));
     if (!memo.isEmpty())
         RenameFileReplacing(memo, folder + QLatin1Char('/') + QFileInfo(memo).completeBaseName() + QStringLiteral(".mbo"),
@@ -87,7 +104,7 @@ ParadoxMigration MigrateOldParadoxTable(TFormDazivid& hub, const QString& select
 }
 
 ParadoxMigration MigrateParadoxTable(TFormDazivid& hub, const QString& paradoxFile, const QString& table,
-                                     db::Connection& target)
+                                     db::Connection& target, const std::function<QString()>& beforeCommit)
 {
     ParadoxMigration outcome;
     outcome.found = true;
@@ -147,6 +164,14 @@ ParadoxMigration MigrateParadoxTable(TFormDazivid& hub, const QString& paradoxFi
         transaction.rollback();
         outcome.rows = 0;
         return fail(why);
+    }
+    if (beforeCommit) {
+        const QString why = beforeCommit();
+        if (!why.isEmpty()) {
+            transaction.rollback();
+            outcome.rows = 0;
+            return fail(why);
+        }
     }
     if (!transaction.commit()) {
         outcome.rows = 0;

@@ -4,6 +4,7 @@
 // into the MySQL table that the schema engine has just brought into line,
 // and the file is renamed so that the next run leaves it alone.
 #include <QString>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -27,7 +28,9 @@ struct ParadoxMigration {
 // Paradox lock file and the table's index files are deleted, its rows are
 // copied into `table` on `target`, and the file is renamed to ".old" (its
 // memo file ".mb" to ".mbo"). A copy that fails is undone, written to the
-// audit log, and leaves the file in place for the next run.
+// audit log, and leaves the file in place for the next run; so is a copy
+// whose file cannot be renamed (the user is told), since the next run would
+// copy it again.
 ParadoxMigration MigrateOldParadoxTable(TFormDazivid& hub, const QString& selector, const QString& table,
                                         db::Connection& target);
 
@@ -37,7 +40,9 @@ ParadoxMigration MigrateOldParadoxTable(TFormDazivid& hub, const QString& select
 // text columns, texts are read in the file's code page, and a value that
 // does not fit its column is left out of that column only. Progress goes to
 // the hub's `Ordenando` label and `ReparandoProgresso` gauge.
+// `beforeCommit` runs once the rows are copied, inside the transaction; a
+// text it answers (why it failed) undoes the copy.
 ParadoxMigration MigrateParadoxTable(TFormDazivid& hub, const QString& paradoxFile, const QString& table,
-                                     db::Connection& target);
+                                     db::Connection& target, const std::function<QString()>& beforeCommit = {});
 
 } // namespace shell
