@@ -269,6 +269,34 @@ TEST_F(NetworkLocation, WorkstationsReachTheServerOnlyThroughTheirAccount)
     }
 }
 
+// The server machine's new database password goes to its file only once the
+// server took it: refused, the file keeps the password in force, the user is
+// told and the program goes on.
+TEST_F(NetworkLocation, APasswordTheServerRefusesIsNotWritten)
+{
+    TestProgramFolder server;
+    ASSERT_TRUE(serverExec(QStringLiteral("create database `%1`").arg(server.base())));
+    server.writeLocation(QStringLiteral("SERVIDOR IP"));
+    TFormDazivid hub(server.path());
+    ASSERT_TRUE(hub.FormCreate());
+    ASSERT_EQ(hub.setting(QStringLiteral("TipoMicro")), QStringLiteral("SERVIDOR"));
+    ASSERT_TRUE(hub.findChild<QLineEdit*>(QStringLiteral("IpServidor"))->isHidden());
+    const QString file = server.file(QStringLiteral("varsql.ini"));
+    QFile::remove(file);
+    // Root of the server does not log in with what the program holds.
+    hub.ZivaraLocal.password = QStringLiteral("nao-e-esta");
+
+    hub.findChild<QLineEdit*>(QStringLiteral("SenhaBD"))->setText(QStringLiteral("n0va"));
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    EXPECT_NO_THROW(hub.findChild<QPushButton*>(QStringLiteral("BtGravarSenha"))->click());
+    EXPECT_FALSE(ui::programEndRequested());
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 2u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[1].text.contains(QStringLiteral("recusou a nova senha (o acesso das estações)")))
+        << qPrintable(ui::MessageBoxScript::shown()[1].text);
+    hub.ZivaraLocal.password.clear();
+}
+
 TEST_F(NetworkLocation, PasswordFileForms)
 {
     const QString enc = shell::NetworkLocation::EncodeStoredPassword(QStringLiteral("s3gr3d0"));

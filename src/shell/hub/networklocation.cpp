@@ -766,9 +766,17 @@ void NetworkLocation::BtGravarSenhaClick()
         return;
 
     // The file's permission keeps the password; the encoding only keeps it
-    // out of sight.
-    os::writePrivateLines(os::findFileNoCase(hub_.programFolder(), QStringLiteral("varsql.ini")),
-                          {QStringLiteral("senha:") + EncodeStoredPassword(password)});
+    // out of sight. It is written once the server took the password: a file
+    // ahead of the server would lock the next start out.
+    const QString file = os::findFileNoCase(hub_.programFolder(), QStringLiteral("varsql.ini"));
+    auto writeFile = [&] {
+        if (os::writePrivateLines(file, {QStringLiteral("senha:") + EncodeStoredPassword(password)}))
+            return true;
+        ui::ShowMessageBox(nickname + QStringLiteral(", não foi possível gravar a senha no arquivo ") + file
+                               + QStringLiteral(", por favor Verifique."),
+                           QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
+        return false;
+    };
 
     // On the machine that holds the database server, root's accounts of this
     // machine and the workstations' account take the password (root is never
@@ -777,18 +785,37 @@ void NetworkLocation::BtGravarSenhaClick()
     if (IpServidor->isHidden()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         hub_.ShowStatusPanel(QStringLiteral("Grant"));
-        if (cfg::get(hub_.settings, cfg::TipoMicro) == QLatin1String("SERVIDOR"))
-            openToWorkstations(password);
+        const bool workstations = cfg::get(hub_.settings, cfg::TipoMicro) == QLatin1String("SERVIDOR");
+        QString refused;
+        if (workstations && !openToWorkstations(password))
+            refused = QStringLiteral("o acesso das estações");
         db::LocalServer server(hub_.programFolder(), hub_.ZivaraLocal.port);
         // Root keeps a password of its own where it has one.
-        if (server.rootPassword().isEmpty() && !server.setRootPassword(hub_.ZivaraLocal.password, password))
+        if (refused.isEmpty() && server.rootPassword().isEmpty() && !server.setRootPassword(hub_.ZivaraLocal.password, password)) {
             // The password itself stays out of the audit log.
             hub_.WriteAuditLog(QStringLiteral("Executa Sql Local"), QStringLiteral("senha do root") + QStringLiteral("\r\n") + server.lastError());
+            refused = QStringLiteral("a senha do root");
+            // The workstations keep the password root still has.
+            if (workstations)
+                openToWorkstations(hub_.ZivaraLocal.password);
+        }
+        if (!refused.isEmpty()) {
+            hub_.ShowStatusPanel(QString());
+            QApplication::restoreOverrideCursor();
+            ui::ShowMessageBox(nickname + QStringLiteral(", o Banco de Dados recusou a nova senha (") + refused
+                                   + QStringLiteral("): a senha anterior continua valendo e o Sistema não será desligado. "
+                                                    "Veja o Log do Sistema."),
+                               QStringLiteral("Atenção"), QStringLiteral("ERRO"), 0, ui::clRed);
+            return;
+        }
+        writeFile();
         hub_.closeHubWindow();
         hub_.ShowStatusPanel(QStringLiteral("Stop no Banco de Dados"));
         db::LocalServer(hub_.programFolder(), hub_.ZivaraLocal.port).stop();
         hub_.ShowStatusPanel(QString());
         QApplication::restoreOverrideCursor();
+    } else if (!writeFile()) {
+        return;
     }
     ui::endProgram(0);
 }
