@@ -143,6 +143,18 @@ QString documentCondition(const QString& number)
            + u" or Documento like "_s + db::quote(e + u"/%"_s) + u")"_s;
 }
 
+QString documentNumberBefore(const QString& documento, int k)
+{
+    if (k <= 0)
+        return documento;
+    // Both marks as "-", so that one SUBSTRING_INDEX finds the k-th; the
+    // number is then cut from the text as written.
+    const QString marks = u"replace("_s + documento + u",'/','-')"_s;
+    const QString n = QString::number(k);
+    return u"if(char_length("_s + marks + u")-char_length(replace("_s + marks + u",'-',''))>="_s + n + u",left("_s
+           + documento + u",char_length(substring_index("_s + marks + u",'-',"_s + n + u"))),'')"_s;
+}
+
 QString documentOrInvoiceCondition(const QString& number, const QString& invoice)
 {
     QStringList either;

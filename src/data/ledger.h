@@ -102,6 +102,12 @@ QString instalmentsPattern(QStringView origin);
 // service order): its number alone or followed by "-" or "/", never
 // another's whose number begins with it ("12" takes "12-F01", not "120").
 QString documentCondition(const QString& number);
+// The same rule the other way, for a join on a column: the number a row of
+// `documento` (an SQL expression) is of when the number ends before its
+// k-th "-" or "/" (k from 1), empty when it has fewer; k = 0 is the whole
+// text. A row is of a number of documentCondition's exactly when one of
+// these is that number.
+QString documentNumberBefore(const QString& documento, int k);
 // The rows of a document under its own number or, when it has one, its
 // invoice's (blank numbers are left out; both blank match nothing).
 QString documentOrInvoiceCondition(const QString& number, const QString& invoice);

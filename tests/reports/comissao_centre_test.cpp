@@ -113,17 +113,18 @@ protected:
         return out;
     }
     static void sale(const QString& numero, const QString& tipo, const QString& vendedor, double total, double comissao,
-                     double vlComissao, const QString& data = u"2007-03-10"_s)
+                     double vlComissao, const QString& data = u"2007-03-10"_s, const QString& empresa = u"LOJA"_s)
     {
         serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,Comissao,VlComissao,NF) values "
-                   u"('LOJA','%2','%3','%4','%5','ACME',%6,%7,%8,'')"_s.arg(base(), numero, data, tipo, vendedor)
+                   u"('%9','%2','%3','%4','%5','ACME',%6,%7,%8,'')"_s.arg(base(), numero, data, tipo, vendedor)
                        .arg(total)
                        .arg(comissao)
-                       .arg(vlComissao));
+                       .arg(vlComissao)
+                       .arg(empresa));
         serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao,Data) "
-                   u"values ('LOJA','%2','P1','PNEU',1,%3,'',0,0,'%4')"_s.arg(base(), numero)
+                   u"values ('%5','%2','P1','PNEU',1,%3,'',0,0,'%4')"_s.arg(base(), numero)
                        .arg(total)
-                       .arg(data));
+                       .arg(data, empresa));
     }
 
     // The run on the customers' payments of March 2007.
@@ -537,6 +538,96 @@ TEST_F(ComissaoCentre, APaymentPaysEachSalespersonOfTheDocument)
     paymentsRun();
     ASSERT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
     EXPECT_EQ(earnedBySeller(), (QStringList{u"ANA 30,00"_s, u"BIA 20,00"_s}));
+}
+
+// A payment's bill number holds its sale's whole number, whatever its
+// length or marks: "12-F01" is sale 12's (not 120's), "1000000-1/1" sale
+// 1000000's, "VN-1-F01" the forecourt sale VN-1's.
+TEST_F(ComissaoCentre, APaymentFindsItsSaleByTheWholeNumber)
+{
+    sale(u"12"_s, u"1"_s, u"ANA"_s, 600, 3, 0);
+    sale(u"120"_s, u"1"_s, u"BIA"_s, 600, 10, 0);
+    sale(u"1000000"_s, u"1"_s, u"CAIO"_s, 1000, 5, 0);
+    sale(u"VN-1"_s, u"1"_s, u"DUDA"_s, 100, 10, 0);
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','12-F01','ACME','2007-03-20',200,'NORMAL'),"
+               u"('LOJA','4','1000000-1/1','ACME','2007-03-20',100,'NORMAL'),"
+               u"('LOJA','4','VN-1-F01','ACME','2007-03-20',50,'NORMAL')"_s.arg(base()));
+    paymentsRun();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
+    EXPECT_EQ(earnedBySeller(), (QStringList{u"ANA 6,00"_s, u"CAIO 5,00"_s, u"DUDA 5,00"_s}));
+}
+
+// The function chosen narrows the payables as it narrows the report: a
+// mechanic left out of a salespeople's run is posted nothing.
+TEST_F(ComissaoCentre, TheFunctionChosenNarrowsThePayablesToo)
+{
+    serverExec(u"insert into %1.vendedor (Nome,Tipo) values ('ANA','VENDEDOR'),('CAIO','MECÂNICO')"_s.arg(base()));
+    sale(u"000100"_s, u"1"_s, u"ANA"_s, 1000, 1, 0);
+    sale(u"000101"_s, u"1"_s, u"CAIO"_s, 1000, 2, 0);
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','000100-1/1','ACME','2007-03-20',1000,'NORMAL'),"
+               u"('LOJA','4','000101-1/1','ACME','2007-03-20',1000,'NORMAL')"_s.arg(base()));
+    auto* funcao = c<QComboBox>(u"CbFuncao"_s);
+    funcao->addItems({u"MECÂNICO"_s, u"VENDEDOR"_s});
+    choose(u"Em Função do Pagamento dos Clientes"_s);
+    funcao->setFocus();
+    QTest::keyClick(funcao, Qt::Key_End);
+    ASSERT_EQ(funcao->currentText(), u"VENDEDOR"_s);
+    askPayables();
+    paymentsRun();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
+    EXPECT_EQ(earnedBySeller(), QStringList{u"ANA 10,00"_s});
+    EXPECT_EQ(rows(u"select cliente,valorprevisto+0 from %1.recpag where tipo='5'"_s.arg(base()), 2),
+              (QList<QStringList>{{u"ANA"_s, u"10"_s}}));
+}
+
+// The company typed narrows the sales-profit run to its own sales, as its
+// caption says.
+TEST_F(ComissaoCentre, SalesProfitOfTheCompanyTyped)
+{
+    sale(u"000012"_s, u"1"_s, u"ANA"_s, 300, 10, 0);
+    sale(u"000013"_s, u"1"_s, u"BIA"_s, 300, 10, 0, u"2007-03-10"_s, u"FILIAL"_s);
+    serverExec(u"insert into %1.estoque (Empresa,Codigo,PrecoCompra,PrecoCusto) values ('LOJA','P1',60,60),"
+               u"('FILIAL','P1',60,60)"_s.arg(base()));
+    choose(u"Em Função da Margem de Lucro das Vendas"_s);
+    siga();
+    ASSERT_EQ(tab_->ran, u"RelComissaoLucro"_s);
+    ASSERT_EQ(earnedBySeller(), (QStringList{u"ANA 24,00"_s, u"BIA 24,00"_s}));
+    for (QDialog* preview : printing::openPreviews())
+        delete preview;
+    type(u"EmpresaComissao"_s, u"LOJA"_s);
+    siga();
+    EXPECT_EQ(earnedBySeller(), QStringList{u"ANA 24,00"_s});
+}
+
+// A sale of 1.000,00 paid in two halves: the person's group sums its value
+// and margin once, not once a payment, and the synthetic report's sales are
+// the 1.000,00 paid, not the two halves' percentages.
+TEST_F(ComissaoCentre, MarginReportsSumEachSaleOnce)
+{
+    sale(u"000010"_s, u"1"_s, u"ANA"_s, 1000, 5, 0);
+    serverExec(u"insert into %1.estoque (Empresa,Codigo,PrecoCompra,PrecoCusto) values ('LOJA','P1',600,600)"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','000010-1/2','2007-03-10',500,'NORMAL'),('LOJA','4','000010-2/2','2007-03-12',500,'NORMAL')"_s
+                   .arg(base()));
+    choose(u"Em Função do Pagamento do Cliente e Margem de Lucro das Vendas"_s);
+    siga();
+    ASSERT_EQ(tab_->ran, u"RelComissaoLucroRecPag"_s);
+    ASSERT_TRUE(tab_->lastReport);
+    QString text = tab_->lastReport->text();
+    EXPECT_EQ(text.count(u"1.000,00"_s), 1) << text.toStdString();  // the group's value (its rows are cut short)
+    EXPECT_FALSE(text.contains(u"2.000,00"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"800,00"_s)) << text.toStdString();
+    for (QDialog* preview : printing::openPreviews())
+        delete preview;
+
+    tick(u"CkComissaoSintetica"_s);
+    siga();
+    ASSERT_TRUE(tab_->lastReport);
+    text = tab_->lastReport->text();
+    EXPECT_TRUE(text.contains(u"1.000,00"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"20,00"_s)) << text.toStdString();
 }
 
 // A payment of bill 000001-F01 earns the commission of its own document:

@@ -66,8 +66,7 @@ SalesResult runSales(const ComHeader& h, const std::vector<ComLine>& lines, Sale
 } // namespace
 
 // The document's own commission: its amount on the total less the lines'
-// IPI, negative for a customer return, none for a return without a stored
-// value.
+// IPI, negative for a customer return, with a stored value or without.
 TEST(ComissaoRules, DocumentCommissionBySignAndIpi)
 {
     struct Case {
@@ -79,7 +78,7 @@ TEST(ComissaoRules, DocumentCommissionBySignAndIpi)
     } cases[] = {
         {"sale", sale(1000, 5, 50), 0, 1, 1000, 50},
         {"return", sale(1000, 5, 50, u"7"_s), 0, 1, -1000, -50},
-        {"return without stored value", sale(1000, 5, 0, u"7"_s), 0, 0, 0, 0},
+        {"return without stored value", sale(1000, 5, 0, u"7"_s), 0, 1, -1000, -50},
         {"IPI in the lines", sale(1100, 5, 50), 100, 1, 1000, 50},
         {"customer order", sale(1000, 5, 50, u"6"_s), 0, 1, 1000, 50},
     };
@@ -134,13 +133,41 @@ TEST(ComissaoRules, LineCommissionGoodsAndServices)
     EXPECT_DOUBLE_EQ(r.totals[0].apagar, 30);
     EXPECT_DOUBLE_EQ(r.totals[0].vendas, 600);
 
-    // A return pays back only a stored value.
-    const ComHeader ret = sale(100, 0, 0, u"7"_s);
-    r = runSales(ret, {line(100, u"BIA"_s, 2, 2)});
-    ASSERT_EQ(r.rows.size(), 1u);
-    EXPECT_DOUBLE_EQ(r.rows[0].apagar, -2);
-    EXPECT_DOUBLE_EQ(r.rows[0].pago, -100);
-    EXPECT_TRUE(runSales(ret, {line(100, u"BIA"_s, 2)}).rows.empty());
+    // A return takes back what its sale earned: the stored value, else the
+    // percentage of the line (200,00 at 3 % earned 6,00); a line of no
+    // commission gives nothing back.
+    struct Return {
+        ComLine l;
+        size_t rows;
+        double apagar;
+    } returns[] = {{line(100, u"BIA"_s, 2, 2), 1, -2}, {line(200, u"BIA"_s, 3), 1, -6}, {line(200, u"BIA"_s), 0, 0}};
+    for (const Return& c : returns) {
+        r = runSales(sale(c.l.total, 0, 0, u"7"_s), {c.l});
+        ASSERT_EQ(r.rows.size(), c.rows) << c.l.total;
+        if (!c.rows)
+            continue;
+        EXPECT_DOUBLE_EQ(r.rows[0].apagar, c.apagar) << c.l.total;
+        EXPECT_DOUBLE_EQ(r.rows[0].pago, -c.l.total);
+        ASSERT_EQ(r.totals.size(), 1u);
+        EXPECT_DOUBLE_EQ(r.totals[0].apagar, c.apagar);
+    }
+}
+
+// A stored amount keeps the four places of its column (a service charge
+// split among waiters stores 0,765): each row is the money printed, so the
+// person's total is their sum, 0,77 + 0,77 = 1,54.
+TEST(ComissaoRules, StoredAmountsAreRoundedAsPrinted)
+{
+    for (const QString& kind : {u"Produto"_s, u"Serviço"_s}) {
+        const SalesResult r =
+            runSales(sale(20, 0, 0), {line(10, u"BIA"_s, 7.65, 0.765), line(10, u"BIA"_s, 7.65, 0.765, u"P2"_s)}, {},
+                     productsOfType(kind));
+        ASSERT_EQ(r.rows.size(), 2u);
+        for (const ComRow& row : r.rows)
+            EXPECT_DOUBLE_EQ(row.apagar + row.apagarServico, 0.77) << kind.toStdString();
+        ASSERT_EQ(r.totals.size(), 1u);
+        EXPECT_DOUBLE_EQ(r.totals[0].apagar, 1.54) << kind.toStdString();
+    }
 }
 
 // A line struck out of the sale (cancelled on the printer, removed from a
@@ -358,6 +385,18 @@ TEST(ComissaoRules, MarginOnAPayment)
     EXPECT_DOUBLE_EQ(r.comissao, 2.5);  // margin 50 of rate 5
     marginPaymentRow(0, 0, 0, 100, 5, r);
     EXPECT_DOUBLE_EQ(r.apagar, 0);
+
+    // The person's sales are the money paid, not the shares: a sale of
+    // 1.000,00 paid 500,00 + 500,00 sold 1.000,00.
+    std::vector<ComRow> paid(2);
+    for (ComRow& row : paid) {
+        row.vendedor = u"ANA"_s;
+        marginPaymentRow(1000, 600, 0, 500, 5, row);
+    }
+    const std::vector<ComTotal> totals = sumByPerson(paid);
+    ASSERT_EQ(totals.size(), 1u);
+    EXPECT_DOUBLE_EQ(totals[0].vendas, 1000);
+    EXPECT_DOUBLE_EQ(totals[0].apagar, 20);
 
     EXPECT_TRUE(marginSalesKind(u"0"_s));
     EXPECT_FALSE(marginSalesKind(u"C"_s));  // a letter kind is not a service order

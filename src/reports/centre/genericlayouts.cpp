@@ -139,7 +139,9 @@ std::vector<GenericLayout> buildLayouts()
                          grouped(s, title, ctx);
                          s.third = financialCaption(ctx, false);
                          s.footer = {{kAceite, {}, 1, 0, false}, {u"Totais"_s, {}, 350, 0, false},
-                                     {{}, u"corrigido"_s, 410, 34, false}, {{}, u"servicos"_s, 480, 34, false},
+                                     // A document's value and margin are on each of its payments.
+                                     {{}, u"corrigido"_s, 410, 34, false, u"codigo"_s},
+                                     {{}, u"servicos"_s, 480, 34, false, u"codigo"_s},
                                      {{}, u"totalpagar"_s, 565, 70, false}, {{}, u"apagar"_s, 710, 34, false}};
                      });
     };

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -237,6 +238,7 @@ std::shared_ptr<report::BandedReport> layOutGeneric(shell::HubContext& hub, TRel
         // sums over the group's lines, each at its place.
         auto partial = std::make_shared<std::vector<double>>();
         QStringList summed;
+        QStringList summedOnceBy;
         form.Rodape.scale = report::kPixel;
         form.Rodape.height = 18;
         for (const FooterItem& f : sheet.footer) {
@@ -271,6 +273,7 @@ std::shared_ptr<report::BandedReport> layOutGeneric(shell::HubContext& hub, TRel
                 } else {
                     b.name = u"SomaParcial"_s + QString::number(summed.size() + 1);
                     summed << f.field;
+                    summedOnceBy << f.onceBy;
                 }
             }
             form.Rodape.fields.push_back(b);
@@ -294,16 +297,25 @@ std::shared_ptr<report::BandedReport> layOutGeneric(shell::HubContext& hub, TRel
             form.SomaLabel = sheet.sumLabels;
         const QString master = sheet.master;
         db::Query& lines = rowsOf(sheet.dataset);
-        return form.PrGenerico02(rowsOf(master), lines, [&data, &lines, master, partial, summed](db::Query&) {
+        return form.PrGenerico02(rowsOf(master), lines, [&data, &lines, master, partial, summed, summedOnceBy](db::Query&) {
             // Each group prints its own rows, selected by its key, whether
             // the template or the report links master and detail.
             data.RelacaoImpressao(master);
             // The group's partial sums, for its footer.
             partial->assign(size_t(summed.size()), 0.0);
+            std::vector<QSet<QString>> met(size_t(summed.size()));
             if (lines.isOpen())
                 for (lines.first(); !lines.eof(); lines.next())
-                    for (int i = 0; i < summed.size(); ++i)
+                    for (int i = 0; i < summed.size(); ++i) {
+                        const QString& by = summedOnceBy[i];
+                        if (!by.isEmpty()) {
+                            const QString value = lines.textOf(by);
+                            if (met[size_t(i)].contains(value))
+                                continue;
+                            met[size_t(i)].insert(value);
+                        }
                         (*partial)[size_t(i)] += lines.numberOf(summed[i]);
+                    }
         });
     }
     if (sheet.code == u"2"_s) {

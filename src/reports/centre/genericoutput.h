@@ -97,6 +97,10 @@ struct FooterItem {
     double left = 0;
     double width = 0;
     bool master = false;
+    // A field whose lines of one value carry the same amount (a document's
+    // total on each of its payments): the amount is summed once for each
+    // value.
+    QString onceBy;
 };
 
 // The generic template as the layouts leave it, before it is laid out.

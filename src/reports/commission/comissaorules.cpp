@@ -99,9 +99,9 @@ void documentRow(const ComHeader& h, const std::vector<ComLine>& lines, const Sa
     double ipi = 0;
     for (const ComLine& l : lines)
         ipi += l.vlIpi;
+    // A return takes back what its sale earned, by the stored amount or by
+    // the percentage alike.
     const bool isReturn = h.tipo == kReturn;
-    if (isReturn && !(h.vlComissao > 0))
-        return;
     people.addDiscount(h.vendedor, h.descontoTotal);
     ComRow r;
     r.vendedor = h.vendedor;
@@ -211,11 +211,13 @@ void plainLines(const ComHeader& h, const std::vector<ComLine>& lines, const Sal
         const bool goods = type == kProduto;
         const double share = h.descontoTotal > 0 ? discountShare(h, l.total) : 0;
         if (isReturn) {
-            if (!(l.vlComissao > 0))
+            // What the sale paid is taken back: its stored amount, else its
+            // percentage of the line, as the sale earned it.
+            if (!(l.vlComissao > 0) && !(l.comissao > 0))
                 continue;
             people.ensure(l.vendedor);
             ComRow r = lineRow(h, l, l.vendedor);
-            r.apagar = -l.vlComissao;
+            r.apagar = l.vlComissao > 0 ? -l.vlComissao : -roundHalfUp(l.comissao * l.total / 100, o.decimals);
             r.pago = -l.total;
             r.cliente = h.cliente;
             r.comissao = l.comissao;
@@ -298,6 +300,11 @@ void closeSales(std::vector<ComRow>& rows, ComPeople& people, const SalesClosing
         ComTotal* t = people.find(r.vendedor);
         if (r.comissao > 0 && r.desconto == 0 && r.apagar == 0)
             r.apagar = roundHalfUp(r.comissao * r.pago / 100, c.decimals);
+        // A stored amount keeps the four places of its column (a split
+        // service charge writes 0,765): each row is money as it is printed,
+        // so that the total and the payable are the sum of the rows.
+        r.apagar = roundHalfUp(r.apagar, c.decimals);
+        r.apagarServico = roundHalfUp(r.apagarServico, c.decimals);
         t->vendas += r.pago + r.servicos;
         t->apagar += r.apagar + r.apagarServico;
     }
@@ -329,7 +336,7 @@ std::vector<ComTotal> sumByPerson(const std::vector<ComRow>& rows)
     for (const ComRow& r : rows) {
         ComTotal& t = byName[r.vendedor];
         t.vendedor = r.vendedor;
-        t.vendas += r.pago;
+        t.vendas += r.amountPaid.value_or(r.pago);
         t.apagar += r.apagar;
     }
     std::vector<ComTotal> out;
@@ -363,6 +370,7 @@ void marginPaymentRow(double total, double cost, double ipi, double paid, double
     row.corrigido = total;
     row.comissaoServico = documentRate;
     row.pago = total > 0 ? paid / total * 100 : paid;
+    row.amountPaid = paid;
     row.totalPagar = row.servicos * row.pago / 100;
 }
 

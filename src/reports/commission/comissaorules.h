@@ -34,6 +34,9 @@ struct ComRow {
     QDate dataVencimento;
     double apagar = 0, pago = 0, comissao = 0, desconto = 0, servicos = 0, comissaoServico = 0, apagarServico = 0,
            corrigido = 0, totalPagar = 0;
+    // The money the customer paid, for a row whose `pago` is the share of
+    // the document paid (a percentage): the person's sales total sums this.
+    std::optional<double> amountPaid;
 };
 
 // A person total, a row of `totanali`.
@@ -105,7 +108,8 @@ void serviceChargeRows(const ComHeader& h, const std::vector<ComLine>& lines, co
                        ComPeople& people, std::vector<ComRow>& out);
 
 // The totals of the runs that do not round: per person, in name order,
-// `vendas` the sum of `pago`, `apagar` the sum of `apagar`.
+// `vendas` the sum of the money paid (`amountPaid`, else `pago`), `apagar`
+// the sum of `apagar`.
 std::vector<ComTotal> sumByPerson(const std::vector<ComRow>& rows);
 
 // A margin band of `margem`.
@@ -118,8 +122,8 @@ struct MarginBand {
 double commissionForMargin(double cost, double price, const std::vector<MarginBand>& bands);
 
 // A payment of a commissioned document under its margin: T total, C cost,
-// I IPI, P the amount paid. The row's person, document, date and reference
-// are the caller's.
+// I IPI, P the amount paid (`pago` is the share of T it pays, in percent).
+// The row's person, document, date and reference are the caller's.
 void marginPaymentRow(double total, double cost, double ipi, double paid, double documentRate, ComRow& row);
 
 // The kinds of document the margin on payments reads ("1", "0", "6"),

@@ -567,12 +567,8 @@ void ComissaoTab::closeRun(std::vector<ComRow>& rows, const QString& historico, 
         r.apagar = roundHalfUp(r.apagar, shell::MoneyDecimals());
     std::vector<ComTotal> totals = sumByPerson(rows);
     centre_.setSteps(5, 7);
-    bool postedOk = true;
-    if (ticked(u"GeraConta"_s)) {
-        std::erase_if(totals, [](const ComTotal& t) { return t.apagar == 0; });
-        postedOk = postPayables(totals, historico, companyFromRegister);
-    }
-    centre_.DuracaoRelatorio();
+    // The people of another function are out of the run before anything is
+    // posted: a person the report leaves out is owed nothing by it.
     const QString funcao = text(u"CbFuncao"_s);
     if (functionFilter && !funcao.isEmpty()) {
         db::Query q(&hub_.ZivaraRede);
@@ -585,6 +581,12 @@ void ComissaoTab::closeRun(std::vector<ComRow>& rows, const QString& historico, 
         std::erase_if(totals, [&](const ComTotal& t) { return drop.contains(t.vendedor); });
         std::erase_if(rows, [&](const ComRow& r) { return drop.contains(r.vendedor); });
     }
+    bool postedOk = true;
+    if (ticked(u"GeraConta"_s)) {
+        std::erase_if(totals, [](const ComTotal& t) { return t.apagar == 0; });
+        postedOk = postPayables(totals, historico, companyFromRegister);
+    }
+    centre_.DuracaoRelatorio();
     writeTables(rows, totals);
     centre_.setSteps(6, 7);
     openResults(u" order by Vendedor"_s);
@@ -813,7 +815,8 @@ void ComissaoTab::RelComissaoLucro()
                                 + text(u"VencimentoGerar"_s) + u")"_s
                           : u"(Período Venda "_s + inicio + u" até "_s + fim + u") (Período Pagamento Cliente de "_s
                                 + text(u"InicioGerarFinanceiro"_s) + u" até "_s + text(u"FimGerarFinanceiro"_s) + u")"_s;
-    if (!text(u"EmpresaComissao"_s).trimmed().isEmpty())
+    const QString empresa = text(u"EmpresaComissao"_s).trimmed();
+    if (!empresa.isEmpty())
         caption = u"(Empresa="_s + text(u"EmpresaComissao"_s) + u") "_s + caption;
     std::vector<ComRow> rows;
     db::Query heads(&hub_.ZivaraRede);
@@ -827,6 +830,8 @@ void ComissaoTab::RelComissaoLucro()
         centre_.setSteps(++step, 7);
         QString sql = u"select * from "_s + headTable + u" where "_s + data::kindIn({data::MovementKind::Venda}) + u" and Comissao>0 and Data>="_s + comSqlDate(inicio)
                       + u" and Data<="_s + comSqlDate(fim);
+        if (!empresa.isEmpty())
+            sql += u" and Empresa="_s + db::quote(empresa);
         if (!openHeads(hub_, heads, sql, employee))
             continue;
         for (heads.first(); !heads.eof(); heads.next()) {
@@ -863,6 +868,33 @@ void ComissaoTab::RelComissaoLucro()
 }
 
 namespace {
+
+// How far into a payment's bill number its document's number is looked
+// for: the bill's whole number, then the numbers before each of its first
+// marks, the longest first.
+constexpr int kPaymentNumberMarks = 4;
+
+QString paymentNumberColumn(int k) { return k == 0 ? u"Documento"_s : u"Numero"_s + QString::number(k); }
+
+// The columns of the payments' table holding the numbers its document may
+// have, in the order they are tried.
+QStringList paymentNumberColumns()
+{
+    QStringList columns{paymentNumberColumn(0)};
+    for (int k = kPaymentNumberMarks; k >= 1; --k)
+        columns << paymentNumberColumn(k);
+    return columns;
+}
+
+// Those columns as the payments' select makes them.
+QString paymentNumbers()
+{
+    QString select;
+    for (int k = 1; k <= kPaymentNumberMarks; ++k)
+        select += u"cast("_s + data::ledger::documentNumberBefore(u"Documento"_s, k) + u" as char(30)) as "_s
+                  + paymentNumberColumn(k) + u","_s;
+    return select;
+}
 
 // The payments of a document in the payment period.
 QString comPaymentsSql(const QString& match, const QString& empresa, const QString& inicio, const QString& fim)
@@ -927,8 +959,13 @@ void ComissaoTab::marginRows(const ComHeader& h, double cost, double ipi, const 
                                                         + data::ledger::documentCondition(h.numero) + u")"_s,
                                                     empresa, inicio, fim),
                                      false);
+    // The document's rows share a code of their own in the run (the rows
+    // before them are as many as no other document's): the report sums the
+    // document's total and margin, repeated on each payment, once.
+    const QString document = QString::number(rows.size());
     for (pays.first(); pays.isOpen() && !pays.eof(); pays.next()) {
         ComRow r;
+        r.codigo = document;
         r.vendedor = h.vendedor;
         r.documento = pays.textOf(u"Documento"_s);
         r.dataVencimento = pays.fieldByName(u"DataPagamento"_s).asDate();
@@ -1033,9 +1070,8 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
     RunTables& run = centre_.run();
     const QString S = run.createAs(
         u"compag"_s,
-        u"select Documento,DataPagamento,ValorReal,Empresa,coalesce(Cliente,'') as Pagador,"
-        u"if(substring(Documento,7,1)='-' or substring(Documento,7,1)=' ',substring(Documento,1,6),"
-        u"substring(Documento,1,14)) as Numero,"
+        u"select Documento,DataPagamento,ValorReal,Empresa,coalesce(Cliente,'') as Pagador,"_s
+            + paymentNumbers() +
         u"0 as Anexado,cast('' as char(10)) as Origem,cast('' as char(60)) as Vendedor,cast('' as char(30)) as DocNumero,"
         u"cast(0 as decimal(16,4)) as Total,cast(0 as decimal(16,4)) as Comissao,cast('' as char(60)) as Cliente,"
         u"cast('' as char(25)) as NF,cast('' as char(25)) as Cupom,cast('' as char(60)) as Descricao,"
@@ -1068,21 +1104,25 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
     // Matching to documents: by number first, then by invoice for what is
     // left; a payment is of a document of its own company and customer
     // alone (another company's sale or a service order of the same number
-    // is not its document), and keeps the first document it meets.
+    // is not its document), and keeps the first document it meets: the one
+    // of its whole number, else of the longest number its bill's number
+    // begins with ("12-F01" is sale 12's, "000020-1/3" sale 000020's), as
+    // the ledger reads a document's rows.
     int step = 0;
     for (const auto& [headTable, lineTable] : tables) {
         const QString T = QString::fromLatin1(headTable);
         centre_.MudaTitulo(u"Gerando Comissões ["_s + T + u"]"_s);
         centre_.setSteps(++step, 14);
         for (const QString& by : {u"numero"_s, u"nf"_s})
-            hub_.sql().ExecNetworkSql(
-                u"update "_s + S + u" s inner join "_s + T + u" t on s.Numero=t."_s + by
-                + u" and s.Empresa=t.empresa and s.Pagador=coalesce(t.cliente,'')"_s
-                + u" set s.Anexado=1,s.Origem="_s + db::quote(T)
-                + u",s.Vendedor=coalesce(t.vendedor,''),s.DocNumero=t.numero,s.Total=coalesce(t.total,0),"
-                  u"s.Comissao=coalesce(t.comissao,0),s.Cliente=coalesce(t.cliente,''),s.NF=coalesce(t.nf,''),"
-                  u"s.Cupom=coalesce(t.CupomFiscal,'') where s.Anexado=0 and t."_s
-                + by + u"<>''"_s + period(u"t.Data"_s));
+            for (const QString& number : paymentNumberColumns())
+                hub_.sql().ExecNetworkSql(
+                    u"update "_s + S + u" s inner join "_s + T + u" t on s."_s + number + u"=t."_s + by
+                    + u" and s.Empresa=t.empresa and s.Pagador=coalesce(t.cliente,'')"_s
+                    + u" set s.Anexado=1,s.Origem="_s + db::quote(T)
+                    + u",s.Vendedor=coalesce(t.vendedor,''),s.DocNumero=t.numero,s.Total=coalesce(t.total,0),"
+                      u"s.Comissao=coalesce(t.comissao,0),s.Cliente=coalesce(t.cliente,''),s.NF=coalesce(t.nf,''),"
+                      u"s.Cupom=coalesce(t.CupomFiscal,'') where s.Anexado=0 and s."_s
+                    + number + u"<>'' and t."_s + by + u"<>''"_s + period(u"t.Data"_s));
     }
     hub_.sql().ExecNetworkSql(u"delete from "_s + S + u" where Anexado=0"_s);
     std::vector<ComRow> rows;
