@@ -4,6 +4,7 @@
 #include "boxanswers.h"
 #include "hubtest.h"
 #include "reportshots.h"
+#include "statementlog.h"
 #include "platform/db/query.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
@@ -628,6 +629,67 @@ TEST_F(ComissaoCentre, MarginReportsSumEachSaleOnce)
     text = tab_->lastReport->text();
     EXPECT_TRUE(text.contains(u"1.000,00"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"20,00"_s)) << text.toStdString();
+}
+
+// A read or a match the server refuses ends the run with the table named:
+// no report and no payable made of what was left, and "Criar" stays ticked
+// for another try.
+TEST_F(ComissaoCentre, ATableRefusedEndsTheRunBeforeAnythingIsPosted)
+{
+    struct Case {
+        const char* type;
+        const char* starting;
+        const char* table;
+        const char* column;
+        const char* told;
+    } cases[] = {
+        {"Baseado nas Vendas / O.S. / Pedido / Ordem de Produção", "select * from vendadet", "vendadet", "Numero",
+         "Não foi possível ler a tabela (vendadet) do servidor"},
+        {"Em Função do Pagamento dos Clientes", "update", "venda", "nf",
+         "Não foi possível gravar a tabela (compag) do servidor"},
+        {"Em Função do Pagamento do Cliente e Margem de Lucro das Vendas", "select sum(ValorPrevisto)", "recpag",
+         "ValorPrevisto", "Não foi possível ler a tabela (recpag) do servidor"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        for (const char* t : {"venda", "vendadet", "recpag"})
+            serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t)));
+        sale(u"000001"_s, u"1"_s, u"ANA"_s, 1000, 5, 50);
+        serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
+                   u"('LOJA','4','000001-1/1','ACME','2007-03-12',1000,'NORMAL')"_s.arg(base()));
+        choose(QString::fromUtf8(k.type));
+        if (!c<QCheckBox>(u"GeraConta"_s)->isChecked())
+            askPayables();
+        BoxAnswers boxes;
+        {
+            const FailingRead failing(hub().ZivaraRede, QString::fromLatin1(k.starting), QString::fromLatin1(k.table),
+                                      QString::fromLatin1(k.column));
+            siga();
+            EXPECT_GT(failing.reached, 0);
+        }
+        EXPECT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.value(0).startsWith(QString::fromUtf8(k.told))) << boxes.texts.join(u'\n').toStdString();
+        EXPECT_FALSE(tab_->lastReport);
+        EXPECT_TRUE(rows(u"select * from %1.recpag where tipo='5'"_s.arg(base()), 1).isEmpty());
+        EXPECT_TRUE(c<QCheckBox>(u"GeraConta"_s)->isChecked());
+    }
+}
+
+// "Ana" and "ANA" are one person to the server: one total and one payable
+// of both sales, printed with the rows of both.
+TEST_F(ComissaoCentre, OnePersonUnderTwoSpellingsHasOneTotal)
+{
+    sale(u"000001"_s, u"1"_s, u"ANA"_s, 1000, 5, 50);
+    sale(u"000002"_s, u"1"_s, u"Ana"_s, 400, 5, 20);
+    askPayables();
+    siga();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoVendas"_s);
+    EXPECT_EQ(earnedBySeller(), QStringList{u"ANA 70,00"_s});
+    EXPECT_EQ(rows(u"select cliente,valorprevisto+0 from %1.recpag"_s.arg(base()), 2),
+              (QList<QStringList>{{u"ANA"_s, u"70"_s}}));
+    ASSERT_TRUE(tab_->lastReport);
+    const QString text = tab_->lastReport->text();
+    EXPECT_TRUE(text.contains(u"50,00"_s) && text.contains(u"20,00"_s) && text.contains(u"70,00"_s)) << text.toStdString();
 }
 
 // A payment of bill 000001-F01 earns the commission of its own document:

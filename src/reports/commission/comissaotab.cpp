@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "reports/finance/financeforms.h"
+#include "reports/finance/financereports.h"
 #include "reports/centre/genericoutput.h"
 #include "reports/centre/menurelatorio.h"
 #include "reports/centre/output.h"
@@ -361,11 +362,17 @@ double ComissaoTab::ValorComissaoMargem(const QString& empresa, const QString& c
 
 // ------------------------------------------------------------ shared steps
 
-void ComissaoTab::writeTables(const std::vector<ComRow>& rows, const std::vector<ComTotal>& totals)
+std::vector<ComTotal> ComissaoTab::writeTables(const std::vector<ComRow>& rows, const std::vector<ComTotal>& totals)
 {
     RunTables& run = centre_.run();
+    // A table the server would not make is not read either: the run's own
+    // name would fall back on the shared table and its rows of another run.
     const QString analitic = run.create(u"analitic"_s);
+    if (analitic.isEmpty())
+        finrep::stopUnwritten(u"analitic"_s);
     const QString totanali = run.create(u"totanali"_s);
+    if (totanali.isEmpty())
+        finrep::stopUnwritten(u"totanali"_s);
     QStringList values;
     for (const ComRow& r : rows)
         values << u"("_s + db::quote(r.codigo) + u","_s + db::quote(r.vendedor) + u","_s + db::quote(r.documento)
@@ -376,18 +383,32 @@ void ComissaoTab::writeTables(const std::vector<ComRow>& rows, const std::vector
                       + comNumber(r.corrigido) + u","_s + comNumber(r.servicos) + u","_s + comNumber(r.comissaoServico)
                       + u","_s + comNumber(r.apagarServico) + u","_s + comNumber(r.totalPagar) + u")"_s;
     if (!values.isEmpty())
-        hub_.sql().ExecNetworkSql(u"insert into "_s + analitic
-                                  + u" (Codigo,Vendedor,Documento,Referente,DataVencimento,Apagar,Pago,Comissao,Cliente,"
-                                    u"Desconto,NotaFiscal,CupomFiscal,Placa,Corrigido,Servicos,ComissaoServico,"
-                                    u"ApagarServico,TotalPagar) values "_s
-                                  + values.join(u","_s));
+        finrep::writeOrStop(hub_, u"analitic"_s,
+                            u"insert into "_s + analitic
+                                + u" (Codigo,Vendedor,Documento,Referente,DataVencimento,Apagar,Pago,Comissao,Cliente,"
+                                  u"Desconto,NotaFiscal,CupomFiscal,Placa,Corrigido,Servicos,ComissaoServico,"
+                                  u"ApagarServico,TotalPagar) values "_s
+                                + values.join(u","_s));
     values.clear();
     for (const ComTotal& t : totals)
         values << u"("_s + db::quote(t.vendedor) + u","_s + comNumber(t.apagar) + u","_s + comNumber(t.vendas) + u","_s
                       + comNumber(t.desconto) + u")"_s;
+    // The person is the table's key as the server compares names ("Ana" is
+    // "ANA"): the totals of one person under two spellings are summed into
+    // the first, as the report's groups take the rows of both.
     if (!values.isEmpty())
-        hub_.sql().ExecNetworkSql(u"insert into "_s + totanali + u" (Vendedor,Apagar,Vendas,Desconto) values "_s
-                                  + values.join(u","_s));
+        finrep::writeOrStop(hub_, u"totanali"_s,
+                            u"insert into "_s + totanali + u" (Vendedor,Apagar,Vendas,Desconto) values "_s
+                                + values.join(u","_s)
+                                + u" on duplicate key update Apagar=Apagar+values(Apagar),Vendas=Vendas+values(Vendas),"
+                                  u"Desconto=Desconto+values(Desconto)"_s);
+    std::vector<ComTotal> written;
+    db::Query q(&hub_.ZivaraRede);
+    finrep::readOrStop(hub_, q, u"totanali"_s, u"select Vendedor,Apagar,Vendas,Desconto from "_s + totanali);
+    for (q.first(); !q.eof(); q.next())
+        written.push_back({q.textOf(u"Vendedor"_s), q.numberOf(u"Apagar"_s), q.numberOf(u"Vendas"_s),
+                           q.numberOf(u"Desconto"_s)});
+    return written;
 }
 
 namespace {
@@ -419,24 +440,23 @@ bool ComissaoTab::mayPostAgain(const std::vector<ComTotal>& totals, const QStrin
     db::Query q(&hub_.ZivaraRede);
     QStringList earlier;
     QStringList overlapping;
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select documento,cliente,historico from recpag where (historico="_s
-                                         + db::quote(historico)
-                                         + (dated ? u" or historico like "_s + db::quote(kPeriodHistory + u"%"_s) : QString())
-                                         + u") and cliente in ("_s + people.join(u',') + u") order by documento"_s,
-                                     false))
-        for (q.first(); !q.eof(); q.next()) {
-            const QString posted = q.textOf(u"historico"_s);
-            const QString named = q.textOf(u"documento"_s).trimmed() + u" ("_s + q.textOf(u"cliente"_s).trimmed();
-            if (posted == historico) {
-                earlier << named + u')';
-                continue;
-            }
-            const auto [start, end] = postedPeriod(posted);
-            if (start.isValid() && end.isValid() && start <= to && from <= end)
-                overlapping << named + u", "_s + start.toString(u"dd/MM/yyyy"_s) + u" até "_s + end.toString(u"dd/MM/yyyy"_s)
-                                   + u')';
+    // Unread, the payables of the period would be posted a second time.
+    finrep::readOrStop(hub_, q, u"recpag"_s,
+                       u"select documento,cliente,historico from recpag where (historico="_s + db::quote(historico)
+                           + (dated ? u" or historico like "_s + db::quote(kPeriodHistory + u"%"_s) : QString())
+                           + u") and cliente in ("_s + people.join(u',') + u") order by documento"_s);
+    for (q.first(); !q.eof(); q.next()) {
+        const QString posted = q.textOf(u"historico"_s);
+        const QString named = q.textOf(u"documento"_s).trimmed() + u" ("_s + q.textOf(u"cliente"_s).trimmed();
+        if (posted == historico) {
+            earlier << named + u')';
+            continue;
         }
+        const auto [start, end] = postedPeriod(posted);
+        if (start.isValid() && end.isValid() && start <= to && from <= end)
+            overlapping << named + u", "_s + start.toString(u"dd/MM/yyyy"_s) + u" até "_s + end.toString(u"dd/MM/yyyy"_s)
+                               + u')';
+    }
     if (earlier.isEmpty() && overlapping.isEmpty())
         return true;
     if (overlapping.isEmpty())
@@ -468,21 +488,23 @@ bool ComissaoTab::postPayables(std::vector<ComTotal> totals, const QString& hist
     for (const ComTotal& t : totals) {
         QString kind = data::ledger::CommissionOwed;
         QString empresa = padrao;
-        bool found = false;
-        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                         u"select tipo,empresa from vendedor where nome="_s + db::quote(t.vendedor), false)
-            && !q.eof()) {
-            found = true;
+        // Unread, a finance company's payable would be posted as a
+        // commission owed, or under another company.
+        finrep::readOrStop(hub_, q, u"vendedor"_s,
+                           u"select tipo,empresa from vendedor where nome="_s + db::quote(t.vendedor));
+        const bool found = !q.eof();
+        if (found) {
             if (q.textOf(u"tipo"_s) == u"FINANCEIRA"_s)
                 kind = data::ledger::Receivable;
             if (companyFromRegister && !q.textOf(u"empresa"_s).isEmpty())
                 empresa = q.textOf(u"empresa"_s);
         }
-        if (companyFromRegister && !found
-            && hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                            u"select empresa from revenda where fantasia="_s + db::quote(t.vendedor), false)
-            && !q.eof() && !q.textOf(u"empresa"_s).isEmpty())
-            empresa = q.textOf(u"empresa"_s);
+        if (companyFromRegister && !found) {
+            finrep::readOrStop(hub_, q, u"revenda"_s,
+                               u"select empresa from revenda where fantasia="_s + db::quote(t.vendedor));
+            if (!q.eof() && !q.textOf(u"empresa"_s).isEmpty())
+                empresa = q.textOf(u"empresa"_s);
+        }
         const QString number = centre_.data().NumeroDocumento();
         numbers << number;
         inserts << u"insert into recpag (empresa,documento,datadocumento,datavencimento,valorprevisto,conciliado,tipo,"
@@ -513,10 +535,10 @@ void ComissaoTab::openResults(const QString& analiticOrder)
 {
     TRelArquivos& data = centre_.data();
     RunTables& run = centre_.run();
-    hub_.sql().OpenQueryRetrying(*data.dataset(u"TotAnali"_s), hub_.ZivaraRede,
-                                 u"Select * from "_s + run.table(u"totanali"_s) + u" order by Vendedor"_s, false);
-    hub_.sql().OpenQueryRetrying(*data.dataset(u"Analitic"_s), hub_.ZivaraRede,
-                                 u"Select * from "_s + run.table(u"analitic"_s) + analiticOrder, false);
+    finrep::readOrStop(hub_, *data.dataset(u"TotAnali"_s), u"totanali"_s,
+                       u"Select * from "_s + run.table(u"totanali"_s) + u" order by Vendedor"_s);
+    finrep::readOrStop(hub_, *data.dataset(u"Analitic"_s), u"analitic"_s,
+                       u"Select * from "_s + run.table(u"analitic"_s) + analiticOrder);
 }
 
 void ComissaoTab::printAnalyticForm(const QString& caption, const QString& title)
@@ -573,21 +595,23 @@ void ComissaoTab::closeRun(std::vector<ComRow>& rows, const QString& historico, 
     if (functionFilter && !funcao.isEmpty()) {
         db::Query q(&hub_.ZivaraRede);
         QStringList drop;
-        for (const ComTotal& t : totals)
-            if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                              u"select tipo from vendedor where nome="_s + db::quote(t.vendedor), false)
-                || q.eof() || q.textOf(u"tipo"_s) != funcao)
+        for (const ComTotal& t : totals) {
+            finrep::readOrStop(hub_, q, u"vendedor"_s, u"select tipo from vendedor where nome="_s + db::quote(t.vendedor));
+            if (q.eof() || q.textOf(u"tipo"_s) != funcao)
                 drop << t.vendedor;
+        }
         std::erase_if(totals, [&](const ComTotal& t) { return drop.contains(t.vendedor); });
         std::erase_if(rows, [&](const ComRow& r) { return drop.contains(r.vendedor); });
     }
-    bool postedOk = true;
-    if (ticked(u"GeraConta"_s)) {
+    const bool post = ticked(u"GeraConta"_s);
+    if (post)
         std::erase_if(totals, [](const ComTotal& t) { return t.apagar == 0; });
+    // The payables are the totals as the report prints them.
+    totals = writeTables(rows, totals);
+    bool postedOk = true;
+    if (post)
         postedOk = postPayables(totals, historico, companyFromRegister);
-    }
     centre_.DuracaoRelatorio();
-    writeTables(rows, totals);
     centre_.setSteps(6, 7);
     openResults(u" order by Vendedor"_s);
     if (ticked(u"CkComissaoSintetica"_s)) {
@@ -607,13 +631,13 @@ void ComissaoTab::closeRun(std::vector<ComRow>& rows, const QString& historico, 
 // ------------------------------------------------------------ the runs
 
 namespace {
-// A document's lines read by `sql` (none when they could not be read).
-std::vector<ComLine> readLines(shell::HubContext& hub, db::Query& lines, const QString& sql)
+// A document's lines of `table` read by `sql`; a read refused ends the run.
+std::vector<ComLine> readLines(shell::HubContext& hub, db::Query& lines, const QString& table, const QString& sql)
 {
     std::vector<ComLine> read;
-    if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede, sql, false))
-        for (lines.first(); !lines.eof(); lines.next())
-            read.push_back(comLineOf(lines));
+    finrep::readOrStop(hub, lines, table, sql);
+    for (lines.first(); !lines.eof(); lines.next())
+        read.push_back(comLineOf(lines));
     return read;
 }
 } // namespace
@@ -651,20 +675,17 @@ void ComissaoTab::RelGerarComissaoVendas()
     db::Query lk(&hub_.ZivaraRede);
     ProductLookup products;
     products.type = [&](const QString& codigo) {
-        if (hub_.sql().OpenQueryRetrying(lk, hub_.ZivaraRede,
-                                         u"select tipoproduto from estoque where codigo="_s + db::quote(codigo) + u" limit 1"_s,
-                                         false)
-            && !lk.eof() && !lk.textOf(u"tipoproduto"_s).isEmpty())
+        finrep::readOrStop(hub_, lk, u"estoque"_s,
+                           u"select tipoproduto from estoque where codigo="_s + db::quote(codigo) + u" limit 1"_s);
+        if (!lk.eof() && !lk.textOf(u"tipoproduto"_s).isEmpty())
             return lk.textOf(u"tipoproduto"_s);
         return u"Produto"_s;
     };
     products.inSubGroup = [&](const QString& codigo, const QString& emp) {
-        return hub_.sql().OpenQueryRetrying(lk, hub_.ZivaraRede,
-                                            u"select codigo from estoque where SubGrupo="_s + db::quote(o.subGroup)
-                                                + u" and codigo="_s + db::quote(codigo) + u" and empresa="_s + db::quote(emp)
-                                                + u" limit 1"_s,
-                                            false)
-               && !lk.eof();
+        finrep::readOrStop(hub_, lk, u"estoque"_s,
+                           u"select codigo from estoque where SubGrupo="_s + db::quote(o.subGroup) + u" and codigo="_s
+                               + db::quote(codigo) + u" and empresa="_s + db::quote(emp) + u" limit 1"_s);
+        return !lk.eof();
     };
 
     ComPeople people;
@@ -684,8 +705,7 @@ void ComissaoTab::RelGerarComissaoVendas()
         if (!empresa.isEmpty())
             sql += u" and Empresa="_s + db::quote(empresa);
         sql += u" and (tipo='Z' or tipo='6' or tipo='1' or tipo='7' or tipo='0')"_s;
-        if (!hub_.sql().OpenQueryRetrying(heads, hub_.ZivaraRede, sql, false))
-            continue;
+        finrep::readOrStop(hub_, heads, head, sql);
         centre_.setRows(0, heads.recordCount());
         int n = 0;
         for (heads.first(); !heads.eof(); heads.next()) {
@@ -694,7 +714,7 @@ void ComissaoTab::RelGerarComissaoVendas()
             if (h.tipo == u"Z"_s && ticked(u"CkProducaoConcluida"_s) && heads.hasField(u"conclusao"_s)
                 && heads.textOf(u"conclusao"_s).trimmed().isEmpty())
                 continue;
-            const std::vector<ComLine> ls = readLines(hub_, lines,
+            const std::vector<ComLine> ls = readLines(hub_, lines, line,
                                                       u"select * from "_s + line + u" Where Empresa="_s
                                                           + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero));
             salesDocumentRows(h, ls, o, products, people, rows);
@@ -705,24 +725,24 @@ void ComissaoTab::RelGerarComissaoVendas()
     c.allProducts = allProducts;
     c.decimals = o.decimals;
     c.rateOf = [&](const QString& codigo, const QString& nome) -> std::optional<double> {
-        if (hub_.sql().OpenQueryRetrying(lk, hub_.ZivaraRede,
-                                         u"select comper from vendedorcom where codigo="_s + db::quote(codigo)
-                                             + u" and nome="_s + db::quote(nome),
-                                         false)
-            && !lk.eof())
+        finrep::readOrStop(hub_, lk, u"vendedorcom"_s,
+                           u"select comper from vendedorcom where codigo="_s + db::quote(codigo) + u" and nome="_s
+                               + db::quote(nome));
+        if (!lk.eof())
             return lk.numberOf(u"comper"_s);
         return std::nullopt;
     };
     closeSales(rows, people, c);
     centre_.setSteps(4, 4);
+    // The payables are the totals as the report prints them.
+    const std::vector<ComTotal> totals = writeTables(rows, people.rows());
     bool postedOk = true;
     if (ticked(u"GeraConta"_s)) {
-        postedOk = postPayables(people.rows(), u"Comissão Ref. periodo de "_s + inicio + u" até "_s + fim, false);
+        postedOk = postPayables(totals, u"Comissão Ref. periodo de "_s + inicio + u" até "_s + fim, false);
         // Left ticked when nothing was written, so that the run is repeated.
         if (postedOk)
             findChild<QCheckBox*>(u"GeraConta"_s)->setChecked(false);
     }
-    writeTables(rows, people.rows());
     centre_.DuracaoRelatorio();
     openResults(u" order by Vendedor,DataVencimento"_s);
     if (ticked(u"CkComissaoSintetica"_s))
@@ -755,23 +775,22 @@ void ComissaoTab::RelGerarComissaoRuzavir()
                       + u" and Data<="_s + comSqlDate(fim) + u" and "_s + data::kindIn({data::MovementKind::Venda});
         if (!empresa.isEmpty())
             sql += u" and Empresa="_s + db::quote(empresa);
-        if (!hub_.sql().OpenQueryRetrying(heads, hub_.ZivaraRede, sql, false))
-            continue;
+        finrep::readOrStop(hub_, heads, QString::fromLatin1(headTable), sql);
         for (heads.first(); !heads.eof(); heads.next()) {
             const ComHeader h = comHeaderOf(heads);
-            const std::vector<ComLine> ls = readLines(hub_, lines,
+            const std::vector<ComLine> ls = readLines(hub_, lines, QString::fromLatin1(lineTable),
                                                       u"Select * from "_s + QString::fromLatin1(lineTable) + u" Where Empresa="_s
                                                           + db::quote(h.empresa) + u" and codigo='txservico' and Numero="_s
                                                           + db::quote(h.numero));
             serviceChargeRows(h, ls, employee, people, rows);
         }
     }
-    std::vector<ComTotal> totals = sumByPerson(rows);
     centre_.setSteps(4, 4);
+    // The payables are the totals as the report prints them.
+    const std::vector<ComTotal> totals = writeTables(rows, sumByPerson(rows));
     bool postedOk = true;
     if (ticked(u"GeraConta"_s))
         postedOk = postPayables(totals, u"Comissão Ref. periodo de "_s + inicio + u" até "_s + fim, false);
-    writeTables(rows, totals);
     centre_.DuracaoRelatorio();
     openResults(QString());
     if (ticked(u"CkComissaoSintetica"_s)) {
@@ -791,13 +810,13 @@ void ComissaoTab::RelGerarComissaoRuzavir()
 }
 
 namespace {
-// A run's document heads (`sql`, narrowed to the employee when one is
-// typed) opened; false when they could not be read.
-bool openHeads(shell::HubContext& hub, db::Query& heads, QString sql, const QString& employee)
+// A run's document heads of `table` (`sql`, narrowed to the employee when
+// one is typed) opened; a read refused ends the run.
+void openHeads(shell::HubContext& hub, db::Query& heads, const QString& table, QString sql, const QString& employee)
 {
     if (!employee.isEmpty())
         sql += u" and Vendedor="_s + db::quote(employee);
-    return hub.sql().OpenQueryRetrying(heads, hub.ZivaraRede, sql, true);
+    finrep::readOrStop(hub, heads, table, sql);
 }
 
 } // namespace
@@ -832,25 +851,22 @@ void ComissaoTab::RelComissaoLucro()
                       + u" and Data<="_s + comSqlDate(fim);
         if (!empresa.isEmpty())
             sql += u" and Empresa="_s + db::quote(empresa);
-        if (!openHeads(hub_, heads, sql, employee))
-            continue;
+        openHeads(hub_, heads, headTable, sql, employee);
         for (heads.first(); !heads.eof(); heads.next()) {
             const ComHeader h = comHeaderOf(heads);
             double profit = 0;
-            if (hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
-                                             u"select qtde,empresa,codigo,total from "_s + lineTable + u" where Empresa="_s
-                                                 + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero)
-                                                 + u" and "_s + data::linesMovingStock(),
-                                             false))
-                for (lines.first(); !lines.eof(); lines.next())
-                    if (hub_.sql().OpenQueryRetrying(product, hub_.ZivaraRede,
-                                                     u"select precocompra from estoque where empresa="_s
-                                                         + db::quote(lines.textOf(u"empresa"_s)) + u" and codigo="_s
-                                                         + db::quote(lines.textOf(u"codigo"_s)) + u" limit 1"_s,
-                                                     false)
-                        && !product.eof())
-                        profit += lines.numberOf(u"total"_s)
-                                  - product.numberOf(u"precocompra"_s) * lines.numberOf(u"qtde"_s);
+            finrep::readOrStop(hub_, lines, lineTable,
+                               u"select qtde,empresa,codigo,total from "_s + lineTable + u" where Empresa="_s
+                                   + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero) + u" and "_s
+                                   + data::linesMovingStock());
+            for (lines.first(); !lines.eof(); lines.next()) {
+                finrep::readOrStop(hub_, product, u"estoque"_s,
+                                   u"select precocompra from estoque where empresa="_s
+                                       + db::quote(lines.textOf(u"empresa"_s)) + u" and codigo="_s
+                                       + db::quote(lines.textOf(u"codigo"_s)) + u" limit 1"_s);
+                if (!product.eof())
+                    profit += lines.numberOf(u"total"_s) - product.numberOf(u"precocompra"_s) * lines.numberOf(u"qtde"_s);
+            }
             ComRow r;
             r.vendedor = h.vendedor;
             r.documento = h.numero;
@@ -924,19 +940,18 @@ ComissaoTab::Boxes ComissaoTab::openMarginRun(bool salesDatesOptional)
     return typed;
 }
 
-double ComissaoTab::networkSum(const QString& sql)
+double ComissaoTab::networkSum(const QString& table, const QString& sql)
 {
     db::Query sum(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(sum, hub_.ZivaraRede, sql, false) && !sum.eof())
-        return sum.numberOf(u"v"_s);
-    return 0;
+    finrep::readOrStop(hub_, sum, table, sql);
+    return sum.eof() ? 0 : sum.numberOf(u"v"_s);
 }
 
 void ComissaoTab::requirePayments(const QString& empresa, const QString& inicio, const QString& fim)
 {
     db::Query pays(&hub_.ZivaraRede);
-    if (hub_.sql().OpenQueryRetrying(pays, hub_.ZivaraRede, comPaymentsSql(u"1=1"_s, empresa, inicio, fim), false)
-        && !pays.eof())
+    finrep::readOrStop(hub_, pays, u"recpag"_s, comPaymentsSql(u"1=1"_s, empresa, inicio, fim));
+    if (!pays.eof())
         return;
     ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario)
                            + u", O Arquivo Movimentação Financeira não tem dados para o período definido !!!"_s,
@@ -951,19 +966,18 @@ void ComissaoTab::marginRows(const ComHeader& h, double cost, double ipi, const 
     // company: another company's document of the same number is not it.
     const QString own = u"Empresa="_s + db::quote(h.empresa) + u" and "_s;
     db::Query pays(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(pays, hub_.ZivaraRede,
-                                 comPaymentsSql(own + data::ledger::documentCondition(h.numero), empresa, inicio, fim), false);
+    finrep::readOrStop(hub_, pays, u"recpag"_s,
+                       comPaymentsSql(own + data::ledger::documentCondition(h.numero), empresa, inicio, fim));
     if (pays.eof() && !h.nf.isEmpty())
-        hub_.sql().OpenQueryRetrying(pays, hub_.ZivaraRede,
-                                     comPaymentsSql(own + u"("_s + data::ledger::documentCondition(h.nf) + u" or "_s
-                                                        + data::ledger::documentCondition(h.numero) + u")"_s,
-                                                    empresa, inicio, fim),
-                                     false);
+        finrep::readOrStop(hub_, pays, u"recpag"_s,
+                           comPaymentsSql(own + u"("_s + data::ledger::documentCondition(h.nf) + u" or "_s
+                                              + data::ledger::documentCondition(h.numero) + u")"_s,
+                                          empresa, inicio, fim));
     // The document's rows share a code of their own in the run (the rows
     // before them are as many as no other document's): the report sums the
     // document's total and margin, repeated on each payment, once.
     const QString document = QString::number(rows.size());
-    for (pays.first(); pays.isOpen() && !pays.eof(); pays.next()) {
+    for (pays.first(); !pays.eof(); pays.next()) {
         ComRow r;
         r.codigo = document;
         r.vendedor = h.vendedor;
@@ -994,8 +1008,7 @@ void ComissaoTab::RelComissaoLucroRecPag()
                       + data::kindIn({data::MovementKind::Venda, data::MovementKind::OS, data::MovementKind::Pedido})
                       + u" and Comissao>0 and Data>="_s
                       + comSqlDate(inicio) + u" and Data<="_s + comSqlDate(fim);
-        if (!openHeads(hub_, heads, sql, employee))
-            continue;
+        openHeads(hub_, heads, headTable, sql, employee);
         const QString priceField = headTable == u"os"_s ? u"precocusto"_s : u"precocompra"_s;
         for (heads.first(); !heads.eof(); heads.next()) {
             const ComHeader h = comHeaderOf(heads);
@@ -1003,9 +1016,9 @@ void ComissaoTab::RelComissaoLucroRecPag()
                 continue;
             // The cost: its payables and its goods at their price.
             double cost = 0;
-            cost += networkSum(u"select sum(ValorPrevisto) as v from recpag where Tipo='1' and Empresa="_s
+            cost += networkSum(u"recpag"_s, u"select sum(ValorPrevisto) as v from recpag where Tipo='1' and Empresa="_s
                                    + db::quote(h.empresa) + u" and "_s + data::ledger::documentCondition(h.numero));
-            cost += networkSum(u"select sum(l.qtde*e."_s + priceField + u") as v from "_s + lineTable
+            cost += networkSum(lineTable, u"select sum(l.qtde*e."_s + priceField + u") as v from "_s + lineTable
                                    + u" l join estoque e on e.empresa=l.empresa and e.codigo=l.codigo"
                                      u" where l.Empresa="_s
                                    + db::quote(h.empresa) + u" and l.Numero="_s + db::quote(h.numero) + u" and "_s
@@ -1033,16 +1046,15 @@ void ComissaoTab::RelGerarComissaoProducaoLucro()
             sql += u" and Data>="_s + comSqlDate(inicio);
         if (comFilled(fim))
             sql += u" and Data<="_s + comSqlDate(fim);
-        if (!openHeads(hub_, heads, sql, employee))
-            continue;
+        openHeads(hub_, heads, headTable, sql, employee);
         for (heads.first(); !heads.eof(); heads.next()) {
             const ComHeader h = comHeaderOf(heads);
             double cost = 0, ipi = 0;
-            cost += networkSum(u"select sum(ValorPrevisto) as v from recpag where (Tipo='1' or Tipo='3') and Empresa="_s
+            cost += networkSum(u"recpag"_s, u"select sum(ValorPrevisto) as v from recpag where (Tipo='1' or Tipo='3') and Empresa="_s
                                    + db::quote(h.empresa) + u" and "_s + data::ledger::documentCondition(h.numero));
-            cost += networkSum(u"select sum(Total) as v from matprima where Empresa="_s + db::quote(h.empresa)
+            cost += networkSum(u"matprima"_s, u"select sum(Total) as v from matprima where Empresa="_s + db::quote(h.empresa)
                                    + u" and Numero="_s + db::quote(h.numero));
-            ipi = networkSum(u"select sum(Ipi*Total/100) as v from produtos where Ipi<>'' and Ipi is not null"
+            ipi = networkSum(u"produtos"_s, u"select sum(Ipi*Total/100) as v from produtos where Ipi<>'' and Ipi is not null"
                              u" and Empresa="_s
                              + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero) + u" and "_s
                              + data::linesMovingStock());
@@ -1089,7 +1101,7 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         }
     } dropPayments{hub_, run};
     if (S.isEmpty())
-        ui::quietAbort();
+        finrep::stopUnwritten(u"compag"_s);
     const std::pair<const char*, const char*> tables[] = {{"venda", "vendadet"}, {"oshst", "osdethst"},
                                                           {"movihst", "dethst"}, {"os", "osdet"},
                                                           {"producao", "produtos"}, {"prodhst", "prodthst"}};
@@ -1115,7 +1127,8 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         centre_.setSteps(++step, 14);
         for (const QString& by : {u"numero"_s, u"nf"_s})
             for (const QString& number : paymentNumberColumns())
-                hub_.sql().ExecNetworkSql(
+                finrep::writeOrStop(
+                    hub_, u"compag"_s,
                     u"update "_s + S + u" s inner join "_s + T + u" t on s."_s + number + u"=t."_s + by
                     + u" and s.Empresa=t.empresa and s.Pagador=coalesce(t.cliente,'')"_s
                     + u" set s.Anexado=1,s.Origem="_s + db::quote(T)
@@ -1124,7 +1137,7 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
                       u"s.Cupom=coalesce(t.CupomFiscal,'') where s.Anexado=0 and s."_s
                     + number + u"<>'' and t."_s + by + u"<>''"_s + period(u"t.Data"_s));
     }
-    hub_.sql().ExecNetworkSql(u"delete from "_s + S + u" where Anexado=0"_s);
+    finrep::writeOrStop(hub_, u"compag"_s, u"delete from "_s + S + u" where Anexado=0"_s);
     std::vector<ComRow> rows;
     db::Query q(&hub_.ZivaraRede);
     auto rowOf = [&q]() {
@@ -1138,16 +1151,15 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         r.cupomFiscal = q.textOf(u"Cupom"_s);
         return r;
     };
-    if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                     u"select * from "_s + S + u" where Vendedor<>'' and Comissao>0 order by Documento"_s,
-                                     false))
-        for (q.first(); !q.eof(); q.next()) {
-            ComRow r = rowOf();
-            r.comissao = q.numberOf(u"Comissao"_s);
-            r.apagar = r.comissao * r.pago / 100;
-            r.referente = q.textOf(u"Cliente"_s);
-            rows.push_back(r);
-        }
+    finrep::readOrStop(hub_, q, u"compag"_s,
+                       u"select * from "_s + S + u" where Vendedor<>'' and Comissao>0 order by Documento"_s);
+    for (q.first(); !q.eof(); q.next()) {
+        ComRow r = rowOf();
+        r.comissao = q.numberOf(u"Comissao"_s);
+        r.apagar = r.comissao * r.pago / 100;
+        r.referente = q.textOf(u"Cliente"_s);
+        rows.push_back(r);
+    }
     // Matching to commissioned lines: the lines of the payment's own
     // document, summed per salesperson; each salesperson of the document
     // earns their lines' share of each payment. A line with no amount of
@@ -1159,19 +1171,17 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         const QString D = QString::fromLatin1(lineTable);
         centre_.MudaTitulo(u"Gerando Comissões ["_s + D + u"]"_s);
         centre_.setSteps(++step, 14);
-        if (!hub_.sql().OpenQueryRetrying(
-                q, hub_.ZivaraRede,
-                u"select s.Documento,s.DataPagamento,s.ValorReal,s.DocNumero,s.NF,s.Cupom,s.Total,l.vendedor as Vendedor,"
-                u"l.vltotal as VlLinhas,coalesce(l.descricao,'') as Descricao from "_s
-                    + S + u" s inner join (select numero,empresa,vendedor,min(descricao) as descricao,"
-                          u"sum("_s + kLineCommission + u") as vltotal from "_s
-                    + D + u" where vendedor<>'' and "_s + kLineCommission + u">0 and "_s + data::linesMovingStock()
-                    + period(u"data"_s)
-                    + u" group by numero,empresa,vendedor) l on l.numero=s.DocNumero and l.empresa=s.Empresa"_s
-                    + u" where s.Anexado=1 and l.vltotal<>0 and s.Origem="_s + db::quote(QString::fromLatin1(headTable))
-                    + u" order by s.Documento,l.vendedor"_s,
-                false))
-            continue;
+        finrep::readOrStop(
+            hub_, q, D,
+            u"select s.Documento,s.DataPagamento,s.ValorReal,s.DocNumero,s.NF,s.Cupom,s.Total,l.vendedor as Vendedor,"
+            u"l.vltotal as VlLinhas,coalesce(l.descricao,'') as Descricao from "_s
+                + S + u" s inner join (select numero,empresa,vendedor,min(descricao) as descricao,"
+                      u"sum("_s + kLineCommission + u") as vltotal from "_s
+                + D + u" where vendedor<>'' and "_s + kLineCommission + u">0 and "_s + data::linesMovingStock()
+                + period(u"data"_s)
+                + u" group by numero,empresa,vendedor) l on l.numero=s.DocNumero and l.empresa=s.Empresa"_s
+                + u" where s.Anexado=1 and l.vltotal<>0 and s.Origem="_s + db::quote(QString::fromLatin1(headTable))
+                + u" order by s.Documento,l.vendedor"_s);
         for (q.first(); !q.eof(); q.next()) {
             ComRow r = rowOf();
             const double total = q.numberOf(u"Total"_s);
@@ -1189,13 +1199,12 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
     std::vector<ComRow> shared;
     for (const ComRow& r : rows) {
         QStringList others;
-        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
-                                         u"select descricao from vendadet where numero="_s + db::quote(r.placa)
-                                             + u" and Comissao>0 and "_s + data::linesMovingStock()
-                                             + u" and descricao<>"_s + db::quote(r.referente),
-                                         false))
-            for (q.first(); !q.eof(); q.next())
-                others << q.textOf(u"descricao"_s);
+        finrep::readOrStop(hub_, q, u"vendadet"_s,
+                           u"select descricao from vendadet where numero="_s + db::quote(r.placa)
+                               + u" and Comissao>0 and "_s + data::linesMovingStock() + u" and descricao<>"_s
+                               + db::quote(r.referente));
+        for (q.first(); !q.eof(); q.next())
+            others << q.textOf(u"descricao"_s);
         ComRow base = r;
         // The row's commission, as money, is shared in parts of a cent that
         // add up to it: the last part takes what the rounding leaves.

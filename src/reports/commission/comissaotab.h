@@ -63,8 +63,10 @@ private:
     // The opening checks of the payment and margin runs; false ends the run.
     void openingChecks(bool salesDates, bool salesDatesOptional, bool paymentDates, const QString& principalText,
                        const QString& secundarioText);
-    // Empties the run's tables and writes the rows and person totals.
-    void writeTables(const std::vector<ComRow>& rows, const std::vector<ComTotal>& totals);
+    // Makes the run's tables and writes the rows and person totals; answers
+    // the totals as the table holds them (one per person as the server
+    // compares names). A table refused ends the run with its message.
+    std::vector<ComTotal> writeTables(const std::vector<ComRow>& rows, const std::vector<ComTotal>& totals);
     // One payable per named person, all in one transaction, numbers drawn first;
     // false (and a message) when nothing could be written. A period whose
     // payables are in the ledger already is posted again only when the user
@@ -87,9 +89,9 @@ private:
     // The opening of the margin runs: the checks, the boxes as typed, and the
     // end of the run when the payment period has no payment.
     Boxes openMarginRun(bool salesDatesOptional);
-    // The column "v" of a sum read from the network database; 0 when it
-    // could not be read.
-    double networkSum(const QString& sql);
+    // The column "v" of a sum of `table` read from the network database; a
+    // read refused ends the run.
+    double networkSum(const QString& table, const QString& sql);
     // Ends the run with a message when the period has no payment at all.
     void requirePayments(const QString& empresa, const QString& inicio, const QString& fim);
     // One row per payment of a document, at its margin.

@@ -44,16 +44,30 @@ QString editText(FinanceTab& tab, const QString& name)
     return {};
 }
 
-void readOrStop(shell::HubContext& hub, db::Query& q, const QString& table, const QString& sql)
+namespace {
+// Ends the run on a table the server refused, saying so.
+[[noreturn]] void stopOn(const QString& told)
 {
-    if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
-        return;
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
-    ui::ShowMessageBox(shell::TableUnread(table, q.lastErrorText())
-                           + u". O relatório não foi gerado: verifique a conexão com o servidor e tecle Siga de novo !!!"_s,
+    ui::ShowMessageBox(told + u". O relatório não foi gerado: verifique a conexão com o servidor e tecle Siga de novo !!!"_s,
                        u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
     ui::quietAbort();
+}
+} // namespace
+
+void readOrStop(shell::HubContext& hub, db::Query& q, const QString& table, const QString& sql)
+{
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
+        stopOn(shell::TableUnread(table, q.lastErrorText()));
+}
+
+void stopUnwritten(const QString& table) { stopOn(u"Não foi possível gravar a tabela ("_s + table + u") do servidor"_s); }
+
+void writeOrStop(shell::HubContext& hub, const QString& table, const QString& sql)
+{
+    if (!hub.sql().ExecNetworkSql(sql))
+        stopUnwritten(table);
 }
 
 void insertRows(shell::HubContext& hub, const QString& table, const QString& columns, const QStringList& rows)

@@ -210,6 +210,11 @@ void closeDatasets(TRelArquivos& data, const QStringList& names);
 // a balance or a file made without those rows would state wrong money as
 // if it had succeeded.
 void readOrStop(shell::HubContext& hub, db::Query& q, const QString& table, const QString& sql);
+// Runs `sql` on the network database; a statement the server refuses tells
+// the user which table could not be written and ends the run, as a refused
+// read does (stopUnwritten, for a table that could not be made).
+void writeOrStop(shell::HubContext& hub, const QString& table, const QString& sql);
+[[noreturn]] void stopUnwritten(const QString& table);
 // Inserts rows "(..)" into a run table in one statement.
 void insertRows(shell::HubContext& hub, const QString& table, const QString& columns, const QStringList& rows);
 // Lays out a generic layout with the filter caption and previews it.
