@@ -3,12 +3,15 @@
 #include "boxanswers.h"
 #include "fixtures.h"
 #include "hubtest.h"
+#include "statementlog.h"
+#include "data/genericodb.h"
 #include "reports/centre/menurelatorio.h"
 #include "reports/prices/precoscalc.h"
 #include "reports/prices/precostab.h"
 #include "shell/cfg.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
+#include "shell/hub/prices.h"
 #include "shell/hub/schemaengine.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -289,6 +292,20 @@ protected:
         QTest::keyClick(c<QCheckBox>(box), Qt::Key_Space);
     }
     void run() { QTest::mouseClick(c<QPushButton>(u"SigaRelatorio"_s), Qt::LeftButton); }
+    // Two purchases of product 1: number 10 of January in the history (one
+    // at 10,00) and number 11 of March in the active documents (three at
+    // 20,00).
+    static void purchases()
+    {
+        ASSERT_TRUE(serverExec(u"insert into %1.movihst (Empresa,Numero,Data,Tipo,FRETE,DESCONTOTOTAL) values "
+                               "('LOJA','10','2026-01-05','2',0,0)"_s.arg(base())));
+        ASSERT_TRUE(serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,FRETE,DESCONTOTOTAL) values "
+                               "('LOJA','11','2026-03-05','2',0,0)"_s.arg(base())));
+        ASSERT_TRUE(serverExec(u"insert into %1.dethst (Empresa,Numero,CODIGO,QTDE,PRECOVENDA,TOTAL) values "
+                               "('LOJA','10','1',1,10,10)"_s.arg(base())));
+        ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Empresa,Numero,CODIGO,QTDE,PRECOVENDA,TOTAL) values "
+                               "('LOJA','11','1',3,20,60)"_s.arg(base())));
+    }
     double price(const char* code, const char* column = "PRECOVENDA")
     {
         return serverValue(u"select %1 from %2.estoque where Codigo='%3'"_s.arg(QString::fromLatin1(column), base(),
@@ -453,14 +470,12 @@ TEST_F(PriceTabTest, ACalculationThatWouldLeaveAPriceNegativeWritesNothing)
 
 TEST_F(PriceTabTest, AverageCostFromThePurchases)
 {
-    ASSERT_TRUE(serverExec(u"insert into %1.movihst (Empresa,Numero,Data,Tipo,FRETE,DESCONTOTOTAL) values "
-                           "('LOJA','10','2026-01-05','2',0,0)"_s.arg(base())));
+    purchases();
+    // A sale of the product is no purchase.
     ASSERT_TRUE(serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,FRETE,DESCONTOTOTAL) values "
-                           "('LOJA','11','2026-03-05','2',0,0),('LOJA','12','2026-03-06','1',0,0)"_s.arg(base())));
-    ASSERT_TRUE(serverExec(u"insert into %1.dethst (Empresa,Numero,CODIGO,QTDE,PRECOVENDA,TOTAL) values "
-                           "('LOJA','10','1',1,10,10)"_s.arg(base())));
+                           "('LOJA','12','2026-03-06','1',0,0)"_s.arg(base())));
     ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Empresa,Numero,CODIGO,QTDE,PRECOVENDA,TOTAL) values "
-                           "('LOJA','11','1',3,20,60),('LOJA','12','1',100,1,100)"_s.arg(base())));
+                           "('LOJA','12','1',100,1,100)"_s.arg(base())));
     choose(2);
     {
         BoxAnswers boxes{"OK"};
@@ -481,6 +496,82 @@ TEST_F(PriceTabTest, AverageCostFromThePurchases)
         run();
     }
     EXPECT_DOUBLE_EQ(price("1", "PRECOCUSTO"), 10);
+}
+
+// A purchase or its lines, or the products, that the server refuses to
+// read write nothing: a cost worked from the purchases before would be
+// written as the newest's, and the user is told which table, never
+// "Realizado".
+TEST_F(PriceTabTest, ATableUnreadWritesNothingAndSaysWhich)
+{
+    purchases();
+    const struct {
+        int item;
+        const char* starting;
+        const char* table;
+        const char* column;
+        const char* priceColumn;
+        const char* told;
+    } cases[] = {
+        {4, "select * from vendadet", "vendadet", "Numero", "PRECOCUSTO",
+         "ANA, não foi possível ler a tabela (vendadet) do servidor: "},
+        {4, "select Empresa,Numero,Data,FRETE", "venda", "FRETE", "PRECOCUSTO",
+         "ANA, não foi possível ler a tabela (venda) do servidor: "},
+        {8, "select * from estoque", "estoque", "Fornecedor", "PRECOREVENDA",
+         "ANA, não foi possível ler a tabela (estoque) do servidor: "},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.table);
+        choose(k.item);
+        if (k.item == 8) {
+            type(u"PercentualVenda"_s, u"10"_s);
+            QTest::keyClick(c<QLineEdit>(u"PercentualVenda"_s), Qt::Key_Tab);
+            c<QLineEdit>(u"CbFornecedorEstoque"_s)->setText(u"FABRICA"_s);
+        }
+        const double before = price("1", k.priceColumn);
+        BoxAnswers boxes{"OK"};
+        {
+            const FailingRead failing(hub().ZivaraRede, QString::fromLatin1(k.starting), QString::fromLatin1(k.table),
+                                      QString::fromLatin1(k.column));
+            run();
+            EXPECT_GT(failing.reached, 0);
+        }
+        EXPECT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.value(0).startsWith(QString::fromUtf8(k.told))) << boxes.texts.join(u'\n').toStdString();
+        EXPECT_FALSE(boxes.texts.join(u'\n').contains(u"Sucesso"_s));
+        EXPECT_DOUBLE_EQ(price("1", k.priceColumn), before);
+    }
+    c<QLineEdit>(u"CbFornecedorEstoque"_s)->clear();
+}
+
+// A user of some of the group's companies prices their products alone: the
+// other companies' prices are not his to change.
+TEST_F(PriceTabTest, AUserOfSomeCompaniesPricesTheirProductsAlone)
+{
+    ASSERT_TRUE(serverExec(u"insert into %1.estoque (Codigo,Empresa,Grupo,PRECOVENDA,PRECOCOMPRA,MARGEMLUCRO) values "
+                           "('5','FILIAL','BEBIDA',50,20,30)"_s.arg(base())));
+    data::TGenericoDb& dm = data::moduleOf(hub());
+    const QStringList group = dm.EmpresaGrupo, visible = hub().prices().EmpresaVisivel;
+    const QString filter = dm.FiltroEmpresaVisivel;
+    const bool multi = shell::cfg::get(hub().settings, shell::cfg::MultiEmpresa);
+    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
+    dm.EmpresaGrupo = {u"FILIAL"_s, u"LOJA"_s};
+    hub().prices().EmpresaVisivel = {u"LOJA"_s};
+    dm.FiltroEmpresaVisivel = u"(Empresa='LOJA')"_s;
+    choose(8);
+    type(u"PercentualVenda"_s, u"10"_s);
+    QTest::keyClick(c<QLineEdit>(u"PercentualVenda"_s), Qt::Key_Tab);
+    {
+        BoxAnswers boxes{"OK"};
+        run();
+        EXPECT_EQ(boxes.texts.value(0), u"ANA, Cálculo de Preço de Revenda realizado com Sucesso."_s);
+    }
+    EXPECT_DOUBLE_EQ(price("2", "PRECOREVENDA"), 55);
+    EXPECT_DOUBLE_EQ(price("5", "PRECOREVENDA"), 0);
+    dm.EmpresaGrupo = group;
+    hub().prices().EmpresaVisivel = visible;
+    dm.FiltroEmpresaVisivel = filter;
+    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, multi);
 }
 
 } // namespace

@@ -112,6 +112,9 @@ bool hasDigits(const QString& text)
 
 namespace {
 
+// What the user is told of a write of the register the server refused.
+QString unwritten() { return u"não foi possível gravar a tabela (estoque) do servidor"_s; }
+
 // "where (Tipo='2' or Tipo='4')" with the period; false for a date that is
 // not one.
 bool purchaseCondition(const QString& inicio, const QString& fim, QString& where)
@@ -136,6 +139,8 @@ CostRun runCost(shell::HubContext& hub, CostKind kind, const QString& inicio, co
     QString where;
     if (!purchaseCondition(inicio, fim, where))
         return out;
+    if (const QString visible = data::moduleOf(hub).visibleCompaniesOnly(); !visible.isEmpty())
+        where += u" and "_s + visible;
     CostAccumulator acc(kind);
     static const QPair<const char*, const char*> passes[] = {{"movihst", "dethst"}, {"venda", "vendadet"}};
     for (const auto& [header, detail] : passes) {
@@ -143,8 +148,10 @@ CostRun runCost(shell::HubContext& hub, CostKind kind, const QString& inicio, co
         if (!hub.sql().OpenQueryRetrying(h, hub.ZivaraRede,
                                          u"select Empresa,Numero,Data,FRETE,DESCONTOTOTAL from "_s
                                              + QString::fromLatin1(header) + where + u" order by Data,Numero"_s,
-                                         false))
-            continue;
+                                         false)) {
+            out.failure = shell::TableUnread(QString::fromLatin1(header), h.lastErrorText(), false);
+            return out;
+        }
         for (h.first(); !h.eof(); h.next()) {
             CostDocument doc;
             doc.empresa = h.textOf(u"Empresa"_s);
@@ -155,8 +162,10 @@ CostRun runCost(shell::HubContext& hub, CostKind kind, const QString& inicio, co
                                              u"select * from "_s + QString::fromLatin1(detail) + u" where Empresa="_s
                                                  + db::quote(doc.empresa) + u" and Numero="_s
                                                  + db::quote(h.textOf(u"Numero"_s)),
-                                             false))
-                continue;
+                                             false)) {
+                out.failure = shell::TableUnread(QString::fromLatin1(detail), d.lastErrorText(), false);
+                return out;
+            }
             for (d.first(); !d.eof(); d.next()) {
                 CostLine l;
                 l.codigo = d.textOf(u"CODIGO"_s);
@@ -181,6 +190,8 @@ CostRun runCost(shell::HubContext& hub, CostKind kind, const QString& inicio, co
             w.exec(u"update estoque set "_s + column + u"="_s + db::sqlNumber(it.value(), -1) + u" where Codigo="_s
                    + db::quote(it.key().second) + u" and Empresa="_s + db::quote(it.key().first));
     });
+    if (!out.ok)
+        out.failure = unwritten();
     out.products = int(results.size());
     return out;
 }
@@ -287,10 +298,15 @@ QList<QPair<QString, double>> computePrices(const PriceParams& p, const PriceRow
 PriceRun runPrices(shell::HubContext& hub, const PriceParams& params)
 {
     PriceRun out;
+    // The products of a company the user may not see are not his to price.
+    QString where = priceCondition(params.kind, params.selection);
+    if (const QString visible = data::moduleOf(hub).visibleCompaniesOnly(); !visible.isEmpty())
+        where += (where.isEmpty() ? u" Where "_s : u" and "_s) + visible;
     db::Query q(&hub.ZivaraRede);
-    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                     u"select * from estoque "_s + priceCondition(params.kind, params.selection), false))
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, u"select * from estoque "_s + where, false)) {
+        out.failure = shell::TableUnread(u"estoque"_s, q.lastErrorText(), false);
         return out;
+    }
     static const char* const columns[] = {"PRECOVENDA", "PRECOCOMPRA",  "PRECOCUSTO",    "CUSTOMEDIO",
                                           "IPI",        "MARGEMLUCRO",  "VALORADICIONAL", "PRECOREVENDA",
                                           "PRECOPROMOCAO", "PRECOPROMOCAOREVENDA"};
@@ -321,6 +337,8 @@ PriceRun runPrices(shell::HubContext& hub, const PriceParams& params)
         for (const QString& u : updates)
             w.exec(u);
     });
+    if (!out.ok)
+        out.failure = unwritten();
     return out;
 }
 

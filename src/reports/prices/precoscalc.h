@@ -64,12 +64,16 @@ QString costFinalText(CostKind kind);
 bool hasDigits(const QString& text);
 
 struct CostRun {
-    bool ok = false;        // false: a date was refused or the write failed
+    bool ok = false;        // false: a date was refused, a table unread or the write failed
     int products = 0;       // rows of the register written
+    // Why nothing was written when a table was unread or the write failed
+    // ("não foi possível ler a tabela (dethst) do servidor: ..."), to be told.
+    QString failure;
 };
 // Reads the purchases and internal entries between the dates (either may be
-// empty) and writes the figures. A date that is not one is refused by its
-// message, nothing read.
+// empty) of the companies the user may see and writes the figures. A date
+// that is not one is refused by its message, nothing read; a purchase or
+// its lines unread write nothing (the cost would be the previous one's).
 CostRun runCost(shell::HubContext& hub, CostKind kind, const QString& inicio, const QString& fim);
 
 // ------------------------------------------------------------ prices
@@ -128,7 +132,12 @@ struct PriceRun {
     // The codes of the products a price of which would come out below zero,
     // in reading order; when there is any, nothing is written.
     QStringList negative;
+    // Why nothing was written when the products were unread or the write
+    // failed, to be told.
+    QString failure;
 };
+// The products of the selection among the companies the user may see, their
+// prices worked out and written.
 PriceRun runPrices(shell::HubContext& hub, const PriceParams& params);
 
 } // namespace reports::internal

@@ -305,6 +305,8 @@ void PriceTab::runCostKind(CostKind kind, const QString& title)
     QApplication::restoreOverrideCursor();
     if (run.ok)
         ui::ShowMessageBox(nickname() + costFinalText(kind), u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
+    else
+        toldFailure(run.failure, u"Nenhum custo foi alterado"_s);
     centre_.Restaurar();
 }
 
@@ -320,9 +322,19 @@ void PriceTab::runPriceKind(PriceKind kind, const QString& title, const QString&
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PriceRun run = runPrices(hub_, params);
     QApplication::restoreOverrideCursor();
-    if (!refusedNegative(run, needsPercent) && run.ok)
+    if (!toldFailure(run.failure, u"Nenhum preço foi alterado"_s) && !refusedNegative(run, needsPercent) && run.ok)
         ui::ShowMessageBox(nickname() + finalText, u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
     centre_.Restaurar();
+}
+
+bool PriceTab::toldFailure(const QString& failure, const QString& nothingDone)
+{
+    if (failure.isEmpty())
+        return false;
+    ui::ShowMessageBox(nickname() + u", "_s + failure + u". "_s + nothingDone
+                           + u": verifique a conexão com o servidor e tecle Siga de novo !!!"_s,
+                       u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    return true;
 }
 
 bool PriceTab::refusedNegative(const PriceRun& run, bool byPercentage)
@@ -360,7 +372,7 @@ void PriceTab::runGeneral()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const PriceRun run = runPrices(hub_, params);
     QApplication::restoreOverrideCursor();
-    if (refusedNegative(run, true) || !run.ok) {
+    if (toldFailure(run.failure, u"Nenhum preço foi alterado"_s) || refusedNegative(run, true) || !run.ok) {
         centre_.Restaurar();
         return;
     }

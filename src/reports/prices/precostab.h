@@ -45,6 +45,9 @@ private:
     // Tells the products a run refused for a price below zero, and where to
     // correct it; false when it refused none.
     bool refusedNegative(const PriceRun& run, bool byPercentage);
+    // Tells why a run wrote nothing (a table unread or unwritten) and that
+    // `nothingDone`; false when the run tells no failure.
+    bool toldFailure(const QString& failure, const QString& nothingDone);
     QString nickname() const;
     template <class T>
     T* c(const QString& name) const { return findChild<T*>(name); }
