@@ -404,7 +404,8 @@ std::vector<ComTotal> ComissaoTab::writeTables(const std::vector<ComRow>& rows, 
                                   u"Desconto=Desconto+values(Desconto)"_s);
     std::vector<ComTotal> written;
     db::Query q(&hub_.ZivaraRede);
-    finrep::readOrStop(hub_, q, u"totanali"_s, u"select Vendedor,Apagar,Vendas,Desconto from "_s + totanali);
+    finrep::readOrStop(hub_, q, u"totanali"_s,
+                       u"select Vendedor,Apagar,Vendas,Desconto from "_s + totanali + u" order by Vendedor"_s);
     for (q.first(); !q.eof(); q.next())
         written.push_back({q.textOf(u"Vendedor"_s), q.numberOf(u"Apagar"_s), q.numberOf(u"Vendas"_s),
                            q.numberOf(u"Desconto"_s)});
