@@ -509,16 +509,16 @@ void TMenuPrincipal::EntradaSenha()
         cfg::set(hub->settings, cfg::UltimaCarga, hub->LookupFieldValue(QStringLiteral("configgrl"), hub->ZivaraLocal, QString(), QString(),
                                               QStringLiteral("ultimacarga")));
         if (!cfg::get(hub->settings, cfg::IpServidor).trimmed().isEmpty()) {
-            // The till's movements go first: the ledger rows it changed since
-            // the last load are told apart by that load's date, which the
-            // load then moves on. The server's balances are rebuilt from
-            // every movement once the till's sales arrived, and the load
-            // brings them.
+            // The load keeps the ledger rows this till changed since the
+            // last load, and that load's date while any of them is unsent,
+            // so the unload after it sends them.
+            CargaDados(*hub, QStringLiteral("Caixa"), this);
+            // The server's balances rebuilt from every movement once the
+            // till's sales arrived.
             DescargaDados(*hub, QStringLiteral("Caixa"), this, [hub] {
                 Screens::open(*hub, stock::screens::ContagemNova,
                               {QStringLiteral("estoque"), QStringLiteral("9999-12-30")});
             });
-            CargaDados(*hub, QStringLiteral("Caixa"), this);
         } else {
             hub->WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema de Caixa trabalhando em OFF"));
         }

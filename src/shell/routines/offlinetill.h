@@ -1,7 +1,7 @@
 #pragma once
-// The offline till's synchronisation with the server at login: the
-// movements recorded on this workstation sent to the server, then the
-// reference tables loaded from it.
+// The offline till's synchronisation with the server at login: reference
+// tables loaded from the server, then the movements recorded on this
+// workstation sent to it.
 #include <QString>
 #include <QStringList>
 #include <functional>
