@@ -2,6 +2,7 @@
 // substitution base and amount, and the IPI amount.
 #include "fiscal/api/taxrules.h"
 #include "fiscal/readfailure.h"
+#include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/sqltext.h"
@@ -23,14 +24,15 @@ TaxTotals documentTaxTotals(shell::HubContext& hub, const QString& tabela, const
     if (!data::isPlainTableName(tabela))
         return totals;
 
-    // The document's lines; throws internal::ReadFailure when the server
+    // The document's lines sold (not struck, not handed back); throws internal::ReadFailure when the server
     // refuses them, for totals of no lines would pass for a document
     // without taxes.
     db::Query lines(&hub.ZivaraRede);
     internal::openRead(hub, lines, tabela,
                        QStringLiteral("select mva,IcmsSubstituicao,Total,vlipi,Icms,empresa,codigo,reducaobase from ")
                            + tabela + QStringLiteral(" where Empresa=") + db::quote(empresa)
-                           + QStringLiteral(" and numero=") + db::quote(numero));
+                           + QStringLiteral(" and numero=") + db::quote(numero) + QStringLiteral(" and ")
+                           + data::linesMovingStock());
 
     // The MVA of the customer's state, for lines without their own.
     QString stateMva;

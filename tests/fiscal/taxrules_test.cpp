@@ -65,6 +65,17 @@ TEST_F(TaxTotals, TotalsOfADocument)
         EXPECT_NEAR(t.valorIpi, c.ipi, 1e-9);
     }
 
+    // Lines struck on the printer ('R') or handed back in an exchange ('X')
+    // were not sold: they add nothing, whatever their rates.
+    run(QStringLiteral("insert into vendadet (empresa,numero,codigo,total,icms,icmssubstituicao,vlipi,tipo) values "
+                       "('LOJA','VN-STRUCK','P1',100,18,0,0,'1'),('LOJA','VN-STRUCK','P1',30,18,18,3,'R'),"
+                       "('LOJA','VN-STRUCK','P1',20,7,0,2,'X'),('LOJA','VN-STRUCK','P1',10,18,0,0,NULL)"));
+    const fiscal::TaxTotals sold =
+        fiscal::TaxRules(hub()).CalculaIcms(QStringLiteral("vendadet"), QStringLiteral("D'Ávila"), QStringLiteral("LOJA"), QStringLiteral("VN-STRUCK"));
+    EXPECT_NEAR(sold.baseIcms, 110, 1e-9);
+    EXPECT_NEAR(sold.valorIcms, 19.80, 1e-9);
+    EXPECT_EQ(sold.baseSubstituicao + sold.valorSubstituicao + sold.valorIpi, 0);
+
     // A document of another company, or none at all, leaves every total at 0.
     const fiscal::TaxTotals none =
         fiscal::TaxRules(hub()).CalculaIcms(QStringLiteral("vendadet"), QString(), QStringLiteral("OUTRA"), QStringLiteral("VN-00000001/24"));

@@ -491,6 +491,10 @@ TEST_F(Receipts, InvoiceIsHandedToTheDialogAndAnUnknownNumberRefused)
                                    [&](const shell::ScreenRequest& r) { handed = r.args; });
     exec(QStringLiteral("update venda set Numero='VN-00000012/03', NF='1234A'"));
     exec(QStringLiteral("update vendadet set Numero='VN-00000012/03', ICMS=17"));
+    // Struck on the printer and handed back: not sold, neither printed nor taxed.
+    line(3, "00030", "", "RISCADO", "UN", 1, 30, 0, 30, "VN-00000012/03");
+    line(4, "00040", "", "DEVOLVIDO", "UN", 1, 20, 0, 20, "VN-00000012/03");
+    exec(QStringLiteral("update vendadet set Tipo=if(recno=3,'R','X'), VlIPI=3 where recno in (3,4)"));
     w<QLabel>(b, "NumCaixa")->setText(QStringLiteral("03"));
     pos::internal::BtCaixaNotaFiscalClick(*b);
     auto* field = w<QFrame>(b, "PnEstornar")->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"));
@@ -505,6 +509,7 @@ TEST_F(Receipts, InvoiceIsHandedToTheDialogAndAnUnknownNumberRefused)
     ASSERT_EQ(handed.size(), 11);
     EXPECT_EQ(handed[0], QStringLiteral("00001234A"));
     EXPECT_EQ(handed[10], QStringLiteral("VN-00000012/03"));
+    EXPECT_EQ(handed[6], QStringLiteral("0"));  // the IPI of the struck lines left out
     EXPECT_EQ(field->text(), QStringLiteral("VN-00000012/03"));
     db::Query goods(&h().Tmp);
     ASSERT_TRUE(goods.open(QStringLiteral("select count(*) from detalhe")));

@@ -131,9 +131,10 @@ void issue(TillPanels& counter, const QString& table, const QString& numero, QWi
             return lines.hasField(name) ? lines.fieldByName(name).asString() : QString();
         };
         auto v = [&](const char* n) { return shell::ParseFloatText(f(n)); };
-        taxLines.push_back({f("Codigo"), f("Empresa"), f("SitTrib"), v("ICMS"), v("Total"), v("VlIPI")});
-        if (f("Tipo") == u"D"_s || f("Tipo") == u"E"_s)
+        // A line struck on the printer or handed back in an exchange was not sold.
+        if (data::movedNoStock(f("Tipo")))
             continue;
+        taxLines.push_back({f("Codigo"), f("Empresa"), f("SitTrib"), v("ICMS"), v("Total"), v("VlIPI")});
         db::Query product;
         hub.sql().OpenQueryRetrying(product, hub.ZivaraRede,
                                     u"select TipoProduto, Peso from estoque where Codigo="_s + db::quote(f("Codigo"))

@@ -524,6 +524,8 @@ TEST_F(ConsignmentReturn, F3OnTheCodeListsWhatIsStillOutAndFillsTheLine)
 TEST_F(Consignment, BillsComeFromTheLedgerRows)
 {
     document(u"VN-00000001/26"_s, u"1"_s, u"2026-12-14"_s, {u"total=100"_s, u"icmsfrete=10"_s});
+    line(u"VN-00000001/26"_s, u"P1"_s, {u"detalhada='PARAFUSO'"_s});
+    line(u"VN-00000001/26"_s, u"P1"_s, {u"detalhada='RISCADO'"_s, u"tipo='R'"_s});
     exec(u"insert into cliente (fantasia,nome,empresa,cpf,cgc,logradouro,endereco,numero,bairro,cidade,uf) values "
          "('CLIENTE A','CLIENTE A LTDA','LOJA','000.000.000-00','11.222.333/0001-81','RUA','DAS FLORES','12','CENTRO','RECIFE','PE')"_s);
     TEstoqueSaida& s = open();
@@ -573,6 +575,9 @@ TEST_F(Consignment, BillsComeFromTheLedgerRows)
     EXPECT_EQ(full->QrPIS, u"0,65"_s);
     EXPECT_EQ(full->QrCOFINS, u"3,00"_s);
     EXPECT_EQ(full->QrLiquido, u"85,35"_s);
+    // The struck line is not billed beside a total that leaves it out.
+    ASSERT_EQ(full->lines.size(), 1u);
+    EXPECT_EQ(full->lines[0].Detalhada, u"PARAFUSO"_s);
     shot(*full, u"fatura-completa"_s);
     shot(*dup, u"fatura-pre-impressa"_s);
 }

@@ -90,6 +90,9 @@ TEST_F(DocumentFiscal, TheNoteProposesItsNumberAndStagesGoodsAndServicesApart)
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=35"_s, u"descontototal=15"_s, u"cliente='CLIENTE A'"_s});
     line(u"VN-1"_s, u"P1"_s, {u"detalhada='PARAFUSO'"_s, u"lote='L9'"_s});
     line(u"VN-1"_s, u"S1"_s, {u"detalhada='MONTAGEM'"_s, u"reducaobase=5"_s});
+    // Struck on the printer and handed back: not on the note, goods or services.
+    line(u"VN-1"_s, u"P1"_s, {u"detalhada='RISCADO'"_s, u"tipo='R'"_s});
+    line(u"VN-1"_s, u"S1"_s, {u"detalhada='DEVOLVIDO'"_s, u"tipo='X'"_s});
     QStringList goods, services;
     shell::ScopedOpener goodsDialog(u"TNotaFiscalVenda.MostrarNotaFiscal"_s, [&](const shell::ScreenRequest& r) { goods = r.args; });
     shell::ScopedOpener serviceDialog(u"TNotaFiscalServico.NotaServicoShow"_s,

@@ -4,6 +4,7 @@
 #include "stock/movement/screen/printchoice.h"
 #include "platform/ui/cursor.h"
 #include "stock/movement/internal.h"
+#include "data/documentkinds.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -84,8 +85,10 @@ void TEstoqueSaida::FaturaCompleta()
             form->CEP = c("CEP");
             form->InscricaoMunicipal = c("INSCRICAOMUNICIPAL");
         }
-        for (const QStringList& line : rowValues(module->Detalhe(), {u"DETALHADA"_s, u"TOTAL"_s}))
-            form->lines.push_back({line.value(0), money(line.value(1).toDouble())});
+        // The lines sold: a struck or handed-back line is not in the total.
+        for (const QStringList& line : rowValues(module->Detalhe(), {u"DETALHADA"_s, u"TOTAL"_s, u"TIPO"_s}))
+            if (!data::movedNoStock(line.value(2)))
+                form->lines.push_back({line.value(0), money(line.value(1).toDouble())});
         form->Total = money(num(v, u"TOTAL"_s));
         form->moeda = shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda);
         form->pais = shell::cfg::text(hub_.settings, shell::cfg::GlobalPais);

@@ -7,6 +7,7 @@
 #include "platform/ui/cursor.h"
 #include "stock/movement/screen/notafiscaleletronica.h"
 #include "stock/movement/internal.h"
+#include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
@@ -103,6 +104,9 @@ void TEstoqueSaida::NotaFiscalClick()
         for (lines.first(); !lines.eof(); lines.next()) {
             const auto f = [&](const char* name) { return lines.textOf(QString::fromLatin1(name)); };
             const auto n = [&](const char* name) { return num(lines, QString::fromLatin1(name)); };
+            // A line struck on the printer or handed back was not sold.
+            if (data::movedNoStock(f("TIPO")))
+                continue;
             const QString lineCompany = f("EMPRESA").isEmpty() ? company : f("EMPRESA");
             db::Query product(&hub_.ZivaraRede);
             const bool found = locateProduct(hub_, product, u"Codigo"_s, f("CODIGO"), lineCompany);
