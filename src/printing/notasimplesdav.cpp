@@ -1,5 +1,6 @@
 // The DAV note of a quote on the report engine.
 #include "printing/api/notasimplesdav.h"
+#include "data/documentkinds.h"
 #include "platform/db/sqltext.h"
 #include "printing/notaform.h"
 #include "platform/db/query.h"
@@ -39,7 +40,10 @@ void TNotaSimplesDav::Abre(shell::HubContext& hub, const QString& company, const
     OsDet.setConnection(&hub.ZivaraRede);
     const QString key = u"numero="_s + db::quote(number) + u" and empresa="_s + db::quote(company);
     const bool quote = hub.sql().OpenQueryRetrying(Venda, hub.ZivaraRede, u"select * from os where "_s + key, false);
-    if (!hub.sql().OpenQueryRetrying(OsDet, hub.ZivaraRede, u"select * from osdet where "_s + key + u" order by recno"_s, false))
+    // The lines quoted: a line struck out is neither printed nor summed.
+    if (!hub.sql().OpenQueryRetrying(OsDet, hub.ZivaraRede,
+                                     u"select * from osdet where "_s + key + u" and "_s + data::linesMovingStock() + u" order by recno"_s,
+                                     false))
         OsDet.close();
     decimals = std::max(0, shell::MoneyDecimals());
     internal::notaEmpresa(hub, Imagem, EmpresaVenda, QrMensagem, QrDados);
@@ -79,9 +83,15 @@ void TNotaSimplesDav::Abre(shell::HubContext& hub, const QString& company, const
     }
     const double total = shell::ParseFloatText(Venda.textOf(u"TOTAL"_s));
     const double discount = shell::ParseFloatText(Venda.textOf(u"DESCONTOTOTAL"_s));
+    const double surcharge = shell::ParseFloatText(Venda.textOf(u"ACRESCIMOTOTAL"_s));
     QtdeItens = shell::FormatGeneral(quantity);
     Soma = money(items);
     Desconto = money(discount);
+    // Without a discount the line shows the surcharge the amount to pay holds.
+    if (!(discount > 0) && surcharge > 0) {
+        Desconto = money(surcharge);
+        LbOutrosDescontos = u"Acréscimo:"_s;
+    }
     Ipi = money(ipi);
     Liquido = money(total);
     QrVendedor = Venda.textOf(u"VENDEDOR"_s);

@@ -1,7 +1,11 @@
 // The simple notes as they print: the heading, the party block, the column
 // titles, the totals and the footer of each note and its variants, compared
 // with a golden dump of their prepared pages.
+#include "hubtest.h"
 #include "sourcedir.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include "platform/report/bandedreport.h"
 #include "platform/report/prepared.h"
 #include "printing/api/caixasimplesa4.h"
@@ -105,6 +109,54 @@ TEST(NoteLayouts, EachNotePrintsAsItsGoldenPages)
     }
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
     EXPECT_EQ(printed, QString::fromUtf8(golden.readAll()));
+}
+
+class DavNote : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        HubTest::SetUpTestSuite();
+        for (const char* t : {"os", "osdet", "cliente", "clipot"}) {
+            db::Query q;
+            ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from "_s + QLatin1String(t) + u" limit 0"_s, false)) << t;
+        }
+    }
+    static void net(const QString& sql) { ASSERT_TRUE(hub().sql().ExecNetworkSql(sql)) << qPrintable(sql); }
+};
+
+// The quote's DAV note prints and sums the lines quoted, a struck line left
+// out as the quote's total leaves it out, and shows the surcharge that
+// total holds when there is no discount.
+TEST_F(DavNote, PrintsAndSumsTheLinesQuotedAndShowsTheSurcharge)
+{
+    net(u"delete from os"_s);
+    net(u"delete from osdet"_s);
+    net(u"insert into os (numero,empresa,cliente,total,descontototal,acrescimototal) values "
+        "('DAV-1','LOJA','ANA',100,0,0),('DAV-2','LOJA','ANA',105,0,5),('DAV-3','LOJA','ANA',95,5,0)"_s);
+    net(u"insert into osdet (numero,empresa,codigo,detalhada,qtde,total,tipo) values "
+        "('DAV-1','LOJA','P1','PARAFUSO',1,100,'1'),('DAV-1','LOJA','P2','RISCADO',1,30,'R'),"
+        "('DAV-2','LOJA','P1','PARAFUSO',1,100,'1'),('DAV-3','LOJA','P1','PARAFUSO',1,100,NULL)"_s);
+    const struct {
+        const char *number, *soma, *label, *other, *liquido;
+    } cases[] = {
+        {"DAV-1", "100,00", "Outros Desc.R$:", "0,00", "100,00"},
+        {"DAV-2", "100,00", "Acréscimo:", "5,00", "105,00"},
+        {"DAV-3", "100,00", "Outros Desc.R$:", "5,00", "95,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        printing::TNotaSimplesDav dav;
+        dav.Abre(hub(), u"LOJA"_s, QString::fromLatin1(c.number));
+        dav.Monta(u"R$"_s);
+        EXPECT_EQ(dav.Soma, QString::fromLatin1(c.soma));
+        EXPECT_EQ(dav.LbOutrosDescontos, QString::fromUtf8(c.label));
+        EXPECT_EQ(dav.Desconto, QString::fromLatin1(c.other));
+        EXPECT_EQ(dav.Liquido, QString::fromLatin1(c.liquido));
+        EXPECT_EQ(dav.QtdeItens, u"1"_s);
+        const QString printed = report::prepare(*dav.PrNotaSimplesDav()).dump();
+        EXPECT_TRUE(printed.contains(u"PARAFUSO"_s));
+        EXPECT_FALSE(printed.contains(u"RISCADO"_s));
+    }
 }
 
 } // namespace
