@@ -59,6 +59,9 @@ void writeInvoiceLine(shell::HubContext& hub, db::Query& header, const QString& 
     const auto number = [&](const QString& column) { return header.fieldByName(column).asFloat(); };
     const double products = shell::RoundHalfAwayFromZero(number(u"Total"_s) + number(u"DescontoTotal"_s) - number(u"AcrescimoTotal"_s), 2);
     hub.sql().ClearWorkTable(u"detalhe"_s, u"Tmp"_s);
+    // A fuel invoice has no services: those of the workstation's last
+    // invoice would be added to its total and printed on it.
+    hub.sql().ClearWorkTable(u"servico"_s, u"Tmp"_s);
     hub.sql().ExecTmpSql(u"insert into detalhe (codigo,detalhada,unidade,precovenda,classificacaofiscal,qtde,total) values ("_s
                          + QStringList{db::quote(material), db::quote(material), db::quote(unit),
                                        shell::FormatSqlFloat(number(u"PrecoLitro"_s)),

@@ -59,7 +59,7 @@ std::optional<shell::Refusal> removeDocument(shell::HubContext& hub, db::Query& 
                                              const std::function<void()>& reread);
 
 // The invoice's line of a fuel document in the workstation's invoice lines
-// (emptied first): the tank's `material` in `unit`, at the document's price
+// (emptied first, and its services too): the tank's `material` in `unit`, at the document's price
 // a litre, its litres, and its products' amount (the document's total
 // before its discount and surcharge, so that the invoice's total is the
 // document's).

@@ -41,7 +41,7 @@ protected:
         createHub(u"fuelsale"_s);
         for (const QString& t : kTables)
             hub().schema().RebuildTable(t, false);
-        for (const QString& t : {u"tmp\\boleto"_s, u"tmp\\detalhe"_s, u"loc\\dadosnf"_s})
+        for (const QString& t : {u"tmp\\boleto"_s, u"tmp\\detalhe"_s, u"tmp\\servico"_s, u"loc\\dadosnf"_s})
             hub().schema().RebuildTable(t, false);
     }
     void SetUp() override
@@ -549,6 +549,8 @@ TEST_F(ForecourtSales, TheSlipsTakeTheSalesLedgerRowsAndTheInvoiceItsNumber)
     }
     // (The refused column comes back empty.)
     exec(u"update `%1`.contador set NumNotaFiscal=41"_s);
+    // The service the workstation's last invoice left is not this one's.
+    testing_support::serverExec(u"insert into `%1`.servico (codigo,descricao,total,iss) values ('S1','MAO DE OBRA',150,0)"_s.arg(tmp()));
     // The invoice: the counter's next when the sale has no NF (the counter
     // stays), the NF's number otherwise; one item line of the tank's fuel.
     s->NotaFiscal->click();
@@ -561,6 +563,7 @@ TEST_F(ForecourtSales, TheSlipsTakeTheSalesLedgerRowsAndTheInvoiceItsNumber)
     EXPECT_EQ(testing_support::serverValue(
                   u"select concat_ws(' ',codigo,unidade,round(precovenda,3),round(qtde,2),round(total,2)) from `%1`.detalhe"_s.arg(tmp())),
               u"GASOLINA LT 5.899 20.00 117.98"_s);
+    EXPECT_EQ(testing_support::serverValue(u"select count(*) from `%1`.servico"_s.arg(tmp())), u"0"_s);
     type(*s, u"NF"_s, u"123"_s);
     ui::MessageBoxScript::queue(u"NAO"_s);
     s->Gravar->click();
