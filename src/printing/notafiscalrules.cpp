@@ -73,12 +73,13 @@ bool addressedToSupplier(const QString& tipo, const QString& namedCustomer)
     return !tipo.isEmpty() && QStringLiteral("8429S").contains(tipo) && tipo.size() == 1 && namedCustomer.isEmpty();
 }
 
-double openingTotal(double products, double substitution, double ipi, double services, double discount, double surcharge)
+double openingTotal(double products, double substitution, double ipi, double services, double discount, double surcharge,
+                    double freight)
 {
     // Each amount to the cent as its box prints it: the total is the sum
     // of what the paper shows.
     const auto cents = [](double v) { return shell::RoundHalfAwayFromZero(v, 2); };
-    return cents(products) + cents(substitution) + cents(ipi) + cents(services) - cents(discount) + cents(surcharge);
+    return cents(products) + cents(substitution) + cents(ipi) + cents(services) - cents(discount) + cents(surcharge) + cents(freight);
 }
 
 QString invoiceNumber(const QString& typed)

@@ -5,6 +5,7 @@
 #include "printing/notafiscalvenda.h"
 #include "data/posting.h"
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/report/formpage.h"
@@ -46,6 +47,10 @@ const QStringList kMoneyColumns{QStringLiteral("baseicms"),      QStringLiteral(
                                 QStringLiteral("valoricmssubs"), QStringLiteral("valorprodutos"), QStringLiteral("valorfrete"),
                                 QStringLiteral("valorseguro"),   QStringLiteral("outrasdespesas"), QStringLiteral("valoripi"),
                                 QStringLiteral("valortotal")};
+// The captions of those boxes, in their order.
+const char* const kMoneyCaptions[] = {"Base do Icms",    "Valor do Icms", "Base Cálculo Icms Subst.", "Valor Icms Substituição",
+                                      "Valor Produtos", "Valor do Frete", "Valor Seguro", "Outras Despesas", "Valor IPI",
+                                      "Total da Nota"};
 const QStringList kCarrierColumns{QStringLiteral("transnome"),    QStringLiteral("frete"),        QStringLiteral("placa"),
                                   QStringLiteral("uf1"),          QStringLiteral("transcgc"),     QStringLiteral("transend"),
                                   QStringLiteral("transmun"),     QStringLiteral("transinsc"),    QStringLiteral("uf2"),
@@ -133,9 +138,6 @@ void TNotaFiscalVenda::buildScreen()
     for (QLineEdit* e : {EdNumero, EdIss})
         e->installEventFilter(this);
 
-    static const char* moneyCaptions[] = {"Base do Icms",    "Valor do Icms", "Base Cálculo Icms Subst.", "Valor Icms Substituição",
-                                          "Valor Produtos", "Valor do Frete", "Valor Seguro", "Outras Despesas", "Valor IPI",
-                                          "Total da Nota"};
     QFrame* taxes = ui::panel(PnFiscal, QStringLiteral("GbImposto"));
     QLineEdit* money[10];
     for (int i = 0; i < 10; ++i) {
@@ -150,7 +152,7 @@ void TNotaFiscalVenda::buildScreen()
     money[4]->setFocusPolicy(Qt::ClickFocus);
     money[4]->setStyleSheet(QStringLiteral("background-color: #C0C0C0"));
     money[9]->setFocusPolicy(Qt::ClickFocus);
-    auto cap = [&](int i) { return ui::captioned(taxes, QStringLiteral("Cap") + kMoneyColumns[i], QString::fromUtf8(moneyCaptions[i]), money[i]).panel; };
+    auto cap = [&](int i) { return ui::captioned(taxes, QStringLiteral("Cap") + kMoneyColumns[i], QString::fromUtf8(kMoneyCaptions[i]), money[i]).panel; };
     Grid{Margins{2, 2, 2, 2}, cap(0), cap(1), cap(2), cap(3), cap(4), br, cap(5), cap(6), cap(7), cap(8), cap(9)}.attachTo(taxes);
 
     QFrame* carrier = ui::panel(PnFiscal, QStringLiteral("GbTransportador"));
@@ -366,8 +368,13 @@ bool TNotaFiscalVenda::postDadosNf()
 bool TNotaFiscalVenda::loadSource()
 {
     source_.clear();
+    sourceUnread_.clear();
     db::Query q(&hub_.ZivaraRede);
-    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sourceDocumentSql(opening_), false) || q.isEmpty())
+    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sourceDocumentSql(opening_), false)) {
+        sourceUnread_ = shell::TableUnread(sourceDocumentTable(opening_), q.lastErrorText(), false);
+        return false;
+    }
+    if (q.isEmpty())
         return false;
     // Numbers as numbers and dates as dates: their texts as shown ("10,5",
     // "dd/mm/yy") would not read back.
@@ -454,11 +461,12 @@ void TNotaFiscalVenda::MostrarNotaFiscal(const InvoiceOpening& opening, bool mod
     if (!opening.workshop()) {
         // The surcharge the total holds shows in the other expenses' box
         // where the caller left none there.
-        if (shell::ParseFloatText(value(QStringLiteral("outrasdespesas"))) == 0 && sourceNumber("ACRESCIMOTOTAL") > 0)
+        if (shell::ParseTypedAmount(value(QStringLiteral("outrasdespesas"))) == 0 && sourceNumber("ACRESCIMOTOTAL") > 0)
             setValue(QStringLiteral("outrasdespesas"), amount(sourceNumber("ACRESCIMOTOTAL")));
         setValue(QStringLiteral("valortotal"),
-                 amount(openingTotal(shell::ParseFloatText(value(QStringLiteral("valorprodutos"))), opening.valorIcmsSubs, opening.valorIpi,
-                                     servicesWithIss_ + servicesWithoutIss_, sourceNumber("DESCONTOTOTAL"), sourceNumber("ACRESCIMOTOTAL"))));
+                 amount(openingTotal(shell::ParseTypedAmount(value(QStringLiteral("valorprodutos"))), opening.valorIcmsSubs, opening.valorIpi,
+                                     servicesWithIss_ + servicesWithoutIss_, sourceNumber("DESCONTOTOTAL"), sourceNumber("ACRESCIMOTOTAL"),
+                                     sourceNumber("FRETE"))));
     }
     const bool exit = isExit(source_.value(QStringLiteral("TIPO")).toString(), opening.origin);
     setValue(QStringLiteral("saida"), exit ? QStringLiteral("T") : QStringLiteral("F"));
@@ -679,7 +687,7 @@ InvoiceCaptions TNotaFiscalVenda::captions() const
 {
     InvoiceCaptions c;
     c.number = shell::KeepDigits(EdNumero->text().trimmed());
-    c.aliqIss = invoiceMoney(shell::ParseFloatText(EdIss->text()), shell::cfg::get(hub_.settings, shell::cfg::Decimais));
+    c.aliqIss = invoiceMoney(shell::ParseTypedAmount(EdIss->text()), shell::cfg::get(hub_.settings, shell::cfg::Decimais));
     const QDate es = invoiceTypedDate(value(QStringLiteral("dataes")));
     c.dataES = es.isValid() ? es.toString(QStringLiteral("dd/MM/yyyy")) : QString();
     c.horaES = value(QStringLiteral("horaes"));
@@ -695,8 +703,24 @@ InvoiceCaptions TNotaFiscalVenda::captions() const
     return c;
 }
 
+bool TNotaFiscalVenda::notPrinted(const QString& reason)
+{
+    refuse(QStringLiteral(", ") + reason
+               + QStringLiteral(". A Nota Fiscal não foi impressa: verifique a conexão com o servidor e imprima a nota de novo !!!"),
+           QStringLiteral("ERRO"));
+    return false;
+}
+
 bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
 {
+    // An invoice of a document the server did not give would print without
+    // its discount, bills and direction.
+    if (!sourceUnread_.isEmpty())
+        return notPrinted(sourceUnread_);
+    // The amounts as typed: a point alone is the decimal comma ("7.35").
+    for (qsizetype i = 0; i < kMoneyColumns.size(); ++i)
+        shell::ValidTypedAmount(value(kMoneyColumns[i]), QString::fromUtf8(kMoneyCaptions[i]), edits_.value(kMoneyColumns[i]), true);
+    shell::ValidTypedAmount(EdIss->text(), QStringLiteral("% ISS"), EdIss, true);
     if (!checkRegister())
         return false;
     const QString tipo = source_.value(QStringLiteral("TIPO")).toString();
@@ -740,7 +764,16 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
     }
 
     const qint64 n = shell::ParseIntegerText(shell::KeepDigits(n6));
-    const qint64 d = shell::ParseIntegerText(shell::KeepDigits(source_.value(QStringLiteral("NF")).toString()));
+    // The number the invoice's own row holds: a ledger row's is on the row.
+    QString ownNf = source_.value(QStringLiteral("NF")).toString();
+    if (opening_.ledger()) {
+        db::Query row(&hub_.ZivaraRede);
+        if (!hub_.sql().OpenQueryRetrying(row, hub_.ZivaraRede,
+                                          QStringLiteral("select nf from recpag where recno=") + db::quote(opening_.document), false))
+            return notPrinted(shell::TableUnread(QStringLiteral("recpag"), row.lastErrorText(), false));
+        ownNf = row.isEmpty() ? QString() : row.field(0).asString();
+    }
+    const qint64 d = shell::ParseIntegerText(shell::KeepDigits(ownNf));
     // A counter the server does not give is not taken for 0: the sequence
     // would be changed unasked.
     const std::optional<qint64> read = shell::readInvoiceCounter(
@@ -799,6 +832,7 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
     numbering.recno = recno;
     numbering.numero = numero;
     numbering.company = company;
+    numbering.customer = source_.value(QStringLiteral("CLIENTE")).toString();
     numbering.nfBefore = source_.value(QStringLiteral("NF")).toString();
     numbering.natureBefore = source_.value(QStringLiteral("NATUREZA")).toString();
     numbering.cfop = value(QStringLiteral("cfop"));
@@ -806,7 +840,8 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
     numbering.renameContacts = shell::cfg::isOn(hub_, shell::cfg::networkOption::movnotafiscalalterafinanceiro);
 
     postDadosNf();
-    writeWorkData(n6, numbering.numbersLedgerRows());
+    if (!writeWorkData(n6, numbering.numbersLedgerRows()))
+        return false;
     if (opening_.fuel()) {
         // Fuel documents leave as exits.
         CkSaida->click();
@@ -876,7 +911,11 @@ bool TNotaFiscalVenda::PreviewFiscalClick(bool preview)
 
 bool spendInvoiceNumber(shell::HubContext& hub, const InvoiceNumbering& p)
 {
-    const QString moment = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The program's working date, the server's, as every document is dated.
+    QDate today = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
+    if (!today.isValid())
+        today = QDate::currentDate();
+    const QString moment = QDateTime(today, QTime::currentTime()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     QString takenBy;
     const bool posted = data::run(data::moduleOf(hub), QStringLiteral("Nota Fiscal"), [&](db::WriteStatements& w) {
         db::Connection& connection = w.connection();
@@ -895,17 +934,21 @@ bool spendInvoiceNumber(shell::HubContext& hub, const InvoiceNumbering& p)
         }
         if (p.nfBefore.trimmed().isEmpty() && !p.numero.isEmpty()) {
             data::writeChange(w, {p.table, {{QStringLiteral("recno"), p.recno}}, {}, {{QStringLiteral("NF"), p.n6}, {QStringLiteral("emissao"), moment}}});
+            // The document's own rows: of its customer, under its number
+            // (never another's that begins with it).
             db::Query ledger(&connection);
-            const QString like = db::quote(p.numero + QLatin1Char('%'));
             ledger.open(QStringLiteral("select recno,documento from recpag where ")
                         + (p.multi ? QStringLiteral("empresa=") + db::quote(p.company) + QStringLiteral(" and ") : QString())
-                        + QStringLiteral("Documento like ") + like);
+                        + QStringLiteral("Cliente=") + db::quote(p.customer) + QStringLiteral(" and ")
+                        + data::ledger::documentCondition(p.numero));
             for (ledger.first(); !ledger.eof(); ledger.next()) {
                 const QString documento = ledger.field(1).asString();
                 const int at = documento.indexOf(QStringLiteral("-F"));
                 const QString suffix = at >= 0 ? documento.mid(at, 4) : QString();
+                // Each row's contacts take the row's own instalment.
                 if (p.renameContacts)
-                    w.exec(QStringLiteral("update ocorreu set documento=") + db::quote(p.n6 + suffix) + QStringLiteral(" where documento like ") + like);
+                    w.exec(QStringLiteral("update ocorreu set documento=") + db::quote(p.n6 + suffix) + QStringLiteral(" where documento=")
+                           + db::quote(documento));
                 if (p.numbersLedgerRows())
                     w.exec(QStringLiteral("update recpag set nf=") + db::quote(p.n6) + QStringLiteral(" where recno=") + ledger.field(0).asString());
             }
@@ -936,7 +979,7 @@ bool spendInvoiceNumber(shell::HubContext& hub, const InvoiceNumbering& p)
     return true;
 }
 
-void TNotaFiscalVenda::writeWorkData(const QString& number, bool numbersLedgerRows)
+bool TNotaFiscalVenda::writeWorkData(const QString& number, bool numbersLedgerRows)
 {
     db::RowValues row;
     auto put = [&](const QString& column, const QString& text) { row.insert(column, text); };
@@ -958,9 +1001,10 @@ void TNotaFiscalVenda::writeWorkData(const QString& number, bool numbersLedgerRo
     const bool supplier = addressedToSupplier(tipo, named);
     db::Query party(&hub_.ZivaraRede);
     const QString who = supplier || named.isEmpty() ? source_.value(QStringLiteral("CLIENTE")).toString() : named;
-    if (party.open(QStringLiteral("select * from ") + (supplier ? QStringLiteral("fornec") : QStringLiteral("cliente"))
-                   + QStringLiteral(" where Fantasia=") + db::quote(who))
-        && !party.isEmpty()) {
+    const QString partyTable = supplier ? QStringLiteral("fornec") : QStringLiteral("cliente");
+    if (!party.open(QStringLiteral("select * from ") + partyTable + QStringLiteral(" where Fantasia=") + db::quote(who)))
+        return notPrinted(shell::TableUnread(partyTable, party.lastErrorText(), false));
+    if (!party.isEmpty()) {
         if (supplier) {
             put(QStringLiteral("Cliente"), party.textOf(QStringLiteral("NOME")));
             put(QStringLiteral("CPFCGC"), supplierTaxNumber(party.textOf(QStringLiteral("CGC")), party.textOf(QStringLiteral("CPF"))));
@@ -981,7 +1025,7 @@ void TNotaFiscalVenda::writeWorkData(const QString& number, bool numbersLedgerRo
         put(QStringLiteral("InscricaoEstadual"), party.textOf(QStringLiteral("INSCRICAOESTADUAL")));
     }
     for (const QString& c : kMoneyColumns)
-        row.insert(c, shell::ParseFloatText(value(c)));
+        row.insert(c, shell::ParseTypedAmount(value(c)));
     for (const QString& c : kCarrierColumns)
         put(c, value(c));
     for (int i = 1; i <= 6; ++i) {
@@ -993,9 +1037,10 @@ void TNotaFiscalVenda::writeWorkData(const QString& number, bool numbersLedgerRo
     // own number or its invoice number, of this company exactly.
     QHash<QString, double> fees;
     db::Query forms(&hub_.ZivaraRede);
-    if (forms.open(QStringLiteral("select Descricao,Administracao from formapag")))
-        for (forms.first(); !forms.eof(); forms.next())
-            fees.insert(forms.field(0).asString().toUpper(), forms.field(1).asFloat());
+    if (!forms.open(QStringLiteral("select Descricao,Administracao from formapag")))
+        return notPrinted(shell::TableUnread(QStringLiteral("formapag"), forms.lastErrorText(), false));
+    for (forms.first(); !forms.eof(); forms.next())
+        fees.insert(forms.field(0).asString().toUpper(), forms.field(1).asFloat());
     const QString numero = source_.value(QStringLiteral("NUMERO")).toString();
     const QString docNf = source_.value(QStringLiteral("NF")).toString();
     for (int k = 1; k <= 6 && !numero.isEmpty(); ++k) {
@@ -1006,7 +1051,9 @@ void TNotaFiscalVenda::writeWorkData(const QString& number, bool numbersLedgerRo
                             + QStringLiteral(" and (Documento in (") + db::quote(numero + shortSuffix) + QLatin1Char(',')
                             + db::quote(numero + longSuffix) + QLatin1Char(',') + db::quote(docNf + longSuffix) + QLatin1Char(',')
                             + db::quote(docNf + shortSuffix) + QStringLiteral(")) and Empresa=") + db::quote(source_.value(QStringLiteral("EMPRESA")).toString());
-        if (!bill.open(sql) || bill.isEmpty())
+        if (!bill.open(sql))
+            return notPrinted(shell::TableUnread(QStringLiteral("recpag"), bill.lastErrorText(), false));
+        if (bill.isEmpty())
             continue;
         put(QStringLiteral("Fatura%1").arg(k),
             billNumber(numbersLedgerRows ? number : bill.textOf(QStringLiteral("nf")), bill.textOf(QStringLiteral("Documento")), k));
@@ -1019,7 +1066,9 @@ void TNotaFiscalVenda::writeWorkData(const QString& number, bool numbersLedgerRo
     }
     // A new workstation makes the invoice's work row at its first invoice.
     hub_.sql().ClearWorkTable(QStringLiteral("impnf"), QStringLiteral("ZivaraLocal"));
-    hub_.sql().ExecLocalSql(db::insertSql(QStringLiteral("impnf"), row));
+    if (!hub_.sql().ExecLocalSql(db::insertSql(QStringLiteral("impnf"), row)))
+        return notPrinted(QStringLiteral("não foi possível gravar os dados da nota nesta estação (impnf)"));
+    return true;
 }
 
 } // namespace printing::internal

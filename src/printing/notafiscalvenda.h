@@ -67,9 +67,10 @@ bool isExit(const QString& tipo, const QString& origin);
 bool addressedToSupplier(const QString& tipo, const QString& namedCustomer);
 
 // The invoice total the screen opens with: products + ICMS substitution +
-// IPI + services - discount + surcharge, each to the cent as printed.
+// IPI + services - discount + surcharge + freight, each to the cent as
+// printed: the document's total.
 double openingTotal(double products, double substitution, double ipi, double services, double discount,
-                    double surcharge);
+                    double surcharge, double freight);
 
 // ------------------------------------------------------------ numbers
 
@@ -172,6 +173,7 @@ struct InvoiceNumbering {
     QString ledgerRow;    // its recno
     bool goodsAndServices = false;
     QString table, recno, numero, company;
+    QString customer;  // the document's, whose ledger rows take the number
     QString nfBefore, natureBefore;
     QString cfop;
     bool multi = false;
@@ -236,15 +238,21 @@ private:
     void LbCfopClick();
     void refuse(const QString& text, const QString& kind);
     bool checkRegister();
+    // Reads the document; false without one. A read the server refused
+    // leaves its reason in sourceUnread_.
     bool loadSource();
     // The work rows of the print; `numbersLedgerRows`: the bills print the
-    // number their ledger rows take with it.
-    void writeWorkData(const QString& number, bool numbersLedgerRows);
+    // number their ledger rows take with it. False, the user told, when a
+    // read or the row's write failed.
+    bool writeWorkData(const QString& number, bool numbersLedgerRows);
+    // Tells the user the invoice was not printed for `reason`; false.
+    bool notPrinted(const QString& reason);
     InvoiceCaptions captions() const;
 
     shell::HubContext& hub_;
     InvoiceOpening opening_;
     QHash<QString, QVariant> source_;   // the document's row, upper-case columns; numbers and dates as such
+    QString sourceUnread_;              // why the server did not give it
     QHash<QString, QLineEdit*> edits_;  // dadosnf column (lower case) -> its edit
     QHash<QString, QString> dadosnf_;   // the columns without an edit of their own
     double servicesWithIss_ = 0;

@@ -7,6 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
 #include "printing/api/preview.h"
 #include "printing/notafiscalvenda.h"
 #include "shell/cfg.h"
@@ -71,10 +72,12 @@ TEST(GoodsInvoiceRules, PagesOfBothForms)
 
 TEST(GoodsInvoiceRules, FiguresAndAddressee)
 {
-    EXPECT_DOUBLE_EQ(openingTotal(100, 2, 3, 0, 10, 5), 100);
+    EXPECT_DOUBLE_EQ(openingTotal(100, 2, 3, 0, 10, 5, 0), 100);
     // The total is the sum of the boxes as printed: 13,75 + 3,47 + 1,38.
-    EXPECT_EQ(invoiceMoney(openingTotal(13.75, 3.465, 1.375, 0, 0, 0), 2), u"18,60"_qs);
-    EXPECT_EQ(invoiceMoney(openingTotal(200, 0.005, 0, 0, 10.504, 2.255), 2), u"191,77"_qs);
+    EXPECT_EQ(invoiceMoney(openingTotal(13.75, 3.465, 1.375, 0, 0, 0, 0), 2), u"18,60"_qs);
+    EXPECT_EQ(invoiceMoney(openingTotal(200, 0.005, 0, 0, 10.504, 2.255, 0), 2), u"191,77"_qs);
+    // The freight is in the document's total, and so in the invoice's.
+    EXPECT_EQ(invoiceMoney(openingTotal(200, 0, 0, 0, 10.5, 2.25, 7.35), 2), u"199,10"_qs);
     EXPECT_DOUBLE_EQ(printedUnitPrice(10, 10), 11);
     EXPECT_DOUBLE_EQ(serviceFormLineTotal(100, 10, 5, 2, 2), 210);
     EXPECT_DOUBLE_EQ(grossedInstalment(95, 5), 100);
@@ -355,6 +358,14 @@ TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
     net(u"insert into venda (numero,empresa,tipo,total,descontototal,acrescimototal,cliente,emissao) values "
         "('VN-5/06','LOJA1','1',100,10,5,'ANA','2026-12-10')"_qs);
     net(u"insert into recpag (documento,empresa,cliente,valorprevisto) values ('VN-5/06-F01','LOJA1','ANA',50),('VN-5/06-F02','LOJA1','ANA',50)"_qs);
+    // Rows of another sale whose number begins with this one's, and of
+    // another customer: not this document's.
+    net(u"insert into recpag (documento,empresa,cliente,valorprevisto) values ('VN-5/060-F01','LOJA1','ANA',30),('VN-5/06-F01','LOJA1','BIA',20)"_qs);
+    // The contacts of each instalment.
+    net(u"insert into ocorreu (documento) values ('VN-5/06-F01'),('VN-5/06-F02')"_qs);
+    hub().ListaConfigRede << u"movnotafiscalalterafinanceiro"_qs;
+    const QString workingDate = shell::cfg::text(hub().settings, shell::cfg::DataDisplay);
+    hub().setSetting(u"DataDisplay"_qs, u"15/12/2026"_qs);
     net(u"insert into cliente (fantasia,nome,endereco,numero) values ('ANA','ANA LTDA','RUA TREZE DE MAIO','45')"_qs);
     items(1, 100);
     // A product registered without a detailed description prints its description.
@@ -411,7 +422,12 @@ TEST_F(GoodsInvoice, ScreenNumbersAndPostsInOneGo)
     EXPECT_EQ(netValue(u"select NumNotaFiscal from contador"_qs), u"130"_qs);
     EXPECT_EQ(netValue(u"select numero from nfimp"_qs), u"LOJA1VN-5/06"_qs);
     EXPECT_EQ(netValue(u"select NF from venda"_qs), u"000130"_qs);
-    EXPECT_EQ(netValue(u"select group_concat(nf order by documento) from recpag"_qs), u"000130,000130"_qs);
+    EXPECT_EQ(netValue(u"select group_concat(ifnull(nf,'-') order by documento,cliente) from recpag"_qs), u"000130,-,000130,-"_qs);
+    EXPECT_EQ(netValue(u"select group_concat(documento order by documento) from ocorreu"_qs), u"000130-F01,000130-F02"_qs);
+    // Issued on the program's working date.
+    EXPECT_EQ(netValue(u"select date_format(emissao,'%Y-%m-%d') from venda"_qs), u"2026-12-15"_qs);
+    hub().ListaConfigRede.removeAll(u"movnotafiscalalterafinanceiro"_qs);
+    hub().setSetting(u"DataDisplay"_qs, workingDate);
     EXPECT_EQ(netValue(u"select count(*) from "_qs + hub().auditLog().auditTableName()
                        + u" where operacao='Númeração de Nota Fiscal' and detalhe like '%[120] para [000130]%'"_qs),
               u"1"_qs);
@@ -581,6 +597,100 @@ TEST_F(GoodsInvoice, AnUnreadCounterStopsThePrint)
     s->close();
 }
 
+// A read the server refuses (the document, the addressee, the card fees,
+// the bills) stops the print with the table named, before anything is laid
+// out or spent: no invoice of a sale without its discount, bills or
+// direction, nor one with a blank addressee.
+TEST_F(GoodsInvoice, AReadTheServerRefusesStopsThePrint)
+{
+    net(u"insert into venda (recno,numero,empresa,tipo,total,descontototal,cliente) values (1,'VN-3/06','LOJA1','1',10,1,'BEA')"_qs);
+    net(u"insert into cliente (fantasia,nome) values ('BEA','BEATRIZ')"_qs);
+    net(u"insert into recpag (recno,documento,empresa,cliente,valorprevisto) values (1,'VN-3/06-F01','LOJA1','BEA',10)"_qs);
+    items(1, 10);
+    const QString untouched = state();
+    // The document's read last: its column comes back empty.
+    const struct {
+        const char *starting, *table, *column;
+        bool atOpening;
+    } cases[] = {{"select * from cliente where Fantasia", "cliente", "Fantasia", false},
+                 {"select Descricao,Administracao from formapag", "formapag", "Administracao", false},
+                 {"select * from recpag where Cliente", "recpag", "Cliente", false},
+                 {"select * from venda where Numero", "venda", "Numero", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        ui::MessageBoxScript::clear();
+        QPointer<TNotaFiscalVenda> s;
+        {
+            const FailingRead failing(hub().ZivaraRede, QString::fromLatin1(c.starting), QString::fromLatin1(c.table),
+                                      QString::fromLatin1(c.column));
+            s = openScreen(u"121"_qs, u"LOJA1"_qs, u"VN-3/06"_qs);
+            if (c.atOpening)
+                EXPECT_GT(failing.reached, 0);
+            else
+                EXPECT_FALSE(s->PreviewFiscalClick(false));
+            EXPECT_GT(failing.reached, 0);
+        }
+        if (c.atOpening)
+            EXPECT_FALSE(s->PreviewFiscalClick(false));
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+        const QString told = ui::MessageBoxScript::shown()[0].text;
+        EXPECT_TRUE(told.contains(u"não foi possível ler a tabela ("_qs + QLatin1String(c.table) + u") do servidor"_qs)) << qPrintable(told);
+        EXPECT_TRUE(told.contains(u"A Nota Fiscal não foi impressa"_qs)) << qPrintable(told);
+        EXPECT_FALSE(s->lastPrinted());
+        EXPECT_TRUE(printing::openPreviews().isEmpty());
+        EXPECT_EQ(state(), untouched);
+        s->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Amounts typed with a point read as the program reads a typed amount:
+// freight "7.35" is 7,35 and an ISS of "2.5" % is 2,5 %; a text that is no
+// amount is refused before anything is spent.
+TEST_F(GoodsInvoice, AmountsTypedWithAPointReadAsTyped)
+{
+    net(u"insert into venda (numero,empresa,tipo,total,cliente) values ('VN-31/06','LOJA1','1',110,'ANA')"_qs);
+    net(u"insert into cliente (fantasia,nome,cpf) values ('ANA','ANA LTDA','123.456.789-09')"_qs);
+    items(1, 100);
+    services(1);
+    TNotaFiscalVenda* s = openScreen(u"121"_qs, u"LOJA1"_qs, u"VN-31/06"_qs, u"Oficina Produto Servico"_qs);
+    s->findChild<QLineEdit*>(u"valorfrete"_qs)->setText(u"7.35"_qs);
+    s->EdIss->setText(u"2.5"_qs);
+    ASSERT_TRUE(s->PreviewFiscalClick(true));
+    EXPECT_EQ(impnfRow(u"truncate(ValorFrete,2)"_qs), u"7.35"_qs);
+    ASSERT_TRUE(s->lastPrinted());
+    EXPECT_EQ(pagesOf(*s->lastPrinted(), u"0,25"_qs), 1) << "2,5 % of the service's 10,00";
+    for (QDialog* d : printing::openPreviews())
+        d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QString before = state();
+    ui::MessageBoxScript::clear();
+    s = openScreen(u"122"_qs, u"LOJA1"_qs, u"VN-31/06"_qs, u"Oficina Produto Servico"_qs);
+    s->findChild<QLineEdit*>(u"valorseguro"_qs)->setText(u"abc"_qs);
+    bool printed = true;
+    EXPECT_FALSE(ui::runGuarded([&] { printed = s->PreviewFiscalClick(false); }));
+    EXPECT_TRUE(printed);  // stopped inside, never answered
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(u"Valor Seguro está Incorreto"_qs)) << qPrintable(ui::MessageBoxScript::shown()[0].text);
+    EXPECT_FALSE(s->lastPrinted());
+    EXPECT_EQ(state(), before);
+    s->close();
+}
+
+// Reprinting a ledger row's invoice under the number the row holds is no
+// change of sequence: nothing is asked and the counter stays.
+TEST_F(GoodsInvoice, ALedgerRowsReprintKeepsTheCounter)
+{
+    net(u"insert into recpag (recno,documento,empresa,cliente,nf,valorprevisto) values (77,'AVULSO','LOJA1','BEA','000050',10)"_qs);
+    items(1, 10);
+    TNotaFiscalVenda* s = openScreen(u"000050"_qs, QString(), u"77"_qs, u"Ravodad"_qs);
+    EXPECT_TRUE(s->PreviewFiscalClick(false));
+    EXPECT_TRUE(ui::MessageBoxScript::shown().empty()) << qPrintable(ui::MessageBoxScript::shown().front().text);
+    EXPECT_EQ(state(), u"120|1||000050"_qs);
+    s->close();
+}
+
 // A print that does not reach the printer (a file printer whose folder
 // cannot be written) says why and spends nothing: not the counter, the
 // sale's number, its ledger rows nor the key of the print; the next print,
@@ -657,13 +767,13 @@ TEST_F(GoodsInvoice, ScreenKeepsItsFields)
 TEST_F(GoodsInvoice, TheDocumentsAmountsAndDatesReachTheInvoice)
 {
     net(u"insert into venda (numero,empresa,tipo,total,descontototal,acrescimototal,frete,cliente,emissao) values "
-        "('VN-11/06','LOJA1','1',191.75,10.5,2.25,7.35,'ANA','2026-12-10 15:30:00')"_qs);
+        "('VN-11/06','LOJA1','1',199.10,10.5,2.25,7.35,'ANA','2026-12-10 15:30:00')"_qs);
     net(u"insert into os (numero,empresa,tipo,total,descontototal,cliente,emissao) values ('OS-13/06','LOJA1','1',100.5,10.5,'ANA','2026-12-11')"_qs);
     net(u"insert into cliente (fantasia,nome) values ('ANA','ANA LTDA')"_qs);
     items(2, 100);
     const struct {
         const char *document, *origin, *total, *freight, *issued;
-    } cases[] = {{"VN-11/06", "ESTOQUE", "191,75", "7,35", "10/12/26"}, {"OS-13/06", "Oficina Produto Servico", "100,50", "0,00", "11/12/26"}};
+    } cases[] = {{"VN-11/06", "ESTOQUE", "199,10", "7,35", "10/12/26"}, {"OS-13/06", "Oficina Produto Servico", "100,50", "0,00", "11/12/26"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.document);
         TNotaFiscalVenda* s = openScreen(u"121"_qs, u"LOJA1"_qs, QString::fromLatin1(c.document), QString::fromLatin1(c.origin));
@@ -677,9 +787,9 @@ TEST_F(GoodsInvoice, TheDocumentsAmountsAndDatesReachTheInvoice)
     // On paper: the sale's total and its dates.
     TNotaFiscalVenda* s = openScreen(u"121"_qs, u"LOJA1"_qs, u"VN-11/06"_qs);
     ASSERT_TRUE(s->PreviewFiscalClick(true));
-    EXPECT_EQ(impnfRow(u"truncate(ValorTotal,2),truncate(ValorFrete,2),Emissao"_qs), u"191.75|7.35|2026-12-10"_qs);
+    EXPECT_EQ(impnfRow(u"truncate(ValorTotal,2),truncate(ValorFrete,2),Emissao"_qs), u"199.10|7.35|2026-12-10"_qs);
     ASSERT_TRUE(s->lastPrinted());
-    EXPECT_EQ(pagesOf(*s->lastPrinted(), u"191,75"_qs), 1);
+    EXPECT_EQ(pagesOf(*s->lastPrinted(), u"199,10"_qs), 1);
     EXPECT_EQ(pagesOf(*s->lastPrinted(), u"10/12/2026"_qs), 1);
     for (QDialog* d : printing::openPreviews())
         d->close();
