@@ -532,6 +532,9 @@ void TPreImprimeNovo::email()
         return;
     }
     lastSaved_ = program.filePath(QStringLiteral("webrel.htm"));
+    // The pages left in a file for the message, as a save leaves them: a
+    // document numbered by its print spends its number now.
+    delivered();
     TFormInternet mail(*hub_, customerEmail_, sellerEmail_, this);
     mail.CriarEmailUnico(lastSaved_);
 }

@@ -360,6 +360,10 @@ TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
         printing::TPreImprimeNovo* w = open(10);
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->Email->isVisible());
+        // The pages mailed are delivered, as a print or a file: an invoice
+        // spends its number once.
+        int delivered = 0;
+        w->setPrinted([&delivered] { ++delivered; });
         QStringList recipients, attachments;
         QString body;
         whenShown([&] {
@@ -372,6 +376,7 @@ TEST_F(ReportViewer, EmailHandsThePagesToTheMailWindow)
             QTest::keyClick(mail, Qt::Key_Escape);
         });
         QTest::mouseClick(w->Email, Qt::LeftButton);
+        EXPECT_EQ(delivered, 1);
         EXPECT_EQ(recipients, (QStringList{QStringLiteral("jose@loja.com.br"), QStringLiteral("maria@loja.com.br")}));
         EXPECT_TRUE(body.contains(QStringLiteral("Linha 10"))) << body.toStdString();
         EXPECT_EQ(attachments, withPdf ? QStringList{program.filePath(QStringLiteral("pdfrel.pdf"))} : QStringList{}) << withPdf;

@@ -47,9 +47,9 @@ extern QPointer<QWidget> ControleRetornoFoco;
 // With the hub its setting NotaFim takes the number of the last page, and
 // the viewer offers Email (see below).
 // `printed` runs each time the pages reach a printer or a file (at once in
-// mode "P"; from the viewer's printer and save panels in a preview): a
-// document numbered by its print spends its number there, never for a
-// print that failed.
+// mode "P"; from the viewer's printer and save panels and its Email in a
+// preview): a document numbered by its print spends its number there,
+// never for a print that failed.
 void PreVisualizaNovo(QWidget* owner, std::shared_ptr<print::PageReport> report, const QString& mode,
                       const QString& endFlag = {}, const QString& keepPosition = {}, db::Query* dataset = nullptr,
                       shell::HubContext* hub = nullptr, std::function<void()> printed = {});
