@@ -1,4 +1,5 @@
 #include "printing/emailnote.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -112,8 +113,8 @@ QStringList documentNote(shell::HubContext& hub, const NoteDocument& d, QString*
         return {};
     db::Query ledger(&hub.ZivaraRede);
     if (!read(ledger, u"recpag"_s,
-              u"select * from recpag where Empresa="_s + db::quote(d.company) + u" and Documento like "_s
-                  + db::quote(d.number + u"%"_s)))
+              u"select * from recpag where Empresa="_s + db::quote(d.company) + u" and Cliente="_s
+                  + db::quote(header.textOf(u"CLIENTE"_s)) + u" and "_s + data::ledger::documentCondition(d.number)))
         return {};
 
     QStringList lines = head();

@@ -194,7 +194,8 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
     // A product with a count that is no whole number is left out whole: a
     // count read as 0 would post its stock away.
     QSet<QString> unreadable;
-    static const QRegularExpression wholeNumber(u"^[0-9]+$"_s);
+    // Digits, or digits in groups of three after thousands points.
+    static const QRegularExpression wholeNumber(u"^([0-9]+|[0-9]{1,3}(\\.[0-9]{3})+)$"_s);
     for (const QString& line : lines) {
         if (line.trimmed().isEmpty())
             continue;
@@ -207,14 +208,15 @@ bool Adjustment::importCountFile(const QString& company, const QString& path)
             ui::ShowMessageBox(u"código ["_s + code + u"] não encontrado, Verifique !!!"_s, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
             continue;
         }
-        if (!wholeNumber.match(QString(typed).remove(u'.')).hasMatch()) {
+        qint64 whole = 0;
+        if (!wholeNumber.match(typed).hasMatch() || !shell::TryTextToInt64(QString(typed).remove(u'.'), whole)) {
             unreadable.insert(p.code);
             ui::ShowMessageBox(u"código ["_s + code + u"]: a quantidade ["_s + typed
                                    + u"] não é um número inteiro, o produto não foi importado, Verifique !!!"_s,
                                u"Atenção"_s, u"OK"_s, 0, ui::clRed);
             continue;
         }
-        const double counted = double(shell::ParseIntegerText(typed));
+        const double counted = double(whole);
         const auto at = std::find_if(counts.begin(), counts.end(), [&](const Counted& c) { return c.product.code == p.code; });
         if (at != counts.end())
             at->count += counted;

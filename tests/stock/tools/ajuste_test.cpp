@@ -175,12 +175,15 @@ TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
     // lines (never read as 0, which would post its stock away); a thousands
     // point is read as one.
     hub().sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
-    folder().writeFile(u"txt/contagem.txt"_s, "P2                 3\r\nFP3           1,5\r\nP2               ABC\r\nP1             1.000\r\n");
+    folder().writeFile(u"txt/contagem.txt"_s, "P2                 3\r\nFP3           1,5\r\nP2               ABC\r\nP1             1.000\r\n"
+                                               "P4            1.000.\r\nP4              1..5\r\n");
     ui::MessageBoxScript::clear();
     EXPECT_TRUE(a.importCountFile(u"LOJA1"_s, path));
     EXPECT_EQ(list(), QStringList({u"P1|1000|2|998|3992"_s}));
     EXPECT_EQ(messages(), QStringList({u"código [FP3]: a quantidade [1,5] não é um número inteiro, o produto não foi importado, Verifique !!!"_s,
-                                       u"código [P2]: a quantidade [ABC] não é um número inteiro, o produto não foi importado, Verifique !!!"_s}));
+                                       u"código [P2]: a quantidade [ABC] não é um número inteiro, o produto não foi importado, Verifique !!!"_s,
+                                       u"código [P4]: a quantidade [1.000.] não é um número inteiro, o produto não foi importado, Verifique !!!"_s,
+                                       u"código [P4]: a quantidade [1..5] não é um número inteiro, o produto não foi importado, Verifique !!!"_s}));
     // A count the list refuses stops the import, told.
     execLocal(u"create trigger ajuste_refused before update on ajuste for each row "
               "signal sqlstate '45000' set message_text='list refused'"_s);
