@@ -172,6 +172,15 @@ TEST_F(CaixaOff, LoadReplacesTheReferenceTablesAfterReadingThem)
     local(QStringLiteral("delete from recpag where documento='PEND'"));
     shell::CargaDados(*hub_, QStringLiteral("Balcao"));
     EXPECT_EQ(localValue(QStringLiteral("select count(*) from configgrl where ultimacarga>") + workingDay(-1)), QStringLiteral("1"));
+    // The server's open rows this till wrote since the last load come in as
+    // copies, which wait for nothing: the load records its date.
+    local(QStringLiteral("update configgrl set ultimacarga=") + workingDay(-9));
+    local(QStringLiteral("delete from recpag"));
+    server(QStringLiteral("insert into recpag (documento,valorreal,operador,datahoraatualizado) values ('MEU',0,'ANA (3)',")
+           + workingDay(-1) + QStringLiteral(")"));
+    shell::CargaDados(*hub_, QStringLiteral("Caixa"));
+    EXPECT_EQ(list(hub_->ZivaraLocal, QStringLiteral("recpag"), QStringLiteral("documento")), QStringLiteral("DOC1,DOC4,MEU"));
+    EXPECT_EQ(localValue(QStringLiteral("select count(*) from configgrl where ultimacarga>") + workingDay(-1)), QStringLiteral("1"));
 
     bool errorShown = false;
     for (const auto& box : ui::MessageBoxScript::shown())

@@ -249,6 +249,17 @@ void CargaDados(HubContext& hub, const QString& mode, QWidget* focusBack)
          QStringLiteral("Fazendo Carga de Financeiro"), 15, true},
     };
 
+    // The ledger rows of this till not sent yet, counted before the load
+    // copies the server's open rows (its own among them, which are no rows
+    // waiting to be sent).
+    QString unsent = QStringLiteral("?");
+    {
+        db::Query count;
+        if (TryOpenQuery(count, hub.ZivaraLocal, QStringLiteral("select count(*) from recpag where ") + pendingLedgerCondition(hub))
+            && !count.isEmpty())
+            unsent = count.field(0).asString();
+    }
+
     for (const Load& load : loads) {
         if (load.tillOnly && !fullSet)
             continue;
@@ -284,13 +295,6 @@ void CargaDados(HubContext& hub, const QString& mode, QWidget* focusBack)
 
     // The stamp never passes a ledger row of this till that was not sent:
     // the row would no longer be pending, and the next load would drop it.
-    QString unsent = QStringLiteral("?");
-    {
-        db::Query count;
-        if (TryOpenQuery(count, hub.ZivaraLocal, QStringLiteral("select count(*) from recpag where ") + pendingLedgerCondition(hub))
-            && !count.isEmpty())
-            unsent = count.field(0).asString();
-    }
     if (unsent == QLatin1String("0"))
         hub.sql().ExecLocalSql(QStringLiteral("update configgrl set ultimacarga=")
                                + FormatSqlDateTime(cfg::get(hub.settings, cfg::DataHoraDisplay)));
