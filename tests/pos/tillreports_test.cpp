@@ -116,6 +116,18 @@ protected:
         return rows(QStringLiteral("select Detalhe from ") + h().auditLog().auditTableName() + QStringLiteral(" where Operacao=")
                     + db::quote(operation));
     }
+    // Today's report of till 01 of LOJA with its sales, their lines and
+    // the paid service orders, the forms left out.
+    static pos::TillReportOptions salesAndOrdersOfToday()
+    {
+        pos::TillReportOptions o;
+        o.start = o.end = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        o.till = QStringLiteral("01");
+        o.company = QStringLiteral("LOJA");
+        o.sales = o.products = o.serviceOrders = true;
+        o.formsShown = false;
+        return o;
+    }
     QString previewed;
 };
 
@@ -732,12 +744,7 @@ TEST_F(TillReports, PaidServiceOrdersCountWithTheirLines)
                         "('LOJA','OS-00000002/01','S1','TROCA DE OLEO',1,500,0,500)"));
     exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,TipoProduto) values ('S1','LOJA','TROCA DE OLEO','Serviço'),"
                         "('P1','LOJA','FILTRO','Produto')"));
-    pos::TillReportOptions o;
-    o.start = o.end = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    o.till = QStringLiteral("01");
-    o.company = QStringLiteral("LOJA");
-    o.sales = o.products = o.serviceOrders = true;
-    o.formsShown = false;
+    const pos::TillReportOptions o = salesAndOrdersOfToday();
     const pos::TillFigures f = pos::buildMovement(h(), o);
     EXPECT_DOUBLE_EQ(f.vendas, 110);
     EXPECT_DOUBLE_EQ(f.desc, 3);
@@ -797,4 +804,40 @@ TEST_F(TillReports, AccentedCompaniesFormsAndSellersMatchAsTheirTexts)
                                  QStringLiteral("VN-00000001/01 1 CAFÉ Nº 30 1,00 0,00 0,00 30,00"),
                                  QStringLiteral("VN-00000002/01 1 CAFÉ Nº 20 1,00 0,00 0,00 20,00")}))
         << qPrintable(lines.join(u'\n'));
+}
+
+// A line struck on the printer or handed back in an exchange sold nothing:
+// with a till typed it is neither counted, nor discounted, nor listed, in
+// a sale as in a paid service order.
+TEST_F(TillReports, StruckAndExchangedLinesAreNotSold)
+{
+    for (const char* t : {"os", "osdet"}) {
+        ensure(QString::fromLatin1(t), false);
+        exec(QStringLiteral("delete from ") + QLatin1String(t));
+    }
+    exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,Operador) "
+                        "values ('LOJA','VN-00000001/01','1',%1,'JOSE','PEDRO',0,30,'ANA')")
+             .arg(db::quote(today())));
+    exec(QStringLiteral("insert into vendadet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,VlDesconto,Total) values "
+                        "('LOJA','VN-00000001/01','1','A','ARROZ',3,10,0,30),"
+                        "('LOJA','VN-00000001/01','R','B','FEIJAO RISCADO',1,8,0.5,7.5),"
+                        "('LOJA','VN-00000001/01','X','C','OLEO DEVOLVIDO',2,6,0.25,12)"));
+    const QString os = data::documentKind(data::MovementKind::OS).tipo.toString();
+    exec(QStringLiteral("insert into os (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,NF) values "
+                        "('LOJA','OS-00000001/01',%1,%2,'JOSE','PEDRO',0,50,'')")
+             .arg(db::quote(os), db::quote(today())));
+    exec(QStringLiteral("insert into recpag (Empresa,Documento) values ('LOJA','OS-00000001/01-1')"));
+    exec(QStringLiteral("insert into osdet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,VlDesconto,Total) values "
+                        "('LOJA','OS-00000001/01',%1,'S1','TROCA DE OLEO',1,50,0,50),"
+                        "('LOJA','OS-00000001/01','R','S2','LAVAGEM RETIRADA',1,40,1,40)")
+             .arg(db::quote(os)));
+    const pos::TillReportOptions o = salesAndOrdersOfToday();
+    const pos::TillFigures f = pos::buildMovement(h(), o);
+    EXPECT_DOUBLE_EQ(f.itensVenda, 3);
+    EXPECT_DOUBLE_EQ(f.desc, 0);
+    const QString text = pos::movementReport(h(), o, f)->text();
+    for (const char* listed : {"ARROZ", "TROCA DE OLEO"})
+        EXPECT_TRUE(text.contains(QLatin1String(listed))) << listed << "\n" << qPrintable(text);
+    for (const char* left : {"FEIJAO RISCADO", "OLEO DEVOLVIDO", "LAVAGEM RETIRADA"})
+        EXPECT_FALSE(text.contains(QLatin1String(left))) << left << "\n" << qPrintable(text);
 }

@@ -506,7 +506,8 @@ using LinesByDocument = QHash<QByteArray, std::vector<SaleLine>>;
 
 // The lines of the documents that `documents` (a select of Numero and
 // Empresa) names, in one statement, grouped by document in the order they
-// were written.
+// were written. A line struck on the printer or handed back in an
+// exchange sold nothing and is left out.
 LinesByDocument saleLines(shell::HubContext& hub, Cells& cells, const QString& documents, const QString& lineTable = u"vendadet"_s)
 {
     LinesByDocument byDocument;
@@ -515,7 +516,8 @@ LinesByDocument saleLines(shell::HubContext& hub, Cells& cells, const QString& d
                                 u"select d.Numero,d.Tipo,d.Empresa,d.Codigo,d.Descricao,d.CodigoFornecedor,d.PrecoVenda,d.Qtde,"
                                 u"d.VlDesconto,d.VlAcrescimo,d.Total,d.LucroPresumido,(select e.TipoProduto from estoque e "
                                 u"where e.Codigo=d.Codigo and e.Empresa=d.Empresa limit 1) as TipoDoProduto from "_s
-                                    + lineTable + u" d where (d.Numero,d.Empresa) in ("_s + documents + u") order by d.Recno"_s,
+                                    + lineTable + u" d where (d.Numero,d.Empresa) in ("_s + documents + u") and "_s
+                                    + data::linesMovingStock(u"d.Tipo") + u" order by d.Recno"_s,
                                 false);
     if (!r.q.isOpen())
         return byDocument;
