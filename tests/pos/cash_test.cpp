@@ -798,6 +798,25 @@ TEST(MoneyPanelLook, EachCountersRulesOnTheSharedPanel)
     }
 }
 
+// The amount left in the restaurant's panel is read as a typed amount: a
+// pasted point is the decimal comma unless a comma follows it, and a text
+// that is no amount stays as typed for the confirmation to refuse.
+TEST(MoneyPanelLook, TheAmountLeftIsReadAsTyped)
+{
+    const struct {
+        const char* pasted;
+        const char* shown;
+    } cases[] = {{"150.50", "150,50"}, {"1.250,00", "1.250,00"}, {" 7,5 ", "7,50"}, {"12x", "12x"}};
+    QFrame panel;
+    const pos::MoneyPanel p = pos::layOutMoneyPanel(panel, pos::MoneyWay::Out, {.confirm = [] {}, .leave = [] {}, .textPurpose = true});
+    for (const auto& c : cases) {
+        p.value->setText(QLatin1String(c.pasted));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(p.value, &out);
+        EXPECT_EQ(p.value->text(), QLatin1String(c.shown)) << c.pasted;
+    }
+}
+
 // A second run of this binary on the same folder and databases: a cashier
 // who makes one withdrawal to the safe (a crash point may end it).
 TEST(CashChild, Run)

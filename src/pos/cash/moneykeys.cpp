@@ -32,10 +32,8 @@ bool MoneyPanelKeys::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut
         && std::find(steps_.amounts.begin(), steps_.amounts.end(), watched) != steps_.amounts.end())
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-            QString typed = edit->text().trimmed();
-            typed.remove(u'.');
             double value = 0;
-            if (shell::TryTextToFloat(typed, value))
+            if (shell::TryParseTypedAmount(edit->text(), value))
                 edit->setText(shell::FormatNumberText(value, shell::MoneyDecimals()));
         }
     if (event->type() != QEvent::KeyPress)
