@@ -768,9 +768,17 @@ protected:
         auto* editor = s.Grid1->viewport()->findChild<QLineEdit*>();
         ASSERT_TRUE(editor);
         editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::sendPostedEvents();
+    }
+    // The cash book shown, the grid's keys taken.
+    static void showTheBook(pos::internal::TApuracaoCaixa& s)
+    {
+        s.EditarCaixa(QStringLiteral("Caixa"), false);
+        s.show();
+        s.Grid1->setFocus();
     }
     static QStringList documents(pos::internal::TApuracaoCaixa& s)
     {
@@ -923,6 +931,54 @@ TEST_F(CashBrowser, ASupervisorTypesANewRowWhichEnterOnTheLastColumnWrites)
     EXPECT_FALSE(s.Incluir->isVisible());
 }
 
+// A cell typed as no amount or no date is refused, naming its field, and
+// the row keeps what it held; a new row is dated by the working date.
+TEST_F(CashBrowser, ACellTypedAsNoAmountOrDateIsRefusedAndANewRowTakesTheWorkingDate)
+{
+    cashRow("VN-1", "DINHEIRO", 10, "2026-12-01");
+    exec(QStringLiteral("update caixa set Desconto=1"));
+    h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
+    pos::internal::TApuracaoCaixa s(h());
+    showTheBook(s);
+    const QString kept = QStringLiteral("10.0000|1.0000|2026-12-01");
+    const auto stored = [] { return value(QStringLiteral("select concat_ws('|',Valor+0,Desconto+0,DataEmissao) from caixa")); };
+    const struct {
+        const char* title;
+        const char* typed;
+        const char* named;
+    } refused[] = {{"Valor", "12x", "o Valor"},         {"Valor", "-5O", "o Valor"},
+                   {"Valor", "", "o Valor"},            {"Desconto", "1,2,3", "o Desconto"},
+                   {"Emissão", "31/02/2026", "a data de Emissão"}, {"Emissão", "", "a data de Emissão"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.title) + " " + c.typed);
+        s.Grid1->setCurrentIndex(s.Grid1->model()->index(0, 0));
+        ui::MessageBoxScript::clear();
+        typeCell(s, QString::fromUtf8(c.title), QString::fromUtf8(c.typed));
+        ui::QueryGridModel::runAllPendingEdits();
+        ASSERT_EQ(texts().size(), 1);
+        EXPECT_TRUE(texts()[0].startsWith(QStringLiteral("ANA ") + QString::fromUtf8(c.named) + QStringLiteral(" está Incorret")))
+            << qPrintable(texts()[0]);
+        EXPECT_EQ(stored(), kept);
+        EXPECT_EQ(s.Caixa.state(), db::DatasetState::Browse);
+    }
+    // A typed amount and date are taken.
+    ui::MessageBoxScript::clear();
+    typeCell(s, QStringLiteral("Valor"), QStringLiteral("1.250,5"));
+    ui::QueryGridModel::runAllPendingEdits();
+    typeCell(s, QStringLiteral("Emissão"), QStringLiteral("03/12/2026"));
+    ui::QueryGridModel::runAllPendingEdits();
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(stored(), QStringLiteral("1250.5000|1.0000|2026-12-03"));
+
+    // The workstation's clock is not the program's day.
+    h().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("15/06/2026"));
+    h().setSetting(QStringLiteral("DataHoraDisplay"), QStringLiteral("15/06/2026 10:30"));
+    QTest::keyClick(s.Grid1, Qt::Key_Insert);
+    ASSERT_EQ(s.Caixa.state(), db::DatasetState::Insert);
+    EXPECT_EQ(s.Caixa.fieldByName(QStringLiteral("DataEmissao")).asDate(), QDate(2026, 6, 15));
+    EXPECT_EQ(s.Caixa.fieldByName(QStringLiteral("DataHoraEmissao")).asDateTime(), QDateTime(QDate(2026, 6, 15), QTime(10, 30)));
+}
+
 // A till whose closing is closed keeps the rows its closing counted: the
 // supervisor changes, deletes and adds none of them (nor moves a row into
 // it), and is told which till and day; an open till's rows still change.
@@ -937,9 +993,7 @@ TEST_F(CashBrowser, AClosedTillsRowsAreNeitherChangedNorDeletedNorAdded)
     exec(QStringLiteral("insert into formapag (Descricao) values ('CHEQUE'),('DINHEIRO')"));
     h().setSetting(QStringLiteral("TipoUsuario"), QStringLiteral("SUPERVISOR"));
     pos::internal::TApuracaoCaixa s(h());
-    s.EditarCaixa(QStringLiteral("Caixa"), false);
-    s.show();
-    s.Grid1->setFocus();
+    showTheBook(s);
     const QString refusal = QStringLiteral("ANA, o Caixa [01] de 02/12/2026 já foi fechado e o seu fechamento contou os "
                                            "lançamentos dele: nenhum lançamento desse Caixa pode ser alterado, excluído ou "
                                            "incluído aqui. Lance a correção como Entrada ou Retirada num Caixa aberto !!!");

@@ -303,11 +303,18 @@ void TApuracaoCaixa::typeCell(int row, const QString& field, const QString& text
     // moved into one either (a new row is checked when it is written).
     if (!inserting && refusedOnClosedTill())
         ui::quietAbort();
+    // A text that is no amount or no date is refused, the cell as it was.
+    const bool amount = field == u"Valor"_s || field == u"Desconto"_s;
+    double typedAmount = 0;
+    if (amount)
+        typedAmount = shell::ValidTypedAmount(text, field == u"Valor"_s ? u"o Valor"_s : u"o Desconto"_s, Grid1);
+    else if (field == u"DataEmissao"_s)
+        shell::ValidateDateText(text, u"a data de Emissão"_s, Grid1);
     Caixa.edit();
-    if (field == u"Valor"_s || field == u"Desconto"_s) {
-        Caixa.fieldByName(field).setAsFloat(shell::ParseTypedAmount(text));
+    if (amount) {
+        Caixa.fieldByName(field).setAsFloat(typedAmount);
     } else if (field == u"DataEmissao"_s) {
-        Caixa.fieldByName(field).setAsDate(shell::ParseDateText(text));
+        Caixa.fieldByName(field).setAsDate(shell::TypedDate(text));
     } else {
         Caixa.fieldByName(field).setAsString(text);
     }
@@ -328,9 +335,12 @@ void TApuracaoCaixa::IncluirClick()
     if (!Incluir->isVisible() || !Incluir->isEnabled() || Caixa.state() != db::DatasetState::Browse)
         return;
     Caixa.append();
-    const QDateTime now = QDateTime::currentDateTime();
-    Caixa.fieldByName(u"DataEmissao"_s).setAsDate(now.date());
-    Caixa.fieldByName(u"DataHoraEmissao"_s).setAsDateTime(now);
+    // Dated by the program's working date and time, the server's, as every
+    // other row of the cash book.
+    Caixa.fieldByName(u"DataEmissao"_s).setAsDate(shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)));
+    const QDateTime moment = shell::TextToDateTimeOrZero(shell::cfg::text(hub_.settings, shell::cfg::DataHoraDisplay));
+    if (moment != shell::ZeroDateTime())
+        Caixa.fieldByName(u"DataHoraEmissao"_s).setAsDateTime(moment);
     model_->reload();
     Grid1->resizeColumnsToContents();
     Grid1->setFocus();
