@@ -841,3 +841,37 @@ TEST_F(TillReports, StruckAndExchangedLinesAreNotSold)
     for (const char* left : {"FEIJAO RISCADO", "OLEO DEVOLVIDO", "LAVAGEM RETIRADA"})
         EXPECT_FALSE(text.contains(QLatin1String(left))) << left << "\n" << qPrintable(text);
 }
+
+// A restaurant item's cancellation is written to the cash book with the
+// item as its form and the quantity as its value, and a transport's row is
+// no money of the till either: the statement, the receipts detail and the
+// printer's totals leave both out, as the movement report does.
+TEST_F(TillReports, CancelledItemsAndTransportsAreNoMoneyOfTheTillsReports)
+{
+    cash(QStringLiteral("DINHEIRO"), 100, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+    cash(QStringLiteral("CHOPP"), 1, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("CV(VN-00000001/01)"));
+    cash(QStringLiteral("DINHEIRO"), 40, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("TR-00000001/01-F01"));
+    pos::TillReportOptions o;
+    o.start = o.end = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    o.till = QStringLiteral("01");
+    o.company = QStringLiteral("LOJA");
+    o.operatorName = QStringLiteral("ANA");
+
+    pos::internal::buildStatement(h(), o, {});
+    QStringList received;
+    for (const QString& l : testing_support::queryRows(h().Tmp, QStringLiteral("select Totalizador from fimdia where Tipo='3' "
+                                                                              "order by Forma, Recno")))
+        received << l.simplified();
+    EXPECT_EQ(received, (QStringList{QStringLiteral("-- Tipos de Recebimento -------------------------------------------------------"),
+                                     QStringLiteral("DINHEIRO 100,00")}));
+
+    const QString receipts = pos::internal::receiptsDetail(h(), o, {})->text();
+    EXPECT_FALSE(receipts.contains(QStringLiteral("CHOPP"))) << qPrintable(receipts);
+    EXPECT_FALSE(receipts.contains(QStringLiteral("TR-"))) << qPrintable(receipts);
+    EXPECT_TRUE(receipts.simplified().endsWith(QStringLiteral("Total Geral: 100,00"))) << qPrintable(receipts);
+
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Daruma FS600"));
+    h().setSetting(QStringLiteral("DataDisplay"), o.start);
+    EXPECT_EQ(pos::tillTotalsByForm(h(), o.company, o.till),
+              (QStringList{QStringLiteral("DINHEIRO............100,00"), QStringLiteral("Somatorio...........100,00")}));
+}

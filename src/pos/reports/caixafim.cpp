@@ -747,6 +747,16 @@ QByteArray saleOfDocument(const QByteArray& documento)
 
 } // namespace
 
+bool tillMoneyRow(QByteArrayView documento)
+{
+    // The prefixes are plain ASCII: a UTF-8 text begins with one exactly
+    // when its bytes do.
+    static const QByteArray transport = data::documentKind(data::MovementKind::Transporte).prefix.toUtf8();
+    return !documento.startsWith(transport) && !documento.startsWith("CV(");
+}
+
+bool tillMoneyRow(QStringView documento) { return tillMoneyRow(QByteArrayView(documento.toUtf8())); }
+
 TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, const ReportProgress& progressTo)
 {
     const ReportSteps reportStep{progressTo};
@@ -761,15 +771,7 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
     auto operatorOk = [&](const db::Value& read) { return o.operatorName.isEmpty() || o.allOperators || operatorName.is(read); };
     // A document's till, from its number.
     auto tillOk = [&](const db::Value& numero) { return o.till.isEmpty() || tillIs(numero, till); };
-    const QStringView transport = data::documentKind(data::MovementKind::Transporte).prefix;
-    const QByteArray transportBytes = transport.toUtf8();
-    auto documentOk = [&](const db::Value& read) {
-        if (!ascii(read.bytes)) {
-            const QString d = textOf(read);
-            return !d.startsWith(transport) && !d.startsWith(u"CV("_s);
-        }
-        return !read.bytes.startsWith(transportBytes) && !read.bytes.startsWith("CV(");
-    };
+    auto documentOk = [](const db::Value& read) { return tillMoneyRow(read.bytes); };
 
     // The progress bar moves every 64 rows and at the last: finding it
     // for every row took more than reading the rows.

@@ -116,12 +116,13 @@ QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, con
     std::vector<KeyTotal> rows;
     db::Query cash;
     hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
-                                u"select FormaPagamento, Valor from caixa where Empresa="_s + db::quote(company)
+                                u"select FormaPagamento, Valor, Documento from caixa where Empresa="_s + db::quote(company)
                                     + u" and DataEmissao="_s + workingDay(hub) + u" and NumeroCaixa="_s + db::quote(till),
                                 false);
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next())
-            rows.push_back({cash.field(0).asString(), 0, cash.field(1).asFloat()});
+            if (tillMoneyRow(cash.field(2).asString()))
+                rows.push_back({cash.field(0).asString(), 0, cash.field(1).asFloat()});
     QStringList lines;
     double sum = 0;
     for (const KeyTotal& t : summedByKey(hub, rows)) {

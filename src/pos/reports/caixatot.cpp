@@ -144,7 +144,7 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
             const QString seller = rowText(cash, u"Vendedor"_s);
             const double value = rowNumber(cash, u"Valor"_s);
             const bool both = companyOk(rowText(cash, u"Empresa"_s)) && tillOk(rowText(cash, u"NumeroCaixa"_s));
-            if (!both)
+            if (!both || !tillMoneyRow(rowText(cash, u"Documento"_s)))
                 continue;
             const CashEntry entry = cashEntryOf(forma);
             if (entry == CashEntry::Opening) {

@@ -43,7 +43,7 @@ std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, con
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next()) {
             reportStep(-1, ++n);
-            if (!o.company.isEmpty() && cash.textOf(u"Empresa"_s) != o.company)
+            if ((!o.company.isEmpty() && cash.textOf(u"Empresa"_s) != o.company) || !tillMoneyRow(cash.textOf(u"Documento"_s)))
                 continue;
             const QString kind = cash.textOf(u"FormaPagamento"_s);
             const CashEntry entry = cashEntryOf(kind);

@@ -49,6 +49,13 @@ using ::pos::TillReportPanel;
 // The places of the money the reports print (Decimais; 2 when not set).
 int reportDecimals(shell::HubContext& hub);
 
+// Whether a cash-book row, by its Documento, is money of the till. A
+// transport's row ("TR-...") is not, nor a restaurant item's cancellation
+// ("CV(" and the sale's number: the item's name as its form, the quantity
+// as its value). The till's reports leave them out. The bytes are UTF-8.
+bool tillMoneyRow(QByteArrayView documento);
+bool tillMoneyRow(QStringView documento);
+
 // A running report's stages told to its gauges, where it has any.
 struct ReportSteps {
     const ReportProgress& to;
