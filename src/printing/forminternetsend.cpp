@@ -77,8 +77,8 @@ void TFormInternet::GravarClick()
                                    + u",segurancaemail="_s + db::quote(s.security))) {
         // Nothing was stored: the settings shown stay edited, so a send
         // stops here too and keeps its mail.
-        refuse(shell::currentNickname() + u", não foi possível gravar a tabela (configgr) do servidor: a Configuração do "
-                                          u"Email não foi gravada, tente de novo !!!"_s);
+        refuse(shell::currentNickname() + u", "_s + shell::TableUnwritten(u"configgr"_s, {}, false)
+               + u": a Configuração do Email não foi gravada, tente de novo !!!"_s);
         Paginas->setCurrentWidget(TabConfiguracao);
         return;
     }

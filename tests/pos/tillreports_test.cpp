@@ -7,6 +7,7 @@
 #include "platform/report/bandedreport.h"
 #include "fiscal/api/panel.h"
 #include "pos/reports/tillreports.h"
+#include "refusedrows.h"
 #include "reportfit.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/printers.h"
@@ -874,4 +875,46 @@ TEST_F(TillReports, CancelledItemsAndTransportsAreNoMoneyOfTheTillsReports)
     h().setSetting(QStringLiteral("DataDisplay"), o.start);
     EXPECT_EQ(pos::tillTotalsByForm(h(), o.company, o.till),
               (QStringList{QStringLiteral("DINHEIRO............100,00"), QStringLiteral("Somatorio...........100,00")}));
+}
+
+// A read the server refuses stops the report and names the table: a
+// report of zeros would be closed on as if the day had sold nothing.
+TEST_F(TillReports, AReadTheServerRefusesStopsTheReportNamingItsTable)
+{
+    cash(QStringLiteral("DINHEIRO"), 30, QStringLiteral("PEDRO"), QStringLiteral("JOSE"), QStringLiteral("VN-00000001/01-F01"));
+    exec(QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,Operador) "
+                        "values ('LOJA','VN-00000001/01','1',%1,'JOSE','PEDRO',0,30,'ANA')")
+             .arg(db::quote(today())));
+    exec(QStringLiteral("insert into vendadet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total) values "
+                        "('LOJA','VN-00000001/01','1','A','ARROZ',3,10,30)"));
+    exec(QStringLiteral("insert into recpag (Empresa,Documento,Tipo,DataDocumento,DataVencimento,Cliente,FormaPagamento,ValorPrevisto) "
+                        "values ('LOJA','VN-00000001/01-F02','2',%1,%1,'JOSE','CREDIARIO',25)")
+             .arg(db::quote(today())));
+    pos::TillReportOptions o = salesAndOrdersOfToday();
+    o.operatorName = QStringLiteral("ANA");
+    o.formsShown = true;
+    h().setSetting(QStringLiteral("ImpressoraFiscal"), QStringLiteral("Daruma FS600"));
+    h().setSetting(QStringLiteral("DataDisplay"), o.start);
+    const std::function<void()> movement = [&] { pos::buildMovement(h(), o); };
+    const std::function<void()> statement = [&] { pos::internal::buildStatement(h(), o, {}); };
+    const std::function<void()> receipts = [&] { pos::internal::receiptsDetail(h(), o, {}); };
+    const std::function<void()> printerTotals = [&] { pos::tillTotalsByForm(h(), o.company, o.till); };
+    const struct {
+        const char* table;
+        const char* report;
+        const std::function<void()>& run;
+    } cases[] = {{"caixa", "movement", movement},     {"venda", "movement", movement},   {"vendadet", "movement", movement},
+                 {"caixa", "statement", statement},   {"venda", "statement", statement}, {"recpag", "statement", statement},
+                 {"caixa", "receipts", receipts},     {"caixa", "printer totals", printerTotals}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.report) + " " + c.table);
+        const testing_support::RefusedRows refused(hub->folder().base(), QLatin1String(c.table), QStringLiteral("true"), true);
+        ui::MessageBoxScript::clear();
+        EXPECT_FALSE(ui::runGuarded(c.run));
+        const QStringList shown = texts();
+        EXPECT_TRUE(!shown.isEmpty()
+                    && shown.last().startsWith(QStringLiteral("Não foi possível ler a tabela (") + QLatin1String(c.table)
+                                               + QStringLiteral(") do servidor: ")))
+            << qPrintable(shown.join(u'\n'));
+    }
 }

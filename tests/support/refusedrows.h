@@ -13,17 +13,21 @@ namespace testing_support {
 class RefusedRows {
 public:
     // `base` the database, `table` the table, `where` the SQL condition of
-    // the rows refused ("true" for every row).
-    RefusedRows(const QString& base, const QString& table, const QString& where) : base_(base), table_(table)
+    // the rows refused ("true" for every row). The rows are refused to a
+    // read of all the columns ("select *"); with `whateverColumns` to any
+    // read that meets them, whatever columns it names.
+    RefusedRows(const QString& base, const QString& table, const QString& where, bool whateverColumns = false)
+        : base_(base), table_(table)
     {
         EXPECT_TRUE(serverExec(QStringLiteral("create function if not exists `%1`.leiturarecusada() returns int "
                                               "begin signal sqlstate '45000' set message_text='leitura recusada'; "
                                               "return 0; end")
                                    .arg(base_)));
         EXPECT_TRUE(serverExec(QStringLiteral("rename table `%1`.`%2` to `%1`.`%2_recusada`").arg(base_, table_)));
-        EXPECT_TRUE(serverExec(QStringLiteral("create view `%1`.`%2` as select *, case when %3 then "
-                                              "`%1`.leiturarecusada() else 0 end recusada from `%1`.`%2_recusada`")
-                                   .arg(base_, table_, where)));
+        const QString refused = QStringLiteral("case when %1 then `%2`.leiturarecusada() else 0 end").arg(where, base_);
+        EXPECT_TRUE(serverExec(QStringLiteral("create view `%1`.`%2` as select *, %3 recusada from `%1`.`%2_recusada`%4")
+                                   .arg(base_, table_, refused,
+                                        whateverColumns ? QStringLiteral(" where ") + refused + QStringLiteral("=0") : QString())));
     }
     // The table back as it was (a repair that put a table of its own in
     // the view's place fails here).

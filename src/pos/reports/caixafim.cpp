@@ -446,15 +446,14 @@ constexpr const char* kHeaderColumns = "Numero,Tipo,Empresa,Cliente,CupomFiscal,
 enum HeaderColumn { hNumero, hTipo, hEmpresa, hCliente, hCupomFiscal, hVendedor, hData, hDescontoTotal, hTotal, hPlaca, hNF };
 
 // The headers of `table` that answer `where` (from " where " on), in date
-// and number order.
-bool readHeaders(shell::HubContext& hub, SetRead& headers, const QString& table, const QString& where,
+// and number order; a read the server refuses ends the run, naming the
+// table, as every read of the report does.
+void readHeaders(shell::HubContext& hub, SetRead& headers, const QString& table, const QString& where,
                  const QString& extraColumns = {})
 {
-    hub.sql().OpenQueryRetrying(headers.q, hub.ZivaraRede,
-                                u"select "_s + QLatin1String(kHeaderColumns) + extraColumns + u" from "_s + table + where
-                                    + u" order by Data,Numero"_s,
-                                false);
-    return headers.q.isOpen();
+    hub.sql().OpenOrStop(headers.q, hub.ZivaraRede, table,
+                         u"select "_s + QLatin1String(kHeaderColumns) + extraColumns + u" from "_s + table + where
+                             + u" order by Data,Numero"_s);
 }
 
 // A line of a sale, return or expedition as the report reads it: its
@@ -512,13 +511,15 @@ LinesByDocument saleLines(shell::HubContext& hub, Cells& cells, const QString& d
 {
     LinesByDocument byDocument;
     SetRead r;
-    hub.sql().OpenQueryRetrying(r.q, hub.ZivaraRede,
-                                u"select d.Numero,d.Tipo,d.Empresa,d.Codigo,d.Descricao,d.CodigoFornecedor,d.PrecoVenda,d.Qtde,"
-                                u"d.VlDesconto,d.VlAcrescimo,d.Total,d.LucroPresumido,(select e.TipoProduto from estoque e "
-                                u"where e.Codigo=d.Codigo and e.Empresa=d.Empresa limit 1) as TipoDoProduto from "_s
-                                    + lineTable + u" d where (d.Numero,d.Empresa) in ("_s + documents + u") and "_s
-                                    + data::linesMovingStock(u"d.Tipo") + u" order by d.Recno"_s,
-                                false);
+    // A new shop's first read of the lines makes their table (the read's
+    // own repair would look for the products' table it names first).
+    hub.sql().MakeMissingTable(hub.ZivaraRede, lineTable);
+    hub.sql().OpenOrStop(r.q, hub.ZivaraRede, lineTable,
+                         u"select d.Numero,d.Tipo,d.Empresa,d.Codigo,d.Descricao,d.CodigoFornecedor,d.PrecoVenda,d.Qtde,"
+                         u"d.VlDesconto,d.VlAcrescimo,d.Total,d.LucroPresumido,(select e.TipoProduto from estoque e "
+                         u"where e.Codigo=d.Codigo and e.Empresa=d.Empresa limit 1) as TipoDoProduto from "_s
+                             + lineTable + u" d where (d.Numero,d.Empresa) in ("_s + documents + u") and "_s
+                             + data::linesMovingStock(u"d.Tipo") + u" order by d.Recno"_s);
     if (!r.q.isOpen())
         return byDocument;
     const QByteArray service = u"Serviço"_s.toUtf8();
@@ -783,11 +784,10 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
     if (o.formsShown) {
         SetRead cash;
         enum { kEmpresa, kDocumento, kOperador, kNumeroCaixa, kFormaPagamento, kVendedor, kValor, kCliente };
-        hub.sql().OpenQueryRetrying(cash.q, hub.ZivaraRede,
-                                    u"select Empresa,Documento,Operador,NumeroCaixa,FormaPagamento,Vendedor,Valor,Cliente "
-                                    u"from caixa where DataEmissao>="_s
-                                        + start + u" and DataEmissao<="_s + end + u" order by DataEmissao,Documento"_s,
-                                    false);
+        hub.sql().OpenOrStop(cash.q, hub.ZivaraRede, u"caixa"_s,
+                             u"select Empresa,Documento,Operador,NumeroCaixa,FormaPagamento,Vendedor,Valor,Cliente "
+                             u"from caixa where DataEmissao>="_s
+                                 + start + u" and DataEmissao<="_s + end + u" order by DataEmissao,Documento"_s);
         if (cash.q.isOpen()) {
             // Each payment form and cash movement; a movement also counts in
             // the form the money moved in.
@@ -955,6 +955,8 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
             const QString paid = u",exists(select 1 from recpag r where r.Empresa=os.Empresa and (r.Documento "_s + like(u"os.Numero"_s)
                                  + u" or (trim(os.NF)<>'' and r.Documento "_s + like(u"trim(os.NF)"_s) + u"))) as Pago"_s;
             SetRead orders;
+            // A new shop's first read of the orders makes their table.
+            hub.sql().MakeMissingTables(hub.ZivaraRede, {"os"});
             readHeaders(hub, orders, u"os"_s, ordersWhere, paid);
             const int pago = hNF + 1;  // the column after the header's
             const LinesByDocument orderLines =

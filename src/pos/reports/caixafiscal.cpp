@@ -115,10 +115,9 @@ QStringList tillTotalsByForm(shell::HubContext& hub, const QString& company, con
     const int decimals = reportDecimals(hub);
     std::vector<KeyTotal> rows;
     db::Query cash;
-    hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
-                                u"select FormaPagamento, Valor, Documento from caixa where Empresa="_s + db::quote(company)
-                                    + u" and DataEmissao="_s + workingDay(hub) + u" and NumeroCaixa="_s + db::quote(till),
-                                false);
+    hub.sql().OpenOrStop(cash, hub.ZivaraRede, u"caixa"_s,
+                         u"select FormaPagamento, Valor, Documento from caixa where Empresa="_s + db::quote(company)
+                             + u" and DataEmissao="_s + workingDay(hub) + u" and NumeroCaixa="_s + db::quote(till));
     if (cash.isOpen())
         for (cash.first(); !cash.eof(); cash.next())
             if (tillMoneyRow(cash.field(2).asString()))
@@ -163,10 +162,9 @@ std::optional<QStringList> fiscalMemoLines(TillPanels& c)
     // The day's sales per fuel as the nozzles sold them: a sale broken down
     // into lines under each line's fuel, at the line's amount.
     if (const Forecourt* forecourt = forecourtOf(c.counter))
-        hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
-                                    u"select s.TotalLitros, s.Total, t.Material from "_s + forecourt->nozzleSales()
-                                        + u" s join tanque t on t.Nome=s.Tanque where s.Empresa="_s + db::quote(company) + u" and s.Data="_s + workingDay(hub),
-                                    false);
+        hub.sql().OpenOrStop(sales, hub.ZivaraRede, forecourt->nozzleSales(),
+                             u"select s.TotalLitros, s.Total, t.Material from "_s + forecourt->nozzleSales()
+                                 + u" s join tanque t on t.Nome=s.Tanque where s.Empresa="_s + db::quote(company) + u" and s.Data="_s + workingDay(hub));
     if (sales.isOpen())
         for (sales.first(); !sales.eof(); sales.next())
             rows.push_back({sales.textOf(u"Material"_s), sales.field(0).asFloat(), sales.field(1).asFloat()});

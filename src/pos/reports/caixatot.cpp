@@ -127,10 +127,9 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
         s.line(i + 1, kTitles[i]);
 
     db::Query cash;
-    hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
-                                u"select * from caixa where DataEmissao>="_s + db::sqlDate(first) + u" and DataEmissao<="_s
-                                    + db::sqlDate(last) + u" order by recno"_s,
-                                false);
+    hub.sql().OpenOrStop(cash, hub.ZivaraRede, u"caixa"_s,
+                         u"select * from caixa where DataEmissao>="_s + db::sqlDate(first) + u" and DataEmissao<="_s
+                             + db::sqlDate(last) + u" order by recno"_s);
     double opening = 0, exchanges = 0, entries = 0, expenses = 0, gross = 0, discounts = 0, supplied = 0;
     // Section 3: what came in, per payment form, seller and entry; section 2
     // the expenses, each on its line, shown positive; section 4 the entries.
@@ -178,10 +177,9 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
     reportStep(2, 0);
 
     db::Query sales;
-    hub.sql().OpenQueryRetrying(sales, hub.ZivaraRede,
-                                u"select * from venda where data>="_s + db::sqlDate(first) + u" and data<="_s + db::sqlDate(last)
-                                    + u" order by data"_s,
-                                false);
+    hub.sql().OpenOrStop(sales, hub.ZivaraRede, u"venda"_s,
+                         u"select * from venda where data>="_s + db::sqlDate(first) + u" and data<="_s + db::sqlDate(last)
+                             + u" order by data"_s);
     auto saleOk = [&](const db::Query& v) {
         return (o.till.isEmpty() || tillOfNumber(rowText(v, u"Numero"_s)) == o.till) && companyOk(rowText(v, u"Empresa"_s));
     };
@@ -245,10 +243,9 @@ void buildStatement(shell::HubContext& hub, const TillReportOptions& o, const Re
     s.line(6, countLine(u"Numero de Vendas = "_s, n, 19, g, d, t));
     // Section 5: receivables still open, cards left out.
     db::Query pending;
-    hub.sql().OpenQueryRetrying(pending, hub.ZivaraRede,
-                                u"select * from recpag where DataDocumento>="_s + db::sqlDate(first) + u" and DataDocumento<="_s
-                                    + db::sqlDate(last) + u" order by DataDocumento"_s,
-                                false);
+    hub.sql().OpenOrStop(pending, hub.ZivaraRede, u"recpag"_s,
+                         u"select * from recpag where DataDocumento>="_s + db::sqlDate(first) + u" and DataDocumento<="_s
+                             + db::sqlDate(last) + u" order by DataDocumento"_s);
     s.line(5, u"    Numero    -        Cliente         - Forma Pag - Emiss  - Venci. - "_s + currency + u" Valor "_s);
     double total = 0;
     n = 0;

@@ -28,12 +28,11 @@ std::shared_ptr<report::BandedReport> receiptsDetail(shell::HubContext& hub, con
     hub.sql().ClearWorkTable(u"movitot"_s, u"Tmp"_s);
     hub.sql().ClearWorkTable(u"moviment"_s, u"Tmp"_s);
     db::Query cash;
-    hub.sql().OpenQueryRetrying(cash, hub.ZivaraRede,
-                                u"select * from caixa where NumeroCaixa="_s + db::quote(o.till) + u" and DataEmissao>="_s
-                                    + db::sqlDate(shell::ParseDateText(o.start)) + u" and DataEmissao<="_s
-                                    + db::sqlDate(shell::ParseDateText(o.end)) + u" and Operador="_s + db::quote(o.operatorName)
-                                    + u" order by recno"_s,
-                                false);
+    hub.sql().OpenOrStop(cash, hub.ZivaraRede, u"caixa"_s,
+                         u"select * from caixa where NumeroCaixa="_s + db::quote(o.till) + u" and DataEmissao>="_s
+                             + db::sqlDate(shell::ParseDateText(o.start)) + u" and DataEmissao<="_s
+                             + db::sqlDate(shell::ParseDateText(o.end)) + u" and Operador="_s + db::quote(o.operatorName)
+                             + u" order by recno"_s);
     // The forms in the order met, with their totals; each row's detail.
     QHash<QString, double> totals;
     QStringList forms;

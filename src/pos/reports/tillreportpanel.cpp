@@ -111,8 +111,10 @@ QPlainTextEdit* TillReportController::memo() const
 void TillReportController::SangriaTelaFiscal()
 {
     QPlainTextEdit* memo = this->memo();
+    // Read before the panel goes: a read refused leaves the cashier on it.
+    const std::optional<QStringList> lines = rules_.fiscalLines();
     rules_.panel->hide();
-    if (const std::optional<QStringList> lines = rules_.fiscalLines())
+    if (lines)
         memo->setPlainText(lines->join(u'\n'));
     rules_.show(*rules_.memoPanel, *memo);
 }

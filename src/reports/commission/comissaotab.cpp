@@ -404,7 +404,7 @@ std::vector<ComTotal> ComissaoTab::writeTables(const std::vector<ComRow>& rows, 
                                   u"Desconto=Desconto+values(Desconto)"_s);
     std::vector<ComTotal> written;
     db::Query q(&hub_.ZivaraRede);
-    finrep::readOrStop(hub_, q, u"totanali"_s,
+    hub_.sql().OpenOrStop(q, hub_.ZivaraRede, u"totanali"_s,
                        u"select Vendedor,Apagar,Vendas,Desconto from "_s + totanali + u" order by Vendedor"_s);
     for (q.first(); !q.eof(); q.next())
         written.push_back({q.textOf(u"Vendedor"_s), q.numberOf(u"Apagar"_s), q.numberOf(u"Vendas"_s),
@@ -442,7 +442,7 @@ bool ComissaoTab::mayPostAgain(const std::vector<ComTotal>& totals, const QStrin
     QStringList earlier;
     QStringList overlapping;
     // Unread, the payables of the period would be posted a second time.
-    finrep::readOrStop(hub_, q, u"recpag"_s,
+    hub_.sql().OpenOrStop(q, hub_.ZivaraRede, u"recpag"_s,
                        u"select documento,cliente,historico from recpag where (historico="_s + db::quote(historico)
                            + (dated ? u" or historico like "_s + db::quote(kPeriodHistory + u"%"_s) : QString())
                            + u") and cliente in ("_s + people.join(u',') + u") order by documento"_s);
@@ -491,7 +491,7 @@ bool ComissaoTab::postPayables(std::vector<ComTotal> totals, const QString& hist
         QString empresa = padrao;
         // Unread, a finance company's payable would be posted as a
         // commission owed, or under another company.
-        finrep::readOrStop(hub_, q, u"vendedor"_s,
+        hub_.sql().OpenOrStop(q, hub_.ZivaraRede, u"vendedor"_s,
                            u"select tipo,empresa from vendedor where nome="_s + db::quote(t.vendedor));
         const bool found = !q.eof();
         if (found) {
@@ -501,7 +501,7 @@ bool ComissaoTab::postPayables(std::vector<ComTotal> totals, const QString& hist
                 empresa = q.textOf(u"empresa"_s);
         }
         if (companyFromRegister && !found) {
-            finrep::readOrStop(hub_, q, u"revenda"_s,
+            hub_.sql().OpenOrStop(q, hub_.ZivaraRede, u"revenda"_s,
                                u"select empresa from revenda where fantasia="_s + db::quote(t.vendedor));
             if (!q.eof() && !q.textOf(u"empresa"_s).isEmpty())
                 empresa = q.textOf(u"empresa"_s);
@@ -536,9 +536,9 @@ void ComissaoTab::openResults(const QString& analiticOrder)
 {
     TRelArquivos& data = centre_.data();
     RunTables& run = centre_.run();
-    finrep::readOrStop(hub_, *data.dataset(u"TotAnali"_s), u"totanali"_s,
+    hub_.sql().OpenOrStop(*data.dataset(u"TotAnali"_s), hub_.ZivaraRede, u"totanali"_s,
                        u"Select * from "_s + run.table(u"totanali"_s) + u" order by Vendedor"_s);
-    finrep::readOrStop(hub_, *data.dataset(u"Analitic"_s), u"analitic"_s,
+    hub_.sql().OpenOrStop(*data.dataset(u"Analitic"_s), hub_.ZivaraRede, u"analitic"_s,
                        u"Select * from "_s + run.table(u"analitic"_s) + analiticOrder);
 }
 
@@ -597,7 +597,7 @@ void ComissaoTab::closeRun(std::vector<ComRow>& rows, const QString& historico, 
         db::Query q(&hub_.ZivaraRede);
         QStringList drop;
         for (const ComTotal& t : totals) {
-            finrep::readOrStop(hub_, q, u"vendedor"_s, u"select tipo from vendedor where nome="_s + db::quote(t.vendedor));
+            hub_.sql().OpenOrStop(q, hub_.ZivaraRede, u"vendedor"_s, u"select tipo from vendedor where nome="_s + db::quote(t.vendedor));
             if (q.eof() || q.textOf(u"tipo"_s) != funcao)
                 drop << t.vendedor;
         }
@@ -636,7 +636,7 @@ namespace {
 std::vector<ComLine> readLines(shell::HubContext& hub, db::Query& lines, const QString& table, const QString& sql)
 {
     std::vector<ComLine> read;
-    finrep::readOrStop(hub, lines, table, sql);
+    hub.sql().OpenOrStop(lines, hub.ZivaraRede, table, sql);
     for (lines.first(); !lines.eof(); lines.next())
         read.push_back(comLineOf(lines));
     return read;
@@ -676,14 +676,14 @@ void ComissaoTab::RelGerarComissaoVendas()
     db::Query lk(&hub_.ZivaraRede);
     ProductLookup products;
     products.type = [&](const QString& codigo) {
-        finrep::readOrStop(hub_, lk, u"estoque"_s,
+        hub_.sql().OpenOrStop(lk, hub_.ZivaraRede, u"estoque"_s,
                            u"select tipoproduto from estoque where codigo="_s + db::quote(codigo) + u" limit 1"_s);
         if (!lk.eof() && !lk.textOf(u"tipoproduto"_s).isEmpty())
             return lk.textOf(u"tipoproduto"_s);
         return u"Produto"_s;
     };
     products.inSubGroup = [&](const QString& codigo, const QString& emp) {
-        finrep::readOrStop(hub_, lk, u"estoque"_s,
+        hub_.sql().OpenOrStop(lk, hub_.ZivaraRede, u"estoque"_s,
                            u"select codigo from estoque where SubGrupo="_s + db::quote(o.subGroup) + u" and codigo="_s
                                + db::quote(codigo) + u" and empresa="_s + db::quote(emp) + u" limit 1"_s);
         return !lk.eof();
@@ -706,7 +706,7 @@ void ComissaoTab::RelGerarComissaoVendas()
         if (!empresa.isEmpty())
             sql += u" and Empresa="_s + db::quote(empresa);
         sql += u" and (tipo='Z' or tipo='6' or tipo='1' or tipo='7' or tipo='0')"_s;
-        finrep::readOrStop(hub_, heads, head, sql);
+        hub_.sql().OpenOrStop(heads, hub_.ZivaraRede, head, sql);
         centre_.setRows(0, heads.recordCount());
         int n = 0;
         for (heads.first(); !heads.eof(); heads.next()) {
@@ -726,7 +726,7 @@ void ComissaoTab::RelGerarComissaoVendas()
     c.allProducts = allProducts;
     c.decimals = o.decimals;
     c.rateOf = [&](const QString& codigo, const QString& nome) -> std::optional<double> {
-        finrep::readOrStop(hub_, lk, u"vendedorcom"_s,
+        hub_.sql().OpenOrStop(lk, hub_.ZivaraRede, u"vendedorcom"_s,
                            u"select comper from vendedorcom where codigo="_s + db::quote(codigo) + u" and nome="_s
                                + db::quote(nome));
         if (!lk.eof())
@@ -776,7 +776,7 @@ void ComissaoTab::RelGerarComissaoRuzavir()
                       + u" and Data<="_s + comSqlDate(fim) + u" and "_s + data::kindIn({data::MovementKind::Venda});
         if (!empresa.isEmpty())
             sql += u" and Empresa="_s + db::quote(empresa);
-        finrep::readOrStop(hub_, heads, QString::fromLatin1(headTable), sql);
+        hub_.sql().OpenOrStop(heads, hub_.ZivaraRede, QString::fromLatin1(headTable), sql);
         for (heads.first(); !heads.eof(); heads.next()) {
             const ComHeader h = comHeaderOf(heads);
             const std::vector<ComLine> ls = readLines(hub_, lines, QString::fromLatin1(lineTable),
@@ -817,7 +817,7 @@ void openHeads(shell::HubContext& hub, db::Query& heads, const QString& table, Q
 {
     if (!employee.isEmpty())
         sql += u" and Vendedor="_s + db::quote(employee);
-    finrep::readOrStop(hub, heads, table, sql);
+    hub.sql().OpenOrStop(heads, hub.ZivaraRede, table, sql);
 }
 
 } // namespace
@@ -856,12 +856,12 @@ void ComissaoTab::RelComissaoLucro()
         for (heads.first(); !heads.eof(); heads.next()) {
             const ComHeader h = comHeaderOf(heads);
             double profit = 0;
-            finrep::readOrStop(hub_, lines, lineTable,
+            hub_.sql().OpenOrStop(lines, hub_.ZivaraRede, lineTable,
                                u"select qtde,empresa,codigo,total from "_s + lineTable + u" where Empresa="_s
                                    + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero) + u" and "_s
                                    + data::linesMovingStock());
             for (lines.first(); !lines.eof(); lines.next()) {
-                finrep::readOrStop(hub_, product, u"estoque"_s,
+                hub_.sql().OpenOrStop(product, hub_.ZivaraRede, u"estoque"_s,
                                    u"select precocompra from estoque where empresa="_s
                                        + db::quote(lines.textOf(u"empresa"_s)) + u" and codigo="_s
                                        + db::quote(lines.textOf(u"codigo"_s)) + u" limit 1"_s);
@@ -944,14 +944,14 @@ ComissaoTab::Boxes ComissaoTab::openMarginRun(bool salesDatesOptional)
 double ComissaoTab::networkSum(const QString& table, const QString& sql)
 {
     db::Query sum(&hub_.ZivaraRede);
-    finrep::readOrStop(hub_, sum, table, sql);
+    hub_.sql().OpenOrStop(sum, hub_.ZivaraRede, table, sql);
     return sum.eof() ? 0 : sum.numberOf(u"v"_s);
 }
 
 void ComissaoTab::requirePayments(const QString& empresa, const QString& inicio, const QString& fim)
 {
     db::Query pays(&hub_.ZivaraRede);
-    finrep::readOrStop(hub_, pays, u"recpag"_s, comPaymentsSql(u"1=1"_s, empresa, inicio, fim));
+    hub_.sql().OpenOrStop(pays, hub_.ZivaraRede, u"recpag"_s, comPaymentsSql(u"1=1"_s, empresa, inicio, fim));
     if (!pays.eof())
         return;
     ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario)
@@ -967,10 +967,10 @@ void ComissaoTab::marginRows(const ComHeader& h, double cost, double ipi, const 
     // company: another company's document of the same number is not it.
     const QString own = u"Empresa="_s + db::quote(h.empresa) + u" and "_s;
     db::Query pays(&hub_.ZivaraRede);
-    finrep::readOrStop(hub_, pays, u"recpag"_s,
+    hub_.sql().OpenOrStop(pays, hub_.ZivaraRede, u"recpag"_s,
                        comPaymentsSql(own + data::ledger::documentCondition(h.numero), empresa, inicio, fim));
     if (pays.eof() && !h.nf.isEmpty())
-        finrep::readOrStop(hub_, pays, u"recpag"_s,
+        hub_.sql().OpenOrStop(pays, hub_.ZivaraRede, u"recpag"_s,
                            comPaymentsSql(own + u"("_s + data::ledger::documentCondition(h.nf) + u" or "_s
                                               + data::ledger::documentCondition(h.numero) + u")"_s,
                                           empresa, inicio, fim));
@@ -1152,7 +1152,7 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         r.cupomFiscal = q.textOf(u"Cupom"_s);
         return r;
     };
-    finrep::readOrStop(hub_, q, u"compag"_s,
+    hub_.sql().OpenOrStop(q, hub_.ZivaraRede, u"compag"_s,
                        u"select * from "_s + S + u" where Vendedor<>'' and Comissao>0 order by Documento"_s);
     for (q.first(); !q.eof(); q.next()) {
         ComRow r = rowOf();
@@ -1172,8 +1172,7 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         const QString D = QString::fromLatin1(lineTable);
         centre_.MudaTitulo(u"Gerando Comissões ["_s + D + u"]"_s);
         centre_.setSteps(++step, 14);
-        finrep::readOrStop(
-            hub_, q, D,
+        hub_.sql().OpenOrStop(q, hub_.ZivaraRede, D,
             u"select s.Documento,s.DataPagamento,s.ValorReal,s.DocNumero,s.NF,s.Cupom,s.Total,l.vendedor as Vendedor,"
             u"l.vltotal as VlLinhas,coalesce(l.descricao,'') as Descricao from "_s
                 + S + u" s inner join (select numero,empresa,vendedor,min(descricao) as descricao,"
@@ -1200,7 +1199,7 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
     std::vector<ComRow> shared;
     for (const ComRow& r : rows) {
         QStringList others;
-        finrep::readOrStop(hub_, q, u"vendadet"_s,
+        hub_.sql().OpenOrStop(q, hub_.ZivaraRede, u"vendadet"_s,
                            u"select descricao from vendadet where numero="_s + db::quote(r.placa)
                                + u" and Comissao>0 and "_s + data::linesMovingStock() + u" and descricao<>"_s
                                + db::quote(r.referente));

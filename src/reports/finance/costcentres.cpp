@@ -135,7 +135,7 @@ bool runCostCentreReport(shell::HubContext& hub, TMenuRelatorio& centre, Finance
     QHash<QString, QString> masterOf;
     if (kind == CostCentreKind::Master) {
         db::Query q(&hub.ZivaraRede);
-        finrep::readOrStop(hub, q, u"ccustop"_s, u"select Descricao,Master from ccustop"_s);
+        hub.sql().OpenOrStop(q, hub.ZivaraRede, u"ccustop"_s, u"select Descricao,Master from ccustop"_s);
         for (q.first(); !q.eof(); q.next())
                 masterOf.insert(q.textOf(u"Descricao"_s).trimmed(), q.textOf(u"Master"_s));
     }

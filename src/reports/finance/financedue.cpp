@@ -123,7 +123,7 @@ double CalculaSaldoCliente(shell::HubContext& hub, const QString& cliente, const
                             + (companyCondition.isEmpty() ? QString() : u" and "_s + companyCondition)
                             + u" and TipoLancamento<>"_s + db::quote(data::ledger::Distributed)
                             + u" and (tipo='3' or tipo='4' or tipo='6')"_s;
-        finrep::readOrStop(hub, q, table, sql);
+        hub.sql().OpenOrStop(q, hub.ZivaraRede, table, sql);
         for (q.first(); !q.eof(); q.next()) {
             const QString tipo = q.textOf(u"Tipo"_s);
             if (tipo == u"4"_s)

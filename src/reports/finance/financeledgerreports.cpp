@@ -7,7 +7,6 @@
 #include "platform/report/bandedreport.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
-#include "platform/ui/quietabort.h"
 #include "reports/finance/financedue.h"
 #include "reports/finance/financeforms.h"
 #include "reports/finance/financereports.h"
@@ -21,7 +20,6 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -44,25 +42,7 @@ QString editText(FinanceTab& tab, const QString& name)
     return {};
 }
 
-namespace {
-// Ends the run on a table the server refused, saying so.
-[[noreturn]] void stopOn(const QString& told)
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    ui::ShowMessageBox(told + u". O relatório não foi gerado: verifique a conexão com o servidor e tecle Siga de novo !!!"_s,
-                       u"Atenção"_s, u"Erro"_s, 0, ui::clRed);
-    ui::quietAbort();
-}
-} // namespace
-
-void readOrStop(shell::HubContext& hub, db::Query& q, const QString& table, const QString& sql)
-{
-    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false))
-        stopOn(shell::TableUnread(table, q.lastErrorText()));
-}
-
-void stopUnwritten(const QString& table) { stopOn(u"Não foi possível gravar a tabela ("_s + table + u") do servidor"_s); }
+void stopUnwritten(const QString& table) { shell::StopReport(shell::TableUnwritten(table)); }
 
 void writeOrStop(shell::HubContext& hub, const QString& table, const QString& sql)
 {

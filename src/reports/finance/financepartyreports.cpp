@@ -35,7 +35,7 @@ namespace finrep {
 bool findCustomer(shell::HubContext& hub, db::Query& q, const QString& columns, const QString& fantasia,
                   const QString& extra = {})
 {
-    readOrStop(hub, q, u"cliente"_s,
+    hub.sql().OpenOrStop(q, hub.ZivaraRede, u"cliente"_s,
                u"select "_s + columns + u" from cliente where Fantasia="_s + db::quote(fantasia)
                    + (extra.isEmpty() ? QString() : u" and ("_s + extra + u")"_s) + u" limit 1"_s);
     return !q.isEmpty();
@@ -44,7 +44,7 @@ bool findCustomer(shell::HubContext& hub, db::Query& q, const QString& columns, 
 double configNumber(shell::HubContext& hub, const QString& column)
 {
     db::Query q(&hub.ZivaraRede);
-    readOrStop(hub, q, u"configgr"_s, u"select "_s + column + u" from configgr limit 1"_s);
+    hub.sql().OpenOrStop(q, hub.ZivaraRede, u"configgr"_s, u"select "_s + column + u" from configgr limit 1"_s);
     if (!q.isEmpty())
         return q.numberOf(column);
     return 0;
@@ -53,7 +53,7 @@ double configNumber(shell::HubContext& hub, const QString& column)
 QString configText(shell::HubContext& hub, const QString& column)
 {
     db::Query q(&hub.ZivaraRede);
-    readOrStop(hub, q, u"configgr"_s, u"select "_s + column + u" from configgr limit 1"_s);
+    hub.sql().OpenOrStop(q, hub.ZivaraRede, u"configgr"_s, u"select "_s + column + u" from configgr limit 1"_s);
     if (!q.isEmpty())
         return q.textOf(column);
     return {};
@@ -204,7 +204,7 @@ void RelLimiteCliente(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab
     QHash<QString, double> debits;
     {
         db::Query q(&hub.ZivaraRede);
-        readOrStop(hub, q, u"recpag"_s,
+        hub.sql().OpenOrStop(q, hub.ZivaraRede, u"recpag"_s,
                    u"select cliente,sum(valorprevisto) as valorprevisto from recpag where "_s + tab.filter().condition
                        + u" group by cliente"_s);
         for (q.first(); !q.eof(); q.next())
@@ -212,7 +212,7 @@ void RelLimiteCliente(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab
     }
     const QString atividade = tab.shown(u"EdFinAtividade"_s) ? editText(tab, u"EdFinAtividade"_s).trimmed() : QString();
     db::Query c(&hub.ZivaraRede);
-    readOrStop(hub, c, u"cliente"_s,
+    hub.sql().OpenOrStop(c, hub.ZivaraRede, u"cliente"_s,
                u"select fantasia,limitecredito,tipocli,codigo from cliente"_s
                    + (atividade.isEmpty() ? QString() : u" where atividade like "_s + db::quote(atividade + u"%"_s))
                    + u" order by nome"_s);
@@ -273,7 +273,7 @@ void RelFaturaFidelidadeFinanceiro(shell::HubContext& hub, TMenuRelatorio& centr
     auto receivedWith = [&](const QString& form, const QString& holder) {
         db::Query q(&hub.ZivaraRede);
         double sum = 0;
-        readOrStop(hub, q, u"recpag"_s,
+        hub.sql().OpenOrStop(q, hub.ZivaraRede, u"recpag"_s,
                    u"select sum(ValorReal) as total from recpag where FormaPagamento="_s + db::quote(form)
                        + u" and Tipo="_s + db::quote(data::ledger::Received) + u" and Cliente="_s + db::quote(holder));
         if (!q.isEmpty())
@@ -320,7 +320,7 @@ void RelIndicacao(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& ta
     QStringList registrations;
     {
         db::Query q(&hub.ZivaraRede);
-        readOrStop(hub, q, prospects ? u"clipot"_s : u"cliente"_s,
+        hub.sql().OpenOrStop(q, hub.ZivaraRede, prospects ? u"clipot"_s : u"cliente"_s,
                    prospects ? u"select Indicacao from clipot where Inclusao>="_s + from + u" and Inclusao<"_s
                                    + sqlDate(end.addDays(1))
                              : u"select Indicacao from cliente where ClienteDesde>="_s + from + u" and ClienteDesde<="_s + to);
@@ -377,7 +377,7 @@ void Inadimplencia(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& t
             db::Query q(&hub.ZivaraRede);
             const QString match = table == u"producao"_s ? u"Numero like "_s + like
                                                          : u"(Numero like "_s + like + u" or NF like "_s + like + u")"_s;
-            readOrStop(hub, q, table,
+            hub.sql().OpenOrStop(q, hub.ZivaraRede, table,
                        u"select Vendedor from "_s + table + u" where Empresa="_s + db::quote(r.empresa) + u" and "_s
                            + match + u" limit 1"_s);
             if (!q.isEmpty()) {

@@ -205,11 +205,6 @@ QString sqlNumber(double v);
 // The text of an edit of the tab (its display text for the masked ones).
 QString editText(FinanceTab& tab, const QString& name);
 void closeDatasets(TRelArquivos& data, const QStringList& names);
-// Opens `sql` on the network database into `q`. A read the server refuses
-// tells the user which table could not be read and ends the run: a report,
-// a balance or a file made without those rows would state wrong money as
-// if it had succeeded.
-void readOrStop(shell::HubContext& hub, db::Query& q, const QString& table, const QString& sql);
 // Runs `sql` on the network database; a statement the server refuses tells
 // the user which table could not be written and ends the run, as a refused
 // read does (stopUnwritten, for a table that could not be made).

@@ -38,7 +38,7 @@ std::vector<Employee> tickedStaff(shell::HubContext& hub, FinanceTab& tab)
         if (list->item(i)->checkState() != Qt::Checked)
             continue;
         db::Query q(&hub.ZivaraRede);
-        readOrStop(hub, q, u"vendedor"_s,
+        hub.sql().OpenOrStop(q, hub.ZivaraRede, u"vendedor"_s,
                    u"select Nome,Salario,Tipo,FoneResidencial,empresa from vendedor where nome="_s
                        + db::quote(list->item(i)->text()) + u" limit 1"_s);
         if (q.isEmpty())
@@ -52,7 +52,7 @@ std::vector<Employee> tickedStaff(shell::HubContext& hub, FinanceTab& tab)
 std::vector<LedgerRow> staffRows(shell::HubContext& hub, FinanceTab& tab, const QString& name)
 {
     db::Query q(&hub.ZivaraRede);
-    readOrStop(hub, q, u"recpag"_s,
+    hub.sql().OpenOrStop(q, hub.ZivaraRede, u"recpag"_s,
                u"select * from recpag where Cliente="_s + db::quote(name) + u" and "_s + tab.filter().condition);
     return ledgerRowsOf(&q);
 }
@@ -66,7 +66,7 @@ SettlementTerms settlementTerms(shell::HubContext& hub)
 {
     SettlementTerms t;
     db::Query q(&hub.ZivaraRede);
-    readOrStop(hub, q, u"configgr"_s,
+    hub.sql().OpenOrStop(q, hub.ZivaraRede, u"configgr"_s,
                u"select ExtratoEmpresa,ExtratoContaSaque,ExtratoContaDeposito,ExtratoCustoPrincipal,"
                u"ExtratoCustoSecundario,AjusteCustoPrincipal,AjusteCustoSecundario,AjusteFormaPagamento,"
                u"AjusteContaCorrente from configgr limit 1"_s);

@@ -523,7 +523,7 @@ void FinanceTab::FiltroRecPag(const QString& entryKind)
     centre_.FiltroFinanceiro = filter_.condition;
     centre_.FiltroClienteFinanceiro = filter_.customerCondition;
     db::Query* recpag = centre_.data().dataset(u"RecPag"_s);
-    finrep::readOrStop(hub_, *recpag, u"recpag"_s, u"select * from recpag where "_s + filter_.condition);
+    hub_.sql().OpenOrStop(*recpag, hub_.ZivaraRede, u"recpag"_s, u"select * from recpag where "_s + filter_.condition);
 }
 
 void FinanceTab::RelatorioContas()

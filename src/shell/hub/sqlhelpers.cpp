@@ -9,7 +9,9 @@
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
+#include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
+#include <QApplication>
 #include <QRandomGenerator>
 
 namespace shell {
@@ -139,6 +141,14 @@ QString SqlHelpers::NameTakenRefusal(db::Connection& connection, const QString& 
     return same.found ? taken : QString();
 }
 
+QString TableUnwritten(const QString& table, const QString& error, bool sentenceStart)
+{
+    const QString answer = error.trimmed();
+    return (sentenceStart ? QStringLiteral("Não") : QStringLiteral("não"))
+           + QStringLiteral(" foi possível gravar a tabela (") + table + QStringLiteral(") do servidor")
+           + (answer.isEmpty() ? QString() : QStringLiteral(": ") + answer);
+}
+
 QString ReplaceQuotes(const QString& sql)
 {
     QString out = sql;
@@ -258,6 +268,22 @@ bool SqlHelpers::OpenQueryRetrying(db::Query& query, db::Connection& connection,
         query.close();
     }
     return false;
+}
+
+void SqlHelpers::OpenOrStop(db::Query& query, db::Connection& connection, const QString& table, const QString& sql)
+{
+    if (OpenQueryRetrying(query, connection, sql, false))
+        return;
+    StopReport(TableUnread(table, query.lastErrorText()));
+}
+
+void StopReport(const QString& told)
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    ui::ShowMessageBox(told + QStringLiteral(". O relatório não foi gerado: verifique a conexão com o servidor e tecle Siga de novo !!!"),
+                       QStringLiteral("Atenção"), QStringLiteral("Erro"), 0, ui::clRed);
+    ui::quietAbort();
 }
 
 bool SqlHelpers::OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql)

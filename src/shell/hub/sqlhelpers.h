@@ -30,6 +30,11 @@ public:
     bool OpenQueryRetrying(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
     bool OpenLogQuery(db::Query& query, db::Connection& connection, const QString& sql);
     bool OpenQueryOnce(db::Query& query, db::Connection& connection, const QString& sql, bool showError);
+    // OpenQueryRetrying for a run that cannot go on without the rows: a
+    // read the server refuses tells the user which table could not be read
+    // and ends the run (a quiet abort). A report, a balance or a file made
+    // without those rows would state wrong money as if it had succeeded.
+    void OpenOrStop(db::Query& query, db::Connection& connection, const QString& table, const QString& sql);
     bool ExecNetworkSql(const QString& sql);
     bool ExecNetworkSqlQuietly(const QString& sql);
     bool ExecLocalSql(const QString& sql);
@@ -110,6 +115,11 @@ QString ReplaceQuotes(const QString& sql);
 // a tabela (cliente) do servidor", with the server's answer when it gave
 // one; `sentenceStart` opens it with a capital.
 QString TableUnread(const QString& table, const QString& error, bool sentenceStart = true);
+// The same of a write: "Não foi possível gravar a tabela (cliente) do servidor".
+QString TableUnwritten(const QString& table, const QString& error = {}, bool sentenceStart = true);
+// Tells `told`, that a report was not made and what to do, and ends the run
+// (the cursor given back first).
+[[noreturn]] void StopReport(const QString& told);
 // The refusal of a save or deletion whose check could not read `table`:
 // "<nickname>, não foi possível ler a tabela (t) do servidor: ..., nada foi
 // alterado !!!".
