@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
@@ -515,6 +516,29 @@ TEST_F(CashMovement, AnEntryOfNothingSuppliesOnlyThePrintersThatTakeAnyAmount)
             << qPrintable(sent);
         closeCounter();
     }
+}
+
+// An entry of a thousand or more reaches a printer that reads the amount
+// with a decimal point as that amount, its thousands mark gone ("1.250.00"
+// was registered there as 1,25).
+TEST_F(CashMovement, AnEntryOfThousandsReachesThePrinterAsItsAmount)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Elgin ECF IF 500 1E"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from caixa"));
+    const QString before = calls();
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    receive(b, QStringLiteral("1250"), QStringLiteral("DINHEIRO"), QStringLiteral("TROCO"));
+    QStringList supplied;
+    for (const QString& line : calls().mid(before.size()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (o[QStringLiteral("fn")].toString().endsWith(QLatin1String("RegistrarNaoFiscal")))
+            supplied << o[QStringLiteral("args")].toArray().at(1).toString();
+    }
+    EXPECT_EQ(supplied, QStringList{QStringLiteral("1250.00")}) << qPrintable(calls().mid(before.size()));
+    EXPECT_EQ(cashRows(), QStringList{QStringLiteral("( + ) TROCO|1250|DINHEIRO|Quorex")});
+    closeCounter();
 }
 
 TEST_F(CashMovement, TheOpeningPanelGoesOnFromTheFormAndWritesTheOpeningBalance)

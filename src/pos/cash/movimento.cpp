@@ -204,9 +204,10 @@ Step fiscalSupply(shell::HubContext& hub, double amount, const QString& value, c
     case F::ElginIf500: {
         if (!d)
             return Step::Skipped;
+        // The printer reads a decimal point: "1.250,00" goes as "1250.00".
         QString point = value;
-        if (const qsizetype comma = point.indexOf(u','); comma >= 0)
-            point[comma] = u'.';
+        point.remove(u'.');
+        point.replace(u',', u'.');
         d->openPort();
         d->supplyCash(point, purpose);
         d->closePort();
