@@ -342,11 +342,11 @@ int TDarumaImp::AbrirGaveta() { return lib_.Daruma_FI_AcionaGaveta(); }
 
 int TDarumaImp::AcionaGuilhotina() { return lib_.Daruma_FIMFD_AcionarGuilhotina(); }
 
-void TDarumaImp::Sangria(const QString& value) { lib_.Daruma_FI_Sangria(cp(value).constData()); }
+int TDarumaImp::Sangria(const QString& value) { return lib_.Daruma_FI_Sangria(cp(value).constData()); }
 
-void TDarumaImp::Suprimento(const QString& value, const QString& form)
+int TDarumaImp::Suprimento(const QString& value, const QString& form)
 {
-    lib_.Daruma_FI_Suprimento(cp(value).constData(), cp(form).constData());
+    return lib_.Daruma_FI_Suprimento(cp(value).constData(), cp(form).constData());
 }
 
 // ==================================================================== vouchers and reports

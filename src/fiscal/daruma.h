@@ -40,8 +40,8 @@ public:
     void RegistryMFDLeituraMFCompleta(const QString& flag);
     int AbrirGaveta();
     int AcionaGuilhotina();
-    void Sangria(const QString& value);
-    void Suprimento(const QString& value, const QString& form);
+    int Sangria(const QString& value);
+    int Suprimento(const QString& value, const QString& form);
     int AbrirCupomVinculado(const QString& form, const QString& coupon, const QString& value);
     int UsaComprovanteNaoFiscalVinculado(const QString& text);
     int FechaComprovanteNaoFiscalVinculado();
@@ -107,16 +107,8 @@ public:
     bool zReduction() override { return ReducaoZ({}, {}) > 0; }
     bool zReductionAt(const QString& date, const QString& time) override { return ReducaoZ(date, time) > 0; }
     bool openFiscalDay() override { return LeituraX() > 0; }
-    bool withdrawCash(const QString& value) override
-    {
-        Sangria(value);
-        return true;
-    }
-    bool supplyCash(const QString& value, const QString& form) override
-    {
-        Suprimento(value, form);
-        return true;
-    }
+    bool withdrawCash(const QString& value) override { return Sangria(value) > 0; }
+    bool supplyCash(const QString& value, const QString& form) override { return Suprimento(value, form) > 0; }
     int openDrawer() override { return AbrirGaveta(); }
     void cutPaper() override { AcionaGuilhotina(); }
     bool authenticateDocument() override { return false; }

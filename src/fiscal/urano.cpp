@@ -298,30 +298,37 @@ void TUranoImp::FecharCupomUrano(const QString&, const QString& seller, const QS
 
 // ==================================================================== cash documents
 
-void TUranoImp::cashDocument(const QString& index, const QString& description, const QString& value,
+bool TUranoImp::cashDocument(const QString& index, const QString& description, const QString& value,
                              int payDecimals)
 {
     const double amount = shell::ParseFloatText(value);
-    lib_.EmiteNaoVinculado(libraryText(index).constData(), libraryText(description).constData(),
-                           libraryText(amountField(amount, decimals(), 5)).constData());
-    const QString code = shell::UseDefaultIfBlank(
-        hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, u"DINHEIRO"_s,
-                                    u"CodigoFormaPagamento"_s),
-        u"00"_s);
-    QString ignored;
-    TrataRetornoECF(lib_.Pagamento(libraryText(code).constData(), "", libraryText(amountField(amount, payDecimals, 5)).constData(), "1"),
-                    ignored);
-    lib_.FechaCupom("OPERADOR");
+    int answer = lib_.EmiteNaoVinculado(libraryText(index).constData(), libraryText(description).constData(),
+                                        libraryText(amountField(amount, decimals(), 5)).constData());
+    if (answer == 33) {
+        const QString code = shell::UseDefaultIfBlank(
+            hub_.sql().LookupFieldValue(u"formapag"_s, hub_.ZivaraLocal, u"Descricao"_s, u"DINHEIRO"_s,
+                                        u"CodigoFormaPagamento"_s),
+            u"00"_s);
+        answer = lib_.Pagamento(libraryText(code).constData(), "", libraryText(amountField(amount, payDecimals, 5)).constData(), "1");
+        // The document opened is closed whatever its payment answered.
+        const int closed = lib_.FechaCupom("OPERADOR");
+        if (answer == 33)
+            answer = closed;
+    }
+    // The printer's own answer tells the cashier a document not made.
+    if (answer != 33)
+        show(answer, true);
+    return answer == 33;
 }
 
-void TUranoImp::Suprimento(const QString& description, const QString&, const QString& value)
+bool TUranoImp::Suprimento(const QString& description, const QString&, const QString& value)
 {
-    cashDocument(u"02"_s, description, value, decimals());
+    return cashDocument(u"02"_s, description, value, decimals());
 }
 
-void TUranoImp::Sangria(const QString& description, const QString&, const QString& value)
+bool TUranoImp::Sangria(const QString& description, const QString&, const QString& value)
 {
-    cashDocument(u"01"_s, description, value, 2);
+    return cashDocument(u"01"_s, description, value, 2);
 }
 
 // ==================================================================== reads

@@ -21,8 +21,8 @@ public:
     void FecharCupomUrano(const QString& customer, const QString& seller, const QStringList& forms,
                           const QString& saleNumber, double discountValue, const QString& exchangeForm,
                           const std::vector<LedgerPayment>* ledger = nullptr);
-    void Suprimento(const QString& description, const QString& form, const QString& value);
-    void Sangria(const QString& description, const QString& form, const QString& value);
+    bool Suprimento(const QString& description, const QString& form, const QString& value);
+    bool Sangria(const QString& description, const QString& form, const QString& value);
     bool CancelaItemUrano(const QString& number);
     int LeCupomUrano() { return 0; }
     bool cancelaCupomAberto();
@@ -58,16 +58,8 @@ public:
     // rows.
     void closeCoupon(const CouponClose& c) override;
     bool cancelCoupon() override { return cancelaCupomAberto(); }
-    bool withdrawCash(const QString& value) override
-    {
-        Sangria({}, {}, value);
-        return true;
-    }
-    bool supplyCash(const QString& value, const QString& form) override
-    {
-        Suprimento({}, form, value);
-        return true;
-    }
+    bool withdrawCash(const QString& value) override { return Sangria({}, {}, value); }
+    bool supplyCash(const QString& value, const QString& form) override { return Suprimento({}, form, value); }
     bool decodeReturn(int code) override { return code == 33; }
 
 private:
@@ -76,7 +68,7 @@ private:
     QString paymentCode(const QString& form) const;
     // The message of a code (caption "Atenção"), red or plain.
     void show(int code, bool red = false) const;
-    void cashDocument(const QString& index, const QString& description, const QString& value, int payDecimals);
+    bool cashDocument(const QString& index, const QString& description, const QString& value, int payDecimals);
 
     const ecf::Dll1Efc3& lib_;
     // The answers of the date and time reads and of the serial read.

@@ -598,6 +598,38 @@ TEST_F(CashMovement, TheReceiptsPrintTheirLayoutOnTheRollPrinter)
     EXPECT_EQ(bytes, golden.readAll());
 }
 
+// A movement the printer did not register is not written to the cash book,
+// on every model whose library answers: the cashier counts no money the
+// printer's day does not hold.
+TEST_F(CashMovement, AMovementThePrinterDidNotRegisterIsNotWritten)
+{
+    for (const char* model : {"Daruma FS600", "Elgin ECF IF 500 1E", "Schalter 5SFI 1E", "Urano 1EFC"}) {
+        for (const bool withdrawal : {false, true}) {
+            SCOPED_TRACE(std::string(model) + (withdrawal ? " withdrawal" : " entry"));
+            if (withdrawal && QLatin1String(model) == QLatin1String("Elgin ECF IF 500 1E"))
+                continue;  // registers no withdrawal at all (told, the row written)
+            exec(QStringLiteral("delete from caixa"));
+            TBalcao* b = cashierPrintingOn(QLatin1String(model), QStringLiteral("01"));
+            ASSERT_NE(b, nullptr);
+            cash(QStringLiteral("DINHEIRO"), 300);
+            ecf::Faults f;
+            f.off = true;
+            ecf::simulator().setFaults(f);
+            ui::MessageBoxScript::clear();
+            ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+            if (withdrawal)
+                withdraw(b, QStringLiteral("200"), QStringLiteral("DINHEIRO"), QStringLiteral("DESPESA"));
+            else
+                receive(b, QStringLiteral("50"), QStringLiteral("DINHEIRO"), QStringLiteral("troco"));
+            ecf::simulator().setFaults({});
+            EXPECT_EQ(count(QStringLiteral("caixa"), withdrawal ? QStringLiteral("Valor<0") : QStringLiteral("Valor=50")),
+                      QStringLiteral("0"))
+                << qPrintable(texts().join(u'\n'));
+            closeCounter();
+        }
+    }
+}
+
 // A withdrawal's receipt is printed once the fiscal printer took it: a
 // printer that refuses it (or registers none) leaves the cashier no receipt
 // of a withdrawal never made.

@@ -104,6 +104,14 @@ Step failed(shell::HubContext& hub, const QString& text)
     return Step::Stop;
 }
 
+// A movement the printer did not register: the Schalter's and the Urano's
+// libraries tell the cashier themselves.
+Step notRegistered(shell::HubContext& hub, fiscal::PrinterFamily family, const QString& text)
+{
+    return family == fiscal::PrinterFamily::Schalter || family == fiscal::PrinterFamily::Urano1Efc ? Step::Stop
+                                                                                                    : failed(hub, text);
+}
+
 const QString kNotDone = u", Não foi possível Fazer Suprimento, Erro ao Inicializar Porta da Impressora !!!"_s;
 
 // The withdrawal on the configured printer.
@@ -133,13 +141,15 @@ Step fiscalWithdrawal(shell::HubContext& hub, const QString& value, const QStrin
             return portError(hub, true, ui::clBlack);
         return d && d->withdrawCash(value) ? Step::Done : failed(hub, u", não foi possível imprimir a Sangria !!!"_s);
     case F::Urano1Efc:
-    case F::Schalter:
-        fiscal::AbrePortaFiscal(hub, QString());
-        if (d)
-            d->withdrawCash(value);
-        fiscal::FechaPortaFiscal(hub);
+    case F::Schalter: {
+        // A withdrawal the printer did not register writes no row.
         Q_UNUSED(purpose);
-        return Step::Done;
+        if (!fiscal::AbrePortaFiscal(hub, QString()))
+            return portError(hub, true);
+        const bool done = d && d->withdrawCash(value);
+        fiscal::FechaPortaFiscal(hub);
+        return done ? Step::Done : notRegistered(hub, t.family, u", não foi possível imprimir a Sangria !!!"_s);
+    }
     case F::ElginIf500:
         ui::ShowMessageBox(nick(hub, u", A impressora não está configurada com a forma de pagamento de Sangria !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
@@ -148,9 +158,7 @@ Step fiscalWithdrawal(shell::HubContext& hub, const QString& value, const QStrin
     case F::ElginFit:
         return d && d->withdrawCash(value) ? Step::Done : failed(hub, u", não foi possível imprimir a Sangria !!!"_s);
     case F::Daruma:
-        if (d)
-            d->withdrawCash(value);
-        return Step::Done;
+        return d && d->withdrawCash(value) ? Step::Done : failed(hub, u", não foi possível imprimir a Sangria !!!"_s);
     default:
         return Step::Skipped;
     }
@@ -198,9 +206,8 @@ Step fiscalSupply(shell::HubContext& hub, double amount, const QString& value, c
     case F::Daruma:
         if (!t.lines.cutsBetweenCopies)  // the FS345 checks the printer first
             fiscal::VerificaImpressoraFiscal(hub);
-        if (d)
-            d->supplyCash(value, form);
-        return Step::Done;
+        // An entry of nothing is written whatever the printer made of it.
+        return (d && d->supplyCash(value, form)) || amount <= 0 ? Step::Done : failed(hub, kNotDone);
     case F::ElginIf500: {
         if (!d)
             return Step::Skipped;
@@ -209,17 +216,18 @@ Step fiscalSupply(shell::HubContext& hub, double amount, const QString& value, c
         point.remove(u'.');
         point.replace(u',', u'.');
         d->openPort();
-        d->supplyCash(point, purpose);
+        const bool done = d->supplyCash(point, purpose);
         d->closePort();
-        return Step::Done;
+        return done ? Step::Done : failed(hub, kNotDone);
     }
     case F::Urano1Efc:
-    case F::Schalter:
-        fiscal::AbrePortaFiscal(hub, QString());
-        if (d)
-            d->supplyCash(value, purpose);
+    case F::Schalter: {
+        if (!fiscal::AbrePortaFiscal(hub, QString()))
+            return portError(hub, true);
+        const bool done = d && d->supplyCash(value, purpose);
         fiscal::FechaPortaFiscal(hub);
-        return Step::Done;
+        return done ? Step::Done : notRegistered(hub, t.family, kNotDone);
+    }
     default:
         return Step::Skipped;
     }
