@@ -333,6 +333,46 @@ TEST_F(Designer, ALayoutThatCouldNotBeReadIsNeverWrittenOver)
     EXPECT_EQ(layoutRow(), before);
 }
 
+// The products count comes from the shared configuration: when it could not
+// be read, Salvar refuses while the count is shown (and would be written)
+// and writes neither the count nor the layout; with the count hidden the
+// layout is saved.
+TEST_F(Designer, AProductsCountThatCouldNotBeReadIsNeverWrittenOver)
+{
+    db::Query gr(&hub().ZivaraRede);
+    ASSERT_TRUE(gr.exec(u"update configgr set NotaFiscalQtdeItens=30"_s));
+    local(u"update confignf set ImprimeServico='T'"_s);
+    const QString before = layoutRow();
+    TDefineFiscal* d = nullptr;
+    {
+        const RefusedRows refused(base(), u"configgr"_s, u"true"_s, true);
+        BoxAnswers opening;
+        d = openDesigner<TDefineFiscal>(printing::screens::TDefineFiscal);
+    }
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->DbProdutos->isVisible());
+    drag(box(d, "Cli"), {10, 5}, 4, 0);
+    {
+        BoxAnswers boxes;
+        EXPECT_FALSE(d->save());
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts[0].contains(u"não foi possível ler a tabela (configgr) do servidor: leitura recusada"_s))
+            << qPrintable(boxes.texts[0]);
+        EXPECT_TRUE(boxes.texts[0].contains(u"nada foi gravado"_s));
+    }
+    EXPECT_EQ(layoutRow(), before);
+    EXPECT_EQ(value(u"select NotaFiscalQtdeItens from configgr"_s, &hub().ZivaraRede), u"30"_s);
+    QTest::mouseClick(d->options.at(u"ImprimeServico"_s), Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_FALSE(d->DbProdutos->isVisible());
+    {
+        BoxAnswers boxes;
+        EXPECT_TRUE(d->save());
+        EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'\n'));
+    }
+    EXPECT_NE(layoutRow(), before);
+    EXPECT_EQ(value(u"select NotaFiscalQtdeItens from configgr"_s, &hub().ZivaraRede), u"30"_s);
+}
+
 // A change the server refuses is told, naming the table, and the screen
 // keeps what is stored: the layout stays changed for another try, a tick
 // and the font go back to the row's.

@@ -1,8 +1,9 @@
 #pragma once
 // A table whose reads the server refuses on the rows a condition picks:
 // while it lives, the table is a view over its rows whose one more column
-// signals an error on those rows, so a read that meets them fails and any
-// other read of the table succeeds. The table comes back when it ends.
+// (and, for any read, its filter) signals an error on those rows, so a read
+// that meets them fails and any other read of the table succeeds. The table
+// comes back when it ends.
 #include "boxanswers.h"
 #include "fixtures.h"
 #include <QString>

@@ -509,8 +509,11 @@ void FormDesigner::load()
     if (FonteLetra)
         FonteLetra->setCurrentIndex(std::max(0, FonteLetra->findText(stored(u"FonteLetra"_s))));
     if (DbProdutos) {
+        // a count that could not be read is not written over by Salvar
         db::Query gr(&hub_.ZivaraRede);
-        if (gr.open(u"select NotaFiscalQtdeItens from configgr limit 1"_s) && !gr.isEmpty())
+        const bool read = gr.open(u"select NotaFiscalQtdeItens from configgr limit 1"_s);
+        productsUnread_ = read ? QString() : shell::TableUnread(u"configgr"_s, gr.lastErrorText(), false);
+        if (read && !gr.isEmpty())
             DbProdutos->setText(gr.field(0).asString());
     }
     for (auto& [column, box] : options)
@@ -854,7 +857,15 @@ bool FormDesigner::save()
         refuse(u", O Tamanho da Fonte deve ser um número inteiro !!!"_s, FontSize);
         return false;
     }
-    if (DbProdutos && !DbProdutos->parentWidget()->isHidden()
+    const bool products = DbProdutos && !DbProdutos->parentWidget()->isHidden();
+    if (products && !productsUnread_.isEmpty()) {
+        ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + u", "_s + productsUnread_
+                               + u". A Qtde Máxima Produtos mostrada não é a gravada: nada foi gravado, feche a janela e "
+                                 u"abra-a de novo !!!"_s,
+                           u"Erro"_s, u"ERRO"_s, 0, ui::clRed);
+        return false;
+    }
+    if (products
         && !hub_.sql().ExecNetworkSql(u"update configgr set NotaFiscalQtdeItens="_s
                                       + db::quote(QString::number(DbProdutos->text().trimmed().toInt())))) {
         refuseWrite(u"configgr"_s);

@@ -194,6 +194,7 @@ private:
     bool modified_ = false;
     bool rowMissing_ = false;
     QString unread_;  // why the row could not be read; empty once it was
+    QString productsUnread_;  // why the products count could not be read; empty once it was
     bool billsChanged_ = false;
     bool testPreview_ = true;
     QScrollArea* scroll_ = nullptr;
