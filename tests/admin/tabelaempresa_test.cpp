@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace testing_support;
 using admin::internal::TTabelaEmpresa;
@@ -251,6 +252,45 @@ TEST_F(TabelaEmpresa, ACompanyInUseIsNotDeleted)
         EXPECT_EQ(texts().last(), c.refusal ? QString::fromUtf8(c.refusal) : QStringLiteral("Ana, Deseja Excluir este Registro ?"));
         EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresa order by descricao").arg(base())),
                   (c.refusal ? QStringList{"A", "B"} : QStringList{"B"}));
+    }
+}
+
+// A table the guard could not look at is no table found free: when the
+// server's table list or one check cannot be read the delete stops, naming
+// the table, and the company stays.
+TEST_F(TabelaEmpresa, ACompanyWhoseUseCannotBeCheckedIsNotDeleted)
+{
+    struct Case {
+        const char* what;
+        const char* table;  // the table the refusal names; none: any
+        std::function<void()> breakIt, mendIt;
+    } cases[] = {
+        {"a check refused", "conta",
+         [&] { ASSERT_TRUE(serverExec(QStringLiteral("alter table `%1`.conta rename column empresa to empresafora").arg(base()))); },
+         [&] { ASSERT_TRUE(serverExec(QStringLiteral("alter table `%1`.conta rename column empresafora to empresa").arg(base()))); }},
+        {"the table list unread", nullptr, [&] { hub().ZivaraRede.database = QStringLiteral("semtabelas"); },
+         [&] { hub().ZivaraRede.database = base(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ui::MessageBoxScript::clear();
+        hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("Ana"));
+        company(QStringLiteral("A"));
+        company(QStringLiteral("B"));
+        TTabelaEmpresa s(hub());
+        s.FormShow();
+        ASSERT_EQ(s.Empresa.fieldByName(QStringLiteral("Descricao")).asString(), QStringLiteral("A"));
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        c.breakIt();
+        s.Excluir->click();
+        c.mendIt();
+        const QString opening = QStringLiteral("Ana, não foi possível ler a tabela (")
+                                + (c.table ? QString::fromLatin1(c.table) + QStringLiteral(") do servidor: ") : QString());
+        EXPECT_TRUE(texts().last().startsWith(opening)) << qPrintable(texts().last());
+        EXPECT_TRUE(texts().last().endsWith(QStringLiteral(", nada foi alterado !!!"))) << qPrintable(texts().last());
+        EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresa order by descricao").arg(base())),
+                  (QStringList{"A", "B"}));
     }
 }
 

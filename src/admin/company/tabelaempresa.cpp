@@ -771,10 +771,21 @@ void TTabelaEmpresa::LocalizaEmpresa()
     if (name.isEmpty())
         return;
     const ui::WaitCursor wait;
-    // Every machine asks the server which of the tables exist.
-    const QStringList present = db::existingTables(hub_.ZivaraRede);
-    const QString quoted = hub_.ZivaraRede.quote(name);
     const std::vector<const CompanyCascadeStep*>& checks = deletionChecks();
+    // A table that could not be looked at is no table found free: the
+    // delete stops, naming it.
+    const auto refuseUnread = [this](const QString& table, const QString& error) {
+        hub_.panels().ShowStatusPanel(QString());
+        ui::ShowMessageBox(shell::CheckUnread(table, error), QStringLiteral("Erro"), QStringLiteral("ERRO"), 0, ui::clRed);
+        ui::quietAbort();
+    };
+    // Every machine asks the server which of the tables exist; with no list
+    // not one of them was checked.
+    QStringList present;
+    QString listError;
+    if (!db::readTableNames(hub_.ZivaraRede, hub_.ZivaraRede.database, present, listError) && !checks.empty())
+        refuseUnread(checks.front()->table, listError);
+    const QString quoted = hub_.ZivaraRede.quote(name);
     const QString total = twoDigits(int(checks.size()));
     for (int i = 0; i < int(checks.size()); ++i) {
         hub_.panels().ShowStatusPanel(QStringLiteral("Localizando Empresa - ") + twoDigits(i + 1) + QLatin1Char('/') + total);
@@ -787,9 +798,10 @@ void TTabelaEmpresa::LocalizaEmpresa()
         if (step.lowered)
             naming << QStringLiteral("EmpresaBaixa=") + quoted;
         db::Query used(&hub_.ZivaraRede);
-        if (used.open(QStringLiteral("Select 1 from ") + step.table + QStringLiteral(" where ") + naming.join(QStringLiteral(" or "))
-                      + QStringLiteral(" limit 1"))
-            && !used.isEmpty()) {
+        if (!used.open(QStringLiteral("Select 1 from ") + step.table + QStringLiteral(" where ") + naming.join(QStringLiteral(" or "))
+                       + QStringLiteral(" limit 1")))
+            refuseUnread(step.table, used.lastErrorText());
+        if (!used.isEmpty()) {
             hub_.panels().ShowStatusPanel(QString());
             ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + inUseMessage(step.table),
                                QStringLiteral("Atenção"), QStringLiteral("OK"));
