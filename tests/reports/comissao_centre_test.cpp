@@ -128,6 +128,37 @@ protected:
                        .arg(data, empresa));
     }
 
+    // A service order of March 10th to ACME with its one line (of nobody
+    // when `lineSeller` is empty), after the orders of the test before.
+    static void serviceOrder(const QString& numero, const QString& vendedor, double comissao, const QString& lineSeller,
+                             double lineComissao, double lineVlComissao)
+    {
+        for (const char* t : {"os", "osdet"})
+            serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t)));
+        serverExec(u"insert into %1.os (Empresa,Numero,Data,Vendedor,Cliente,Total,Comissao,NF) values "
+                   u"('LOJA','%2','2007-03-10','%3','ACME',1000,%4,'')"_s.arg(base(), numero, vendedor).arg(comissao));
+        serverExec(u"insert into %1.osdet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao,Data) "
+                   u"values ('LOJA','%2','S1','REVISAO',1,1000,'%3',%4,%5,'2007-03-10')"_s.arg(base(), numero, lineSeller)
+                       .arg(lineComissao)
+                       .arg(lineVlComissao));
+    }
+
+    // A table's bill of waiter ANA with its service charge line, of `tipo`
+    // (1 a sale, 6 an order), and the food when there is some.
+    static void tableBill(const QString& numero, const QString& data, const QString& tipo, const QString& mesa, double charge,
+                          double food = 0, const QString& nf = QString())
+    {
+        serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,NF) values "
+                   u"('LOJA','%2','%3','%4','ANA','%5',%6,'%7')"_s.arg(base(), numero, data, tipo, mesa)
+                       .arg(charge + food)
+                       .arg(nf));
+        serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total) values "
+                   u"('LOJA','%2','txservico','TAXA DE SERVIÇO',1,%3)"_s.arg(base(), numero).arg(charge));
+        if (food > 0)
+            serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total) values "
+                       u"('LOJA','%2','P1','JANTAR',1,%3)"_s.arg(base(), numero).arg(food));
+    }
+
     // The run on the customers' payments of March 2007.
     void paymentsRun()
     {
@@ -145,6 +176,15 @@ protected:
             for (totals->first(); !totals->eof(); totals->next())
                 out << totals->textOf(u"Vendedor"_s) + u' ' + shell::FormatNumberText(totals->numberOf(u"Apagar"_s), 2);
         return out;
+    }
+
+    // The run's one person: her total ("1,54") and the one payable posted
+    // to her, as the server writes it ("1,54", "10").
+    void expectOnePayable(const QString& person, const QString& total, const QString& payable) const
+    {
+        EXPECT_EQ(earnedBySeller(), QStringList{person + u' ' + total});
+        EXPECT_EQ(rows(u"select cliente,valorprevisto+0 from %1.recpag where tipo='5'"_s.arg(base()), 2),
+                  (QList<QStringList>{{person, payable}}));
     }
 
     TMenuRelatorio* centre_ = nullptr;
@@ -578,9 +618,7 @@ TEST_F(ComissaoCentre, TheFunctionChosenNarrowsThePayablesToo)
     askPayables();
     paymentsRun();
     ASSERT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
-    EXPECT_EQ(earnedBySeller(), QStringList{u"ANA 10,00"_s});
-    EXPECT_EQ(rows(u"select cliente,valorprevisto+0 from %1.recpag where tipo='5'"_s.arg(base()), 2),
-              (QList<QStringList>{{u"ANA"_s, u"10"_s}}));
+    expectOnePayable(u"ANA"_s, u"10,00"_s, u"10"_s);
 }
 
 // The company typed narrows the sales-profit run to its own sales, as its
@@ -698,15 +736,10 @@ TEST_F(ComissaoCentre, OnePersonUnderTwoSpellingsHasOneTotal)
 // keeps one company or several.
 TEST_F(ComissaoCentre, APaymentEarnsTheCommissionOfItsOwnDocumentOnly)
 {
-    for (const char* t : {"os", "osdet"})
-        serverExec(u"delete from %1.%2"_s.arg(base(), QString::fromLatin1(t)));
     sale(u"000001"_s, u"1"_s, u"ANA"_s, 1000, 3, 0);
     serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,Comissao,VlComissao,NF) values "
                u"('FILIAL','000777','2007-03-10','1','BIA','ACME',1000,10,0,'000001')"_s.arg(base()));
-    serverExec(u"insert into %1.os (Empresa,Numero,Data,Vendedor,Cliente,Total,Comissao,NF) values "
-               u"('LOJA','000001','2007-03-10','CAIO','ACME',1000,10,'')"_s.arg(base()));
-    serverExec(u"insert into %1.osdet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao,Data) values "
-               u"('LOJA','000001','S1','REVISAO',1,1000,'CAIO',10,100,'2007-03-10')"_s.arg(base()));
+    serviceOrder(u"000001"_s, u"CAIO"_s, 10, u"CAIO"_s, 10, 100);
     serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
                u"('LOJA','4','000001-F01','ACME','2007-03-20',100,'NORMAL')"_s.arg(base()));
     for (const bool multi : {false, true}) {
@@ -726,16 +759,46 @@ TEST_F(ComissaoCentre, APaymentEarnsTheCommissionOfItsOwnDocumentOnly)
     shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, false);
 }
 
+// A payment's commission is shared only among the commissioned lines of
+// its own document: not another company's lines of the same number, nor a
+// sale's lines of a service order's number.
+TEST_F(ComissaoCentre, APaymentSharesItsCommissionWithItsOwnDocumentsLinesOnly)
+{
+    sale(u"000001"_s, u"1"_s, u"ANA"_s, 1000, 3, 0);
+    serviceOrder(u"000002"_s, u"CAIO"_s, 10, QString(), 0, 0);
+    serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total,Vendedor,Comissao,VlComissao,Data) values "
+               u"('FILIAL','000001','P9','CALOTA',1,100,'',5,0,'2007-03-10'),"
+               u"('LOJA','000002','P8','BATERIA',1,100,'',5,0,'2007-03-10')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,Cliente,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','000001-F01','ACME','2007-03-20',100,'NORMAL'),"
+               u"('LOJA','4','000002-F01','ACME','2007-03-20',100,'NORMAL')"_s.arg(base()));
+    paymentsRun();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoFinanceiro"_s);
+    // the run's rows, every person's (the report leaves the dataset on its last)
+    EXPECT_EQ(rows(u"select vendedor,apagar+0 from "_s + centre_->run().table(u"analitic"_s) + u" order by vendedor"_s, 2),
+              (QList<QStringList>{{u"ANA"_s, u"3"_s}, {u"CAIO"_s, u"10"_s}}));
+}
+
+// The waiters' charge stored with four places is money on each row, as
+// the other runs round it: two charges of 0,765 are 0,77 each, a total and
+// a payable of 1,54 (not 1,53).
+TEST_F(ComissaoCentre, ServiceChargeIsTheSumOfTheRowsPrinted)
+{
+    tableBill(u"000040"_s, u"2007-03-10"_s, u"1"_s, u"MESA 1"_s, 0.765, 10);
+    tableBill(u"000041"_s, u"2007-03-11"_s, u"1"_s, u"MESA 2"_s, 0.765, 10);
+    choose(u"Taxa de Serviço das Vendas do Ruzavir"_s);
+    askPayables();
+    siga();
+    ASSERT_EQ(tab_->ran, u"RelGerarComissaoRuzavir"_s);
+    expectOnePayable(u"ANA"_s, u"1,54"_s, u"1,54"_s);
+}
+
 // The waiters' service charge, printed on the analytic form one group per
 // waiter; an order's charge is nobody's.
 TEST_F(ComissaoCentre, ServiceChargePrintsPerWaiter)
 {
-    serverExec(u"insert into %1.venda (Empresa,Numero,Data,Tipo,Vendedor,Cliente,Total,NF) values "
-               u"('LOJA','000030','2007-03-10','1','ANA','MESA 4',137.5,'77'),"
-               u"('LOJA','000031','2007-03-11','6','ANA','MESA 5',50,'')"_s.arg(base()));
-    serverExec(u"insert into %1.vendadet (Empresa,Numero,Codigo,Descricao,Qtde,Total) values "
-               u"('LOJA','000030','txservico','TAXA DE SERVIÇO',1,12.5),('LOJA','000030','P1','JANTAR',1,125),"
-               u"('LOJA','000031','txservico','TAXA DE SERVIÇO',1,5)"_s.arg(base()));
+    tableBill(u"000030"_s, u"2007-03-10"_s, u"1"_s, u"MESA 4"_s, 12.5, 125, u"77"_s);
+    tableBill(u"000031"_s, u"2007-03-11"_s, u"6"_s, u"MESA 5"_s, 5);
     choose(u"Taxa de Serviço das Vendas do Ruzavir"_s);
     type(u"SubGrupoComissao"_s, u"BEBIDAS"_s);
     if (!qEnvironmentVariable("ZIVARA_SHOTS").isEmpty())

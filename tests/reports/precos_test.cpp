@@ -574,4 +574,27 @@ TEST_F(PriceTabTest, AUserOfSomeCompaniesPricesTheirProductsAlone)
     shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, multi);
 }
 
+// The company box lists the companies the user may see alone, as the
+// calculations keep to them.
+TEST_F(PriceTabTest, TheCompanyBoxListsTheUsersCompaniesAlone)
+{
+    hub().schema().RebuildTable(u"visiemp"_s, false);
+    ASSERT_TRUE(serverExec(u"delete from %1.empresa"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.empresa (Descricao) values ('FILIAL'),('LOJA'),('MATRIZ')"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"delete from %1.visiemp"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"insert into %1.visiemp (Apelido,Descricao) values ('ANA','LOJA'),('ANA','MATRIZ')"_s.arg(base())));
+    data::TGenericoDb& dm = data::moduleOf(hub());
+    dm.EmpresaAcesso();
+    delete centre_;
+    centre_ = new TMenuRelatorio(hub());
+    centre_->setAttribute(Qt::WA_DeleteOnClose, false);
+    QStringList listed;
+    auto* box = c<QComboBox>(u"EmpresaPreco"_s);
+    for (int i = 0; i < box->count(); ++i)
+        listed << box->itemText(i);
+    EXPECT_EQ(listed, (QStringList{u"LOJA"_s, u"MATRIZ"_s}));
+    ASSERT_TRUE(serverExec(u"delete from %1.visiemp"_s.arg(base())));
+    dm.EmpresaAcesso();
+}
+
 } // namespace

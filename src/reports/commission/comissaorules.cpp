@@ -22,11 +22,10 @@ double roundHalfUp(double value, int decimals)
     if (decimals <= 0)
         return value;
     // Money rounds the program's way, as a sale rounds the commission it
-    // stores, so that the run pays what the till would have stored.
-    // A return's amount is the sale's with its sign turned: its size rounds
-    // as the sale's does, so that a sale returned whole nets to nothing.
+    // stores, so that the run pays what the till would have stored (a
+    // return's amount rounds by its size, as its sale's).
     if (decimals == shell::MoneyDecimals())
-        return value < 0 ? -shell::RoundByPrecision(2, -value) : shell::RoundByPrecision(2, value);
+        return shell::RoundByPrecision(2, value);
     const double scale = std::pow(10.0, decimals);
     // A hair over half a unit of the last place so that 0.125 stored as
     // 0.12499999 still goes up.
@@ -328,6 +327,12 @@ void serviceChargeRows(const ComHeader& h, const std::vector<ComLine>& lines, co
         r.comissao = l.comissao;
         out.push_back(r);
     }
+}
+
+void roundToMoney(std::vector<ComRow>& rows)
+{
+    for (ComRow& r : rows)
+        r.apagar = roundHalfUp(r.apagar, shell::MoneyDecimals());
 }
 
 std::vector<ComTotal> sumByPerson(const std::vector<ComRow>& rows)

@@ -31,6 +31,9 @@ struct ComLine {
 // A commission line, a row of `analitic`.
 struct ComRow {
     QString codigo, vendedor, documento, referente, cliente, notaFiscal, cupomFiscal, placa;
+    // The company and the head table of the document a payment was matched
+    // to, whose lines alone share its commission.
+    QString empresa, origem;
     QDate dataVencimento;
     double apagar = 0, pago = 0, comissao = 0, desconto = 0, servicos = 0, comissaoServico = 0, apagarServico = 0,
            corrigido = 0, totalPagar = 0;
@@ -106,6 +109,10 @@ void closeSales(std::vector<ComRow>& rows, ComPeople& people, const SalesClosing
 // of a waiter (the document's salesperson), each its own commission line.
 void serviceChargeRows(const ComHeader& h, const std::vector<ComLine>& lines, const QString& employee,
                        ComPeople& people, std::vector<ComRow>& out);
+
+// Each row's commission as the money printed (the money's decimals), so
+// that a person's total and payable are the sum of the rows on the report.
+void roundToMoney(std::vector<ComRow>& rows);
 
 // The totals of the runs that do not round: per person, in name order,
 // `vendas` the sum of the money paid (`amountPaid`, else `pago`), `apagar`

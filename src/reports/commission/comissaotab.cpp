@@ -24,6 +24,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/menu/screenkeys.h"
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -584,10 +585,7 @@ void ComissaoTab::openingChecks(bool salesDates, bool salesDatesOptional, bool p
 void ComissaoTab::closeRun(std::vector<ComRow>& rows, const QString& historico, bool companyFromRegister,
                            bool functionFilter, const QString& analyticTitle, bool analyticForm, const QString& formCaption)
 {
-    // Each row's commission is money as it is printed, so that a person's
-    // total and payable are the sum of the rows on the report.
-    for (ComRow& r : rows)
-        r.apagar = roundHalfUp(r.apagar, shell::MoneyDecimals());
+    roundToMoney(rows);
     std::vector<ComTotal> totals = sumByPerson(rows);
     centre_.setSteps(5, 7);
     // The people of another function are out of the run before anything is
@@ -788,6 +786,7 @@ void ComissaoTab::RelGerarComissaoRuzavir()
     }
     centre_.setSteps(4, 4);
     // The payables are the totals as the report prints them.
+    roundToMoney(rows);
     const std::vector<ComTotal> totals = writeTables(rows, sumByPerson(rows));
     bool postedOk = true;
     if (ticked(u"GeraConta"_s))
@@ -1150,6 +1149,8 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         r.pago = q.numberOf(u"ValorReal"_s);
         r.notaFiscal = q.textOf(u"NF"_s);
         r.cupomFiscal = q.textOf(u"Cupom"_s);
+        r.empresa = q.textOf(u"Empresa"_s);
+        r.origem = q.textOf(u"Origem"_s);
         return r;
     };
     hub_.sql().OpenOrStop(q, hub_.ZivaraRede, u"compag"_s,
@@ -1173,7 +1174,8 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         centre_.MudaTitulo(u"Gerando Comissões ["_s + D + u"]"_s);
         centre_.setSteps(++step, 14);
         hub_.sql().OpenOrStop(q, hub_.ZivaraRede, D,
-            u"select s.Documento,s.DataPagamento,s.ValorReal,s.DocNumero,s.NF,s.Cupom,s.Total,l.vendedor as Vendedor,"
+            u"select s.Documento,s.DataPagamento,s.ValorReal,s.DocNumero,s.NF,s.Cupom,s.Total,s.Empresa,s.Origem,"
+            u"l.vendedor as Vendedor,"
             u"l.vltotal as VlLinhas,coalesce(l.descricao,'') as Descricao from "_s
                 + S + u" s inner join (select numero,empresa,vendedor,min(descricao) as descricao,"
                       u"sum("_s + kLineCommission + u") as vltotal from "_s
@@ -1195,14 +1197,22 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
                      [](const ComRow& a, const ComRow& b) { return a.documento < b.documento; });
     rows.insert(rows.end(), byLines.begin(), byLines.end());
     // A document whose other lines carry a commission too shares each row
-    // among them.
+    // among them: the lines of that document, of its company and its own
+    // table (a service order's payment shares no sale's lines).
     std::vector<ComRow> shared;
     for (const ComRow& r : rows) {
+        const auto own = std::find_if(std::begin(tables), std::end(tables),
+                                      [&](const auto& t) { return r.origem == QLatin1String(t.first); });
+        if (own == std::end(tables)) {
+            shared.push_back(r);  // every row was matched to a document: none comes here
+            continue;
+        }
+        const QString D = QString::fromLatin1(own->second);
         QStringList others;
-        hub_.sql().OpenOrStop(q, hub_.ZivaraRede, u"vendadet"_s,
-                           u"select descricao from vendadet where numero="_s + db::quote(r.placa)
-                               + u" and Comissao>0 and "_s + data::linesMovingStock() + u" and descricao<>"_s
-                               + db::quote(r.referente));
+        hub_.sql().OpenOrStop(q, hub_.ZivaraRede, D,
+                           u"select descricao from "_s + D + u" where numero="_s + db::quote(r.placa) + u" and empresa="_s
+                               + db::quote(r.empresa) + u" and Comissao>0 and "_s + data::linesMovingStock()
+                               + u" and descricao<>"_s + db::quote(r.referente));
         for (q.first(); !q.eof(); q.next())
             others << q.textOf(u"descricao"_s);
         ComRow base = r;

@@ -125,14 +125,19 @@ void PriceTab::build()
 
 void PriceTab::loadLists()
 {
-    db::Query q(&hub_.ZivaraRede);
-    const QPair<const char*, const char*> lists[] = {
-        {"GrupoPreco", "select descricao from grupo order by descricao"},
-        {"SubGrupoPreco", "select descricao from subgrupo order by descricao"},
-        {"EmpresaPreco", "select descricao from empresa order by descricao"}};
-    for (const auto& [name, sql] : lists) {
+    // The companies are those the user may see, as the calculations keep to
+    // them (the login's list of them).
+    const struct {
+        const char* name;
+        db::Connection* connection;
+        const char* sql;
+    } lists[] = {{"GrupoPreco", &hub_.ZivaraRede, "select descricao from grupo order by descricao"},
+                 {"SubGrupoPreco", &hub_.ZivaraRede, "select descricao from subgrupo order by descricao"},
+                 {"EmpresaPreco", &hub_.Tmp, "select descricao from empresav order by descricao"}};
+    for (const auto& [name, connection, sql] : lists) {
         auto* box = c<QComboBox>(QString::fromLatin1(name));
-        if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, QString::fromLatin1(sql), false))
+        db::Query q(connection);
+        if (hub_.sql().OpenQueryRetrying(q, *connection, QString::fromLatin1(sql), false))
             for (q.first(); !q.eof(); q.next())
                 box->addItem(q.textOf(u"descricao"_s));
         box->setCurrentIndex(-1);
