@@ -311,6 +311,92 @@ void CargaDados(HubContext& hub, const QString& mode, QWidget* focusBack)
 
 // ================================================================== unload
 
+namespace {
+
+// What the unload does once a table was sent.
+enum class AfterSend {
+    Nothing,
+    HidePanelsIfSent,
+    RecountIfSent,
+    HidePanels,
+};
+
+// A workstation table the unload sends, in the order it is sent.
+struct Unload {
+    QString table;
+    QString caption;
+    int step;
+    bool showError;
+    bool evenEmpty;
+    bool tillOnly;
+    AfterSend after;
+    // The ledger: a till sends only the rows it changed after the last load.
+    bool ledger = false;
+};
+
+QList<Unload> unloads(HubContext& hub)
+{
+    return {
+        {QStringLiteral("os"), QStringLiteral("Enviando O.S./Orçamento para o Servidor"), 1, true, false, true, AfterSend::Nothing},
+        {QStringLiteral("osdet"), QStringLiteral("Enviando O.S./Orçamento Produtos para o Servidor"), 2, true, false, true,
+         AfterSend::HidePanelsIfSent},
+        {QStringLiteral("venda"), QStringLiteral("Enviando Venda para o Servidor"), 1, true, false, false, AfterSend::Nothing},
+        {QStringLiteral("vendadet"), QStringLiteral("Enviando Venda Detalhe para o Servidor"), 2, true, false, false,
+         AfterSend::RecountIfSent},
+        {QStringLiteral("recpag"), QStringLiteral("Enviando Financeiro para o Servidor"), 2, true, true, false, AfterSend::HidePanels,
+         true},
+        {QStringLiteral("caixa"), QStringLiteral("Enviando Movimento de Caixa para o Servidor"), 4, true, true, false,
+         AfterSend::Nothing},
+        {hub.auditLog().auditTableName(), QStringLiteral("Enviando Log para o Servidor"), 5, false, true, false, AfterSend::Nothing},
+    };
+}
+
+// A till sends the ledger rows it changed after the last load, each
+// replacing the server's matching open item.
+void sendPendingLedger(HubContext& hub)
+{
+    db::Query rows;
+    if (hub.sql().OpenQueryRetrying(rows, hub.ZivaraLocal,
+                                    QStringLiteral("select * from recpag where ") + pendingLedgerCondition(hub), false)
+        && !rows.isEmpty()) {
+        hub.panels().ShowProgressWindow(QStringLiteral("Enviando Financeiro para o Servidor"), rows.recordCount(), 16, 3);
+        RowCopier copier(hub, rows, hub.ZivaraRede, QStringLiteral("recpag"));
+        QStringList sent;
+        if (copier.prepare()) {
+            for (rows.first(); !rows.eof(); rows.next()) {
+                // The same item still open on the server is replaced by
+                // this row: the row is sent first, the open item removed
+                // after it arrived.
+                db::Query match;
+                QString openItem;
+                const QString lookup =
+                    QStringLiteral("select recno,valorreal,valorprevisto,documento,cliente,historico from recpag where  Documento=")
+                    + db::quote(rows.fieldByName(QStringLiteral("Documento")).asString().trimmed())
+                    + QStringLiteral(" and valorprevisto=") + db::sqlNumber(rows.fieldByName(QStringLiteral("ValorPrevisto")).asFloat())
+                    + QStringLiteral(" and datadocumento<=>")
+                    + (rows.fieldByName(QStringLiteral("datadocumento")).isNull()
+                           ? QStringLiteral("null")
+                           : db::sqlDate(rows.fieldByName(QStringLiteral("datadocumento")).asDate()))
+                    + QStringLiteral(" and Cliente=") + db::quote(rows.fieldByName(QStringLiteral("Cliente")).asString());
+                if (hub.sql().OpenQueryRetrying(match, hub.ZivaraRede, lookup, false) && !match.isEmpty()
+                    && match.fieldByName(QStringLiteral("valorreal")).asFloat() == 0)
+                    openItem = match.fieldByName(QStringLiteral("recno")).asString();
+                match.close();
+                if (copier.copyCurrent()) {
+                    sent << copier.sourceKey();
+                    if (!openItem.isEmpty())
+                        hub.sql().ExecNetworkSql(QStringLiteral("delete from recpag where recno=") + db::quote(openItem));
+                }
+                hub.panels().setProgressPosition(rows.recNo());
+            }
+        }
+        rows.close();
+        deleteLocalRows(hub, QStringLiteral("recpag"), sent);
+    }
+}
+
+} // namespace
+
 void DescargaDados(HubContext& hub, const QString& mode, QWidget* focusBack, const std::function<void()>& recountStock)
 {
     hub.auditLog().WriteAuditLog(QStringLiteral("Aviso"), QStringLiteral("Sistema estava trabalhando em OFF e agora ficou em ON"));
@@ -321,71 +407,39 @@ void DescargaDados(HubContext& hub, const QString& mode, QWidget* focusBack, con
         hub.panels().hideStockCountWindow();
     };
 
-    if (till) {
-        sendTable(hub, QStringLiteral("os"), QStringLiteral("Enviando O.S./Orçamento para o Servidor"), 1, true, false);
-        if (sendTable(hub, QStringLiteral("osdet"), QStringLiteral("Enviando O.S./Orçamento Produtos para o Servidor"), 2,
-                      true, false))
-            hidePanels();
-    }
-    sendTable(hub, QStringLiteral("venda"), QStringLiteral("Enviando Venda para o Servidor"), 1, true, false);
-    if (sendTable(hub, QStringLiteral("vendadet"), QStringLiteral("Enviando Venda Detalhe para o Servidor"), 2, true, false)) {
-        hub.panels().hideProgressWindow();
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const int screenHeight = screen ? screen->geometry().height() : 768;
-        const int panelHeight = hub.panels().repairWindowHeight();
-        hub.panels().ShowRepairProgressWindow(QStringLiteral("Descarga Caixa OFF"), QString(), (screenHeight - panelHeight) / 2);
-        if (recountStock)
-            recountStock();
-        hub.panels().hideStockCountWindow();
-    }
-
-    // Ledger rows.
-    if (till) {
-        db::Query rows;
-        if (hub.sql().OpenQueryRetrying(rows, hub.ZivaraLocal,
-                                        QStringLiteral("select * from recpag where ") + pendingLedgerCondition(hub), false)
-            && !rows.isEmpty()) {
-            hub.panels().ShowProgressWindow(QStringLiteral("Enviando Financeiro para o Servidor"), rows.recordCount(), 16, 3);
-            RowCopier copier(hub, rows, hub.ZivaraRede, QStringLiteral("recpag"));
-            QStringList sent;
-            if (copier.prepare()) {
-                for (rows.first(); !rows.eof(); rows.next()) {
-                    // The same item still open on the server is replaced by
-                    // this row: the row is sent first, the open item removed
-                    // after it arrived.
-                    db::Query match;
-                    QString openItem;
-                    const QString lookup =
-                        QStringLiteral("select recno,valorreal,valorprevisto,documento,cliente,historico from recpag where  Documento=")
-                        + db::quote(rows.fieldByName(QStringLiteral("Documento")).asString().trimmed())
-                        + QStringLiteral(" and valorprevisto=") + db::sqlNumber(rows.fieldByName(QStringLiteral("ValorPrevisto")).asFloat())
-                        + QStringLiteral(" and datadocumento<=>")
-                        + (rows.fieldByName(QStringLiteral("datadocumento")).isNull()
-                               ? QStringLiteral("null")
-                               : db::sqlDate(rows.fieldByName(QStringLiteral("datadocumento")).asDate()))
-                        + QStringLiteral(" and Cliente=") + db::quote(rows.fieldByName(QStringLiteral("Cliente")).asString());
-                    if (hub.sql().OpenQueryRetrying(match, hub.ZivaraRede, lookup, false) && !match.isEmpty()
-                        && match.fieldByName(QStringLiteral("valorreal")).asFloat() == 0)
-                        openItem = match.fieldByName(QStringLiteral("recno")).asString();
-                    match.close();
-                    if (copier.copyCurrent()) {
-                        sent << copier.sourceKey();
-                        if (!openItem.isEmpty())
-                            hub.sql().ExecNetworkSql(QStringLiteral("delete from recpag where recno=") + db::quote(openItem));
-                    }
-                    hub.panels().setProgressPosition(rows.recNo());
-                }
-            }
-            rows.close();
-            deleteLocalRows(hub, QStringLiteral("recpag"), sent);
+    for (const Unload& u : unloads(hub)) {
+        if (u.tillOnly && !till)
+            continue;
+        if (till && u.ledger) {
+            sendPendingLedger(hub);
+            continue;
         }
-    } else {
-        sendTable(hub, QStringLiteral("recpag"), QStringLiteral("Enviando Financeiro para o Servidor"), 2, true, true);
-        hidePanels();
+        const bool sent = sendTable(hub, u.table, u.caption, u.step, u.showError, u.evenEmpty);
+        switch (u.after) {
+        case AfterSend::Nothing:
+            break;
+        case AfterSend::HidePanelsIfSent:
+            if (sent)
+                hidePanels();
+            break;
+        case AfterSend::RecountIfSent:
+            if (sent) {
+                hub.panels().hideProgressWindow();
+                const QScreen* screen = QGuiApplication::primaryScreen();
+                const int screenHeight = screen ? screen->geometry().height() : 768;
+                const int panelHeight = hub.panels().repairWindowHeight();
+                hub.panels().ShowRepairProgressWindow(QStringLiteral("Descarga Caixa OFF"), QString(),
+                                                      (screenHeight - panelHeight) / 2);
+                if (recountStock)
+                    recountStock();
+                hub.panels().hideStockCountWindow();
+            }
+            break;
+        case AfterSend::HidePanels:
+            hidePanels();
+            break;
+        }
     }
-
-    sendTable(hub, QStringLiteral("caixa"), QStringLiteral("Enviando Movimento de Caixa para o Servidor"), 4, true, true);
-    sendTable(hub, hub.auditLog().auditTableName(), QStringLiteral("Enviando Log para o Servidor"), 5, false, true);
 
     hidePanels();
     hub.panels().closeHubWindow();
@@ -394,8 +448,10 @@ void DescargaDados(HubContext& hub, const QString& mode, QWidget* focusBack, con
 
 QStringList unloadedTables(HubContext& hub)
 {
-    return {QStringLiteral("os"),     QStringLiteral("osdet"), QStringLiteral("venda"), QStringLiteral("vendadet"),
-            QStringLiteral("recpag"), QStringLiteral("caixa"), hub.auditLog().auditTableName()};
+    QStringList tables;
+    for (const Unload& u : unloads(hub))
+        tables << u.table;
+    return tables;
 }
 
 } // namespace shell
