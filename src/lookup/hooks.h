@@ -42,6 +42,9 @@ struct DeleteContext : RowContext {
 // A check that could not read its table refuses the save or the deletion,
 // naming the table (shell::CheckUnread).
 [[noreturn]] void refuseUnread(const QString& message);
+// Opens `sql` on `connection` into `q`; a read the server refuses refuses
+// as refuseUnread does, naming `table`.
+void openOrRefuse(shell::HubContext& hub, db::Query& q, db::Connection& connection, const QString& table, const QString& sql);
 // Whether a row of table has column = value (an extra condition " and ..."
 // may follow); the value quoted by the db layer. A lookup the server refuses
 // is neither found nor missing: it refuses (refuseUnread).

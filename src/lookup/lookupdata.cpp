@@ -202,11 +202,7 @@ void TTabela::refuseTakenName(const DatasetRuntime& r, db::Query& d, const QStri
         refusal = hub_.sql().NameTakenRefusal(base, r.table, key, name, d.fieldByName(QStringLiteral("recno")).asString(), taken);
     } else if (name.compare(ValorAnterior, Qt::CaseInsensitive) != 0) {
         // Without a record number the row itself holds the old text still.
-        const shell::GuardLookup same = hub_.sql().LookUpGuard(
-            base, r.table,
-            QStringLiteral("select 1 from ") + r.table + QStringLiteral(" where upper(") + key + QStringLiteral(")=upper(")
-                + db::quote(name) + QStringLiteral(") limit 0,1"));
-        refusal = !same.unread.isEmpty() ? same.unread : same.found ? taken : QString();
+        refusal = hub_.sql().NameTakenRefusal(base, r.table, key, name, std::nullopt, taken);
     }
     if (refusal.isEmpty())
         return;
@@ -842,13 +838,18 @@ void refuseUnread(const QString& message)
     ui::quietAbort();
 }
 
+void openOrRefuse(shell::HubContext& hub, db::Query& q, db::Connection& connection, const QString& table, const QString& sql)
+{
+    if (!hub.sql().OpenQueryRetrying(q, connection, sql, false))
+        refuseUnread(shell::CheckUnread(table, q.lastErrorText()));
+}
+
 bool findRow(shell::HubContext& hub, db::Query& q, db::Connection& connection, const QString& table,
              const QString& column, const QString& value, const QString& columns)
 {
     const QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + table + QStringLiteral(" where ") + column
         + QLatin1Char('=') + db::quote(value);
-    if (!hub.sql().OpenQueryRetrying(q, connection, sql, false))
-        refuseUnread(shell::CheckUnread(table, q.lastErrorText()));
+    openOrRefuse(hub, q, connection, table, sql);
     return !q.isEmpty();
 }
 

@@ -195,11 +195,9 @@ namespace {
 // The stock row of a company and code, left open in q.
 bool stockRow(SaveContext& c, db::Query& q, const QString& company, const QString& code)
 {
-    if (!c.hub().sql().OpenQueryRetrying(q, c.hub().ZivaraRede,
-                                         QStringLiteral("select TipoProduto, Descricao from estoque where coalesce(Empresa,'')=")
-                                             + db::quote(company) + QStringLiteral(" and Codigo=") + db::quote(code),
-                                         false))
-        refuseUnread(shell::CheckUnread(QStringLiteral("estoque"), q.lastErrorText()));
+    openOrRefuse(c.hub(), q, c.hub().ZivaraRede, QStringLiteral("estoque"),
+                 QStringLiteral("select TipoProduto, Descricao from estoque where coalesce(Empresa,'')=") + db::quote(company)
+                     + QStringLiteral(" and Codigo=") + db::quote(code));
     return !q.isEmpty();
 }
 
@@ -303,8 +301,7 @@ void sint60aUnico(SaveContext& c)
         + QStringLiteral(" or Empresa is null) and NumeroSerie=") + db::quote(c.text("NUMEROSERIE")) + QStringLiteral(" and Emissao=")
         + (issued.isValid() ? db::sqlDate(issued) : QStringLiteral("null"));
     db::Query q;
-    if (!c.hub().sql().OpenQueryRetrying(q, c.hub().ZivaraRede, sql, false))
-        refuseUnread(shell::CheckUnread(QStringLiteral("sint60a"), q.lastErrorText()));
+    openOrRefuse(c.hub(), q, c.hub().ZivaraRede, QStringLiteral("sint60a"), sql);
     for (q.first(); !q.eof(); q.next())
         if (q.fieldByName(QStringLiteral("Recno")).asString() != c.recno())
             c.refuse(QStringLiteral(", já existe lançamento com essas caracteristicas impossível duplicar !!!"), Focus::Grid);

@@ -91,15 +91,4 @@ std::optional<Refusal> saveRegisterRow(shell::HubContext& hub, db::Query& row, c
                    .kind = u"ERRO"_s, .failed = true};
 }
 
-Lookup lookUp(shell::HubContext& hub, const QString& table, const QString& sql)
-{
-    return hub.sql().LookUpGuard(hub.ZivaraRede, table, sql);
-}
-
-QString nameTakenRefusal(shell::HubContext& hub, const QString& table, const QString& column, const QString& name,
-                         const QString& ownRecno, const QString& taken)
-{
-    return hub.sql().NameTakenRefusal(hub.ZivaraRede, table, column, name, ownRecno, taken);
-}
-
 } // namespace parties::internal

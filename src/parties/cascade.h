@@ -55,16 +55,6 @@ QString postWithCascade(shell::HubContext& hub, db::Query& row, const std::funct
 // (`name`: the row's, for the audit).
 // The deletion from an empty list: ", Impossível Excluir, Arquivo Vazio !!!".
 std::optional<Refusal> emptyListRefusal(const db::Query& list);
-// A look-up a save or a deletion stands on, on the network
-// (SqlHelpers::LookUpGuard): a guard that could not look is no guard passed.
-using Lookup = shell::GuardLookup;
-Lookup lookUp(shell::HubContext& hub, const QString& table, const QString& sql);
-// The one check of a register's name on save: another row of `table` (not
-// `ownRecno`; 0 or empty for a new row) whose `column` is `name`, case
-// ignored. The message of the refusal, `taken` when there is one; empty
-// when the name is free.
-QString nameTakenRefusal(shell::HubContext& hub, const QString& table, const QString& column, const QString& name,
-                         const QString& ownRecno, const QString& taken);
 std::optional<Refusal> saveRegisterRow(shell::HubContext& hub, db::Query& row, const QString& noun, const QString& name,
                                        const std::function<void(db::WriteStatements&)>& cascade);
 

@@ -95,8 +95,9 @@ std::optional<Refusal> DentistRules::checkBeforeSave(const db::Query& row) const
     if (shell::TrimText(name).isEmpty())
         pend(n + u", Nome do Dentista não pode Ficar em Branco. Verifique."_s, u"NOME"_s);
     // Another dentist's name would merge the two for good through the rename.
-    else if (const QString taken = nameTakenRefusal(hub_, u"dentista"_s, u"NOME"_s, name, row.textOf(u"RECNO"_s),
-                                                    n + u", Existe Dentista com esse Nome, impossível duplicar !!!"_s);
+    else if (const QString taken = hub_.sql().NameTakenRefusal(
+            hub_.ZivaraRede, u"dentista"_s, u"NOME"_s, name, row.textOf(u"RECNO"_s),
+            n + u", Existe Dentista com esse Nome, impossível duplicar !!!"_s);
              !taken.isEmpty())
         return Refusal{taken, u"OK"_s, ui::clRed, {}, u"NOME"_s};
     const QString specialty = shell::TrimText(row.textOf(u"ESPECIALIDADE"_s));
@@ -134,8 +135,8 @@ QString DentistRules::deletionRefusal(const QString& name) const
         tables << QString::fromLatin1(d.table);
     const QStringList treatments = {u"radiog"_s, u"radiogdt"_s};
     for (const QString& table : tables + treatments) {
-        const Lookup any =
-            lookUp(hub_, table, u"select 1 from "_s + table + u" where Dentista="_s + db::quote(name) + u" limit 0,1"_s);
+        const shell::GuardLookup any = hub_.sql().LookUpGuard(
+            hub_.ZivaraRede, table, u"select 1 from "_s + table + u" where Dentista="_s + db::quote(name) + u" limit 0,1"_s);
         if (!any.unread.isEmpty())
             return any.unread;
         if (any.found)

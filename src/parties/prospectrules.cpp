@@ -93,8 +93,9 @@ std::optional<Refusal> ProspectRules::checkBeforeSave(const db::Query& row) cons
     {
         const int recno = row.fieldIndex(u"Recno"_s);
         const QString self = recno >= 0 && !row.field(recno).isNull() ? row.field(recno).asString() : QString();
-        if (const QString taken = nameTakenRefusal(hub_, u"clipot"_s, u"Fantasia"_s, text(row, "Fantasia"), self,
-                                                   n + u", Existe cliente com esse nome Fantasia, impossível duplicar !!!"_s);
+        if (const QString taken = hub_.sql().NameTakenRefusal(
+                hub_.ZivaraRede, u"clipot"_s, u"Fantasia"_s, text(row, "Fantasia"), self,
+                n + u", Existe cliente com esse nome Fantasia, impossível duplicar !!!"_s);
             !taken.isEmpty())
             return refuse(taken, "Fantasia");
     }

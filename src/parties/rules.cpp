@@ -288,8 +288,9 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
         return refuse(n + u", não é permitido Apóstrofo na Razão Social !!!"_s, {}, u"NOME"_s);
     if (shell::RejectSpecialCharacters(fantasia))
         return refuse(n + u", não é permitido Apóstrofo no Nome Fantasia do Cliente."_s, {}, u"FANTASIA"_s);
-    if (const QString taken = nameTakenRefusal(hub_, u"cliente"_s, u"fantasia"_s, fantasia, isNew ? QString() : text("RECNO"),
-                                               n + u", Existe cliente com esse nome Fantasia !!!"_s);
+    if (const QString taken = hub_.sql().NameTakenRefusal(
+            hub_.ZivaraRede, u"cliente"_s, u"fantasia"_s, fantasia, isNew ? QString() : text("RECNO"),
+            n + u", Existe cliente com esse nome Fantasia !!!"_s);
         !taken.isEmpty())
         return refuse(taken, {}, u"FANTASIA"_s);
     if (multi != u"N"_s && !company.isEmpty() && !visible)

@@ -195,8 +195,9 @@ std::optional<Refusal> StaffRules::checkBeforeSave(db::Query& row, bool isNew, b
         pend(n + u", o Nome do Funcionário não pode Ficar em Branco. Verifique !!!"_s, u"NOME"_s);
     // Another person's name, dismissed ones too, would merge the two for good
     // through the rename.
-    else if (const QString taken = nameTakenRefusal(hub_, u"vendedor"_s, u"NOME"_s, text("NOME"), isNew ? QString() : text("RECNO"),
-                                                    n + u", Existe Funcionário com esse Nome, impossível duplicar !!!"_s);
+    else if (const QString taken = hub_.sql().NameTakenRefusal(
+            hub_.ZivaraRede, u"vendedor"_s, u"NOME"_s, text("NOME"), isNew ? QString() : text("RECNO"),
+            n + u", Existe Funcionário com esse Nome, impossível duplicar !!!"_s);
              !taken.isEmpty())
         return Refusal{taken, u"OK"_s, ui::clRed, {}, u"NOME"_s};
     if (!filled(text("TIPO")))
@@ -236,8 +237,9 @@ std::optional<Refusal> StaffRules::checkResellerBeforeSave(db::Query& row, bool 
     }
     if (!filled(text("Fantasia")))
         return refuse(n + u", o Nome da Revenda não pode Ficar em Branco. Verifique !!!"_s, u"Fantasia"_s);
-    if (const QString taken = nameTakenRefusal(hub_, u"revenda"_s, u"Fantasia"_s, text("Fantasia"), isNew ? QString() : text("RECNO"),
-                                               n + u", Existe Revenda com esse nome Fantasia, impossível duplicar !!!"_s);
+    if (const QString taken = hub_.sql().NameTakenRefusal(
+            hub_.ZivaraRede, u"revenda"_s, u"Fantasia"_s, text("Fantasia"), isNew ? QString() : text("RECNO"),
+            n + u", Existe Revenda com esse nome Fantasia, impossível duplicar !!!"_s);
         !taken.isEmpty())
         return refuse(taken, u"Fantasia"_s);
     const struct {
@@ -321,7 +323,7 @@ QString StaffRules::deletionRefusal(const QString& nome) const
          saleAdvice},
     };
     for (const auto& g : guards) {
-        const Lookup found = lookUp(hub_, QString::fromUtf16(g.table), g.sql);
+        const shell::GuardLookup found = hub_.sql().LookUpGuard(hub_.ZivaraRede, QString::fromUtf16(g.table), g.sql);
         if (!found.unread.isEmpty())
             return found.unread;
         if (found.found)

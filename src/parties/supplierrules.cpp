@@ -149,8 +149,9 @@ std::optional<Refusal> SupplierRules::checkBeforeSave(db::Query& row, bool isNew
     if (empty("Fantasia"))
         pend(n + u", o nome Fantasia do Fornecedor não pode Ficar em Branco. Verifique."_s, u"Fantasia"_s);
     // Another supplier's name would merge the two for good through the rename.
-    else if (const QString taken = nameTakenRefusal(hub_, u"fornec"_s, u"Fantasia"_s, text("Fantasia"), isNew ? QString() : text("recno"),
-                                                    n + u", Existe Fornecedor com esse nome Fantasia, impossível duplicar !!!"_s);
+    else if (const QString taken = hub_.sql().NameTakenRefusal(
+            hub_.ZivaraRede, u"fornec"_s, u"Fantasia"_s, text("Fantasia"), isNew ? QString() : text("recno"),
+            n + u", Existe Fornecedor com esse nome Fantasia, impossível duplicar !!!"_s);
              !taken.isEmpty())
         return atOnce(taken, u"Fantasia"_s, {});
     if (empty("FoneComercial") && shell::cfg::isOn(hub_, shell::cfg::networkOption::fornecedorfonecomercialobriga))
@@ -230,7 +231,7 @@ QString SupplierRules::deletionRefusal(const QString& fantasia) const
     };
     for (const auto& g : guards) {
         const QString sql = QString::fromLatin1(g.sql).arg(db::quote(fantasia));
-        const Lookup found = lookUp(hub_, QString::fromLatin1(g.table), sql);
+        const shell::GuardLookup found = hub_.sql().LookUpGuard(hub_.ZivaraRede, QString::fromLatin1(g.table), sql);
         if (!found.unread.isEmpty())
             return found.unread;
         if (found.found)

@@ -129,13 +129,15 @@ GuardLookup SqlHelpers::LookUpGuard(db::Connection& connection, const QString& t
 }
 
 QString SqlHelpers::NameTakenRefusal(db::Connection& connection, const QString& table, const QString& column,
-                                     const QString& name, const QString& ownRecno, const QString& taken)
+                                     const QString& name, const std::optional<QString>& ownRecno, const QString& taken)
 {
-    const QString own = TrimText(ownRecno).isEmpty() ? QStringLiteral("0") : TrimText(ownRecno);
-    const GuardLookup same = LookUpGuard(connection, table,
-                                         QStringLiteral("select recno from ") + table + QStringLiteral(" where upper(") + column
-                                             + QStringLiteral(")=upper(") + db::quote(name) + QStringLiteral(") and recno<>")
-                                             + db::quote(own) + QStringLiteral(" limit 0,1"));
+    QString sql = QStringLiteral("select 1 from ") + table + QStringLiteral(" where upper(") + column + QStringLiteral(")=upper(")
+        + db::quote(name) + QLatin1Char(')');
+    if (ownRecno) {
+        const QString own = TrimText(*ownRecno).isEmpty() ? QStringLiteral("0") : TrimText(*ownRecno);
+        sql += QStringLiteral(" and recno<>") + db::quote(own);
+    }
+    const GuardLookup same = LookUpGuard(connection, table, sql + QStringLiteral(" limit 0,1"));
     if (!same.unread.isEmpty())
         return same.unread;
     return same.found ? taken : QString();

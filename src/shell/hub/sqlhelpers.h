@@ -3,6 +3,7 @@
 #include "platform/db/query.h"
 #include <QString>
 #include <initializer_list>
+#include <optional>
 
 namespace shell {
 
@@ -75,10 +76,12 @@ public:
     GuardLookup LookUpGuard(db::Connection& connection, const QString& table, const QString& sql);
     // The one check of a name on save: another row of `table` (not
     // `ownRecno`; 0 or empty for a new row) whose `column` is `name`, case
-    // ignored. The message of the refusal, `taken` when there is one (or the
-    // unread message); empty when the name is free.
+    // ignored. A table without record numbers passes no `ownRecno`: any row
+    // holding the name counts (the row being saved holds its old text still).
+    // The message of the refusal, `taken` when there is one (or the unread
+    // message); empty when the name is free.
     QString NameTakenRefusal(db::Connection& connection, const QString& table, const QString& column, const QString& name,
-                             const QString& ownRecno, const QString& taken);
+                             const std::optional<QString>& ownRecno, const QString& taken);
     // The connection a database word names, in any letter case: "tmp",
     // "local" or "zivaralocal", "captura", "pastaempresa"; "rede",
     // "zivararede" and any other word name the network database.
