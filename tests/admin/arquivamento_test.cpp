@@ -1,6 +1,7 @@
 // The archive screen: rows of a period, kind and company moved between the
 // live tables and their history twins, one transaction per table pair.
 #include "hubtest.h"
+#include "refusedrows.h"
 #include "admin/backup/arquivamento.h"
 #include "data/documentkinds.h"
 #include "data/tabledef.h"
@@ -108,12 +109,12 @@ protected:
     // refusal shown instead of a success.
     void withFailingInserts(const QString& table, const std::function<void()>& move)
     {
-        ASSERT_TRUE(serverExec(QStringLiteral("create trigger `%1`.falha before insert on `%1`.%2 for each row "
-                                              "signal sqlstate '45000' set message_text='falha forçada'").arg(base(), table)));
-        move();
-        serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
+        {
+            const testing_support::RefusedChanges refused(base(), table, testing_support::RefusedChanges::Insert);
+            move();
+        }
         EXPECT_FALSE(lastCaption().startsWith(QStringLiteral("Sucesso")));
-        EXPECT_TRUE(lastMessage().contains(QStringLiteral("falha forçada"))) << qPrintable(lastMessage());
+        EXPECT_TRUE(lastMessage().contains(testing_support::RefusedChanges::message())) << qPrintable(lastMessage());
     }
 };
 
@@ -236,22 +237,20 @@ TEST_F(Arquivamento, ServiceOrdersWithSalesMoveNoOtherKind)
 TEST_F(Arquivamento, AFailedCopyDeletesNothingAndShowsNoSuccess)
 {
     serverExec(QStringLiteral("insert into `%1`.caixa (dataemissao, empresa) values ('2006-01-10', 'A'), ('2006-01-11', 'A')").arg(base()));
-    ASSERT_TRUE(serverExec(QStringLiteral("create trigger `%1`.falha before insert on `%1`.caixahst for each row "
-                                          "begin if new.dataemissao='2006-01-11' then signal sqlstate '45000' set message_text='falha forçada'; "
-                                          "end if; end")
-                               .arg(base())));
+    testing_support::RefusedChanges refused(base(), QStringLiteral("caixahst"), testing_support::RefusedChanges::Insert,
+                                            QStringLiteral("new.dataemissao='2006-01-11'"));
     TArquivamento screen(hub());
     prepare(screen, false, QStringLiteral("A"));
     screen.Paginas->setCurrentWidget(screen.ListaCaixa);
     tick(screen.ListaCaixa, {"Movimento de Caixa"});
     ui::MessageBoxScript::queue(QStringLiteral("SIM"));
     screen.Siga->click();
-    serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
+    refused.lift();
 
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.caixa").arg(base())), QStringLiteral("2"));
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.caixahst").arg(base())), QStringLiteral("0"));
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 2u);
-    EXPECT_TRUE(ui::MessageBoxScript::shown()[1].text.contains(QStringLiteral("falha forçada")));
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[1].text.contains(testing_support::RefusedChanges::message()));
     EXPECT_FALSE(lastCaption().startsWith(QStringLiteral("Sucesso")));
 }
 
@@ -482,14 +481,13 @@ TEST_F(Arquivamento, ASaleMovesWithAllItsLinesOrNotAtAll)
     SetUp();
     ui::MessageBoxScript::clear();
     sale();
-    ASSERT_TRUE(serverExec(QStringLiteral("create trigger `%1`.falha before insert on `%1`.dethst for each row "
-                                          "begin if new.codigo='outra data' then signal sqlstate '45000' set message_text='falha forçada'; "
-                                          "end if; end")
-                               .arg(base())));
-    move(false);
-    serverExec(QStringLiteral("drop trigger if exists `%1`.falha").arg(base()));
+    {
+        const testing_support::RefusedChanges refused(base(), QStringLiteral("dethst"), testing_support::RefusedChanges::Insert,
+                                                      QStringLiteral("new.codigo='outra data'"));
+        move(false);
+    }
     EXPECT_FALSE(lastCaption().startsWith(QStringLiteral("Sucesso")));
-    EXPECT_TRUE(lastMessage().contains(QStringLiteral("falha forçada"))) << qPrintable(lastMessage());
+    EXPECT_TRUE(lastMessage().contains(testing_support::RefusedChanges::message())) << qPrintable(lastMessage());
     EXPECT_EQ(sorted("venda", "empresa"), (QStringList{"A", "B"}));
     EXPECT_EQ(rows("vendadet", "codigo").size(), 5);
     EXPECT_TRUE(rows("movihst", "numero").isEmpty());

@@ -2,6 +2,7 @@
 // rows without a company, the refusals before a post, the delete guard and
 // the multi-company mode set on closing.
 #include "hubtest.h"
+#include "refusedrows.h"
 #include "admin/company/tabelaempresa.h"
 #include "platform/ui/filedialog.h"
 #include "platform/ui/messagebox.h"
@@ -138,12 +139,13 @@ TEST_F(TabelaEmpresa, ANewNameIsCarriedThroughEveryTableAtOnce)
     EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresa order by descricao").arg(base())), (QStringList{"B", "Z"}));
 
     // A failed statement of the cascade takes the new name back too.
-    ASSERT_TRUE(serverExec(QStringLiteral("create trigger `%1`.falha before update on `%1`.caixa for each row "
-                                          "signal sqlstate '45000' set message_text='falha forçada'").arg(base())));
-    ui::MessageBoxScript::clear();
-    rename(s, QStringLiteral("C"));
+    {
+        const testing_support::RefusedChanges refused(base(), QStringLiteral("caixa"));
+        ui::MessageBoxScript::clear();
+        rename(s, QStringLiteral("C"));
+    }
     ASSERT_EQ(texts().size(), 1);
-    EXPECT_TRUE(texts()[0].contains(QStringLiteral("falha forçada")));
+    EXPECT_TRUE(texts()[0].contains(testing_support::RefusedChanges::message()));
     EXPECT_EQ(serverRows(QStringLiteral("select descricao x from `%1`.empresa order by descricao").arg(base())), (QStringList{"B", "Z"}));
     EXPECT_EQ(value(QStringLiteral("select count(*) from `%1`.moviment where empresa='B'")), QStringLiteral("1"));
     EXPECT_EQ(s.Empresa.fieldByName(QStringLiteral("Descricao")).asString(), QStringLiteral("B"));

@@ -3,6 +3,7 @@
 // lists every match, and the partners: renamed by a supervisor only,
 // deleted after the question and written to the audit log.
 #include "fixtures.h"
+#include "refusedrows.h"
 #include "comms/comms_api.h"
 #include "comms/phonebook/agenda.h"
 #include "platform/ui/messagebox.h"
@@ -223,12 +224,11 @@ TEST_F(Agenda, PartnersAreRenamedBySupervisorsOnlyAndDeletionsAreAudited)
     EXPECT_EQ(audited(u"MARIA"_s), u"1"_s);
 
     // A deletion the server refuses keeps the row and is not audited.
-    exec(u"create trigger `db`.amigos_fica before delete on `db`.amigos for each row "
-         "signal sqlstate '45000' set message_text = 'fica'"_s);
+    testing_support::RefusedChanges kept(hub_->folder().base(), u"amigos"_s, testing_support::RefusedChanges::Delete);
     book->data(TAgenda::Amigos).locate(u"Nome"_s, {u"JOAO"_s});
     ui::MessageBoxScript::queue(u"SIM"_s);
     click(u"BtExcluir"_s);
-    exec(u"drop trigger `db`.amigos_fica"_s);
+    kept.lift();
     EXPECT_EQ(value(u"select count(*) from `db`.amigos where nome='JOAO'"_s), u"1"_s);
     EXPECT_EQ(audited(u"JOAO"_s), u"0"_s);
 }

@@ -3,6 +3,7 @@
 // (what is written, shown, stamped and moved to the history), the notice,
 // the quick activity and the task-alert list.
 #include "fixtures.h"
+#include "refusedrows.h"
 #include "comms/comms_api.h"
 #include "comms/course/professor.h"
 #include "comms/messenger/megafone.h"
@@ -278,8 +279,7 @@ TEST_F(Mensageiro, MessageIsWrittenAsTypedShownOnceAndMovedToTheHistory)
 TEST_F(Mensageiro, AReceiptThatFailsShowsTheMessageOnceAndIsTriedAgain)
 {
     message(u"BETO"_s, u"Ana"_s, u"2024-06-10 09:58:00"_s, u"primeira"_s);
-    exec(u"create trigger `db`.conversa_recibo before update on `db`.conversa for each row "
-         "signal sqlstate '45000' set message_text = 'fora do ar'"_s);
+    testing_support::RefusedChanges receipts(hub_->folder().base(), u"conversa"_s);
     TSinaloDialogo* fromBeto = chat(u"Beto"_s);
     fromBeto->Leitura->stop();
     EXPECT_EQ(fromBeto->soundsPlayed, 1);
@@ -294,7 +294,7 @@ TEST_F(Mensageiro, AReceiptThatFailsShowsTheMessageOnceAndIsTriedAgain)
     EXPECT_EQ(fromBeto->Conversa->toPlainText().count(u"segunda"_s), 1);
     EXPECT_EQ(value(u"select count(*) from `db`.conversahst"_s), u"0"_s);
 
-    exec(u"drop trigger `db`.conversa_recibo"_s);
+    receipts.lift();
     fromBeto->LeituraTimer();
     EXPECT_EQ(fromBeto->soundsPlayed, 2);
     EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
@@ -309,10 +309,10 @@ TEST_F(Mensageiro, AMessageTheServerDidNotStoreStaysInTheBox)
 {
     login(u"BETO"_s);
     TSinaloDialogo* toAna = chat(u"Ana"_s);
-    exec(u"create trigger `db`.conversa_fora before insert on `db`.conversa for each row "
-         "signal sqlstate '45000' set message_text = 'fora do ar'"_s);
-    type(toAna, u"Chego as 10"_s);
-    exec(u"drop trigger `db`.conversa_fora"_s);
+    {
+        const testing_support::RefusedChanges refused(hub_->folder().base(), u"conversa"_s, testing_support::RefusedChanges::Insert);
+        type(toAna, u"Chego as 10"_s);
+    }
     EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
     EXPECT_EQ(toAna->MemoDigitacao->toPlainText(), u"Chego as 10"_s);
     EXPECT_FALSE(toAna->Conversa->toPlainText().contains(u"Chego as 10"_s));
@@ -393,13 +393,13 @@ TEST_F(Mensageiro, DistributionAndTheAutomationAccount)
     // A recipient the server refuses stays marked, with the text, and is
     // named; the others are sent and unmarked.
     exec(u"delete from `db`.conversa"_s);
-    exec(u"create trigger `db`.conversa_carla before insert on `db`.conversa for each row "
-         "begin if new.usuariodestino='Carla' then signal sqlstate '45000' set message_text = 'fora do ar'; end if; end"_s);
+    testing_support::RefusedChanges toCarla(hub_->folder().base(), u"conversa"_s, testing_support::RefusedChanges::Insert,
+                                            u"new.usuariodestino='Carla'"_s);
     QTest::mouseClick(w->findChild<QPushButton*>(u"BtDistribuir"_s), Qt::LeftButton);
     QTest::mouseClick(w->BtMarcarOffLine, Qt::LeftButton);
     w->MemoDigitacao->setPlainText(u"Reunião às 14h"_s);
     QTest::mouseClick(w->findChild<QPushButton*>(u"BtDistribuirEnviar"_s), Qt::LeftButton);
-    exec(u"drop trigger `db`.conversa_carla"_s);
+    toCarla.lift();
     EXPECT_EQ(rows(u"select concat(usuariodestino,'|',assunto) as x from `db`.conversa"_s), QStringList{u"Beto|Reunião às 14h"_s});
     EXPECT_EQ(w->MemoDigitacao->toPlainText(), u"Reunião às 14h"_s);
     ASSERT_FALSE(ui::MessageBoxScript::shown().empty());
@@ -525,13 +525,12 @@ TEST_F(Mensageiro, QuickActivityIsUrgentDueAtOnceAndKeepsTheTexts)
     EXPECT_EQ(value(u"select concat('[',setor,']') from `db`.atendcli where responsavel='TERCEIRO'"_s), u"[]"_s);
 
     // One the server refuses is told in red, and its texts stay.
-    exec(u"create trigger `db`.atendcli_fora before insert on `db`.atendcli for each row "
-         "signal sqlstate '45000' set message_text = 'fora do ar'"_s);
+    testing_support::RefusedChanges refused(hub_->folder().base(), u"atendcli"_s, testing_support::RefusedChanges::Insert);
     quick.Titulo->setText(u"Retorno"_s);
     quick.Responsavel->setEditText(u"BETO"_s);
     quick.Descricao->setPlainText(u"ligar"_s);
     QTest::mouseClick(siga, Qt::LeftButton);
-    exec(u"drop trigger `db`.atendcli_fora"_s);
+    refused.lift();
     EXPECT_EQ(value(u"select count(*) from `db`.atendcli where cliente='Retorno'"_s), u"0"_s);
     EXPECT_TRUE(ui::MessageBoxScript::shown().back().text.contains(u"não foi registrada"_s));
     EXPECT_EQ(ui::MessageBoxScript::shown().back().colour, ui::clRed);

@@ -1,6 +1,7 @@
 // The balance of the bank accounts: the period panel driven by keys, the
 // computation into `saldo` and the result grid.
 #include "screen_fixture.h"
+#include "statementlog.h"
 #include "platform/db/sqltext.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -210,18 +211,12 @@ TEST_F(BalanceTest, AStepTheServerRefusesStopsNamingItAndShowsNoResult)
     ui::MessageBoxScript::clear();
     // The exits' sum meets a ledger without its paid amounts (and so does
     // every step after it).
-    const QString recpag = QStringLiteral("`%1`.recpag").arg(h().ZivaraRede.database);
-    int refused = 0;
-    db::Connection::setStatementObserver([&](const db::Connection&, const QString& sql) {
-        if (refused == 0 && sql.contains(QStringLiteral("tipo in ('1','3','5','6') and datapagamento>="))) {
-            ++refused;
-            testing_support::serverExec(QStringLiteral("alter table %1 rename column valorreal to valorrealfora").arg(recpag));
-        }
-    });
-    run(s, QStringLiteral("01/03/2025"), QStringLiteral("15/03/2025"));
-    db::Connection::setStatementObserver({});
-    ASSERT_TRUE(testing_support::serverExec(QStringLiteral("alter table %1 rename column valorrealfora to valorreal").arg(recpag)));
-    EXPECT_EQ(refused, 1);
+    {
+        const testing_support::FailingRead::FirstContaining exits{QStringLiteral("tipo in ('1','3','5','6') and datapagamento>=")};
+        const testing_support::FailingRead failing(h().ZivaraRede, exits, QStringLiteral("recpag"), QStringLiteral("valorreal"));
+        run(s, QStringLiteral("01/03/2025"), QStringLiteral("15/03/2025"));
+        EXPECT_EQ(failing.reached, 1);
+    }
     ASSERT_EQ(messages().size(), 1) << qPrintable(messages().join(u'\n'));
     EXPECT_TRUE(messages().last().startsWith(
         QStringLiteral("O Saldo não foi calculado, a etapa (saida) falhou: não foi possível ler a tabela (recpag) do servidor: ")))

@@ -6,6 +6,7 @@
 // comes back when it ends.
 #include "boxanswers.h"
 #include "fixtures.h"
+#include "platform/db/connection.h"
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -44,22 +45,49 @@ private:
     QString base_, table_;
 };
 
-// A table whose changes the server refuses while it lives (a trigger that
-// signals an error before each row's update).
+// A table whose changes of one kind the server refuses while it lives (a
+// trigger that signals `message()` before each row's insert, update or
+// deletion; with a condition, only on the rows it picks, written of new.
+// or old. as a trigger reads them). `lift()` lets the changes through again
+// before its end; a test that stops early leaves no trigger behind.
 class RefusedChanges {
 public:
-    RefusedChanges(const QString& base, const QString& table) : base_(base)
+    enum Change { Insert, Update, Delete };
+
+    RefusedChanges(const QString& base, const QString& table, Change change = Update, const QString& when = QString())
+        : base_(base),
+          trigger_(QStringLiteral("recusa_%1_%2").arg(table, QString::number(change)))
     {
-        EXPECT_TRUE(serverExec(QStringLiteral("create trigger `%1`.alteracaorecusada before update on `%1`.`%2` for each row "
-                                              "signal sqlstate '45000' set message_text='alteração recusada'")
-                                   .arg(base_, table)));
+        static const char* const events[] = {"insert", "update", "delete"};
+        const QString signal = QStringLiteral("signal sqlstate '45000' set message_text='%1'").arg(message());
+        live_ = serverExec(QStringLiteral("create trigger `%1`.`%2` before %3 on `%1`.`%4` for each row %5")
+                               .arg(base_, trigger_, QLatin1String(events[change]), table,
+                                    when.isEmpty() ? signal
+                                                   : QStringLiteral("begin if %1 then %2; end if; end").arg(when, signal)));
+        EXPECT_TRUE(live_) << trigger_.toStdString();
     }
-    ~RefusedChanges() { EXPECT_TRUE(serverExec(QStringLiteral("drop trigger `%1`.alteracaorecusada").arg(base_))); }
+    // The table on the database of one of the program's connections.
+    RefusedChanges(const db::Connection& connection, const QString& table, Change change = Update, const QString& when = QString())
+        : RefusedChanges(connection.database, table, change, when)
+    {
+    }
+    ~RefusedChanges() { lift(); }
     RefusedChanges(const RefusedChanges&) = delete;
     RefusedChanges& operator=(const RefusedChanges&) = delete;
 
+    // The changes are taken again.
+    void lift()
+    {
+        if (live_)
+            EXPECT_TRUE(serverExec(QStringLiteral("drop trigger `%1`.`%2`").arg(base_, trigger_)));
+        live_ = false;
+    }
+    // The server's answer to a refused change.
+    static QString message() { return QStringLiteral("alteração recusada"); }
+
 private:
-    QString base_;
+    QString base_, trigger_;
+    bool live_ = false;
 };
 
 // The boxes of a run a refused read of `table` stopped: no success, the last

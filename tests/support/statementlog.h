@@ -2,6 +2,7 @@
 #include "fixtures.h"
 #include "platform/db/connection.h"
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace testing_support {
 
@@ -44,10 +45,31 @@ public:
             serverExec(QStringLiteral("alter table %1 drop column if exists %2").arg(table_, column_));
         });
     }
+    // Only the first statement of `connection` that contains `text` (case
+    // ignored) finds `table` without `column`, and every one after it until
+    // the end: the column is set aside, values and all, and comes back with
+    // them.
+    struct FirstContaining {
+        QString text;
+    };
+    FailingRead(const db::Connection& connection, const FirstContaining& first, const QString& table, const QString& column)
+        : table_(QStringLiteral("`%1`.%2").arg(connection.database, table)), column_(column),
+          aside_(column + QStringLiteral("_fora"))
+    {
+        db::Connection::setStatementObserver([this, &connection, first](const db::Connection& c, const QString& sql) {
+            if (&c != &connection || reached > 0 || !sql.contains(first.text, Qt::CaseInsensitive))
+                return;
+            ++reached;
+            serverExec(QStringLiteral("alter table %1 rename column %2 to %3").arg(table_, column_, aside_));
+        });
+    }
     ~FailingRead()
     {
         db::Connection::setStatementObserver({});
-        serverExec(QStringLiteral("alter table %1 add column if not exists %2 %3").arg(table_, column_, type_));
+        if (aside_.isEmpty())
+            serverExec(QStringLiteral("alter table %1 add column if not exists %2 %3").arg(table_, column_, type_));
+        else if (reached > 0)
+            EXPECT_TRUE(serverExec(QStringLiteral("alter table %1 rename column %2 to %3").arg(table_, aside_, column_)));
     }
     FailingRead(const FailingRead&) = delete;
     FailingRead& operator=(const FailingRead&) = delete;
@@ -55,7 +77,7 @@ public:
     int reached = 0;  // the statements it made fail
 
 private:
-    QString table_, column_, type_;
+    QString table_, column_, type_, aside_;
 };
 
 } // namespace testing_support

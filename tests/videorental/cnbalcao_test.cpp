@@ -2,6 +2,7 @@
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
 #include "rentalfixture.h"
+#include "refusedrows.h"
 #include "statementlog.h"
 #include "fiscal/api/panel.h"
 #include "pos/api/productentry.h"
@@ -470,9 +471,10 @@ TEST_F(RentalRules, TheCouponsCancellationTakesTheRentalWithItsPaymentRowsInOneW
             n << value(u"select count(*) from "_s + QLatin1String(book) + u" where Empresa='LOJA' and Documento like 'OS-000004/03%'"_s);
         return n.join(u' ') + u" os "_s + value(u"select count(*) from os"_s);
     };
-    exec(u"create trigger os_refused before delete on os for each row signal sqlstate '45000' set message_text='recusado'"_s);
-    EXPECT_FALSE(port->ExcluirVenda(u"os"_s, u"LOJA"_s, u"OS-000004/03"_s, QString()));
-    exec(u"drop trigger os_refused"_s);
+    {
+        const testing_support::RefusedChanges refused(h().ZivaraRede, u"os"_s, testing_support::RefusedChanges::Delete);
+        EXPECT_FALSE(port->ExcluirVenda(u"os"_s, u"LOJA"_s, u"OS-000004/03"_s, QString()));
+    }
     EXPECT_EQ(rows(), u"1 1 1 os 1"_s) << "a refused write leaves the rental with its payments";
     ui::MessageBoxScript::clear();
     EXPECT_TRUE(port->ExcluirVenda(u"os"_s, u"LOJA"_s, u"OS-000004/03"_s, QString()));

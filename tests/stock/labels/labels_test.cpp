@@ -1,6 +1,7 @@
 // Barcode labels: packing into sheet rows, the sheets' layout, the
 // generator's list, the register's generation and the label settings.
 #include "fixtures.h"
+#include "refusedrows.h"
 #include "hubtest.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -536,13 +537,12 @@ TEST_F(Labels, PurchasesOfThePeriodAddTheirQuantities)
     EXPECT_EQ(testing_support::queryRows(hub().ZivaraRede, u"select codigo,codbarra from estoque order by codigo"_s),
               (QStringList{u"P1|0"_s, u"P2|0"_s}));
     // Labels that could not be listed keep their counts for the next run, told.
-    ASSERT_TRUE(hub().Tmp.execute(u"create trigger detalhe_refused before insert on detalhe for each row "
-                                  "signal sqlstate '45000' set message_text='refused'"_s).ok);
+    testing_support::RefusedChanges refused(hub().Tmp, u"detalhe"_s, testing_support::RefusedChanges::Insert);
     ui::MessageBoxScript::clear();
     gerarEtiquetas(hub(), g, u"RECNO,CODIGO,CODIGOFORNECEDOR,DESCRICAO,descricaoetiqueta,LOCALIZACAO,"
                              "ESTOQUEEXTRA1,ESTOQUEEXTRA2,PRECOVENDA,CODBARRA"_s,
                    u"select x from estoque where empresa='LOJA' order by codigo"_s);
-    ASSERT_TRUE(hub().Tmp.execute(u"drop trigger detalhe_refused"_s).ok);
+    refused.lift();
     EXPECT_EQ(testing_support::queryRows(hub().ZivaraRede, u"select codigo,codbarra from estoque order by codigo"_s),
               (QStringList{u"P1|5"_s, u"P2|0"_s}));
     EXPECT_TRUE(lastMessage().contains(u"a quantidade de etiquetas no estoque não foi zerada"_s)) << qPrintable(lastMessage());

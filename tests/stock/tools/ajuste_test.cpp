@@ -1,6 +1,7 @@
 // The stock adjustment: its posting, the counting page, the count file and
 // the panel driven by keys.
 #include "printing/printing_api.h"
+#include "refusedrows.h"
 #include "stock/tools/ajuste.h"
 #include "tools_fixture.h"
 #include "shell/hub/sqlhelpers.h"
@@ -185,11 +186,10 @@ TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
                                        u"código [P4]: a quantidade [1.000.] não é um número inteiro, o produto não foi importado, Verifique !!!"_s,
                                        u"código [P4]: a quantidade [1..5] não é um número inteiro, o produto não foi importado, Verifique !!!"_s}));
     // A count the list refuses stops the import, told.
-    execLocal(u"create trigger ajuste_refused before update on ajuste for each row "
-              "signal sqlstate '45000' set message_text='list refused'"_s);
+    testing_support::RefusedChanges refused(hub().ZivaraLocal, u"ajuste"_s);
     ui::MessageBoxScript::clear();
     EXPECT_FALSE(a.importCountFile(u"LOJA1"_s, path));
-    execLocal(u"drop trigger ajuste_refused"_s);
+    refused.lift();
     EXPECT_TRUE(lastMessage().startsWith(u"não foi possível gravar na lista a contagem do código [P1]"_s)) << qPrintable(lastMessage());
 }
 
