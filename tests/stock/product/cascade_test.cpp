@@ -34,7 +34,14 @@ TEST_F(ProductCascade, ANewCodeReachesTheCompanysDocumentsAndEveryKit)
     lines();
     exec(QStringLiteral("insert into vendedorcom (empresa,codigo,nome) values ('LOJA1','00007','JOSE'),('LOJA2','00007','JOSE')"));
     exec(QStringLiteral("insert into kit (kitcodigo,codigoproduto) values ('K1','00007')"));
-    exec(QStringLiteral("insert into kitprima (empresa,codigo,codigoproduto) values ('LOJA2','00007','X'),('LOJA2','K2','00007')"));
+    // The recipes are the company's own; the production history names the
+    // product as the item made and as the raw material used.
+    exec(QStringLiteral("insert into kitprima (empresa,codigo,codigoproduto) values ('LOJA1','00007','X'),('LOJA1','K2','00007'),"
+                        "('LOJA2','00007','X'),('LOJA2','K2','00007')"));
+    ensure(QStringLiteral("matphst"));
+    exec(QStringLiteral("delete from matphst"));
+    exec(QStringLiteral("insert into matphst (empresa,numero,codigo,codigorelacao) values ('LOJA1','1','00007','P1'),"
+                        "('LOJA1','2','M1','00007'),('LOJA2','1','00007','00007')"));
     exec(QStringLiteral("insert into cotacao (codigo,fornecedor) values ('00007','ACME')"));
     // The serials a sale gave out, the pre-sale lines and the counter notes'
     // lines waiting for the till.
@@ -51,8 +58,12 @@ TEST_F(ProductCascade, ANewCodeReachesTheCompanysDocumentsAndEveryKit)
         EXPECT_EQ(codesOf(QLatin1String(table)), followed) << table;
     EXPECT_EQ(codesOf(QStringLiteral("estoque")), followed);
     EXPECT_EQ(value(QStringLiteral("select codigoproduto from kit")), QStringLiteral("00070"));
-    EXPECT_EQ(rows(QStringLiteral("select concat(codigo,'/',codigoproduto) from kitprima order by codigo")),
-              (QStringList{QStringLiteral("00070/X"), QStringLiteral("K2/00070")}));
+    EXPECT_EQ(rows(QStringLiteral("select concat(empresa,':',codigo,'/',codigoproduto) from kitprima order by empresa,codigo")),
+              (QStringList{QStringLiteral("LOJA1:00070/X"), QStringLiteral("LOJA1:K2/00070"), QStringLiteral("LOJA2:00007/X"),
+                           QStringLiteral("LOJA2:K2/00007")}));
+    EXPECT_EQ(rows(QStringLiteral("select concat(empresa,':',codigo,'/',codigorelacao) from matphst order by empresa,numero")),
+              (QStringList{QStringLiteral("LOJA1:00070/P1"), QStringLiteral("LOJA1:M1/00070"),
+                           QStringLiteral("LOJA2:00007/00007")}));
     EXPECT_EQ(value(QStringLiteral("select codigo from cotacao")), QStringLiteral("00070"));
     ASSERT_EQ(module->lastProgress().size(), 14);
     EXPECT_EQ(module->lastProgress().first(), QStringLiteral("[ 1 / 14 ] Alterando Código das Vendas. Aguarde um Instante !!!"));
