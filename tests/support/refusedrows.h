@@ -45,6 +45,29 @@ private:
     QString base_, table_;
 };
 
+// A table no read of which the server answers while it lives, whatever the
+// read selects: a view over the table moved away from under it. The table
+// comes back when it ends.
+class UnreadTable {
+public:
+    UnreadTable(const QString& base, const QString& table) : base_(base), table_(table)
+    {
+        EXPECT_TRUE(serverExec(QStringLiteral("rename table `%1`.`%2` to `%1`.`%2_recusada`").arg(base_, table_)));
+        EXPECT_TRUE(serverExec(QStringLiteral("create view `%1`.`%2` as select * from `%1`.`%2_recusada`").arg(base_, table_)));
+        EXPECT_TRUE(serverExec(QStringLiteral("rename table `%1`.`%2_recusada` to `%1`.`%2_ausente`").arg(base_, table_)));
+    }
+    ~UnreadTable()
+    {
+        EXPECT_TRUE(serverExec(QStringLiteral("drop view `%1`.`%2`").arg(base_, table_))) << table_.toStdString();
+        EXPECT_TRUE(serverExec(QStringLiteral("rename table `%1`.`%2_ausente` to `%1`.`%2`").arg(base_, table_)));
+    }
+    UnreadTable(const UnreadTable&) = delete;
+    UnreadTable& operator=(const UnreadTable&) = delete;
+
+private:
+    QString base_, table_;
+};
+
 // A table whose changes of one kind the server refuses while it lives (a
 // trigger that signals `message()` before each row's insert, update or
 // deletion; with a condition, only on the rows it picks, written of new.

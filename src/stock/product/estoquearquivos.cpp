@@ -424,10 +424,33 @@ void TEstoqueArquivos::EstoqueBeforeDelete(db::Query& d)
 {
     if (screen_ && !screen_->screenEnabled())
         ui::quietAbort();
-    db::Query q;
-    const QString sql = u"select 1 from vendadet where empresa="_s + db::quote(d.textOf(u"EMPRESA"_s)) + u" and codigo="_s
-        + db::quote(d.textOf(u"CODIGO"_s)) + u" limit 1"_s;
-    if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false) || q.isEmpty())
+    // A product is used when a sale (live or archived), a service order or a
+    // recipe of its company names it; a table that could not be read may
+    // name it, so the deletion is refused with the server's answer.
+    const QString company = db::quote(d.textOf(u"EMPRESA"_s));
+    const QString code = db::quote(d.textOf(u"CODIGO"_s));
+    const struct {
+        const char16_t* table;
+        const char16_t* where;
+    } uses[] = {{u"vendadet", u"codigo=%1"},
+                {u"dethst", u"codigo=%1"},
+                {u"osdet", u"codigo=%1"},
+                {u"kitprima", u"(codigo=%1 or codigoproduto=%1)"}};
+    bool used = false;
+    for (const auto& use : uses) {
+        const QString table = QString::fromUtf16(use.table);
+        const shell::GuardLookup found = hub_.sql().LookUpGuard(
+            hub_.ZivaraRede, table,
+            u"select 1 from "_s + table + u" where empresa="_s + company + u" and "_s + QString::fromUtf16(use.where).arg(code)
+                + u" limit 1"_s);
+        if (!found.unread.isEmpty())
+            refuse(found.unread, u"ERRO"_s);
+        if (found.found) {
+            used = true;
+            break;
+        }
+    }
+    if (!used)
         return;
     if (ask(nickname() + u", Registro Usado em Movimentação de Estoque, "_s + u"Deseja Realmente Excluir ?"_s,
             u"Operação Perigosa"_s))

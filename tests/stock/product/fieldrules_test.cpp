@@ -2,6 +2,7 @@
 // and deletion.
 #include "product_fixture.h"
 #include "fixtures.h"
+#include "refusedrows.h"
 #include "shell/dialogs/liberasenha.h"
 #include "shell/routines/passwords.h"
 #include "stock/product/productrules.h"
@@ -194,6 +195,49 @@ TEST_F(ProductFields, DeletingAProductUsedInSalesIsConfirmed)
     ui::MessageBoxScript::clear();
     EXPECT_TRUE(runs([&] { module->Excluir(); }));
     EXPECT_TRUE(messages().isEmpty());
+}
+
+// Any document or recipe of the company naming the product asks first; a
+// table that cannot be read refuses the deletion with the server's answer.
+TEST_F(ProductFields, DeletingAProductUsedAnywhereIsConfirmedAndAnUnreadCheckRefuses)
+{
+    const char* const uses[] = {"insert into dethst (empresa,codigo,numero) values ('LOJA1','00001','VN-1')",
+                                "insert into osdet (empresa,codigo,numero) values ('LOJA1','00001','OS-1')",
+                                "insert into kitprima (empresa,codigo,codigoproduto) values ('LOJA1','00001','K1')",
+                                "insert into kitprima (empresa,codigo,codigoproduto) values ('LOJA1','M1','00001')"};
+    for (const char* use : uses) {
+        SCOPED_TRACE(use);
+        for (const char* table : {"estoque", "vendadet", "dethst", "osdet", "kitprima"})
+            exec(QStringLiteral("delete from ") + QLatin1String(table));
+        product(QStringLiteral("LOJA1"), QStringLiteral("00001"), QStringLiteral("PARAFUSO"));
+        // Another company's use is not this product's.
+        exec(QString::fromLatin1(use).replace(QStringLiteral("LOJA1"), QStringLiteral("LOJA2")));
+        openOn(QStringLiteral("LOJA1"), QStringLiteral("00001"));
+        ui::MessageBoxScript::clear();
+        exec(QString::fromLatin1(use));
+        answer(QStringLiteral("NAO"));
+        EXPECT_FALSE(runs([&] { module->Excluir(); }));
+        EXPECT_EQ(lastMessage(), QStringLiteral("ANA, Registro Usado em Movimentação de Estoque, Deseja Realmente Excluir ?"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from estoque")), QStringLiteral("1"));
+    }
+    for (const char* table : {"vendadet", "dethst", "osdet", "kitprima"}) {
+        SCOPED_TRACE(table);
+        for (const char* t : {"estoque", "vendadet", "dethst", "osdet", "kitprima"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        product(QStringLiteral("LOJA1"), QStringLiteral("00001"), QStringLiteral("PARAFUSO"));
+        openOn(QStringLiteral("LOJA1"), QStringLiteral("00001"));
+        ui::MessageBoxScript::clear();
+        {
+            const testing_support::UnreadTable refused(base(), QLatin1String(table));
+            answer(QStringLiteral("SIM"));
+            EXPECT_FALSE(runs([&] { module->Excluir(); }));
+        }
+        EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("ANA, não foi possível ler a tabela (") + QLatin1String(table)
+                                             + QStringLiteral(") do servidor: ")))
+            << qPrintable(messages().join(u'\n'));
+        EXPECT_FALSE(messages().contains(QStringLiteral("ANA, Registro Usado em Movimentação de Estoque, Deseja Realmente Excluir ?")));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from estoque")), QStringLiteral("1"));
+    }
 }
 
 TEST_F(ProductFields, BrowsingShowsTheLegendAndTheWarnings)
