@@ -523,22 +523,30 @@ bool RegisterScreen::mayClose()
         Register& r = registers_[i];
         if (!r.ask.onClose || !editingOf(int(i)))
             continue;
-        if (!askYes(QStringLiteral(", Deseja Gravar as Alterações ?"))) {
-            // The edit is dropped: the screen closes as it was stored.
-            const int was = active_;
-            active_ = int(i);
-            dropEdit(r);
-            active_ = was;
-            continue;
-        }
-        if (int(i) != active_)
-            activate(int(i));
-        bool saved = false;
-        ui::runGuarded([&] { saved = save(); });
-        if (!saved)
+        // A dropped edit: the screen closes as it was stored.
+        if (!settle(int(i)))
             return false;
     }
     return true;
+}
+
+bool RegisterScreen::settleEdit() { return !editing() || settle(active_); }
+
+bool RegisterScreen::settle(int index)
+{
+    Register& r = registers_[size_t(index)];
+    if (!askYes(QStringLiteral(", Deseja Gravar as Alterações ?"))) {
+        const int was = active_;
+        active_ = index;
+        dropEdit(r);
+        active_ = was;
+        return true;
+    }
+    if (index != active_)
+        activate(index);
+    bool saved = false;
+    ui::runGuarded([&] { saved = save(); });
+    return saved;
 }
 
 bool RegisterScreen::eventFilter(QObject* watched, QEvent* event)

@@ -222,6 +222,11 @@ public:
     // The dataset a register shows now (a screen of several tables).
     void setData(int index, db::Query* data);
 
+    // An open edit of the active register settled before its rows are read
+    // again, with the question of a closing screen: yes saves it (false when
+    // the save is refused: the edit stays), no drops it.
+    bool settleEdit();
+
     // The row's name as stored: kept when its edit began (empty on a new row).
     QString storedName() const;
     // Moves to a grid row (from 0), saving a pending change first.
@@ -267,6 +272,9 @@ private:
     bool editingOf(int index) const;
     // Asks before the screen closes with an edit open; false keeps it open.
     bool mayClose();
+    // The question of an open edit of a register: yes saves it (false when
+    // refused), no drops it.
+    bool settle(int index);
 
     HubContext& hub_;
     QWidget* screen_;

@@ -76,11 +76,11 @@ void ProductCloner::copyCurrent(const QString& field, const QString& value)
 void ProductCloner::saveCurrent()
 {
     // Pending changes are saved first, by the module's rules and without
-    // its question.
+    // its question; the copies are made of that product alone.
     db::Query& d = module_.Estoque;
     if (d.state() != db::DatasetState::Edit && d.state() != db::DatasetState::Insert)
         module_.Alterar(true);
-    module_.Gravar();
+    module_.GravarMantendo();
 }
 
 CloneOutcome ProductCloner::run(const CloneChoice& choice)

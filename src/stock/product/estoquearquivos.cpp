@@ -64,6 +64,7 @@ void TEstoqueArquivos::wire()
     e.beforeEdit = [this](db::Query& d) { EstoqueBeforeEdit(d); };
     e.afterEdit = [this](db::Query& d) { EstoqueAfterEdit(d); };
     e.afterCancel = [this](db::Query& d) { EstoqueAfterCancel(d); };
+    e.afterClose = [this](db::Query&) { forgetRenames(); };
     e.beforeDelete = [this](db::Query& d) { EstoqueBeforeDelete(d); };
     e.afterDelete = [this](db::Query& d) { EstoqueAfterDelete(d); };
     e.beforeScroll = [this](db::Query& d) { EstoqueBeforeScroll(d); };
@@ -345,6 +346,8 @@ void TEstoqueArquivos::EstoqueAfterInsert(db::Query& d)
     ProductWaitCursor wait(screen_);
     original_.clear();
     state.ValoresEdicao.clear();
+    forgetRenames();
+    savedRecno_.clear();
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     const struct {
         const char16_t* field;
@@ -381,6 +384,7 @@ void TEstoqueArquivos::Alterar(bool byAlterar)
 void TEstoqueArquivos::EstoqueBeforeEdit(db::Query& d)
 {
     state.ValoresEdicao.clear();
+    forgetRenames();
     if (screen_ && screen_->alterarEnabled() && !byAlterar_
         && !ask(nickname() + u", Deseja Realmente alterar este Arquivo ?"_s, u"Responda-me"_s))
         ui::quietAbort();
@@ -404,12 +408,33 @@ void TEstoqueArquivos::EstoqueAfterCancel(db::Query&)
 {
     if (quietCancel_)
         return;
+    forgetRenames();
+    original_.clear();
+    setStatus(0, QString());
+}
+
+void TEstoqueArquivos::forgetRenames()
+{
     state.CodigoAnterior.clear();
     state.CodigoNovo.clear();
     state.DescricaoAnterior.clear();
     state.DescricaoNova.clear();
-    original_.clear();
-    setStatus(0, QString());
+}
+
+void TEstoqueArquivos::GravarMantendo()
+{
+    const bool pending = Estoque.state() == db::DatasetState::Edit || Estoque.state() == db::DatasetState::Insert;
+    const QString before = text(u"RECNO"_s);
+    Gravar();
+    requireCurrent(pending ? savedRecno_ : before);
+}
+
+void TEstoqueArquivos::requireCurrent(const QString& recno)
+{
+    if (!recno.isEmpty() && Estoque.isOpen() && Estoque.currentRow() && text(u"RECNO"_s) == recno)
+        return;
+    refuse(nickname() + u", o Produto foi gravado, mas não está mais na lista (filtro ou ordem atual): nada mais foi "
+                        u"alterado, localize o Produto e tente novamente !!!"_s);
 }
 
 // ------------------------------------------------------------ deletions

@@ -124,6 +124,17 @@ public:
     // cascades and the propagation in one transaction. A refusal or a
     // failure ends with a quiet abort and leaves the row in its edit.
     void Gravar();
+    // The save of work that goes on on the product (a price calculated, a
+    // clone made): when the list read again after the save no longer holds
+    // the product (a filter leaves it out), the user is told and the work
+    // ends with a quiet abort, so nothing meant for it lands on another row.
+    void GravarMantendo();
+    // The same check for a product known by its record number: the list
+    // must still stand on it.
+    void requireCurrent(const QString& recno);
+    // The record number of the product the last save wrote (empty once a new
+    // product is begun).
+    const QString& savedRecno() const { return savedRecno_; }
     void Cancelar();
     // Deletes the current product.
     void Excluir();
@@ -201,6 +212,10 @@ private:
     void setCaptionCount();
     QString nickname() const;
     bool ask(const QString& question, const QString& caption = QStringLiteral("Atenção"));
+    // The old code and description an edit remembers for the save's
+    // cascades belong to that edit alone: forgotten when an edit begins and
+    // when it ends (saved, cancelled, or closed with the list).
+    void forgetRenames();
     void wire();
 
     shell::HubContext& hub_;
@@ -213,6 +228,7 @@ private:
     // The row as it was read, compared at the save to write only what the
     // edit changed.
     db::Row original_;
+    QString savedRecno_;
     QStringList lastStatements_;
     QStringList lastProgress_;
 };

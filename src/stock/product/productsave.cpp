@@ -370,16 +370,14 @@ void TEstoqueArquivos::Gravar()
         ++TotalProdutos;
     setStatus(0, u"Gravado"_s);
     state.ValoresEdicao.clear();
-    state.CodigoAnterior.clear();
-    state.CodigoNovo.clear();
-    state.DescricaoAnterior.clear();
-    state.DescricaoNova.clear();
+    forgetRenames();
     state.EmpresaGravada.clear();
     original_.clear();
     setCaptionCount();
 
     // The register shows the row as stored.
-    const QString keep = insert ? QString::number(newRecno) : recno;
+    const QString keep = insert ? (newRecno > 0 ? QString::number(newRecno) : QString()) : recno;
+    savedRecno_ = keep;
     quietCancel_ = true;
     d.cancel();
     quietCancel_ = false;

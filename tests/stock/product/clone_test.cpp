@@ -110,6 +110,32 @@ TEST_F(Clone, ARunOfCodesCopiesTheProductWithoutStockOrPictureAndSkipsACodeTaken
     s.close();
 }
 
+// The clone saves a pending change first and reads the list again: when
+// the product left it (a filter), nothing is copied, least of all the first
+// product listed.
+TEST_F(Clone, NothingIsCopiedWhenTheSavedProductLeftTheList)
+{
+    product(u"LOJA1"_s, u"0001"_s, u"CERVEJA"_s);
+    product(u"LOJA1"_s, u"0002"_s, u"SUCO"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    ASSERT_TRUE(s.module->openProducts(u"select * from estoque where precovenda>=10 order by codigo"_s));
+    s.model->reload();
+    ASSERT_TRUE(s.module->Estoque.locate(u"CODIGO"_s, {u"0002"_s}));
+    ASSERT_TRUE(runs([&] { s.module->Alterar(true); }));
+    ASSERT_TRUE(runs([&] { s.module->setFieldText(u"PRECOVENDA"_s, u"5"_s); }));
+    openPanel(s);
+    typeInto(s.EdClone, u"3"_s);
+    typeInto(s.EdCodigoClone, u"0099"_s);
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(s.EdCodigoClone, Qt::Key_Return);
+    EXPECT_TRUE(lastMessage().startsWith(u"ANA, o Produto foi gravado, mas não está mais na lista"_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(codes(u"LOJA1"_s), u"0001 0002"_s);
+    EXPECT_EQ(value(u"select precovenda*1e0 from estoque where codigo='0002'"_s), u"5"_s);
+    s.close();
+}
+
 TEST_F(Clone, RefusalsKeepThePanelOpenWithTheFocusOnTheFieldAndWriteNothing)
 {
     product(u"LOJA1"_s, u"0050"_s, u"PARAFUSO"_s);

@@ -430,6 +430,107 @@ TEST_F(Register, TheCalculatorsAndFormulasWriteTheProductsPrices)
     EXPECT_EQ(value(u"select concat(precovenda*1e0,'|',precopromocao*1e0) from estoque"_s), u"14.29|1428571.43"_s);
 }
 
+// Lists the products of a sale price of 10 or more, as the filter panel does.
+static void filterBySalePrice(TEstoqueCadastro& s)
+{
+    s.buttons.value(u"FiltroOff"_s)->click();
+    s.FiltroAtivo->setCurrentText(u"Ambos"_s);
+    s.filterEdits.value(u"VendaMenor"_s)->setText(u"10"_s);
+    s.findChild<QPushButton*>(u"FiltroSiga"_s)->click();
+    ASSERT_EQ(s.WhereEstoque(), u" where PrecoVenda>='10'"_s);
+}
+
+// The calculator saves a pending change first and reads the list again: a
+// product the filter now leaves out stops it, and the first product listed
+// never takes its prices.
+TEST_F(Register, ACalculatorStopsWhenTheSavedProductLeftTheList)
+{
+    product(u"LOJA1"_s, u"00001"_s, u"CERVEJA"_s);
+    product(u"LOJA1"_s, u"00002"_s, u"SUCO"_s,
+            u"precocusto=100,custofrete=10,ipi=5,creditoicms=12,margemlucro=20,margemlucrorevenda=10"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    filterBySalePrice(s);
+    ASSERT_TRUE(s.module->Estoque.locate(u"CODIGO"_s, {u"00002"_s}));
+    ASSERT_TRUE(runs([&] { s.module->Alterar(true); }));
+    ASSERT_TRUE(runs([&] { s.module->setFieldText(u"PRECOVENDA"_s, u"5"_s); }));
+    ui::MessageBoxScript::clear();
+    s.buttons.value(u"CalcularPreco1"_s)->click();
+    EXPECT_TRUE(lastMessage().startsWith(u"ANA, o Produto foi gravado, mas não está mais na lista"_s)) << qPrintable(lastMessage());
+    EXPECT_EQ(rows(u"select concat(codigo,'|',precovenda*1e0,'|',coalesce(precorevenda,0)*1e0) from estoque order by codigo"_s),
+              (QStringList{u"00001|10|0"_s, u"00002|5|0"_s}));
+    EXPECT_EQ(s.module->Estoque.state(), db::DatasetState::Browse);
+    s.close();
+}
+
+// A list read again while a product is edited asks first: saved, its new
+// code reaches its sales; dropped, nothing of the edit is left for the next
+// product's save to carry (A's sales became B's).
+TEST_F(Register, ATitleClickAsksForThePendingEditAndLeavesNothingOfItBehind)
+{
+    for (const char* reply : {"NAO", "SIM"}) {
+        SCOPED_TRACE(reply);
+        exec(u"delete from estoque"_s);
+        exec(u"delete from vendadet"_s);
+        product(u"LOJA1"_s, u"00007"_s, u"PARAFUSO"_s);
+        product(u"LOJA1"_s, u"00020"_s, u"PORCA"_s);
+        exec(u"insert into vendadet (empresa,codigo,numero) values ('LOJA1','00007','VN-1')"_s);
+        const bool saved = QLatin1String(reply) == u"SIM"_s;
+        TEstoqueCadastro s(hub());
+        s.prepare();
+        s.show();
+        ASSERT_TRUE(s.module->Estoque.locate(u"CODIGO"_s, {u"00007"_s}));
+        ASSERT_TRUE(runs([&] { s.module->Alterar(true); }));
+        ASSERT_TRUE(runs([&] { s.module->setFieldText(u"CODIGO"_s, u"00070"_s); }));
+        ui::MessageBoxScript::clear();
+        answer(QLatin1String(reply));
+        s.DbgEstoque->horizontalHeader()->sectionClicked(s.model->columnOf(u"DESCRICAO"_s));
+        EXPECT_EQ(messages().value(0), u"ANA, Deseja Gravar as Alterações ?"_s);
+        EXPECT_TRUE(s.module->Estoque.sql.endsWith(u"order by DESCRICAO"_s)) << qPrintable(s.module->Estoque.sql);
+        const QString a = saved ? u"00070"_s : u"00007"_s;
+        EXPECT_EQ(value(u"select codigo from estoque where descricao='PARAFUSO'"_s), a);
+        EXPECT_EQ(value(u"select codigo from vendadet"_s), a);
+
+        ASSERT_TRUE(s.module->Estoque.locate(u"CODIGO"_s, {u"00020"_s}));
+        ASSERT_TRUE(runs([&] { s.module->Alterar(true); }));
+        ASSERT_TRUE(runs([&] { s.module->setFieldText(u"DESCRICAO"_s, u"PORCA 3MM"_s); }));
+        EXPECT_TRUE(runs([&] { s.module->Gravar(); })) << qPrintable(messages().join(u'\n'));
+        EXPECT_EQ(value(u"select codigo from vendadet"_s), a);
+        EXPECT_EQ(rows(u"select concat(codigo,'|',descricao) from estoque order by descricao"_s),
+                  (QStringList{a + u"|PARAFUSO"_s, u"00020|PORCA 3MM"_s}));
+        s.close();
+    }
+}
+
+// The shop's formula reads the product as stored: a typed cost is saved
+// first, or dropped, never left behind a price worked out from it.
+TEST_F(Register, TheShopsFormulaSavesOrDropsAPendingCostFirst)
+{
+    const struct {
+        const char* reply;
+        const char* stored;
+    } cases[] = {{"SIM", "20|30"}, {"NAO", "10|15"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        exec(u"delete from estoque"_s);
+        product(u"LOJA1"_s, u"00001"_s, u"PARAFUSO"_s, u"precocusto=10"_s);
+        TEstoqueCadastro s(hub());
+        s.prepare();
+        s.show();
+        s.MemoFormula[0]->setPlainText(u"V=C*1.5"_s);
+        s.GravarFormulaClick();
+        ASSERT_TRUE(runs([&] { s.module->Alterar(true); }));
+        ASSERT_TRUE(runs([&] { s.module->setFieldText(u"PRECOCUSTO"_s, u"20"_s); }));
+        ui::MessageBoxScript::clear();
+        answer(QLatin1String(c.reply));
+        s.buttons.value(u"FormulaPersonalizada"_s)->click();
+        EXPECT_EQ(messages().value(0), u"ANA, Deseja Gravar as Alterações ?"_s);
+        EXPECT_EQ(value(u"select concat(precocusto*1e0,'|',precovenda*1e0) from estoque"_s), QLatin1String(c.stored));
+        s.close();
+    }
+}
+
 TEST_F(Register, ClassificationFieldsOpenTheirListsAndTheSubgroupListFollowsTheGroup)
 {
     for (const char* table : {"grupo", "subgrupo", "grusub"}) {

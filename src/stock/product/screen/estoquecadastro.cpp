@@ -254,6 +254,8 @@ void TEstoqueCadastro::buildScreen()
             });
     connect(DbgEstoque->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         ui::runGuarded([&] {
+            if (!settleEdit(false))
+                return;
             OrdemEstoque = model->fieldName(section);
             module->openProducts(u"select "_s + camposEstoque() + u" from estoque "_s + WhereEstoque_ + u" order by "_s
                                  + OrdemEstoque);
@@ -281,6 +283,39 @@ void TEstoqueCadastro::buildScreen()
     buildSerialPanel();
     buildClonePanel();
     buildPrintPanel();
+}
+
+bool TEstoqueCadastro::settleEdit(bool onProduct)
+{
+    db::Query& q = module->Estoque;
+    if (!editing(q))
+        return true;
+    const bool inserting = q.state() == db::DatasetState::Insert;
+    const QString recno = q.textOf(u"RECNO"_s);
+    bool settled = false;
+    showingListAfter([&] {
+        settled = register_->settleEdit();
+        if (settled && onProduct) {
+            const QString product = inserting ? module->savedRecno() : recno;
+            settled = !product.isEmpty();
+            if (settled)
+                module->requireCurrent(product);
+        }
+    });
+    return settled;
+}
+
+void TEstoqueCadastro::showingListAfter(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const ui::QuietAbort&) {
+        model->reload();
+        showRow();
+        throw;
+    }
+    model->reload();
+    showRow();
 }
 
 void TEstoqueCadastro::refreshList()

@@ -209,6 +209,14 @@ private:
     QString photoRecno_;
     // The list read again on its select, on the same product where it stays.
     void refreshList();
+    // An open edit settled before the list is read again, saved or dropped
+    // as the user answers; false while it stays open. With `onProduct` the
+    // work goes on only while the list still stands on the product edited
+    // (else told, with a quiet abort); false when a new one was dropped.
+    bool settleEdit(bool onProduct);
+    // Runs `work`, then shows the list read again, also when the work ends
+    // with a quiet abort (a save reads the list again).
+    void showingListAfter(const std::function<void()>& work);
     void buildCinelarFilter();
     QString chosenBalance() const;
     void buildFormulaTab(QWidget* page);

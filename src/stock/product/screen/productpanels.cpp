@@ -196,10 +196,11 @@ void TEstoqueCadastro::SigaCloneClick()
     cloner.setMaximum = [this](int maximum) { ClonarProgresso->setMaximum(std::max(1, maximum)); };
     cloner.setPosition = [this](int at) { ClonarProgresso->setValue(at); };
     CloneOutcome outcome;
-    {
+    // The save before the copies reads the list again.
+    showingListAfter([&] {
         ProductWaitCursor wait(this);
         outcome = cloner.run(choice);
-    }
+    });
     if (!outcome.ran()) {
         if (QWidget* w = PnClonar->findChild<QWidget*>(outcome.focus))
             w->setFocus();

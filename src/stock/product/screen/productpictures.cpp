@@ -288,6 +288,10 @@ void TEstoqueCadastro::ImagemFastSelectItem(QListWidgetItem* item)
     db::Query& q = module->Estoque;
     if (!q.isOpen() || !q.currentRow() || q.textOf(u"RECNO"_s).isEmpty())
         return;
+    // The list is read again after the picture is written: a pending change
+    // is saved or dropped first.
+    if (!settleEdit(true))
+        return;
     const int number = item->text().toInt();
     const QString current = q.textOf(u"IMFAST"_s);
     if (!current.isEmpty() && current.toInt() == number)

@@ -196,9 +196,10 @@ void TEstoqueCadastro::CalcularPrecoClick(int calculator)
         showRefusal(*r, this);
         ui::quietAbort();
     }
-    // Any pending change is saved first, with its own checks.
+    // Any pending change is saved first, with its own checks, and the
+    // prices go only to the product they were calculated for.
     if (editing(q))
-        module->Gravar();
+        showingListAfter([&] { module->GravarMantendo(); });
     module->Alterar(true);
     if (prices.venda)
         q.fieldByName(u"PRECOVENDA"_s).setAsFloat(*prices.venda);
@@ -262,6 +263,11 @@ void TEstoqueCadastro::FormulaPersonalizadaClick()
 {
     db::Query& q = module->Estoque;
     if (!q.isOpen() || q.isEmpty())
+        return;
+    // The formulas read the product as stored: a pending change is saved or
+    // dropped first, and the list read again after a save must still stand
+    // on it.
+    if (!settleEdit(true))
         return;
     for (int i = 0; i < 3; ++i)
         TestarFormulaClick(PriceFormula(i), false);
