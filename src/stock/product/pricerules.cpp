@@ -95,13 +95,13 @@ bool TEstoqueArquivos::priceTextRule(const QString& field, QString& text)
                 if (sale > 0)
                     setNumber(u"PRECOCOMPRA"_s, shell::RoundByPrecision(2, sale - typed * sale / 100));
             } else if (cost > 0 && screen_ && screen_->activeTab() == u"1 - Dados Complementares"_s) {
-                setNumber(u"PRECOVENDA"_s, marginBase() * (1 + typed / 100));
+                setNumber(u"PRECOVENDA"_s, shell::RoundToDecimals(marginBase() * (1 + typed / 100)));
             }
         }
     } else if (field == u"MARGEMLUCROREVENDA"_s) {
         Estoque.fieldByName(field).setAsString(text);
         if (typed > 0 && cost > 0)
-            setNumber(u"PRECOREVENDA"_s, cost * (1 + typed / 100));
+            setNumber(u"PRECOREVENDA"_s, shell::RoundToDecimals(cost * (1 + typed / 100)));
     } else if (field == u"COMISSAOPRODUTO"_s) {
         if (typed > 0)
             Estoque.fieldByName(u"COMISSAOVALORPRODUTO"_s).setNull();
@@ -148,7 +148,7 @@ void TEstoqueArquivos::priceValidate(const QString& field)
     } else if (field == u"PRECOCUSTO"_s) {
         const double above = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::PercentualMenorPreco));
         if (above > 0)
-            setNumber(u"PRECOMINIMO"_s, cost * (1 + above / 100));
+            setNumber(u"PRECOMINIMO"_s, shell::RoundToDecimals(cost * (1 + above / 100)));
     }
 }
 

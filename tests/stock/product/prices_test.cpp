@@ -129,6 +129,34 @@ TEST_F(ProductPrices, ANewCostKeepsThePreviousOneAndGivesTheMinimumPrice)
     EXPECT_NEAR(number(QStringLiteral("PRECOMINIMO")), 22, 1e-9);
 }
 
+// A price worked out from a percentage is the money it charges: rounded to
+// the money decimals as shown, in the row and once saved (a third over 10
+// is 13,33, so three units are 39,99).
+TEST_F(ProductPrices, PricesFromAPercentageAreRoundedToTheMoneyDecimals)
+{
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* minimumAbove;
+        const char* price;
+    } cases[] = {
+        {"MARGEMLUCRO", "33,33", "0", "PRECOVENDA"},
+        {"MARGEMLUCROREVENDA", "33,33", "0", "PRECOREVENDA"},
+        {"PRECOCUSTO", "10", "33,33", "PRECOMINIMO"},
+    };
+    form.tab = QStringLiteral("1 - Dados Complementares");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        exec(QStringLiteral("delete from estoque"));
+        hub().setSetting(QStringLiteral("PercentualMenorPreco"), QLatin1String(c.minimumAbove));
+        editWith(QStringLiteral("precocusto=10,precovenda=20"));
+        EXPECT_TRUE(type(QLatin1String(c.field), QLatin1String(c.typed)));
+        EXPECT_NEAR(number(QLatin1String(c.price)), 13.33, 1e-9);
+        EXPECT_TRUE(save()) << qPrintable(messages().join(u'\n'));
+        EXPECT_EQ(value(QStringLiteral("select concat(%1*1e0) from estoque").arg(QLatin1String(c.price))), QStringLiteral("13.33"));
+    }
+}
+
 TEST_F(ProductPrices, ThePurchasePriceOfANewProductGivesCostAndSalePrice)
 {
     ASSERT_TRUE(module->openProducts());
