@@ -6,6 +6,10 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
 #include "platform/db/query.h"
+#include "platform/ui/color.h"
+#include "platform/ui/messagebox.h"
+#include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
 #include <QRegularExpression>
 
 namespace stock::internal {
@@ -260,8 +264,17 @@ void ProductListings::appendRows(const QString& table, const QStringList& column
         QStringList tuples;
         for (qsizetype i = from; i < std::min(values.size(), from + kBatch); ++i)
             tuples << u'(' + values[i].join(u',') + u')';
-        if (!hub_.Tmp.execute(u"insert into "_s + table + u" ("_s + columns.join(u',') + u") values "_s + tuples.join(u',')).ok)
-            hub_.auditLog().WriteAuditLog(u"listagem de estoque"_s, table + u": "_s + hub_.Tmp.lastErrorText());
+        if (!hub_.Tmp.execute(u"insert into "_s + table + u" ("_s + columns.join(u',') + u") values "_s + tuples.join(u',')).ok) {
+            // A listing without some of its products would print wrong
+            // totals: none is printed.
+            const QString error = hub_.Tmp.lastErrorText();
+            hub_.auditLog().WriteAuditLog(u"listagem de estoque"_s, table + u": "_s + error);
+            ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario)
+                                   + u", não foi possível montar a Listagem, a tabela de trabalho ("_s + table
+                                   + u") recusou os produtos: "_s + error + u". Nada foi impresso, tente novamente !!!"_s,
+                               u"Atenção"_s, u"ERRO"_s, 0, ui::clRed, 0);
+            ui::quietAbort();
+        }
     }
 }
 

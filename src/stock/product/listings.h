@@ -101,7 +101,8 @@ private:
     void fillCountRows();
     void fillTaxRows(bool codes);
     void fillSerialRows();
-    // Rows appended to a scratch table in batches.
+    // Rows appended to a scratch table in batches; a refused write is told
+    // and ends the listing with a quiet abort.
     void appendRows(const QString& table, const QStringList& columns, const QList<QStringList>& values);
     void step(int at);
 

@@ -267,6 +267,37 @@ TEST_F(Listings, TaxAndSerialListingsReadEachProductsOwnValues)
     s->close();
 }
 
+// A work table that refuses the products stops the listing with the
+// server's answer: no listing prints without them and with wrong totals.
+TEST_F(Listings, AWorkTableRefusingTheProductsPrintsNothing)
+{
+    fixture();
+    auto s = opened();
+    const struct {
+        const char* code;
+        const char* table;
+    } cases[] = {{"Tipo 29", "moviment"}, {"Tipo 11", "moviment"}, {"Tipo 11", "movitot"}};
+    for (const char* table : {"Moviment", "MoviTot"})
+        hub().sql().ClearWorkTable(QLatin1String(table), u"Tmp"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.table);
+        ASSERT_TRUE(testing_support::serverExec(
+            u"create trigger `%1`.listagemrecusada before insert on `%1`.`%2` for each row "
+            "signal sqlstate '45000' set message_text='gravação recusada'"_s.arg(tmp(), QLatin1String(c.table))));
+        ui::MessageBoxScript::clear();
+        stock::internal::BuiltListing built;
+        const bool ran = runs([&] { built = s->listings->build(QLatin1String(c.code), s->listingContext()); });
+        ASSERT_TRUE(testing_support::serverExec(u"drop trigger `%1`.listagemrecusada"_s.arg(tmp())));
+        EXPECT_FALSE(ran);
+        EXPECT_FALSE(built.report);
+        EXPECT_EQ(lastMessage(), u"ANA, não foi possível montar a Listagem, a tabela de trabalho ("_s + QLatin1String(c.table)
+                                     + u") recusou os produtos: gravação recusada. Nada foi impresso, tente novamente !!!"_s);
+    }
+    // The table taking them again, the listing prints.
+    EXPECT_NE(listing(*s, u"Tipo 29"_s), u"<none>"_s);
+    s->close();
+}
+
 TEST_F(Listings, MultiCompanyListingsAskForTheCompanyUnlessFiltered)
 {
     {
