@@ -37,13 +37,13 @@ void registerCompanyTables(TableCatalog& catalog)
                             u"VendaDados varchar(90)"_s});
 }
 
-QString TGenericoDb::CompanyFilter(const QStringList& companies)
+QString TGenericoDb::CompanyFilter(const QStringList& companies, const QString& column)
 {
     if (companies.isEmpty())
         return {};
     QStringList terms;
     for (const QString& name : companies)
-        terms << u"Empresa="_s + db::quote(name);
+        terms << column + u"="_s + db::quote(name);
     return u"("_s + terms.join(u" or "_s) + u")"_s;
 }
 

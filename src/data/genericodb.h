@@ -133,7 +133,8 @@ public:
     // "(Empresa='A' or Empresa='B')" for the visible companies (names
     // quoted by the db layer); empty when none is visible.
     QString FiltroEmpresaVisivel;
-    static QString CompanyFilter(const QStringList& companies);
+    // The same condition on `column` ("t.Empresa" for a table's alias).
+    static QString CompanyFilter(const QStringList& companies, const QString& column = QStringLiteral("Empresa"));
     // The condition a report joins to keep to the companies the user may
     // see, whatever companies its panel ticks: FiltroEmpresaVisivel, or
     // "(1=0)" when he may see none; empty when the shop keeps one company

@@ -1,5 +1,7 @@
 #include "stock/product/clone.h"
 #include "stock/product/estoquearquivos.h"
+#include "data/genericodb.h"
+#include "shell/hub/prices.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
@@ -186,11 +188,17 @@ CloneOutcome ProductCloner::copyPrices(const QString& source)
     for (const char* column : kCarried)
         sets << u"t."_s + QLatin1String(column) + u"=s."_s + QLatin1String(column);
     sets << u"t.atualizado="_s + db::quote(today.toString(u"yyyy-MM-dd"_s));
+    // A user of some of the group's companies changes those alone.
+    QString visible;
+    if (!data::moduleOf(hub_).visibleCompaniesOnly().isEmpty()) {
+        visible = data::TGenericoDb::CompanyFilter(hub_.prices().EmpresaVisivel, u"t.Empresa"_s);
+        visible = u" and "_s + (visible.isEmpty() ? u"(1=0)"_s : visible);
+    }
     if (setMaximum)
         setMaximum(1);
     const db::ExecResult r = hub_.ZivaraRede.execute(
         u"update estoque t join estoque s on s.codigo=t.codigo and s.empresa="_s + db::quote(source) + u" set "_s
-        + sets.join(u',') + u" where t.empresa<>"_s + db::quote(source));
+        + sets.join(u',') + u" where t.empresa<>"_s + db::quote(source) + visible);
     if (!r.ok) {
         hub_.auditLog().WriteAuditLog(u"igualar precos"_s, hub_.ZivaraRede.lastErrorText());
         ui::ShowMessageBox(nick() + u", não foi possível Igualar os Preços: "_s + hub_.ZivaraRede.lastErrorText(), u"Atenção"_s,

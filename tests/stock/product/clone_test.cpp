@@ -74,6 +74,14 @@ protected:
         QTest::keyClicks(e, text);
     }
     static void chooseCompany(QComboBox* c, const QString& company) { c->setCurrentIndex(c->findText(company)); }
+    // Igualar Preços from the company, run from the panel.
+    static void copyPricesFrom(TEstoqueCadastro& s, const QString& company)
+    {
+        openPanel(s);
+        s.CkIgualarPreco->setChecked(true);
+        chooseCompany(s.CbEmpresaPreco, company);
+        s.findChild<QPushButton*>(u"SigaClone"_s)->click();
+    }
     static QString codes(const QString& company)
     {
         return rows(u"select codigo from estoque where empresa='%1' order by codigo"_s.arg(company)).join(u' ');
@@ -265,10 +273,7 @@ TEST_F(Clone, ThePriceCopyChangesTheSameCodesOfTheOtherCompaniesAndMakesNoRow)
     TEstoqueCadastro s(hub());
     s.prepare();
     s.show();
-    openPanel(s);
-    s.CkIgualarPreco->setChecked(true);
-    chooseCompany(s.CbEmpresaPreco, u"LOJA1"_s);
-    s.findChild<QPushButton*>(u"SigaClone"_s)->click();
+    copyPricesFrom(s, u"LOJA1"_s);
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
     const QString columns =
         u"select concat_ws('|',empresa,descricao,grupo,subgrupo,unidade,peso,fornecedor,precocompra,precovenda,"
@@ -279,6 +284,30 @@ TEST_F(Clone, ThePriceCopyChangesTheSameCodesOfTheOtherCompaniesAndMakesNoRow)
     EXPECT_EQ(rows(columns + u"where codigo='00009'"_s),
               QStringList{u"LOJA2|SO NA LOJA2|UN|77.0000|0.0000|2020-01-01"_s});
     EXPECT_EQ(value(u"select count(*) from estoque"_s), u"4"_s);
+    s.close();
+}
+
+// A user who may see only some of the group's companies changes only
+// their prices.
+TEST_F(Clone, ThePriceCopyKeepsToTheCompaniesTheUserMaySee)
+{
+    hub().setSetting(u"MultiEmpresa"_s, u"S"_s);
+    const QStringList group{u"LOJA1"_s, u"LOJA2"_s, u"LOJA3"_s};
+    const QStringList kept = dm().EmpresaGrupo;
+    dm().EmpresaGrupo = group;
+    hub().prices().EmpresaVisivel = {u"LOJA1"_s, u"LOJA2"_s};
+    dm().FiltroEmpresaVisivel = data::TGenericoDb::CompanyFilter(hub().prices().EmpresaVisivel);
+    makeModule();
+    for (const QString& company : group)
+        product(company, u"00001"_s, u"PARAFUSO"_s, company == u"LOJA1"_s ? u"precovenda=2"_s : u"precovenda=9"_s);
+    TEstoqueCadastro s(hub());
+    s.prepare();
+    s.show();
+    copyPricesFrom(s, u"LOJA1"_s);
+    dm().EmpresaGrupo = kept;
+    EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(rows(u"select concat(empresa,'|',precovenda*1e0) from estoque order by empresa"_s),
+              (QStringList{u"LOJA1|2"_s, u"LOJA2|2"_s, u"LOJA3|9"_s}));
     s.close();
 }
 
