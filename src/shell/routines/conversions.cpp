@@ -308,7 +308,9 @@ bool hasThousandsMarksOnly(const QString& text)
     if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+')))
         digits.remove(0, 1);
     const QStringList groups = digits.split(QLatin1Char('.'));
-    if (groups.size() < 2 || groups.first().isEmpty())
+    // The first group is one to three digits, not led by a zero ("0.250" is
+    // a quarter, never 250).
+    if (groups.size() < 2 || groups.first().isEmpty() || groups.first().size() > 3 || groups.first().startsWith(QLatin1Char('0')))
         return false;
     for (qsizetype i = 0; i < groups.size(); ++i) {
         if (i > 0 && groups[i].size() != 3)
@@ -333,6 +335,14 @@ QString TypedAmountText(const QString& text)
 }
 
 double ParseTypedAmount(const QString& text) { return ParseFloatText(TypedAmountText(text)); }
+
+double ParseWrittenAmount(const QString& text)
+{
+    QString amount = text.trimmed();
+    if (!amount.contains(QLatin1Char(',')))
+        amount.replace(QLatin1Char('.'), QLatin1Char(','));
+    return ParseFloatText(amount);
+}
 
 bool TryParseTypedAmount(const QString& text, double& value)
 {

@@ -24,13 +24,17 @@ double ParseFloatText(const QString& text);
 // imported text alike), beside a comma points are thousands marks
 // ("1.250,00"). Where amounts have no decimals (Decimais 0) a text whose
 // every point is followed by exactly three digits keeps them as thousands
-// marks ("1.500" is 1500, as the program writes it). The text so read,
+// marks ("1.500" is 1500, as the program writes it; "0.250" stays 0,25). The text so read,
 // trimmed, and its number.
 QString TypedAmountText(const QString& text);
 double ParseTypedAmount(const QString& text);
 // The same reading, false for a text that is no amount (empty, "abc",
 // "1,2,3") where ParseTypedAmount gives 0.
 bool TryParseTypedAmount(const QString& text, double& value);
+// An amount another program wrote (a file imported): without a comma every
+// point is its decimal point, whatever the program's own decimals ("0.250"
+// is 0,25, "12.500" is 12,5); beside a comma points are thousands marks.
+double ParseWrittenAmount(const QString& text);
 // Trimmed; the first ".", else the first "/", else the first "*" removed;
 // a whole 64-bit number or 0: "1.234" reads 1234, "12/3" 123, "12,5" 0.
 qint64 ParseIntegerText(const QString& text);

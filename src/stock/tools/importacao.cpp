@@ -80,7 +80,7 @@ ImportLine readImportLine(const ImportDefinition& definition, const ImportColumn
             // Another program's file may write the decimal point: "10.50"
             // and "10,50" are both ten and a half, "1.234,50" keeps its
             // thousands mark.
-            set(name, db::sqlNumber(shell::ParseTypedAmount(text)));
+            set(name, db::sqlNumber(shell::ParseWrittenAmount(text)));
             break;
         case db::FieldKind::Integer:
             set(name, db::sqlNumber(shell::ParseFloatText(text.trimmed())));

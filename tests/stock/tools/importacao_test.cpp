@@ -100,6 +100,15 @@ TEST_F(ImportTest, DecimalPointsReadAsCommasAndRowsGoToTheCompany)
     EXPECT_EQ(run(), u"Qtde Importado = 1"_s);
     EXPECT_EQ(rows(u"select concat(empresa,'|',precovenda) from estoque where codigo='000001' order by empresa"_s),
               (QStringList{u"LOJA1|10.5000"_s, u"LOJA2|12.0000"_s}));
+    // Another program's point is its decimal point also where the shop's
+    // amounts have no decimals: "12.500" is twelve and a half.
+    const QString decimals = hub().setting(u"Decimais"_s);
+    hub().setSetting(u"Decimais"_s, u"0"_s);
+    folder().writeFile(u"txt/estoque.txt"_s, "000001  12.500LOJA2\r\n");
+    EXPECT_EQ(run(), u"Qtde Importado = 1"_s);
+    hub().setSetting(u"Decimais"_s, decimals);
+    EXPECT_EQ(rows(u"select concat(empresa,'|',precovenda) from estoque where codigo='000001' and empresa='LOJA2'"_s),
+              QStringList{u"LOJA2|12.5000"_s});
 }
 
 TEST_F(ImportTest, AColumnTheTableLacksStopsTheImport)
