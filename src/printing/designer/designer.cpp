@@ -563,8 +563,8 @@ bool FormDesigner::refusedUnread()
 
 void FormDesigner::refuseWrite(const QString& table)
 {
-    ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + u", não foi possível gravar a tabela ("_s
-                           + table + u"): o Lay-Out não foi gravado, tente de novo !!!"_s,
+    ui::ShowMessageBox(shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario) + u", "_s + shell::TableUnwritten(table, {}, false)
+                           + u": o Lay-Out não foi gravado, tente de novo !!!"_s,
                        u"Erro"_s, u"ERRO"_s, 0, ui::clRed);
 }
 

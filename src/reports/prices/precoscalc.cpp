@@ -113,7 +113,7 @@ bool hasDigits(const QString& text)
 namespace {
 
 // What the user is told of a write of the register the server refused.
-QString unwritten() { return u"não foi possível gravar a tabela (estoque) do servidor"_s; }
+QString unwritten() { return shell::TableUnwritten(u"estoque"_s, {}, false); }
 
 // "where (Tipo='2' or Tipo='4')" with the period; false for a date that is
 // not one.
