@@ -851,6 +851,15 @@ TEST_F(Backup, AnOfflineTillBacksUpAndRestoresWhatWaitsForTheServer)
     restoreOnly(QStringLiteral("caixa"));
     EXPECT_EQ(serverValue(QStringLiteral("select concat(documento, '|', valor) from `%1`.caixa").arg(station)), QStringLiteral("CX-9|12.5000"))
         << qPrintable(shownTexts().join('\n'));
+    // Once the till loaded after the backup, its movements went to the
+    // server at that login: they are not put back to be sent twice.
+    ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.configgrl (recno int auto_increment primary key, ultimacarga datetime)").arg(station)));
+    ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.configgrl (ultimacarga) values (now() + interval 1 minute)").arg(station)));
+    ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.caixa").arg(station)));
+    ui::MessageBoxScript::clear();
+    restoreOnly(QStringLiteral("caixa"));
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.caixa").arg(station)), QStringLiteral("0"));
+    EXPECT_TRUE(shownTexts().join('\n').contains(QStringLiteral("antes da última carga do Caixa"))) << qPrintable(shownTexts().join('\n'));
     ui::clearProgramEnd();
     hub().ListaConfigLocal.clear();
     hub().ZivaraLocal.disconnect();

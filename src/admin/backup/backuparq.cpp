@@ -687,6 +687,19 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
     } unused;
     if (const auto copy = safety_.find({database, table}); copy != safety_.end() && copy->second.isEmpty())
         unused.path = safetyFolder_ + table + QStringLiteral(".zip");
+    // An offline till's movements archived before its last load went to the
+    // server at that login: put back, the next unload would send them again.
+    if (homeOf(database) == TableHome::Workstation && waitingTables().contains(table)) {
+        const QDateTime archived = QFileInfo(chosen_ + table + QStringLiteral(".zip")).lastModified();
+        db::Query load(&target);
+        if (load.open(QStringLiteral("select max(ultimacarga) from configgrl")) && !load.isEmpty()
+            && !load.field(0).isNull() && load.field(0).asDateTime() > archived) {
+            error = QStringLiteral("o arquivo é de ") + shell::FormatDateTimeText(archived)
+                    + QStringLiteral(", antes da última carga do Caixa (") + shell::FormatDateTimeText(load.field(0).asDateTime())
+                    + QStringLiteral("): os seus movimentos já foram enviados ao Servidor e seriam enviados de novo");
+            return false;
+        }
+    }
     // The table is made from the program's own definition, never from what
     // the archive declares; only the archive's rows go into it, each value
     // bound as a parameter.
