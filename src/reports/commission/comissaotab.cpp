@@ -839,8 +839,6 @@ void ComissaoTab::RelComissaoLucro()
         caption = u"(Empresa="_s + text(u"EmpresaComissao"_s) + u") "_s + caption;
     std::vector<ComRow> rows;
     db::Query heads(&hub_.ZivaraRede);
-    db::Query lines(&hub_.ZivaraRede);
-    db::Query product(&hub_.ZivaraRede);
     int step = 0;
     for (const auto& [title, headTable, lineTable] :
          {std::tuple{u"Gerando Comissão Histórico de Venda"_s, u"movihst"_s, u"dethst"_s},
@@ -854,19 +852,13 @@ void ComissaoTab::RelComissaoLucro()
         openHeads(hub_, heads, headTable, sql, employee);
         for (heads.first(); !heads.eof(); heads.next()) {
             const ComHeader h = comHeaderOf(heads);
-            double profit = 0;
-            hub_.sql().OpenOrStop(lines, hub_.ZivaraRede, lineTable,
-                               u"select qtde,empresa,codigo,total from "_s + lineTable + u" where Empresa="_s
-                                   + db::quote(h.empresa) + u" and Numero="_s + db::quote(h.numero) + u" and "_s
-                                   + data::linesMovingStock());
-            for (lines.first(); !lines.eof(); lines.next()) {
-                hub_.sql().OpenOrStop(product, hub_.ZivaraRede, u"estoque"_s,
-                                   u"select precocompra from estoque where empresa="_s
-                                       + db::quote(lines.textOf(u"empresa"_s)) + u" and codigo="_s
-                                       + db::quote(lines.textOf(u"codigo"_s)) + u" limit 1"_s);
-                if (!product.eof())
-                    profit += lines.numberOf(u"total"_s) - product.numberOf(u"precocompra"_s) * lines.numberOf(u"qtde"_s);
-            }
+            // The lines sold whose product is registered, less their goods at
+            // the purchase price, in one read.
+            const double profit = networkSum(lineTable, u"select sum(l.total-e.precocompra*l.qtde) as v from "_s + lineTable
+                                                            + u" l join estoque e on e.empresa=l.empresa and e.codigo=l.codigo"
+                                                              u" where l.Empresa="_s
+                                                            + db::quote(h.empresa) + u" and l.Numero="_s + db::quote(h.numero)
+                                                            + u" and "_s + data::linesMovingStock(u"l.tipo"));
             ComRow r;
             r.vendedor = h.vendedor;
             r.documento = h.numero;
