@@ -261,6 +261,10 @@ void gatherCash(shell::HubContext& hub, const CashReportRequest& rq, const QStri
     }
 }
 
+// The people a sale served: a table's count of them; a delivery's freight
+// column holds the money its courier collects, no people.
+qint64 peopleOf(const Sale& s) { return s.tipo == u"1"_s ? s.frete : 0; }
+
 std::vector<Sale> gatherSales(shell::HubContext& hub, const CashReportRequest& rq, const QString& start, const QString& end,
                               Gathered& g)
 {
@@ -288,7 +292,7 @@ std::vector<Sale> gatherSales(shell::HubContext& hub, const CashReportRequest& r
             HourRow& h = g.hours.at(hora, {hora});
             h.qtde += 1;
             h.total += s.total;
-            h.pessoas += s.frete;
+            h.pessoas += peopleOf(s);
         }
         if (discounts && s.desconto > 0) {
             QString digits;
@@ -298,7 +302,7 @@ std::vector<Sale> gatherSales(shell::HubContext& hub, const CashReportRequest& r
             const double gross = s.total + s.desconto;
             g.discounts.push_back({digits.rightJustified(5, u' '), gross, s.desconto, gross != 0 ? s.desconto * 100 / gross : 0});
         }
-        g.people += s.frete;
+        g.people += peopleOf(s);
     }
     return sales;
 }

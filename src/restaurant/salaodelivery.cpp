@@ -30,6 +30,7 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/rawlines.h"
 #include "shell/routines/text.h"
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -442,8 +443,9 @@ bool TRestaurante::ValorPagoDelivery1Exit(QWidget* sender)
         box->setText(deliveryMoney(shell::ParseFloatText(box->text())));
     }
     const double v1 = shell::ParseFloatText(ValorPagoDelivery1->text()), v2 = shell::ParseFloatText(ValorPagoDelivery2->text());
-    if (v1 + v2 > total)
-        EdValorTroco->setText(deliveryMoney(v1 + v2 - total));
+    // The change follows the amounts as they are corrected: none once they
+    // no longer pass the total.
+    EdValorTroco->setText(deliveryMoney(std::max(0.0, v1 + v2 - total)));
     if (total > v1 && v2 == 0)
         ValorPagoDelivery2->setText(deliveryMoney(total - v1));
     return true;

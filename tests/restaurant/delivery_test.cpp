@@ -237,7 +237,13 @@ TEST_F(DeliveryTest, ThePrePaymentMustCoverTheTotalThenTheTicketAndTheVoucherPri
     activate(s);
     s->ValorPagoDelivery1->setFocus();
     settle();
+    // An amount corrected downwards takes its change back (none is due).
+    typeInto(s->ValorPagoDelivery1, u"100"_s);
+    EXPECT_EQ(s->EdValorTroco->text(), u"60,00"_s);
+    s->ValorPagoDelivery1->setFocus();
+    settle();
     typeInto(s->ValorPagoDelivery1, u"30"_s);
+    EXPECT_EQ(s->EdValorTroco->text(), u"0,00"_s);
     typeInto(s->FormaDelivery2, {});
     typeInto(s->ValorPagoDelivery2, u"20"_s);
     typeInto(s->ContraVale, u"5"_s);

@@ -299,7 +299,8 @@ protected:
         };
         header("VN-00000001/A1", "1", "2026-03-10 12:30:00", 100, 10, 2, "Mesa 005", "PEDRO", "");
         header("VN-00000002/B1", "1", "2026-03-10 13:10:00", 16, 0, 1, "Mesa 007", "MARIA", "BAR DO ZE");
-        header("PD-00000003/A1", "6", "2026-03-10 20:05:00", 38.5, 0, 0, "1111/2222", "MOTO", "ANA SOUZA");
+        // A delivery's freight column holds the money its courier collects.
+        header("PD-00000003/A1", "6", "2026-03-10 20:05:00", 38.5, 0, 50, "1111/2222", "MOTO", "ANA SOUZA");
         header("VN-00000009/A1", "1", "2026-03-11 12:00:00", 25, 0, 1, "Mesa 012", "PEDRO", "");
         const auto line = [](const char* numero, const char* codigo, const char* descricao, double qtde, double total,
                              const char* vendedor, const char* tipo = "1") {
