@@ -5,6 +5,7 @@
 // and the delivery ticket and counter voucher it prints. Every write is a
 // record of the order's kind through the one post.
 #include "restaurant/salao.h"
+#include "data/rawmaterialexits.h"
 #include "shell/components/popuppanel.h"
 #include "pos/api/fieldpanel.h"
 #include "restaurant/deliveryticket.h"
@@ -523,6 +524,11 @@ void TRestaurante::deliveryPayment()
         for (const char* table : {"caixa", "recpag"})
             r.changes.push_back(
                 {.table = QString::fromLatin1(table), .key = {{u"Empresa"_s, empresa}}, .like = {{u"Documento"_s, paid}}, .remove = true});
+        // The raw materials that payment took go back: the new payment
+        // takes them again.
+        QString unread;
+        if (!data::layOutRawMaterialsBack(hub_.ZivaraRede, empresa, numero, QString(), r, &unread))
+            refuse(shell::TableUnread(u"venda"_s, unread, false) + u", o pagamento não foi refeito !!!"_s, DbgDelivery);
         postOrder(hub_, r);
     }
     mesaPagamentoMarker = 0;

@@ -303,6 +303,16 @@ TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
     storedOrder("PD-00000001/01", "LOJA", "VIAJANDO", 20);
     net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo) values "
         "('PD-00000001/01','LOJA','777','CHOPP',2.5,8,20,'1')"_s);
+    // The chopp's recipe: its malt leaves the stock with each payment.
+    {
+        db::Query made;
+        ASSERT_TRUE(hub().sql().OpenQueryRetrying(made, hub().ZivaraRede, u"select * from kitprima limit 0"_s, false));
+    }
+    net(u"delete from kitprima where codigoproduto='777'"_s);
+    net(u"delete from estoque where codigo='M1'"_s);
+    net(u"insert into estoque (codigo,descricao,empresa,unidade,saldo,precocusto,precocompra,tipoproduto) values "
+        "('M1','MALTE','LOJA','KG',10,2,3,'Produto')"_s);
+    net(u"insert into kitprima (empresa,codigoproduto,codigo,qtde,empresabaixa) values ('LOJA','777','M1',0.2,'LOJA')"_s);
     shell::cfg::set(hub().settings, shell::cfg::CaixaForma2, u"VISA"_s);
     TRestaurante* s = deliveryPage();
     activate(s);
@@ -359,6 +369,8 @@ TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
     shell::cfg::set(hub().settings, shell::cfg::DataHoraDisplay, now.addSecs(60).toString(u"dd/MM/yyyy hh:mm:ss"_s));
     pay();
     EXPECT_EQ(value(u"select count(*) from recpag where documento like 'PD-00000001/01%'"_s), u"1"_s);
+    // The redone payment took the malt once: the first one's exit was given back.
+    EXPECT_EQ(value(u"select concat(round(saldo,3)) from estoque where codigo='M1'"_s), u"9.500"_s);
 
     s->Pagina->setCurrentWidget(s->PgDelivery);
     settle();
@@ -366,6 +378,8 @@ TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
     settle();
     EXPECT_EQ(value(u"select nf from venda where numero='PD-00000001/01'"_s), QString());
     EXPECT_EQ(s->deliveryModel->rowCount(), 0);
+    net(u"delete from kitprima where codigoproduto='777'"_s);
+    net(u"delete from estoque where codigo='M1'"_s);
 }
 
 // Another company of the database has an order of the same number, paid:
