@@ -458,6 +458,11 @@ void TRestaurante::PreDeliverySigaClick()
     QString recno;
     double total = 0;
     const bool found = preDeliveryOrder(recno, total);
+    // An open order of the page only: another number is never mixed with
+    // the order shown.
+    const QString numero = EdPedidoDelivery->text().trimmed();
+    if (onDeliveryPage() && (!found || !db_.VendaX.locate(u"NUMERO"_s, {numero}, true)))
+        refuse(u"o Pedido ["_s + numero + u"] não está entre os Pedidos de Delivery em aberto, Verifique !!!"_s, EdPedidoDelivery);
     // What the moto-boy collects is kept on the order, whatever the checks say after.
     if (onDeliveryPage() && found && total > 0) {
         postOrder(hub_, orderChange(EdPedidoDelivery->text().trimmed(), recno, {{u"FRETE"_s, v1 + v2}}));

@@ -297,6 +297,28 @@ TEST_F(DeliveryTest, TheTicketGoesToTheDefaultPrinterWhereThePreAccountPrinterIs
 
 // F5 on the delivery page pays the order shown, without a table; the
 // ledger row it leaves lets the order be concluded. Paying again asks first.
+// The pre-payment is made for an open order of the page: a number typed
+// there that is none (or a concluded order's) is refused before anything is
+// written or printed, never mixed with the order shown.
+TEST_F(DeliveryTest, APrePaymentForANumberNotOpenIsRefused)
+{
+    storedOrder("PD-00000004/01", "LOJA", "", 50);  // concluded
+    TRestaurante* s = prePaymentOf("PD-00000005/01");
+    ASSERT_TRUE(s->PnPreDelivery->isVisible());
+    for (const char* other : {"PD-00000004/01", "PD-00000099/01"}) {
+        SCOPED_TRACE(other);
+        s->EdPedidoDelivery->setText(QLatin1String(other));
+        s->ValorPagoDelivery1->setText(u"50,00"_s);
+        BoxAnswers boxes;
+        EXPECT_FALSE(ui::runGuarded([&] { s->PreDeliverySigaClick(); }));
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, o Pedido ["_s + QLatin1String(other)
+                                           + u"] não está entre os Pedidos de Delivery em aberto, Verifique !!!"_s});
+    }
+    EXPECT_EQ(value(u"select concat(numero,'|',round(coalesce(frete,0),2)) from venda where numero like 'PD-%' order by numero"_s),
+              u"PD-00000004/01|0.00"_s);
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'PD-%'"_s), u"0"_s);
+}
+
 TEST_F(DeliveryTest, TheOrderShownIsPaidAndThenConcluded)
 {
     hub().ListaConfigLocal = {u"lancarautomatico"_s};
