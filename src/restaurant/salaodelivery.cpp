@@ -228,7 +228,7 @@ void TRestaurante::showOrderNotes()
     const QString numero = deliveryShown();
     hub_.sql().OpenQueryRetrying(RecPag, hub_.ZivaraRede,
                                  numero.isEmpty() ? u"select * from recpag limit 0,0"_s
-                                                  : u"select * from recpag where Empresa="_s + db::quote(db_.VendaX.textOf(u"EMPRESA"_s))
+                                                  : u"select * from recpag where Empresa="_s + db::quote(saleCompany())
                                                         + u" and Documento like "_s + db::quote(db::likeText(numero) + u"%"_s)
                                                         + u" order by recno"_s,
                                  false);

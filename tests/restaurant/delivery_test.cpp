@@ -297,6 +297,19 @@ TEST_F(DeliveryTest, TheTicketGoesToTheDefaultPrinterWhereThePreAccountPrinterIs
 
 // F5 on the delivery page pays the order shown, without a table; the
 // ledger row it leaves lets the order be concluded. Paying again asks first.
+// An order kept without a company (as an older till left it) is paid under
+// the workstation's company: its profile shows those rows.
+TEST_F(DeliveryTest, AnOrderWithoutACompanyShowsItsPaymentsInTheProfile)
+{
+    storedOrder("PD-00000002/01", "", "FAZENDO", 20);
+    net(u"insert into recpag (empresa,documento,valorprevisto) values ('LOJA','PD-00000002/01-F01',20)"_s);
+    TRestaurante* s = deliveryPage();
+    ASSERT_EQ(s->deliveryModel->rowCount(), 1);
+    s->BtFazendo->click();
+    settle();
+    EXPECT_EQ(s->profileModel->rowCount(), 1);
+}
+
 // The pre-payment is made for an open order of the page: a number typed
 // there that is none (or a concluded order's) is refused before anything is
 // written or printed, never mixed with the order shown.
