@@ -242,6 +242,14 @@ TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
                  .arg(db::quote(customer), db::quote(number + QStringLiteral("-1")), QString::number(n * 10)));
     }
     exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Total) values ('OS-00000009/03','LOJA','0','OUTRO',5)"));
+    // The same customer's order of another company is not this till's.
+    exec(QStringLiteral("insert into os (Numero,Empresa,Tipo,Cliente,Total) values ('OS-00000012/03','FILIAL','0',%1,10)")
+             .arg(db::quote(customer)));
+    exec(QStringLiteral("insert into osdet (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,SitTrib) "
+                        "values ('OS-00000012/03','FILIAL','A','A','UN',1,10,10,'00')"));
+    exec(QStringLiteral("insert into recpag (Empresa,Cliente,Documento,FormaPagamento,ValorReal,ValorPrevisto) "
+                        "values ('FILIAL',%1,'OS-00000012/03-1','DINHEIRO',10,0)")
+             .arg(db::quote(customer)));
     // The second order's invoice 12: its rows go, those of invoices 120 and
     // 1250 of the same customer stay.
     exec(QStringLiteral("update os set NF='12' where Numero='OS-00000002/03'"));
@@ -265,7 +273,8 @@ TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
     EXPECT_EQ(workstationItems().size(), 3) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(value(QStringLiteral("select count(*) from os where CupomFiscal='OK'")), QStringLiteral("3"));
     EXPECT_EQ(rows(QStringLiteral("select Documento from recpag order by Documento")),
-              (QStringList{QStringLiteral("120-1"), QStringLiteral("1250-1")}));
+              (QStringList{QStringLiteral("120-1"), QStringLiteral("1250-1"), QStringLiteral("OS-00000012/03-1")}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from os where Empresa='FILIAL' and CupomFiscal='OK'")), QStringLiteral("0"));
     auto* memo = b->findChild<QPlainTextEdit*>(QStringLiteral("PnMemoBalcao"));
     ASSERT_NE(memo, nullptr);
     const QString due = QStringLiteral(" A Prazo => BOLETO..............            5,00   Data = ");

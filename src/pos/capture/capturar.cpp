@@ -70,6 +70,12 @@ QString completeDocumentNumber(const QString& typed, const QString& kind, const 
 
 namespace {
 
+// Documents are captured only from the till's own company.
+QString tillCompanyCondition(shell::HubContext& hub)
+{
+    return u"Empresa="_s + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
+}
+
 bool workstationHasItems(shell::HubContext& hub)
 {
     db::Query q(&hub.ZivaraLocal);
@@ -498,7 +504,7 @@ void TCapturar::enterNumber(QLineEdit* field)
     db::Query& vx = d.workDataset(u"VendaX"_s);
     const QString kindCondition = serviceOrder ? u"0"_s : (kind_ == u"Pré-Pedido"_s ? u"D"_s : u"3"_s);
     if (!hub.sql().OpenQueryRetrying(vx, hub.ZivaraRede,
-                                     u"select * from "_s + table.toLower() + u" where Empresa="_s + db::quote(company)
+                                     u"select * from "_s + table.toLower() + u" where "_s + tillCompanyCondition(hub)
                                          + u" and Numero="_s + db::quote(number) + u" and Tipo="_s + db::quote(kindCondition),
                                      false)
         || vx.isEmpty()) {
@@ -535,13 +541,13 @@ void TCapturar::filterServiceOrders()
         OrdemServicoNumero->setFocus();
         return;
     }
-    QString filter;
+    QString filter = tillCompanyCondition(hub) + u" and "_s;
     if (!client.isEmpty())
-        filter = u"(cupomfiscal is null or cupomfiscal<>'OK') and Tipo='0' and cliente like '"_s + db::likeEscape(client)
+        filter += u"(cupomfiscal is null or cupomfiscal<>'OK') and Tipo='0' and cliente like '"_s + db::likeEscape(client)
                  + u"%'"_s;
     else
         // A number without a customer selects that order.
-        filter = u"(cupomfiscal is null or cupomfiscal<>'OK') and Tipo='0' and Numero="_s
+        filter += u"(cupomfiscal is null or cupomfiscal<>'OK') and Tipo='0' and Numero="_s
                  + db::quote(completeDocumentNumber(number, data::kind::ServiceOrder, counter_.tillNumber(), QDate::currentDate()));
     for (auto [edit, label, op] : {std::tuple{OrdemServicoInicio, u"a data Início"_s, u" data>="_s},
                                    std::tuple{OrdemServicoFim, u"a data Fim"_s, u" data<="_s}}) {
@@ -1225,8 +1231,7 @@ void captureServiceOrders(CounterContext& counter)
 {
     shell::HubContext& hub = counter.hub();
     if (readList(counter, counter.workDataset(u"VendaX"_s),
-                 u"select * from os where Empresa="_s + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao))
-                     + u" and "_s + data::kindIn({data::MovementKind::OS})
+                 u"select * from os where "_s + tillCompanyCondition(hub) + u" and "_s + data::kindIn({data::MovementKind::OS})
                      + u" and (CupomFiscal='' or CupomFiscal is null) order by recno"_s,
                  u", Não existe Nenhum Ordem de Serviço Pendente de Impressão de Cupom Fiscal para Capturar !!!"_s,
                  ui::clRed)) {
