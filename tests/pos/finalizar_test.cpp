@@ -22,6 +22,7 @@
 #include "platform/db/crashpoint.h"
 #include "shell/dialogs/liberasenha.h"
 #include "realhub.h"
+#include "refusedrows.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
 
@@ -86,6 +87,26 @@ protected:
     {
         QTest::keyClick(w<QLineEdit>(b, "Valor1"), Qt::Key_F2);
         QApplication::processEvents();
+    }
+    // MARIA's payment of `b`: nothing in cash and `toCome` (slot, form,
+    // amount) to come; each release asked is noted in `asked` and answered
+    // with `granted`.
+    static void payMariaLater(TBalcao* b, std::initializer_list<std::tuple<int, const char*, const char*>> toCome,
+                              QStringList& asked, bool granted)
+    {
+        w<QLabel>(b, "NomeCliente")->setText(QStringLiteral("MARIA"));
+        f5(b);
+        PaymentPanel& p = *PaymentPanel::of(*b);
+        p.authorize = [&asked, granted](const QString& caption, const QString&, const QString&, bool, double) {
+            asked << caption;
+            return granted;
+        };
+        p.valor(1)->setText(QStringLiteral("0,00"));
+        for (const auto& [slot, form, amount] : toCome) {
+            p.formaCombo(slot)->setCurrentIndex(p.formaCombo(slot)->findText(QLatin1String(form)));
+            p.valor(slot)->setText(QLatin1String(amount));
+        }
+        pos::internal::storeTypedAmounts(*b);
     }
     // The sale's customer registered and the blank bank account taken, for
     // a payment in instalments.
@@ -334,20 +355,8 @@ TEST_F(PostingSale, TheCreditLimitTakesEverySlotOnCreditTogether)
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         TBalcao* b = sale({QLatin1String(c.code), QLatin1String(c.code)});
         ASSERT_NE(b, nullptr);
-        w<QLabel>(b, "NomeCliente")->setText(QStringLiteral("MARIA"));
-        f5(b);
-        PaymentPanel& p = *PaymentPanel::of(*b);
         QStringList asked;
-        p.authorize = [&](const QString& caption, const QString&, const QString&, bool, double) {
-            asked << caption;
-            return false;
-        };
-        p.valor(1)->setText(QStringLiteral("0,00"));
-        for (const auto& [slot, form, amount] : {std::tuple{2, "PRAZO", c.prazo}, std::tuple{3, "CARTAO", c.cartao}}) {
-            p.formaCombo(slot)->setCurrentIndex(p.formaCombo(slot)->findText(QLatin1String(form)));
-            p.valor(slot)->setText(QLatin1String(amount));
-        }
-        pos::internal::storeTypedAmounts(*b);
+        payMariaLater(b, {{2, "PRAZO", c.prazo}, {3, "CARTAO", c.cartao}}, asked, false);
         ui::MessageBoxScript::clear();
         f2(b);
         if (c.asked) {
@@ -360,6 +369,40 @@ TEST_F(PostingSale, TheCreditLimitTakesEverySlotOnCreditTogether)
             EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
             EXPECT_EQ(rows(QStringLiteral("select Total+0 from venda")), QStringList{QStringLiteral("900")});
         }
+        delete b;
+    }
+}
+
+// Limit 1000 with 900 open: a sale of 800 on credit whose customer or
+// debt the server would not read is stopped naming the table, not taken
+// as within the limit.
+TEST_F(PostingSale, AnUnreadCustomerOrDebtStopsACreditSale)
+{
+    exec(QStringLiteral("insert into cliente (Fantasia,Nome,LimiteCredito,Vencimento) values ('MARIA','MARIA',1000,10)"));
+    exec(QStringLiteral("insert into recpag (Empresa,Cliente,Documento,Tipo,FormaPagamento,ValorPrevisto) "
+                        "values ('LOJA','MARIA','VN-OLD-1','2','PRAZO',900)"));
+    product(QStringLiteral("3"), QStringLiteral("GELADEIRA"), 800);
+    // A limit left from an earlier customer must not stand in either.
+    h().setSetting(QStringLiteral("LimiteCredito"), QStringLiteral("5.000,00"));
+    h().setSetting(QStringLiteral("LimiteDisponivel"), QStringLiteral("5.000,00"));
+    for (const char* table : {"cliente", "recpag"}) {
+        SCOPED_TRACE(table);
+        exec(QStringLiteral("delete from venda"));
+        TBalcao* b = sale({QStringLiteral("3")});
+        ASSERT_NE(b, nullptr);
+        QStringList asked;
+        payMariaLater(b, {{2, "PRAZO", "800,00"}}, asked, true);
+        ui::MessageBoxScript::clear();
+        {
+            const testing_support::UnreadTable unread(h().ZivaraRede.database, QLatin1String(table));
+            f2(b);
+        }
+        ASSERT_FALSE(texts().isEmpty());
+        EXPECT_TRUE(texts().last().startsWith(QStringLiteral("ANA, não foi possível ler a tabela (") + QLatin1String(table)
+                                              + QStringLiteral(") do servidor")))
+            << qPrintable(texts().join(u'\n'));
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(count(QStringLiteral("venda")), QStringLiteral("0"));
         delete b;
     }
 }

@@ -131,24 +131,34 @@ void PermiteForma(shell::HubContext& hub, const QString& forma, const FormRules&
 CustomerCredit creditoCliente(shell::HubContext& hub, const QString& customer)
 {
     CustomerCredit c;
+    // A customer or debt the server would not read stops the payment: a
+    // limit or a debt taken as nothing would let the sale go on credit
+    // without its release.
+    const auto stopUnread = [](const QString& table, const db::Query& q) {
+        ui::ShowMessageBox(shell::CheckUnread(table, q.lastErrorText()), u"Erro"_s, u"ERRO"_s, 0, ui::clRed);
+        ui::quietAbort();
+    };
     db::Query q;
     const QString name = db::quote(customer.trimmed());
-    if (!customer.trimmed().isEmpty()
-        && hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                       u"select LimiteCredito,Vencimento,Fantasia from cliente where Fantasia="_s + name
-                                           + u" or Nome="_s + name + u" order by Fantasia="_s + name + u" desc limit 1"_s,
-                                       false)
-        && !q.isEmpty()) {
+    if (!customer.trimmed().isEmpty()) {
+        if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                         u"select LimiteCredito,Vencimento,Fantasia from cliente where Fantasia="_s + name
+                                             + u" or Nome="_s + name + u" order by Fantasia="_s + name + u" desc limit 1"_s,
+                                         false))
+            stopUnread(u"cliente"_s, q);
+    }
+    if (q.isOpen() && !q.isEmpty()) {
         c.registered = true;
         c.limite = q.field(0).asFloat();
         c.vencimento = int(q.field(1).asInteger());
         double open = 0;
         db::Query owed;
-        if (hub.sql().OpenQueryRetrying(owed, hub.ZivaraRede,
-                                        u"select sum(ValorPrevisto) from recpag where Tipo='2' and Cliente="_s
-                                            + db::quote(q.field(2).asString()),
-                                        false)
-            && !owed.isEmpty())
+        if (!hub.sql().OpenQueryRetrying(owed, hub.ZivaraRede,
+                                         u"select sum(ValorPrevisto) from recpag where Tipo='2' and Cliente="_s
+                                             + db::quote(q.field(2).asString()),
+                                         false))
+            stopUnread(u"recpag"_s, owed);
+        if (!owed.isEmpty())
             open = owed.field(0).asFloat();
         c.disponivel = c.limite - open;
         shell::cfg::setText(hub.settings, shell::cfg::LimiteCredito, internal::money(hub, c.limite));
