@@ -253,6 +253,9 @@ TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
     // The second order's invoice 12: its rows go, those of invoices 120 and
     // 1250 of the same customer stay.
     exec(QStringLiteral("update os set NF='12' where Numero='OS-00000002/03'"));
+    // Their discounts add up on the sale.
+    exec(QStringLiteral("update os set DescontoTotal=10 where Numero='OS-00000001/03'"));
+    exec(QStringLiteral("update os set DescontoTotal=5 where Numero='OS-00000003/03'"));
     for (const char* document : {"12", "12-2", "120-1", "1250-1"})
         exec(QStringLiteral("insert into recpag (Empresa,Cliente,Documento,FormaPagamento,ValorReal,ValorPrevisto) "
                             "values ('LOJA',%1,%2,'BOLETO',0,5)")
@@ -275,6 +278,9 @@ TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
     EXPECT_EQ(rows(QStringLiteral("select Documento from recpag order by Documento")),
               (QStringList{QStringLiteral("120-1"), QStringLiteral("1250-1"), QStringLiteral("OS-00000012/03-1")}));
     EXPECT_EQ(value(QStringLiteral("select count(*) from os where Empresa='FILIAL' and CupomFiscal='OK'")), QStringLiteral("0"));
+    db::Query block(&h().ZivaraLocal);
+    ASSERT_TRUE(block.open(QStringLiteral("select Desconto from cfbalcao")) && !block.isEmpty());
+    EXPECT_DOUBLE_EQ(block.field(0).asFloat(), 15);
     auto* memo = b->findChild<QPlainTextEdit*>(QStringLiteral("PnMemoBalcao"));
     ASSERT_NE(memo, nullptr);
     const QString due = QStringLiteral(" A Prazo => BOLETO..............            5,00   Data = ");

@@ -628,11 +628,13 @@ db::Query& editPaymentBlock(shell::HubContext& hub, CounterContext& d)
     return cf;
 }
 
-// The captured document's discount and note, into the payment block.
-void takeDiscountAndNote(shell::HubContext& hub, CounterContext& d, const db::Query& document)
+// The captured document's discount and note, into the payment block; with
+// `addToHeld` (the sale holds documents captured before, whose discount
+// the cashier cannot change any more) its discount adds to theirs.
+void takeDiscountAndNote(shell::HubContext& hub, CounterContext& d, const db::Query& document, bool addToHeld = false)
 {
     db::Query& cf = editPaymentBlock(hub, d);
-    setF(cf, "DESCONTO", fieldNumber(document, "DESCONTOTOTAL"));
+    setF(cf, "DESCONTO", fieldNumber(document, "DESCONTOTOTAL") + (addToHeld ? fieldNumber(cf, "DESCONTO") : 0.0));
     set(cf, "OBSERVACOES", fieldText(document, "OBSERVACAO"));
     cf.post();
 }
@@ -1052,6 +1054,8 @@ void TCapturar::CapturarOrdemServicoClick()
     const bool fiscalPrinter = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty();
     QStringList ledgerLines;
     bool captured = false;
+    // Orders of this sale captured before keep their discount.
+    const bool heldBefore = serviceOrderMark(counter_) == u"Capturando OS"_s && workstationHasItems(hub);
     bool firstRead = true;
     move(x(), 30000);
     for (; !vx.eof(); vx.next()) {
@@ -1112,7 +1116,7 @@ void TCapturar::CapturarOrdemServicoClick()
         captureValues().DataCapturada = fieldText(vx, "DATA");
         showCustomer(fieldText(vx, "CLIENTE"), fieldText(vx, "VENDEDOR"));
         hub.auditLog().WriteAuditLog(u"CAPTURA OS"_s, u"ORDEM DE SERVIÇO NÚMERO = "_s + number);
-        takeDiscountAndNote(hub, d, vx);
+        takeDiscountAndNote(hub, d, vx, captured || heldBefore);
         if (mode.startsWith(u'C'))
             reopenItems(lineKindIs(LineKind::Cashier));
         for (items.first(); !items.eof(); items.next()) {
