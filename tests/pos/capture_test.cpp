@@ -224,6 +224,24 @@ TEST_F(Capture, CounterNoteOfAnotherCustomerIsRefusedAndOfTheSameOneIsPulled)
     EXPECT_EQ(value(QStringLiteral("select count(*) from transito")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from ittrans")), QStringLiteral("0"));
     EXPECT_EQ(pos::internal::captureValues().NumeroPreVenda, QStringLiteral("OR-00000020/03"));
+
+    // A second note of his while the first one's lines are on the sale is
+    // refused: its discount and payments would replace the first's.
+    exec(QStringLiteral("insert into transito (Numero,Empresa,Origem,Cliente,Vendedor,Total,Desconto) "
+                        "values ('OR-00000021/03','LOJA','B','JOAO','PEDRO',10,2)"));
+    exec(QStringLiteral("insert into ittrans (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,SitTrib) "
+                        "values ('OR-00000021/03','LOJA','A','A','UN',1,10,10,'00')"));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    whileCapturing(b, w<QPushButton>(b, "CapturarBalcao"), [&](TCapturar* w) {
+        typeEnter(w->BalcaoNumero, QStringLiteral("21"));
+        if (w->isVisible())
+            QTest::keyClick(w->BalcaoNumero, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(texts().last().startsWith(u8("ANA, não é possivel capturar a Nota de Balcão Número: OR-00000021/03 pois")))
+        << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(workstationItems(), QStringList{QStringLiteral("A|3|PARAFUSO 3/4")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ittrans")), QStringLiteral("1"));
 }
 
 TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)

@@ -709,6 +709,19 @@ void TCapturar::CapturarBalcaoSigaClick()
         return;
     }
     const QString number = fieldText(tr, "NUMERO");
+    // A note's discount and payments fill the sale's payment block: a
+    // second note would replace those of the one already on the sale.
+    const QString held = captureValues().NumeroPreVenda;
+    db::Query heldLines(&hub.ZivaraLocal);
+    if (!held.isEmpty() && held != number
+        && (!heldLines.open(u"select recno from itbalcao where Numero="_s + db::quote(held) + u" limit 1"_s)
+            || !heldLines.isEmpty())) {
+        ui::ShowMessageBox(nick(hub, u", não é possivel capturar a Nota de Balcão Número: "_s + number
+                                         + u" pois a venda em seu caixa já tem os itens da Nota de Balcão Número: "_s + held
+                                         + u". Conclua primeiro esta venda e então volte a capturar o Balcão."_s),
+                           u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
+        return;
+    }
     const QString recno = fieldText(tr, "RECNO");
     db::Query items(&hub.ZivaraRede);
     if (!hub.sql().OpenQueryRetrying(items, hub.ZivaraRede, u"select * from ittrans where Numero="_s + db::quote(number), false))
