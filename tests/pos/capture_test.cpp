@@ -244,6 +244,32 @@ TEST_F(Capture, CounterNoteOfAnotherCustomerIsRefusedAndOfTheSameOneIsPulled)
     EXPECT_EQ(value(QStringLiteral("select count(*) from ittrans")), QStringLiteral("1"));
 }
 
+// A line the sale does not take (its stock short) stays on the note, the
+// note's total then its own, and the cashier is told which.
+TEST_F(Capture, ACounterNotesLineTheSaleRefusesStaysOnTheNote)
+{
+    product(QStringLiteral("A"), 10);
+    product(QStringLiteral("B"), 1);
+    exec(QStringLiteral("insert into transito (Numero,Empresa,Origem,Cliente,Vendedor,Total,Desconto) "
+                        "values ('OR-00000030/03','LOJA','B','JOAO','PEDRO',80,4)"));
+    for (const char* line : {"'A','A','UN',3,10,30", "'B','BROCA','UN',5,10,50"})
+        exec(QStringLiteral("insert into ittrans (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,SitTrib) "
+                            "values ('OR-00000030/03','LOJA',%1,'00')")
+                 .arg(QLatin1String(line)));
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    whileCapturing(b, w<QPushButton>(b, "CapturarBalcao"), [&](TCapturar* w) { typeEnter(w->BalcaoNumero, QStringLiteral("30")); });
+    EXPECT_EQ(workstationItems(), QStringList{QStringLiteral("A|3|A")});
+    EXPECT_EQ(rows(QStringLiteral("select concat(Numero,'|',Cliente,'|',round(Total),'|',round(Desconto)) from transito")),
+              QStringList{QStringLiteral("OR-00000030/03|JOAO|50|0")});
+    EXPECT_EQ(rows(QStringLiteral("select concat(Numero,'|',Codigo,'|',round(Qtde)) from ittrans")),
+              QStringList{QStringLiteral("OR-00000030/03|B|5")});
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_EQ(texts().last(), u8("ANA, os itens [BROCA] da Nota de Balcão Número: OR-00000030/03 não foram lançados na "
+                                 "Venda e ficaram na Nota de Balcão para serem capturados de novo !!!"));
+}
+
 TEST_F(Capture, ServiceOrdersOfOneCustomerGatherInOneSaleWithAllTheirLedgerRows)
 {
     product(QStringLiteral("A"), 10);

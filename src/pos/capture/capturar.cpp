@@ -10,6 +10,7 @@
 #include "data/ledger.h"
 #include "data/posting.h"
 #include "data/record.h"
+#include "data/rowvalues.h"
 #include "pos/common/cancelamentovenda.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -690,6 +691,31 @@ bool takeCounterNote(shell::HubContext& hub, const QString& recno, const QString
         number);
 }
 
+// The lines of a counter note the sale did not take go back to the note,
+// under its number, to be captured again: its total theirs, its discount
+// left on the sale that took it.
+bool giveBackCounterNoteLines(shell::HubContext& hub, const db::Query& note, const std::vector<data::RowValues>& lines)
+{
+    data::RowValues header = data::rowValues(note);
+    header.remove(u"RECNO"_s);
+    double total = 0;
+    std::vector<data::RowValues> rows;
+    for (data::RowValues line : lines) {
+        total += line.value(u"TOTAL"_s).toDouble();
+        line.remove(u"RECNO"_s);
+        rows.push_back(std::move(line));
+    }
+    header.insert(u"TOTAL"_s, total);
+    header.insert(u"DESCONTO"_s, 0);
+    return data::run(
+        data::moduleOf(hub), u"Capturar Balcão"_s,
+        [&](db::WriteStatements& w) {
+            if (w.insertRows(u"transito"_s, {header}))
+                w.insertRows(u"ittrans"_s, rows);
+        },
+        fieldText(note, "NUMERO"));
+}
+
 } // namespace
 
 void TCapturar::CapturarBalcaoSigaClick()
@@ -757,16 +783,20 @@ void TCapturar::CapturarBalcaoSigaClick()
 
     const bool negativeStock = shell::cfg::isOn(hub, shell::cfg::networkOption::EstoqueNegativo);
     const QString company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
+    std::vector<data::RowValues> left;  // the note's lines the sale did not take
+    QStringList leftNames;
     for (items.first(); items.isOpen() && !items.eof(); items.next()) {
         const QString code = fieldText(items, "CODIGO");
         if (!negativeStock) {
             const ProductCheck p = product(hub, code, company);
             if (p.found && p.balance < fieldNumber(items, "QTDE")) {
                 stockRefused(fieldText(items, "DESCRICAO"), fieldText(items, "NUMERO"), u"CAPTURA BALCÃO"_s);
+                left.push_back(data::rowValues(items));
+                leftNames << fieldText(items, "DESCRICAO");
                 continue;
             }
         }
-        postItem([&](db::Query& it) {
+        const bool posted = postItem([&](db::Query& it) {
             set(it, "CODIGO", code);
             set(it, "CODIGOFORNECEDOR", fieldText(items, "CODIGOFORNECEDOR"));
             set(it, "DESCRICAO", fieldText(items, "DESCRICAO").remove(u'"'));
@@ -789,7 +819,19 @@ void TCapturar::CapturarBalcaoSigaClick()
             set(it, "IMPRIMIU", lineCode(LinePrint::New));
             setF(it, "TOTAL", fieldNumber(items, "TOTAL"));
         });
+        if (!posted) {
+            left.push_back(data::rowValues(items));
+            leftNames << fieldText(items, "DESCRICAO");
+        }
         pauseForPrinter(1000);
+    }
+    if (!left.empty()) {
+        const bool kept = giveBackCounterNoteLines(hub, tr, left);
+        ui::ShowMessageBox(nick(hub, u", os itens ["_s + leftNames.join(u", "_s) + u"] da Nota de Balcão Número: "_s + number
+                                         + (kept ? u" não foram lançados na Venda e ficaram na Nota de Balcão para serem capturados de novo !!!"_s
+                                                 : u" não foram lançados na Venda e não puderam voltar à Nota de Balcão: "_s
+                                                       + data::moduleOf(hub).lastWriteError + u" !!!"_s)),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     }
 
     if (pafMode(hub) && !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty()) {
