@@ -680,6 +680,36 @@ TEST_F(Payment, TheChangeSlipKeepsItsBytes)
               golden.readAll());
 }
 
+// A card at a negative fee raises its amount once: previews before the
+// payment leave the typed 100,00 as it is, the payment raises it to 110,00.
+TEST_F(Payment, PreviewsOfACardAtANegativeFeeRaiseItsAmountOnce)
+{
+    exec(QStringLiteral("update formapag set Administracao=-10 where Descricao='CARTAO'"));
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("TV"), 100);
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    f5(b);
+    w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("CARTAO")));
+    w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("0,00"));
+    w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("100,00"));
+    const auto due = [] {
+        db::Query q(&h().Tmp);
+        return q.open(QStringLiteral("select round(sum(ValorPrevisto),2) from pagartmp where FormaPagamento='CARTAO'"))
+                   ? q.field(0).asFloat()
+                   : -1.0;
+    };
+    for (int preview = 1; preview <= 2; ++preview) {
+        SCOPED_TRACE(preview);
+        pos::internal::PagarAVistaClick(*b, true);
+        EXPECT_EQ(w<QLineEdit>(b, "Valor2")->text(), QStringLiteral("100,00"));
+        EXPECT_DOUBLE_EQ(due(), 110);
+    }
+    pos::internal::PagarAVistaClick(*b);
+    EXPECT_EQ(w<QLineEdit>(b, "Valor2")->text(), QStringLiteral("110,00"));
+    EXPECT_DOUBLE_EQ(due(), 110);
+    exec(QStringLiteral("update formapag set Administracao=0 where Descricao='CARTAO'"));
+}
+
 TEST_F(Payment, ADueDateBeyondTheFormsDaysStopsTheTable)
 {
     item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("TV"), 500);

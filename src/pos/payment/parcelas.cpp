@@ -311,7 +311,9 @@ void PagarAVistaClick(CounterContext& b, bool preview)
         ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + plan.error, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         ui::quietAbort();
     }
-    if (plan.pagamento2) {
+    // A preview shows the raised amount in its table alone: stored, the
+    // next preview or the payment would raise it again.
+    if (plan.pagamento2 && !preview) {
         cf.edit();
         cf.fieldByName(u"Pagamento2"_s).setAsFloat(*plan.pagamento2);
         cf.post();
