@@ -10,7 +10,6 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "reports/finance/financeforms.h"
-#include "reports/finance/financereports.h"
 #include "reports/centre/genericoutput.h"
 #include "reports/centre/menurelatorio.h"
 #include "reports/centre/output.h"
@@ -370,10 +369,10 @@ std::vector<ComTotal> ComissaoTab::writeTables(const std::vector<ComRow>& rows, 
     // name would fall back on the shared table and its rows of another run.
     const QString analitic = run.create(u"analitic"_s);
     if (analitic.isEmpty())
-        finrep::stopUnwritten(u"analitic"_s);
+        shell::StopReport(shell::TableUnwritten(u"analitic"_s));
     const QString totanali = run.create(u"totanali"_s);
     if (totanali.isEmpty())
-        finrep::stopUnwritten(u"totanali"_s);
+        shell::StopReport(shell::TableUnwritten(u"totanali"_s));
     QStringList values;
     for (const ComRow& r : rows)
         values << u"("_s + db::quote(r.codigo) + u","_s + db::quote(r.vendedor) + u","_s + db::quote(r.documento)
@@ -384,7 +383,7 @@ std::vector<ComTotal> ComissaoTab::writeTables(const std::vector<ComRow>& rows, 
                       + comNumber(r.corrigido) + u","_s + comNumber(r.servicos) + u","_s + comNumber(r.comissaoServico)
                       + u","_s + comNumber(r.apagarServico) + u","_s + comNumber(r.totalPagar) + u")"_s;
     if (!values.isEmpty())
-        finrep::writeOrStop(hub_, u"analitic"_s,
+        hub_.sql().ExecOrStop(u"analitic"_s,
                             u"insert into "_s + analitic
                                 + u" (Codigo,Vendedor,Documento,Referente,DataVencimento,Apagar,Pago,Comissao,Cliente,"
                                   u"Desconto,NotaFiscal,CupomFiscal,Placa,Corrigido,Servicos,ComissaoServico,"
@@ -398,7 +397,7 @@ std::vector<ComTotal> ComissaoTab::writeTables(const std::vector<ComRow>& rows, 
     // "ANA"): the totals of one person under two spellings are summed into
     // the first, as the report's groups take the rows of both.
     if (!values.isEmpty())
-        finrep::writeOrStop(hub_, u"totanali"_s,
+        hub_.sql().ExecOrStop(u"totanali"_s,
                             u"insert into "_s + totanali + u" (Vendedor,Apagar,Vendas,Desconto) values "_s
                                 + values.join(u","_s)
                                 + u" on duplicate key update Apagar=Apagar+values(Apagar),Vendas=Vendas+values(Vendas),"
@@ -1093,7 +1092,7 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         }
     } dropPayments{hub_, run};
     if (S.isEmpty())
-        finrep::stopUnwritten(u"compag"_s);
+        shell::StopReport(shell::TableUnwritten(u"compag"_s));
     const std::pair<const char*, const char*> tables[] = {{"venda", "vendadet"}, {"oshst", "osdethst"},
                                                           {"movihst", "dethst"}, {"os", "osdet"},
                                                           {"producao", "produtos"}, {"prodhst", "prodthst"}};
@@ -1119,8 +1118,7 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
         centre_.setSteps(++step, 14);
         for (const QString& by : {u"numero"_s, u"nf"_s})
             for (const QString& number : paymentNumberColumns())
-                finrep::writeOrStop(
-                    hub_, u"compag"_s,
+                hub_.sql().ExecOrStop(u"compag"_s,
                     u"update "_s + S + u" s inner join "_s + T + u" t on s."_s + number + u"=t."_s + by
                     + u" and s.Empresa=t.empresa and s.Pagador=coalesce(t.cliente,'')"_s
                     + u" set s.Anexado=1,s.Origem="_s + db::quote(T)
@@ -1129,7 +1127,7 @@ void ComissaoTab::RelGerarComissaoFinanceiro()
                       u"s.Cupom=coalesce(t.CupomFiscal,'') where s.Anexado=0 and s."_s
                     + number + u"<>'' and t."_s + by + u"<>''"_s + period(u"t.Data"_s));
     }
-    finrep::writeOrStop(hub_, u"compag"_s, u"delete from "_s + S + u" where Anexado=0"_s);
+    hub_.sql().ExecOrStop(u"compag"_s, u"delete from "_s + S + u" where Anexado=0"_s);
     std::vector<ComRow> rows;
     db::Query q(&hub_.ZivaraRede);
     auto rowOf = [&q]() {

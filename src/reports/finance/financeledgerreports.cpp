@@ -42,14 +42,6 @@ QString editText(FinanceTab& tab, const QString& name)
     return {};
 }
 
-void stopUnwritten(const QString& table) { shell::StopReport(shell::TableUnwritten(table)); }
-
-void writeOrStop(shell::HubContext& hub, const QString& table, const QString& sql)
-{
-    if (!hub.sql().ExecNetworkSql(sql))
-        stopUnwritten(table);
-}
-
 void insertRows(shell::HubContext& hub, const QString& table, const QString& columns, const QStringList& rows)
 {
     if (!rows.isEmpty() && !table.isEmpty())

@@ -205,11 +205,6 @@ QString sqlNumber(double v);
 // The text of an edit of the tab (its display text for the masked ones).
 QString editText(FinanceTab& tab, const QString& name);
 void closeDatasets(TRelArquivos& data, const QStringList& names);
-// Runs `sql` on the network database; a statement the server refuses tells
-// the user which table could not be written and ends the run, as a refused
-// read does (stopUnwritten, for a table that could not be made).
-void writeOrStop(shell::HubContext& hub, const QString& table, const QString& sql);
-[[noreturn]] void stopUnwritten(const QString& table);
 // Inserts rows "(..)" into a run table in one statement.
 void insertRows(shell::HubContext& hub, const QString& table, const QString& columns, const QStringList& rows);
 // Lays out a generic layout with the filter caption and previews it.

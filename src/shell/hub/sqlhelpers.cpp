@@ -279,6 +279,12 @@ void SqlHelpers::OpenOrStop(db::Query& query, db::Connection& connection, const 
     StopReport(TableUnread(table, query.lastErrorText()));
 }
 
+void SqlHelpers::ExecOrStop(const QString& table, const QString& sql)
+{
+    if (!ExecNetworkSql(sql))
+        StopReport(TableUnwritten(table));
+}
+
 void StopReport(const QString& told)
 {
     while (QApplication::overrideCursor())

@@ -36,6 +36,10 @@ public:
     // and ends the run (a quiet abort). A report, a balance or a file made
     // without those rows would state wrong money as if it had succeeded.
     void OpenOrStop(db::Query& query, db::Connection& connection, const QString& table, const QString& sql);
+    // Runs `sql` on the network database; a statement the server refuses
+    // tells the user which table could not be written and ends the run, as
+    // a refused read does.
+    void ExecOrStop(const QString& table, const QString& sql);
     bool ExecNetworkSql(const QString& sql);
     bool ExecNetworkSqlQuietly(const QString& sql);
     bool ExecLocalSql(const QString& sql);
