@@ -520,8 +520,6 @@ LinesByDocument saleLines(shell::HubContext& hub, Cells& cells, const QString& d
                          u"where e.Codigo=d.Codigo and e.Empresa=d.Empresa limit 1) as TipoDoProduto from "_s
                              + lineTable + u" d where (d.Numero,d.Empresa) in ("_s + documents + u") and "_s
                              + data::linesMovingStock(u"d.Tipo") + u" order by d.Recno"_s);
-    if (!r.q.isOpen())
-        return byDocument;
     const QByteArray service = u"Serviço"_s.toUtf8();
     // A document's lines follow one another: the one before is found again
     // without its key.

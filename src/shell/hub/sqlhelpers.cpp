@@ -107,12 +107,20 @@ QString TableNameFromSql(const QString& sql)
     return (blank < 0 ? rest : rest.left(blank)).trimmed();
 }
 
-QString TableUnread(const QString& table, const QString& error, bool sentenceStart)
+namespace {
+// "não foi possível <verb> a tabela (t) do servidor", with the server's answer.
+QString tableRefused(const char* verb, const QString& table, const QString& error, bool sentenceStart)
 {
     const QString answer = error.trimmed();
-    return (sentenceStart ? QStringLiteral("Não") : QStringLiteral("não"))
-           + QStringLiteral(" foi possível ler a tabela (") + table + QStringLiteral(") do servidor")
+    return (sentenceStart ? QStringLiteral("Não") : QStringLiteral("não")) + QStringLiteral(" foi possível ")
+           + QLatin1String(verb) + QStringLiteral(" a tabela (") + table + QStringLiteral(") do servidor")
            + (answer.isEmpty() ? QString() : QStringLiteral(": ") + answer);
+}
+} // namespace
+
+QString TableUnread(const QString& table, const QString& error, bool sentenceStart)
+{
+    return tableRefused("ler", table, error, sentenceStart);
 }
 
 QString CheckUnread(const QString& table, const QString& error)
@@ -145,10 +153,7 @@ QString SqlHelpers::NameTakenRefusal(db::Connection& connection, const QString& 
 
 QString TableUnwritten(const QString& table, const QString& error, bool sentenceStart)
 {
-    const QString answer = error.trimmed();
-    return (sentenceStart ? QStringLiteral("Não") : QStringLiteral("não"))
-           + QStringLiteral(" foi possível gravar a tabela (") + table + QStringLiteral(") do servidor")
-           + (answer.isEmpty() ? QString() : QStringLiteral(": ") + answer);
+    return tableRefused("gravar", table, error, sentenceStart);
 }
 
 QString ReplaceQuotes(const QString& sql)
