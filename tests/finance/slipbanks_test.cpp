@@ -351,8 +351,11 @@ TEST(SlipBankFiles, Cnab400FilesPassTheirTables)
     EXPECT_EQ(febraban::checkCnab400(l409, u"409"_s), QStringList());
     EXPECT_EQ(at(l409[0], 31, 36), u"001234"_s);
     EXPECT_EQ(at(l409[0], 95, 100), u"021226"_s);  // the title's processing date
-    EXPECT_EQ(at(l409[1], 22, 27), u"123400"_s);
-    EXPECT_EQ(at(l409[1], 63, 73), u"12300000000"_s);
+    // The detail's account is the header's, its nosso número the one the
+    // slip's code carries (before its digit): numbers with zeros on the left.
+    EXPECT_EQ(at(l409[1], 22, 27), at(l409[0], 31, 36));
+    EXPECT_EQ(at(l409[1], 63, 73), u"00000000123"_s);
+    EXPECT_EQ(at(l409[1], 63, 73) + uni.CalcularDigitoNossoNumero(), bankRules(u"409"_s)->GetCampoLivreCodigoBarra(uni)->right(12));
     EXPECT_EQ(at(l409[1], 74, 103), u"  NAO RECEBER APOS  O VENCIMENTO"_s.right(30));
     EXPECT_EQ(at(l409[1], 148, 149), u"99"_s);
     EXPECT_EQ(at(l409[2], 392, 394), u"000"_s);

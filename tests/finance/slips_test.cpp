@@ -474,6 +474,19 @@ TEST(SlipFiles, ARecordThatWouldNotKeepItsWidthStopsTheRemittance)
         {u"001"_s, TLayoutArquivo::laCNAB240, [](TRLBTitulo& t) { t.Cedente.CodigoCedente = u"1234"_s; }, u"Código do Cedente"_s},
         {u"001"_s, TLayoutArquivo::laCNAB240, [](TRLBTitulo& t) { t.Cedente.ContaBancaria.Convenio = u"123456"_s; }, u"Convênio"_s},
         {u"237"_s, TLayoutArquivo::laCNAB400, [](TRLBTitulo& t) { t.ValorMulta = 100; }, u"Multa"_s},
+        // A count of days or a number wider than its field is refused,
+        // never sent cut (120 days as 20 or 12, 123456 as 23456).
+        {u"001"_s, TLayoutArquivo::laCNAB240, [](TRLBTitulo& t) { t.DataProtesto = t.DataVencimento.addDays(120); },
+         u"Dias para Protesto"_s},
+        {u"001"_s, TLayoutArquivo::laCNAB240, [](TRLBTitulo& t) { t.DataBaixa = t.DataVencimento.addDays(1000); },
+         u"Dias para Baixa"_s},
+        {u"104"_s, TLayoutArquivo::laCNAB240, [](TRLBTitulo& t) { t.DataProtesto = t.DataVencimento.addDays(120); },
+         u"Dias para Protesto"_s},
+        {u"275"_s, TLayoutArquivo::laCNAB400, [](TRLBTitulo& t) { t.DataProtesto = t.DataVencimento.addDays(120); },
+         u"Dias para Protesto"_s},
+        {u"453"_s, TLayoutArquivo::laCNAB240, [](TRLBTitulo& t) { t.ZivaraDiasProtesto = u"120"_s; }, u"Dias para Protesto"_s},
+        {u"453"_s, TLayoutArquivo::laCNAB240, [](TRLBTitulo& t) { t.NossoNumero = u"123456"_s; }, u"Nosso Número"_s},
+        {u"409"_s, TLayoutArquivo::laCNAB400, [](TRLBTitulo& t) { t.NossoNumero = u"123456789012"_s; }, u"Nosso Número"_s},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {

@@ -91,8 +91,8 @@ QStringList caixaCnab240(const TRLBRemessa& r)
                      .lit(discount ? ddmmyyyy(t.DataDesconto) : u"00000000"_s)
                      .money(discount ? t.ValorDesconto : 0, 15, u"Desconto"_s).money(t.ValorIOF, 15, u"IOF"_s)
                      .money(t.ValorAbatimento, 15, u"Abatimento"_s).a(t.SeuNumero, 25).lit(protest ? u"1"_s : u"3"_s)
-                     .n(protest ? QString::number(*protest) : QString(), 2).lit(writeOff ? u"1"_s : u"2"_s)
-                     .n(writeOff ? QString::number(*writeOff) : QString(), 3).lit(u"09"_s).blank(11)
+                     .n(protest ? QString::number(*protest) : QString(), 2, u"Dias para Protesto"_s).lit(writeOff ? u"1"_s : u"2"_s)
+                     .n(writeOff ? QString::number(*writeOff) : QString(), 3, u"Dias para Baixa"_s).lit(u"09"_s).blank(11)
                      .done(u"Segmento P"_s);
         const TrlPessoa& s = t.Sacado;
         lines << RecordBuilder(&t, 240)

@@ -32,7 +32,8 @@ QString realInscricao(const TrlPessoa& p, const TRLBTitulo& t, const QString& fi
 }
 
 // Days from due date to protest (either way): fewer than four, or no
-// protest date, give "00"; else the count left-aligned in two.
+// protest date, give "00"; else the count left-aligned in two (a wider
+// count is kept whole, for the record to refuse).
 QString realProtestDays(const TRLBTitulo& t)
 {
     if (!t.DataProtesto.isValid() || !t.DataVencimento.isValid())
@@ -40,7 +41,7 @@ QString realProtestDays(const TRLBTitulo& t)
     const qint64 days = qAbs(t.DataVencimento.daysTo(t.DataProtesto));
     if (days < 4)
         return u"00"_s;
-    return QString::number(days).left(2).leftJustified(2, u' ');
+    return QString::number(days).leftJustified(2, u' ');
 }
 
 QString realKindCode(TEspecieDocumento kind)
@@ -126,7 +127,7 @@ std::optional<bool> RealRules::GerarRemessa(TRLBRemessa& r, QStringList& lines) 
                      .lit(seuNumero(t)).lit(ddmmyy(t.DataVencimento)).money(t.ValorDocumento, 13, u"Valor do Documento"_s)
                      .n(a.Banco.Codigo(), 3).zeros(5).lit(realKindCode(t.EspecieDocumento))
                      .lit(t.AceiteDocumento == TAceiteDocumento::adSim ? u"A"_s : u"N"_s).lit(ddmmyy(t.DataDocumento))
-                     .lit(realProtestDays(t)).blank(2).lit(u"0"_s).money(t.ValorMoraJuros, 12, u"Juros de Mora"_s)
+                     .raw(realProtestDays(t), 2, u"Dias para Protesto"_s).blank(2).lit(u"0"_s).money(t.ValorMoraJuros, 12, u"Juros de Mora"_s)
                      .lit(t.DataDesconto.isValid() ? ddmmyy(t.DataDesconto) : u"999999"_s)
                      .money(t.ValorDesconto, 13, u"Desconto"_s).money(t.ValorIOF, 13, u"IOF"_s)
                      .money(t.ValorAbatimento, 13, u"Abatimento"_s).lit(inscricao2(s.TipoInscricao))

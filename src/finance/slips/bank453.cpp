@@ -24,14 +24,14 @@ QStringList ruralRemessa(const TRLBRemessa& r)
     for (const TRLBTitulo& t : r.Titulos) {
         const TrlPessoa& s = t.Sacado;
         RecordBuilder d(&t, 400);
-        d.lit(u"1"_s).blank(16).n(t.ZivaraSacador, 14).n(t.ZivaraDiasProtesto, 2).lit(u"002"_s).blank(26).lit(u"00"_s);
+        d.lit(u"1"_s).blank(16).n(t.ZivaraSacador, 14).n(t.ZivaraDiasProtesto, 2, u"Dias para Protesto"_s).lit(u"002"_s).blank(26).lit(u"00"_s);
         // The record has room for a wallet of two characters at most.
         if (t.Carteira.trimmed().size() > 2)
             d.raw(t.Carteira.trimmed(), 2, u"Carteira"_s);
         const QString amount = t.ValorDocumentoZivara.trimmed();
         if (amount.size() > 13 || digitsOf(amount) != amount)
             d.raw(amount, 13, u"Valor do Documento"_s);
-        d.n(t.NossoNumero, 5).n(t.Cedente.DigitoCodigoCedente, 1).zeros(10).blank(2).lit(u"00"_s).zeros(14).blank(9)
+        d.n(t.NossoNumero, 5, u"Nosso Número"_s).n(t.Cedente.DigitoCodigoCedente, 1).zeros(10).blank(2).lit(u"00"_s).zeros(14).blank(9)
             .lit(u"101"_s).a(t.SeuNumero, 10).lit(ddmmyy(t.DataVencimento)).n(amount, 13).lit(u"0000000 01A"_s)
             .lit(ddmmyy(t.DataDocumento)).lit(u"0000"_s).money(t.ValorMoraJuros, 13, u"Juros de Mora"_s)
             .lit(u"000000"_s).zeros(39).lit(inscricao2(s.TipoInscricao)).n(s.NumeroCPFCGC, 14).a(s.Nome, 40)

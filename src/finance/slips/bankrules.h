@@ -57,6 +57,10 @@ SlipError invalidRemittanceOccurrence(const TRLBTitulo& title);
 // A bank file's record must be exactly `width` wide; else the remittance
 // stops naming the title and the field that overflowed.
 void checkRecord(const QString& record, int width, const TRLBTitulo* title, const QString& what);
+// "O campo <field> do título (Nosso Número: …, Documento: …) não cabe em
+// <width> posições [<value>]": a value the bank's field would lose digits
+// of, refused by the remittance and by the slip alike.
+QString fieldTooWide(const QString& field, const TRLBTitulo* title, int width, const QString& value);
 // Builds a fixed-width record field by field, checking each field's width.
 class RecordBuilder {
 public:
@@ -66,6 +70,9 @@ public:
     // value: an agreement, an assignor code).
     RecordBuilder& raw(const QString& text, int width, const QString& field);
     RecordBuilder& n(const QString& text, int width) { text_ += fmtN(text, width); return *this; }
+    // A number (a count of days, a nosso número) right-aligned with zeros
+    // whose digits must all fit: a wider one is refused, never cut.
+    RecordBuilder& n(const QString& text, int width, const QString& field);
     RecordBuilder& a(const QString& text, int width) { text_ += fmtA(text, width); return *this; }
     RecordBuilder& blank(int width) { text_ += QString(width, QLatin1Char(' ')); return *this; }
     RecordBuilder& zeros(int width) { text_ += QString(width, QLatin1Char('0')); return *this; }

@@ -147,37 +147,58 @@ SlipError invalidRemittanceOccurrence(const TRLBTitulo& t)
     return SlipError(u"Ocorrência inválida em remessa - Nosso número: %1 / Seu número: %2"_s.arg(t.NossoNumero, t.SeuNumero));
 }
 
+namespace {
+
+// " do título (Nosso Número: …, Documento: …)", or nothing for a record
+// that is the file's own.
+QString ofTitle(const TRLBTitulo* title)
+{
+    return title ? u" do título (Nosso Número: %1, Documento: %2)"_s.arg(title->NossoNumero, title->NumeroDocumento) : QString();
+}
+
+} // namespace
+
 void checkRecord(const QString& record, int width, const TRLBTitulo* title, const QString& what)
 {
     if (record.size() == width)
         return;
-    const QString whose = title ? u"do título (Nosso Número: %1, Documento: %2)"_s.arg(title->NossoNumero, title->NumeroDocumento)
-                                : u"do arquivo"_s;
+    const QString whose = title ? ofTitle(title).mid(1) : u"do arquivo"_s;
     throw SlipError(u"O registro %1 %2 ficou com %3 posições em vez de %4 (%5); o arquivo remessa não foi gerado"_s.arg(
         what, whose, QString::number(record.size()), QString::number(width), what));
 }
 
 RecordBuilder& RecordBuilder::raw(const QString& text, int width, const QString& field)
 {
-    if (text.size() != width) {
-        const QString whose = title_ ? u" do título (Nosso Número: %1, Documento: %2)"_s.arg(title_->NossoNumero, title_->NumeroDocumento)
-                                     : QString();
+    if (text.size() != width)
         throw SlipError(u"O campo %1%2 deve ter %3 posições e tem %4 [%5]; o arquivo remessa não foi gerado"_s.arg(
-            field, whose, QString::number(width), QString::number(text.size()), text));
-    }
+            field, ofTitle(title_), QString::number(width), QString::number(text.size()), text));
     text_ += text;
     return *this;
+}
+
+QString fieldTooWide(const QString& field, const TRLBTitulo* title, int width, const QString& value)
+{
+    return u"O campo %1%2 não cabe em %3 posições [%4]"_s.arg(field, ofTitle(title), QString::number(width), value);
+}
+
+RecordBuilder& RecordBuilder::n(const QString& text, int width, const QString& field)
+{
+    // Zeros on the left carry nothing: only the digits after them count.
+    const QString value = text.trimmed();
+    qsizetype lead = 0;
+    while (lead < value.size() - 1 && value.at(lead) == u'0')
+        ++lead;
+    if (value.size() - lead > width)
+        throw SlipError(fieldTooWide(field, title_, width, value) + u"; o arquivo remessa não foi gerado"_s);
+    return n(value, width);
 }
 
 RecordBuilder& RecordBuilder::money(double value, int width, const QString& field)
 {
     const QString digits = cents(value, 1);
-    if (digits.size() > width || value < 0) {
-        const QString whose = title_ ? u" do título (Nosso Número: %1, Documento: %2)"_s.arg(title_->NossoNumero, title_->NumeroDocumento)
-                                     : QString();
+    if (digits.size() > width || value < 0)
         throw SlipError(u"O valor de %1%2 não cabe em %3 posições; o arquivo remessa não foi gerado"_s.arg(
-            field, whose, QString::number(width)));
-    }
+            field, ofTitle(title_), QString::number(width)));
     text_ += digits.rightJustified(width, QLatin1Char('0'));
     return *this;
 }
