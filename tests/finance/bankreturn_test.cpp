@@ -282,9 +282,8 @@ TEST_F(BankReturnTest, BradescoReadsTheCnabFile)
 TEST_F(BankReturnTest, ABanksOwnReturnSettlesItsTitlesOnceThroughTheBanksRules)
 {
     EXPECT_EQ(returnBanks(), (QStringList{u"001 - BANCO DO BRASIL"_s, u"104 - Caixa Econ. Federal"_s, u"237 - BRADESCO"_s,
-                                          u"275 - Banco Real S.A."_s, u"341 - Banco Itaú S.A."_s,
-                                          u"356 - Banco Real ABN AMRO"_s, u"409 - UNIBANCO"_s, u"453 - BANCO RURAL"_s}))
-        << "bank 399 reads no return";
+                                          u"341 - Banco Itaú S.A."_s, u"409 - UNIBANCO"_s, u"453 - BANCO RURAL"_s}))
+        << "bank 399 reads no return; 275 and 356 read no title's occurrence, so none could be settled";
     // The remittance's account, and a title of the same number on another.
     bbAccount();
     for (int i = 1; i <= 3; ++i)
@@ -331,6 +330,19 @@ TEST_F(BankReturnTest, ABanksOwnReturnSettlesItsTitlesOnceThroughTheBanksRules)
     const ReturnRun brasil = BankReturn(hub()).writeOffFile(u"Brasil"_s, paid, pickedFor(u"BB LOJA"_s));
     EXPECT_TRUE(brasil.unread.contains(u"é um retorno CNAB 400 do banco 001: escolha [001 - BANCO DO BRASIL] em Banco"_s))
         << qPrintable(brasil.unread);
+    // Banco Real's return, whose reader tells no title's occurrence, is
+    // named as a file the write-off does not read, never offered.
+    QString realHead(400, u' '), realPaid(400, u' ');
+    bankreturns::put(realHead, 1, u"02RETORNO01COBRANCA"_s);
+    bankreturns::put(realHead, 77, u"275BANCO REAL"_s);
+    bankreturns::put(realHead, 395, u"000001"_s);
+    bankreturns::put(realPaid, 1, u"1"_s);
+    bankreturns::put(realPaid, 109, u"06"_s);
+    bankreturns::put(realPaid, 395, u"000002"_s);
+    const ReturnRun real = BankReturn(hub()).writeOffFile(u"Brasil"_s, writeFile(dir, u"real.ret"_s, {realHead, realPaid}),
+                                                         pickedFor(u"BB LOJA"_s));
+    EXPECT_TRUE(real.unread.contains(u"é um retorno CNAB 400 do banco 275, que o programa não lê: nada foi baixado"_s))
+        << qPrintable(real.unread);
     EXPECT_EQ(ledger(), before);
 }
 

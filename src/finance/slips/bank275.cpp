@@ -70,6 +70,8 @@ public:
     std::optional<QString> CalcularDigitoNossoNumero(const TRLBTitulo& t) const override { return realDigit(t); }
     std::optional<bool> GerarRemessa(TRLBRemessa& r, QStringList& lines) const override;
     std::optional<bool> LerRetorno(TRLBRemessa& r, const QStringList& lines) const override;
+    // The return gives each title's values, never its occurrence.
+    bool LeOcorrenciaRetorno() const override { return false; }
 
 protected:
     // Positions 111-120 of the detail.

@@ -191,11 +191,13 @@ QStringList BankReturn::writeOff(ReturnLayout layout, const QString& fileName, c
 QStringList returnBanks()
 {
     // A bank that reads returns refuses an empty file with the engine's own
-    // message; one that does not answers nothing, or refuses otherwise.
+    // message; one that does not answers nothing, or refuses otherwise. A
+    // return that tells no title's occurrence cannot say which were paid:
+    // its bank is not offered.
     QStringList banks;
     for (const QString& code : registeredBanks()) {
         const BankRules* rules = bankRules(code);
-        if (!rules)
+        if (!rules || !rules->LeOcorrenciaRetorno())
             continue;
         TRLBRemessa probe;
         try {

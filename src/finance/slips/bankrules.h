@@ -25,6 +25,9 @@ public:
     // false: a layout the bank does not write (no lines).
     virtual std::optional<bool> GerarRemessa(TRLBRemessa&, QStringList&) const { return std::nullopt; }
     virtual std::optional<bool> LerRetorno(TRLBRemessa&, const QStringList&) const { return std::nullopt; }
+    // Whether the return reader takes each title's occurrence (paid,
+    // registered, refused ...): one that does not cannot settle a title.
+    virtual bool LeOcorrenciaRetorno() const { return true; }
 };
 
 // The rules of a bank by its code (formatted to three digits first); null
