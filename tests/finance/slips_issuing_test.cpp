@@ -297,6 +297,48 @@ TEST_F(Slips, BradescoRowsCarryTheirNumberToSevenAndTheBanksDigit)
     EXPECT_TRUE(febraban::decodeLine(batch.page(0).linhaDigitavel, QDate(2026, 12, 1), &why)) << why.toStdString();
 }
 
+// The slip carries seven digits of a Bradesco number, the day's batch the
+// whole number: a number of eight digits is refused naming the title, not
+// printed cut to its last seven.
+TEST_F(Slips, ABradescoNumberWiderThanTheSlipsSevenDigitsIsRefused)
+{
+    const struct {
+        QString number, sent, refusal;
+    } cases[] = {
+        {u"9999999"_s, u"9999999"_s, {}},
+        {u"10000000"_s, {},
+         u"O campo Nosso Número do título (Nosso Número: 10000000, Documento: VN-5-F01) não cabe em 7 posições [10000000]; "
+         "nenhum boleto foi emitido !!!"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        SetUp();
+        slipRow(u"VN-5-F01"_s, u"MARIA"_s, u"BR"_s, 10, c.number);
+        TLayoutBoleto batch;
+        TRLBRemessa remessa;
+        const auto refused = SlipIssuer(h()).fillTitles(true, false, &batch, remessa);
+        EXPECT_EQ(refused ? refused->text : QString(), c.refusal);
+        if (!refused)
+            EXPECT_EQ(remessa.Titulos.at(0).NossoNumero, c.sent);
+    }
+}
+
+// The daily interest is worked in cents whatever the program's decimals:
+// 100,00 at 2 % a month is 0,07 a day, on the slip and to the bank.
+TEST_F(Slips, TheDailyInterestIsInCentsWithAProgramOfNoDecimals)
+{
+    h().setSetting(u"Decimais"_s, u"0"_s);
+    exec(u"update conta set JurosMora=2, multa=0 where ClienteConta='BB'"_s);
+    slipRow(u"VN-1-F01"_s, u"MARIA"_s, u"BB"_s, 100, u"89"_s);
+    TLayoutBoleto batch;
+    TRLBRemessa remessa;
+    ASSERT_FALSE(SlipIssuer(h()).fillTitles(true, false, &batch, remessa));
+    ASSERT_EQ(remessa.Titulos.size(), 1u);
+    EXPECT_DOUBLE_EQ(remessa.Titulos[0].ValorMoraJuros, 0.07);
+    EXPECT_EQ(remessa.Titulos[0].DataMoraJuros, QDate(2027, 1, 16));
+    EXPECT_TRUE(batch.page(0).instrucoes.contains(u"Mora diária 0,07"_s)) << qPrintable(batch.page(0).instrucoes.join(u'|'));
+}
+
 TEST_F(Slips, RefusalsNameTheCustomerOrTheAccount)
 {
     const struct {

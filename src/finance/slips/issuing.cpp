@@ -261,6 +261,14 @@ std::optional<SlipRefusal> SlipIssuer::fillTitles(bool laser, bool batch, TLayou
             return SlipRefusal{shell::withNickname(u"o Documento Número ["_s + documento
                                                    + u"] não foi emitido Boleto faça-o antes de emitir o Lote ou não coloque na relação para emitir Lote !!!"_s),
                                u"ERRO"_s};
+        // The slip carries seven digits of the number: a longer one would be
+        // cut on the slip while the day's batch sends it whole.
+        if (bradescoLike && !batch && QString::number(digitsOf(number).toLongLong()).size() > 7) {
+            t.NossoNumero = number;
+            t.NumeroDocumento = documento;
+            return SlipRefusal{fieldTooWide(u"Nosso Número"_s, &t, 7, number) + u"; nenhum boleto foi emitido !!!"_s,
+                               u"ERRO"_s};
+        }
         t.NossoNumero = bradescoLike && !batch ? nossoNumero7(number) : number;
         if (bank == u"453"_s && batch)
             t.Cedente.DigitoCodigoCedente = ruralLotDigit(t.ZivaraSacador, number);
@@ -272,8 +280,9 @@ std::optional<SlipRefusal> SlipIssuer::fillTitles(bool laser, bool batch, TLayou
         t.ValorDocumento = valor;
         t.ValorDocumentoZivara = fmtA(cents(valor, 1), 15);
         const double juros = a.numberOf(u"jurosmora"_s);
-        const double scale = std::pow(10.0, decimals);
-        t.ValorMoraJuros = std::round(valor * juros / 100 / 30 * scale) / scale;
+        // The daily interest is in cents whatever the program's decimals:
+        // the bank's field and the slip's instruction carry cents.
+        t.ValorMoraJuros = std::round(valor * juros / 100 / 30 * 100) / 100;
         const double multa = a.numberOf(u"multa"_s);
         t.ValorMulta = multa;
         t.DataDocumento = rows.fieldByName(u"DataDocumento"_s).asDate();
