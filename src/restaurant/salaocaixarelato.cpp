@@ -5,6 +5,7 @@
 // `fimdia` together.
 #include "restaurant/salaocaixarelato.h"
 #include "restaurant/restaurant_api.h"
+#include "restaurant/tablepayment.h"
 #include "data/documentkinds.h"
 #include "pos/api/cashbook.h"
 #include "pos/api/tillreports.h"
@@ -331,7 +332,8 @@ void gatherDeliveries(shell::HubContext& hub, const CashReportRequest& rq, const
         return;
     // The form of each order: its first till row, all read in one statement
     // that takes the rows beginning with an order's number, one list of
-    // numbers per length (the prefix is compared here again, exactly).
+    // numbers per length (the prefix is compared here again, exactly). The
+    // voucher a pre-payment gave is no form the order was paid by.
     std::map<qsizetype, QStringList> byLength;
     for (const DeliveryRow& d : g.deliveries.rows)
         byLength[d.numero.size()] << db::quote(d.numero);
@@ -343,7 +345,9 @@ void gatherDeliveries(shell::HubContext& hub, const CashReportRequest& rq, const
     }
     QSet<int> found;
     db::Query f(&hub.ZivaraRede);
-    if (open(hub, f, u"select documento,formapagamento from caixa where "_s + prefixes.join(u" or "_s) + u" order by recno"_s))
+    if (open(hub, f,
+             u"select documento,formapagamento from caixa where ("_s + prefixes.join(u" or "_s) + u") and "_s + notPrePaymentVoucher()
+                 + u" order by recno"_s))
         for (f.first(); !f.eof(); f.next()) {
             const QString documento = f.field(0).asString();
             for (qsizetype length : lengths) {

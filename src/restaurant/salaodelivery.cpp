@@ -492,7 +492,7 @@ void TRestaurante::PrintDelivery()
                                              .mesa = mesaFocada_, .numero = numero, .vendedor = NomeVendedor->text().trimmed(),
                                              .operador = shell::currentNickname().trimmed(),
                                              .hoje = shell::ParseDateText(shell::cfg::text(hub_.settings, shell::cfg::DataDisplay)),
-                                             .agora = QDateTime::currentDateTime(), .valor = voucher}));
+                                             .agora = QDateTime::currentDateTime(), .valor = voucher, .prePayment = true}));
         postOrder(hub_, r);
         ContraVale->setText(u"0,00"_s);
     }
@@ -509,15 +509,20 @@ void TRestaurante::deliveryPayment()
     if (numero.isEmpty())
         return;
     // The payment's rows are those of the order's company: another company
-    // of the database may have an order of the same number.
+    // of the database may have an order of the same number. The voucher the
+    // pre-payment gave is the till's, not the payment's: it neither makes
+    // the payment a redo nor goes with it.
     const QString empresa = saleCompany();
     const QString paid = db::likeText(numero) + u"%"_s;
     db::Query q(&hub_.ZivaraRede);
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                      u"select recno from caixa where Empresa="_s + db::quote(empresa) + u" and Documento like "_s
-                                         + db::quote(paid) + u" limit 1"_s,
+                                         + db::quote(paid) + u" and "_s + notPrePaymentVoucher() + u" order by recno"_s,
                                      false)
         && !q.isEmpty()) {
+        QStringList rows;
+        for (q.first(); !q.eof(); q.next())
+            rows << q.textOf(u"recno"_s);
         if (ui::ShowMessageBox(shell::withNickname(u"já existe lançamento feito no Movimento de Caixa. Deseja Refazer ?"_s), u"Atenção"_s,
                                u"?"_s)
             != u"SIM"_s) {
@@ -526,9 +531,9 @@ void TRestaurante::deliveryPayment()
             return;
         }
         data::DocumentRecord r = orderRecord(numero);
-        for (const char* table : {"caixa", "recpag"})
-            r.changes.push_back(
-                {.table = QString::fromLatin1(table), .key = {{u"Empresa"_s, empresa}}, .like = {{u"Documento"_s, paid}}, .remove = true});
+        for (const QString& recno : rows)
+            r.changes.push_back({.table = u"caixa"_s, .key = {{u"recno"_s, recno}}, .remove = true});
+        r.changes.push_back({.table = u"recpag"_s, .key = {{u"Empresa"_s, empresa}}, .like = {{u"Documento"_s, paid}}, .remove = true});
         // The raw materials that payment took go back: the new payment
         // takes them again.
         QString unread;
@@ -618,8 +623,8 @@ void TRestaurante::ImprimirDelivery(const QString& paper)
     t.decimals = shell::MoneyDecimals();
     if (hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                      u"select valor,formapagamento from caixa where Empresa="_s + db::quote(saleCompany())
-                                         + u" and Documento like "_s + db::quote(db::likeText(numero) + u"%"_s)
-                                         + u" order by recno"_s,
+                                         + u" and Documento like "_s + db::quote(db::likeText(numero) + u"%"_s) + u" and "_s
+                                         + notPrePaymentVoucher() + u" order by recno"_s,
                                      false))
         for (q.first(); !q.eof(); q.next())
             t.cashRows.push_back({q.numberOf(u"valor"_s), q.textOf(u"formapagamento"_s)});

@@ -651,7 +651,7 @@ data::RowValues counterVoucherRow(const CounterVoucher& v)
     return {{u"Empresa"_s, v.empresa},
             {u"cliente"_s, v.cliente},
             {u"NumeroCaixa"_s, v.caixa},
-            {u"NumeroDocumento"_s, u"Mesa "_s + v.mesa},
+            {u"NumeroDocumento"_s, v.prePayment ? prePaymentVoucher : u"Mesa "_s + v.mesa},
             {u"DataEmissao"_s, day(v.hoje)},
             {u"DataHoraEmissao"_s, v.agora.toString(u"yyyy-MM-dd HH:mm:ss"_s)},
             {u"Documento"_s, v.numero + suffix(0)},
@@ -659,6 +659,12 @@ data::RowValues counterVoucherRow(const CounterVoucher& v)
             {u"FormaPagamento"_s, u"CONTRA VALE"_s},
             {u"vendedor"_s, v.vendedor},
             {u"operador"_s, v.operador}};
+}
+
+QString notPrePaymentVoucher()
+{
+    // Null-safe: a row without a form or a document number is the payment's.
+    return u"not (FormaPagamento<=>'CONTRA VALE' and NumeroDocumento<=>"_s + db::quote(prePaymentVoucher) + u")"_s;
 }
 
 PaymentForm readPaymentForm(shell::HubContext& hub, db::Connection& connection, const QString& descricao)

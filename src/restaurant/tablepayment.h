@@ -199,14 +199,23 @@ struct CashRow {
 std::vector<CashRow> cashRows(const TablePayment& p);
 
 // The cash-book row of a counter voucher given in place of change, at a
-// table's payment or on a delivery order's pre-payment.
+// table's payment or on a delivery order's pre-payment. Both are "CONTRA
+// VALE" rows numbered as the payment's tip ("-F00"); the pre-payment's
+// carries `prePaymentVoucher` in place of the table in NumeroDocumento, so
+// that it is never taken for the order's payment nor undone with it.
 struct CounterVoucher {
     QString empresa, cliente, caixa, mesa, numero, vendedor, operador;
     QDate hoje;
     QDateTime agora;
     double valor = 0;
+    bool prePayment = false;
 };
+inline const QString prePaymentVoucher = QStringLiteral("Pre-Pagamento Delivery");
 data::RowValues counterVoucherRow(const CounterVoucher& v);
+// The condition on `caixa` rows that leaves out a delivery's pre-payment
+// voucher: of the rows of an order's number, those it keeps are the
+// payment's.
+QString notPrePaymentVoucher();
 
 // The exit stamp appended to the sale's note, and the minutes of the stay
 // read from its entry stamp (none when the note holds no readable one).

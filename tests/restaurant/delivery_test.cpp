@@ -4,6 +4,7 @@
 // and the counter voucher it prints.
 #include "frontfixture.h"
 #include "restaurant/deliveryticket.h"
+#include "restaurant/salaocaixarelato.h"
 #include "stock/api/stockrules.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -62,6 +63,37 @@ protected:
         QTest::keyClick(s->QtdeProdutos, Qt::Key_F6);
         settle();
         return s;
+    }
+    // One copy of the ticket on the roll, a file of `dir` answered; the
+    // payment posts its ledger rows at once.
+    static QString rollAndLedger(const QTemporaryDir& dir)
+    {
+        const QString paper = voucherPrinter(dir);
+        hub().printers().LoadPrinterNames();
+        hub().ListaConfigLocal = {u"lancarautomatico"_s};
+        local(u"update configgrl set precontapapel='Bobina',ruzavirviasdelivery=1"_s);
+        return paper;
+    }
+    // Enter through the pre-payment panel's fields until it runs.
+    static void confirmPrePayment(TRestaurante* s)
+    {
+        for (int k = 0; k < 5 && s->PnPreDelivery->isVisible(); ++k) {
+            activate(s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            settle();
+        }
+        ASSERT_FALSE(s->PnPreDelivery->isVisible());
+    }
+    // F2 on the payment panel until the payment is posted, nothing asked.
+    static void postPayment(TRestaurante* s)
+    {
+        BoxAnswers boxes;
+        for (int press = 0; press < 2 && s->PnForma->isVisible(); ++press) {
+            activate(s);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s, Qt::Key_F2);
+            settle();
+        }
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
     }
     // An order of the delivery page stored as a till left it.
     static void storedOrder(const char* numero, const char* empresa, const char* nf, double total, const char* cliente = "MARIA")
@@ -463,10 +495,7 @@ TEST_F(DeliveryTest, RedoingAPaymentLeavesTheSameNumberOfAnotherCompanyWhole)
 TEST_F(DeliveryTest, ThePaymentProposesWhatThePrePaymentTookAndGivesItsChange)
 {
     QTemporaryDir dir;
-    const QString paper = voucherPrinter(dir);
-    hub().printers().LoadPrinterNames();
-    hub().ListaConfigLocal = {u"lancarautomatico"_s};
-    local(u"update configgrl set precontapapel='Bobina',ruzavirviasdelivery=1"_s);
+    const QString paper = rollAndLedger(dir);
     storedOrder("PD-00000001/01", "LOJA", "VIAJANDO", 56);
     net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo) values "
         "('PD-00000001/01','LOJA','777','PIZZA MUSSARELA',1,40,40,'1'),('PD-00000001/01','LOJA','777','FILE DE FRANGO',1,16,16,'1')"_s);
@@ -481,12 +510,7 @@ TEST_F(DeliveryTest, ThePaymentProposesWhatThePrePaymentTookAndGivesItsChange)
     ASSERT_TRUE(s->PnPreDelivery->isVisible());
     s->ValorPagoDelivery1->selectAll();
     QTest::keyClicks(s->ValorPagoDelivery1, u"100"_s);
-    for (int k = 0; k < 5 && s->PnPreDelivery->isVisible(); ++k) {
-        activate(s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        settle();
-    }
-    ASSERT_FALSE(s->PnPreDelivery->isVisible());
+    confirmPrePayment(s);
     EXPECT_EQ(value(u"select round(frete,2) from venda where numero='PD-00000001/01'"_s), u"100"_s);
     const QString ticket = QString::fromLatin1(fileBytes(paper));
     EXPECT_TRUE(ticket.contains(u"Troco Para = 100,00"_s) && ticket.contains(u"Troco = 44,00"_s)) << ticket.toStdString();
@@ -501,13 +525,7 @@ TEST_F(DeliveryTest, ThePaymentProposesWhatThePrePaymentTookAndGivesItsChange)
     EXPECT_EQ(s->ValorTotal->text(), u"56,00"_s);
     EXPECT_EQ(s->ValorPagamento[0]->text(), u"100,00"_s);
     EXPECT_EQ(s->Forma1->currentText(), u"DINHEIRO"_s);
-    BoxAnswers boxes;
-    for (int press = 0; press < 2 && s->PnForma->isVisible(); ++press) {
-        activate(s);
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s, Qt::Key_F2);
-        settle();
-    }
-    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    postPayment(s);
     EXPECT_EQ(s->PnLbTroco->text(), u"44,00"_s);
     EXPECT_EQ(value(u"select group_concat(concat(documento,'|',formapagamento,'|',round(valor,2))) from caixa where documento like 'PD-%'"_s),
               u"PD-00000001/01-F01|DINHEIRO|56.00"_s);
@@ -517,6 +535,84 @@ TEST_F(DeliveryTest, ThePaymentProposesWhatThePrePaymentTookAndGivesItsChange)
     const QString coupon = QString::fromUtf8(journal.readAll());
     EXPECT_TRUE(coupon.contains(u"100,00"_s) && coupon.contains(u"44,00"_s)) << coupon.toStdString();
     endFiscalFront();
+}
+
+// The counter voucher the pre-payment (F6) gave is the till's, not the
+// order's payment: F5 pays at once, nothing asked; a redo undoes the
+// payment's rows, its own voucher among them, and leaves the pre-payment's
+// in the till's "Contra Vale". A ticket printed again lists the forms typed,
+// not that voucher, and the till report names the form the order was paid by.
+TEST_F(DeliveryTest, ThePrePaymentsVoucherIsNoPaymentAndOutlivesARedo)
+{
+    QTemporaryDir dir;
+    const QString paper = rollAndLedger(dir);
+    TRestaurante* s = prePaymentOf("PD-00000001/01");
+    const auto prePay = [&](const QString& voucher) {
+        ASSERT_TRUE(s->PnPreDelivery->isVisible());
+        s->ContraVale->setText(voucher);
+        confirmPrePayment(s);
+    };
+    prePay(u"5,00"_s);
+    const QString vouchers = u"select group_concat(concat(formapagamento,'|',round(valor,2)) order by recno) from caixa "
+                             "where documento like 'PD-%'"_s;
+    ASSERT_EQ(value(vouchers), u"CONTRA VALE|5.00"_s);
+    // The ticket printed again, no voucher this time.
+    ASSERT_TRUE(QFile::remove(paper));
+    activate(s);
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_F6);
+    settle();
+    prePay(u"0,00"_s);
+    const QString ticket = QString::fromLatin1(fileBytes(paper));
+    EXPECT_TRUE(ticket.contains(u"50,00  == > DINHEIRO"_s) && !ticket.contains(u"CONTRA VALE"_s)) << ticket.toStdString();
+
+    const auto pay = [&] {
+        ASSERT_TRUE(s->PnForma->isVisible());
+        typeAndLeave(s->ValorPagamento[0], u"60,00"_s);
+        typeAndLeave(s->EdContraVale, u"2,00"_s);
+        postPayment(s);
+        // 60,00 for 50,00: 2,00 in the voucher, 8,00 in change.
+        EXPECT_EQ(s->PnLbTroco->text(), u"8,00"_s);
+        s->TrocoOk->click();
+        settle();
+        ASSERT_FALSE(s->PnForma->isVisible());
+    };
+    {
+        BoxAnswers boxes;
+        activate(s);
+        QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
+        settle();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    }
+    pay();
+    EXPECT_EQ(value(vouchers), u"CONTRA VALE|5.00,DINHEIRO|50.00,CONTRA VALE|2.00"_s);
+    // The till report: both vouchers, and the order paid in cash.
+    const auto report = [] {
+        using namespace restaurant::internal;
+        const QDate today = QDate::currentDate();
+        CashReportRequest rq{.start = today.addDays(-1).toString(u"dd/MM/yyyy 00:00"_s),
+                             .end = today.addDays(1).toString(u"dd/MM/yyyy 23:59"_s),
+                             .company = u"LOJA"_s};
+        rq.ticked = {cashReport::Financeiro, cashReport::DeliveryAnalitico};
+        QStringList lines;
+        for (const QString& l : cashMovementReport(hub(), rq))
+            if (l.startsWith(u"  Contra Vale"_s) || l.startsWith(u" Forma Pag"_s))
+                lines << l.simplified();
+        return lines.join(u'|');
+    };
+    EXPECT_EQ(report(), u"Contra Vale ------ 7,00|Forma Pag : DINHEIRO"_s);
+
+    // The redo asks, then undoes the payment's rows only.
+    {
+        BoxAnswers boxes{"SIM"};
+        activate(s);
+        QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
+        settle();
+        EXPECT_EQ(boxes.texts, QStringList{u"JOAO, já existe lançamento feito no Movimento de Caixa. Deseja Refazer ?"_s});
+    }
+    EXPECT_TRUE(s->PnForma->isVisible());
+    EXPECT_EQ(value(vouchers), u"CONTRA VALE|5.00"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+    EXPECT_EQ(report(), u"Contra Vale ------ 5,00|Forma Pag :"_s);
 }
 
 // F12 on the delivery page sends the whole order again, lines sent before
