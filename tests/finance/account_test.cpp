@@ -545,6 +545,23 @@ TEST(AccountComposition, CardSplitAndRemainder)
         EXPECT_DOUBLE_EQ(split[i].fee, 3);
         EXPECT_EQ(split[i].account, QStringLiteral("BANCO 1"));
     }
+    // A part of 300,00 the card paid 200,00 of: the instalments and their
+    // fees are of the 200,00, and the 100,00 is still to be distributed.
+    {
+        Part short_ = part;
+        short_.paid = 200;
+        const std::vector<Part> cut = splitCardPart(short_, card, 2);
+        std::vector<double> paid, amounts, fees;
+        for (const Part& p : cut) {
+            paid.push_back(p.paid);
+            amounts.push_back(p.amount);
+            fees.push_back(p.fee);
+        }
+        EXPECT_EQ(paid, (std::vector<double>{66.66, 66.66, 66.68}));
+        EXPECT_EQ(amounts, paid);
+        EXPECT_EQ(fees, (std::vector<double>{2, 2, 2}));
+        EXPECT_DOUBLE_EQ(remainingToDistribute(300, cut, 2), 100);
+    }
     // Fewer instalment days than instalments, and amounts that do not divide:
     // the instalments still add up to the part.
     const struct {

@@ -247,8 +247,11 @@ std::vector<Part> splitCardPart(const Part& part, const PaymentForm& form, int d
     const int n = int(form.instalmentDays.size());
     if (form.qtdediv <= 1 || n == 0 || !part.due.isValid())
         return out;
-    const std::vector<double> amounts = instalments(part.amount, n, decimals);
-    const std::vector<double> fees = instalments(acctRound(part.amount * form.fee / 100, decimals), n, decimals);
+    // A part paid is cut from what the card paid: the rest of its amount is
+    // still to be distributed.
+    const double whole = part.payDate.isValid() && part.paid > 0 ? part.paid : part.amount;
+    const std::vector<double> amounts = instalments(whole, n, decimals);
+    const std::vector<double> fees = instalments(acctRound(whole * form.fee / 100, decimals), n, decimals);
     for (int i = 0; i < n; ++i) {
         Part p = part;
         p.due = part.due.addDays(form.instalmentDays[size_t(i)]);

@@ -166,7 +166,8 @@ struct PartRefusal {
 // A card part cut into its instalments, one per instalment day of its form,
 // each paid on the part's due date plus those days; the amounts and fees
 // cut to `decimals`, the remainder on the last, so that they add up to the
-// part. Empty when the form does not split (qtdediv 1 or no instalment day).
+// part: to its paid amount when it is paid, to its amount otherwise. Empty
+// when the form does not split (qtdediv 1 or no instalment day).
 std::vector<Part> splitCardPart(const Part& part, const PaymentForm& form, int decimals);
 
 // What is still to be distributed: the total less every part (its paid
