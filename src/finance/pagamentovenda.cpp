@@ -891,6 +891,11 @@ void TPagamentoVenda::setWorkCellText(int row, const QString& column, const QStr
     if (c == u"FORMAPAGAMENTO"_s && !formaListada(shell::UpperCaseNoQuotes(text)))
         refuse(u", Forma de Pagamento não Existe, Por Favor Verifique !!! Tecle F3 na coluna para escolher."_s, DbgPagar,
                u"FORMAPAGAMENTO"_s);
+    // An amount as typed ("50.5" is 50,5); a text that is no amount is
+    // refused, the cell as it was; an emptied cell is zero.
+    double amount = 0;
+    if (c.startsWith(u"VALOR"_s))
+        amount = shell::ValidTypedAmount(text, c == u"VALORREAL"_s ? u"o Valor Pago"_s : u"o Valor Previsto"_s, DbgPagar, true);
     PagarTmp.edit();
     const db::Field f = PagarTmp.fieldByName(column);
     if (c == u"FORMAPAGAMENTO"_s || c == u"CONCILIADO"_s) {
@@ -911,7 +916,7 @@ void TPagamentoVenda::setWorkCellText(int row, const QString& column, const QStr
         else
             f.setAsDate(shell::ParseDateText(text));
     } else if (c.startsWith(u"VALOR"_s)) {
-        f.setAsFloat(shell::ParseFloatText(text));
+        f.setAsFloat(amount);
     } else {
         f.setAsString(text);
     }

@@ -200,6 +200,20 @@ protected:
         QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
         return screen;
     }
+    // The distribution panel opened by Distribuir from the settlement panel
+    // (Alt+X) at the counter, on D'Ávila's one debt VN-1 of `value` in cash.
+    static TVidaCliente* distributingOneDebt(double value)
+    {
+        customer();
+        debt(QStringLiteral("VN-1"), value, 0);
+        run(QStringLiteral("update recpag set formapagamento='DINHEIRO'"));
+        TVidaCliente* screen = shownAccount(QStringLiteral("Caixa"));
+        EXPECT_TRUE(screen->accountShown());
+        QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
+        EXPECT_FALSE(screen->PnBaixa->isHidden());
+        QTest::mouseClick(screen->Distribuir, Qt::LeftButton);
+        return screen;
+    }
     static QStringList cash() { return rows(QStringLiteral("select formapagamento,cliente,valor,vendedor,numerodocumento from caixa")); }
 };
 
@@ -717,14 +731,7 @@ void enterToSave(QTableView* grid)
 // 80,00 on a later date; the distribution starts when nothing is left.
 TEST_F(Account, ScreenDistributesOneDebtInParts)
 {
-    customer();
-    debt(QStringLiteral("VN-1"), 200, 0);
-    run(QStringLiteral("update recpag set formapagamento='DINHEIRO'"));
-    TVidaCliente* screen = shownAccount(QStringLiteral("Caixa"));
-    ASSERT_TRUE(screen->accountShown());
-    QTest::keyClick(screen, Qt::Key_X, Qt::AltModifier);
-    ASSERT_FALSE(screen->PnBaixa->isHidden());
-    QTest::mouseClick(screen->Distribuir, Qt::LeftButton);
+    TVidaCliente* screen = distributingOneDebt(200);
     ASSERT_FALSE(screen->PnDistribuir->isHidden());
     EXPECT_EQ(screen->DtValorAtual->text(), QStringLiteral("200,00"));
     QTableView* grid = screen->DbgPagarTmp;
@@ -769,6 +776,37 @@ TEST_F(Account, ScreenDistributesOneDebtInParts)
     EXPECT_EQ(cash().size(), 1) << "no cash row for the open part";
     EXPECT_TRUE(screen->PnDistribuir->isHidden());
     EXPECT_EQ(screen->printedJobs().size(), 2u);
+    delete screen;
+}
+
+// The amounts of a part read as typed, thousands points and all: the paid
+// amount keeps its payment date; a text that is no amount is refused naming
+// its column, the cell as it was.
+TEST_F(Account, ScreenPartAmountsReadAsTyped)
+{
+    TVidaCliente* screen = distributingOneDebt(2000);
+    ASSERT_FALSE(screen->PnDistribuir->isHidden());
+    QTableView* grid = screen->DbgPagarTmp;
+    QAbstractItemModel* m = grid->model();
+
+    BoxAnswers answers;
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(m->rowCount(), 1);
+    typeCell(grid, 1, QStringLiteral("1.500,00"));
+    typeCell(grid, 3, QStringLiteral("1.234,56"));
+    EXPECT_EQ(m->index(0, 1).data().toString(), QStringLiteral("1.500,00"));
+    EXPECT_EQ(m->index(0, 3).data().toString(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(m->index(0, 2).data().toString(), shell::FormatDateText(kAccountToday)) << "paid today";
+    typeCell(grid, 3, QStringLiteral("50.5"));
+    EXPECT_EQ(m->index(0, 3).data().toString(), QStringLiteral("50,50"));
+    EXPECT_TRUE(answers.texts.isEmpty()) << qPrintable(answers.texts.join(QLatin1Char('\n')));
+
+    typeCell(grid, 3, QStringLiteral("abc"));
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("o Valor Pago está Incorreto"))) << qPrintable(answers.texts[0]);
+    EXPECT_EQ(m->index(0, 3).data().toString(), QStringLiteral("50,50"));
+    EXPECT_EQ(m->index(0, 2).data().toString(), shell::FormatDateText(kAccountToday));
+    QTest::keyClick(grid, Qt::Key_Escape);
     delete screen;
 }
 

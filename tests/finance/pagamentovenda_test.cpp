@@ -471,6 +471,31 @@ TEST_F(SplitDialog, TheGridAddsRowsWithInsRefusesATypedAccountAndChecksEachRow)
     EXPECT_EQ(d->Total->text(), QStringLiteral("100,00"));
 }
 
+// An amount cell reads its text as typed: a point is the decimal comma
+// beside no comma, a thousands mark beside one; a text that is no amount is
+// refused naming its column, the cell as it was.
+TEST_F(SplitDialog, TheGridsAmountCellsReadTheirTextAsTyped)
+{
+    TPagamentoVenda* d = open();
+    key(Qt::Key_F3);
+    byCount(d, QStringLiteral("3"));
+    QAbstractItemModel* m = d->DbgPagar->model();
+    const QString amount = QStringLiteral("select ValorPrevisto+0 from pagartmp order by Recno limit 1");
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {{"50.5", "50,5"}, {"1.234,56", "1234,56"}, {"7,25", "7,25"}};
+    for (const auto& c : cases) {
+        m->setData(m->index(0, 2), QString::fromLatin1(c.typed), Qt::EditRole);
+        d->GravarPagar->click();
+        EXPECT_EQ(rows(amount, &h().Tmp), QStringList{QString::fromLatin1(c.stored)}) << c.typed;
+    }
+    m->setData(m->index(0, 2), QStringLiteral("abc"), Qt::EditRole);
+    EXPECT_TRUE(texts().contains(QStringLiteral("o Valor Previsto está Incorreto"))) << qPrintable(texts());
+    d->GravarPagar->click();
+    EXPECT_EQ(rows(amount, &h().Tmp), QStringList{QStringLiteral("7,25")});
+}
+
 TEST_F(SplitDialog, F3OnTheGridChoosesTheBankAccountThatCannotBeTyped)
 {
     exec(QStringLiteral("insert into conta (ClienteConta, Tipo) values ('BANCO', 'B')"));

@@ -321,6 +321,11 @@ bool TVidaCliente::setPartCell(int row, const QString& field, const QString& tex
     }
     if (c == u"TIPOLANCAMENTO"_s && !hub_.rights().UserHasRight(u"geralestbaixaalteratipo"_s))
         return false;
+    // An amount as typed ("1.234,56", "50.5"); a text that is no amount is
+    // refused, the cell as it was; an emptied cell is zero.
+    double amount = 0;
+    if (c.startsWith(u"VALOR"_s))
+        amount = shell::ValidTypedAmount(text, c == u"VALORREAL"_s ? u"o Valor Pago"_s : u"o Valor Previsto"_s, DbgPagarTmp, true);
     PagarTmp.edit();
     const db::Field f = PagarTmp.fieldByName(c);
     if (c == u"DATAPAGAMENTO"_s || c == u"DATAVENCIMENTO"_s) {
@@ -340,7 +345,7 @@ bool TVidaCliente::setPartCell(int row, const QString& field, const QString& tex
             }
         }
     } else if (c.startsWith(u"VALOR"_s)) {
-        f.setAsFloat(shell::ParseFloatText(QString(text).replace(u'.', u',')));
+        f.setAsFloat(amount);
     } else if (c == u"TIPOLANCAMENTO"_s) {
         f.setAsString(text.trimmed().toUpper());
     } else {
