@@ -64,6 +64,19 @@ TEST(AccountStatementValue, AProjectedFineIsTakenOnce)
     }
 }
 
+// The balance is the sum of the values printed: three debts of 33,34 with
+// the fine print 34,01 each (34,0068), and the balance 102,03.
+TEST(AccountStatementValue, TheBalanceAddsTheValuesAsPrinted)
+{
+    const QDate today(2024, 3, 10);
+    std::vector<StatementDebt> debts;
+    for (int i = 1; i <= 3; ++i)
+        debts.push_back({u"VN-"_s + QString::number(i), today, today.addDays(-5), 33.34, std::nullopt});
+    const QString text = accountStatement({}, debts, today, {2, 0, 0}, false).join(u'\n');
+    EXPECT_EQ(text.count(u" 34,01"_s), 3) << qPrintable(text);
+    EXPECT_TRUE(text.contains(u"Saldo Devedor...............:     102,03"_s)) << qPrintable(text);
+}
+
 class AccountStatement : public RoutineTest<AccountStatement> {
 public:
     static QString prefix() { return u"acst"_s; }

@@ -62,7 +62,8 @@ QStringList accountStatement(const StatementHeader& h, const std::vector<Stateme
         const double value = d.projectedFrom
                                  ? std::max(d.valor, statementValue(*d.projectedFrom, d.vencimento, today, charges, projetar))
                                  : statementValue(d.valor, d.vencimento, today, charges, projetar);
-        total += value;
+        // The balance is the sum of the values as printed.
+        total += shell::RoundHalfAwayFromZero(value, std::max(0, shell::MoneyDecimals()));
         lines << u"  "_s + raw::left(d.documento, 19) + u' ' + dayDate(d.emissao) + u' ' + dayDate(d.vencimento) + u' '
                      + raw::right(raw::amount(value), 8);
     }
