@@ -810,6 +810,30 @@ TEST_F(Account, ScreenPartAmountsReadAsTyped)
     delete screen;
 }
 
+// A mark the shared row did not take is told, naming the table, and not
+// shown: the screen and the booklets see the same marks.
+TEST_F(Account, ScreenShowsNoMarkTheRowRefused)
+{
+    customer();
+    const qint64 a = debt(QStringLiteral("VN-1"), 100, 0);
+    TVidaCliente* screen = shownAccount();
+    ASSERT_TRUE(screen->accountShown());
+    run(QStringLiteral("alter table recpag add constraint semmarca check (anexado is null or anexado<>'C')"));
+    BoxAnswers answers;
+    screen->DbgRecPag->setFocus();
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    run(QStringLiteral("alter table recpag drop constraint semmarca"));
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_TRUE(answers.texts[0].contains(QStringLiteral("não foi possível gravar a tabela (recpag) do servidor")))
+        << qPrintable(answers.texts[0]);
+    EXPECT_TRUE(screen->marked().empty());
+    EXPECT_NE(value(QStringLiteral("select anexado from recpag where recno=") + QString::number(a)), QStringLiteral("C"));
+    // Taken, it is shown.
+    QTest::keyClick(screen->DbgRecPag, Qt::Key_Space);
+    EXPECT_EQ(screen->marked().size(), 1u);
+    delete screen;
+}
+
 // The space bar marks debts; Bai&xa with two marked opens the distribution
 // of their corrected total, and a due date typed before today is refused.
 TEST_F(Account, ScreenMarksDebtsForOnePayment)

@@ -3,6 +3,7 @@
 #include "finance/account/accountreceipts.h"
 #include "shell/components/popuppanel.h"
 #include "finance/account/vidacliente.h"
+#include "data/genericodb.h"
 #include "data/ledger.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -158,8 +159,15 @@ void TVidaCliente::toggleMark()
     if (!accountShown() || !d)
         return;
     const bool marking = !marked_.count(d->recno);
-    // The mark is kept on the shared row too, for booklets and slips.
-    rules_.markDebt(d->recno, marking);
+    // The mark is kept on the shared row too, for booklets and slips: a mark
+    // the row did not take is not shown either.
+    if (!rules_.markDebt(d->recno, marking)) {
+        ui::ShowMessageBox(nick() + u", "_s + shell::TableUnwritten(u"recpag"_s, data::moduleOf(hub_).lastWriteError, false)
+                               + u", a marca do débito não foi alterada !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s);
+        debtsModel_->refresh();
+        return;
+    }
     if (marking)
         marked_.insert(d->recno);
     else
