@@ -442,6 +442,7 @@ TEST_F(CashMovement, AMovementLeftUnwrittenIsWrittenBeforeTheNextOne)
               pos::internal::ClosingRun::MovementPending);
     // The opening goes on (the counter asks for it at each start), without
     // taking its place in the mark.
+    exec(QStringLiteral("delete from caixa where FormaPagamento=' CAIXA INICIAL'"));
     ui::MessageBoxScript::clear();
     EXPECT_TRUE(pos::putIntoTill(h(), {.till = QStringLiteral("01"), .operador = QStringLiteral("ANA"), .day = QDate::currentDate()},
                                  {.value = QStringLiteral("10"), .form = QStringLiteral("DINHEIRO"), .opening = true, .ask = false,
@@ -741,6 +742,8 @@ TEST_F(CashMovement, AnOpeningRegisteredBesideAWaitingMovementAndNotWrittenIsAud
     exec(QStringLiteral("create trigger caixa_recusa before insert on caixa for each row "
                         "signal sqlstate '45000' set message_text='recusado'"));
     const auto dropTrigger = qScopeGuard([] { exec(QStringLiteral("drop trigger if exists caixa_recusa")); });
+    // The day not opened yet (the counter's start opened it).
+    exec(QStringLiteral("delete from caixa where FormaPagamento=' CAIXA INICIAL'"));
     const QString paper = calls();
     ui::MessageBoxScript::clear();
     const pos::TillAnswer answer =

@@ -10,6 +10,7 @@
 #include "shell/dialogs/liberasenha.h"
 #include "shell/routines/passwords.h"
 #include <QComboBox>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -190,6 +191,86 @@ TEST_F(Opening, FirstCashierOpeningOfTheDayAsksForTheOpeningAmount)
               QStringLiteral("2"));
 }
 
+
+// The real boxes, each answered "NAO" (as its close button) once its own
+// event loop runs; `onFirstOpening` runs inside the loop of the first
+// opening question, before it is answered.
+class RealBoxes : public QObject {
+public:
+    explicit RealBoxes(std::function<void()> onFirstOpening) : onFirstOpening_(std::move(onFirstOpening))
+    {
+        ui::MessageBoxScript::setActive(false);
+        qApp->installEventFilter(this);
+    }
+    ~RealBoxes() override
+    {
+        qApp->removeEventFilter(this);
+        ui::MessageBoxScript::setActive(true);
+    }
+    QStringList captions, texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<ui::TDisplayZivara*>(watched);
+        if (!box || event->type() != QEvent::Show)
+            return false;
+        captions << box->windowTitle();
+        texts << box->MemoMensagem->toPlainText().trimmed();
+        const bool first = box->windowTitle() == QStringLiteral("Saldo Inicial do Caixa")
+                           && captions.count(QStringLiteral("Saldo Inicial do Caixa")) == 1;
+        QPointer<ui::TDisplayZivara> shown = box;
+        QTimer::singleShot(0, box, [this, shown, first] {
+            if (first && onFirstOpening_)
+                onFirstOpening_();
+            if (shown)
+                shown->close();
+        });
+        return false;
+    }
+
+private:
+    std::function<void()> onFirstOpening_;
+};
+
+TEST_F(Opening, WhileTheOpeningIsAskedTheDayGetsOneOpening)
+{
+    // While the question waits: the window goes behind it and comes to the
+    // front again (the question is not asked again), or another workstation
+    // on this till and operator writes its opening (this one is told and
+    // not written).
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"window back", [] {
+             QApplication::setActiveWindow(QApplication::activeModalWidget());
+             QApplication::setActiveWindow(Balcao());
+         }, nullptr},
+        {"other workstation", [] {
+             exec(QStringLiteral("insert into caixa (Empresa,FormaPagamento,Valor,Operador,NumeroCaixa,DataEmissao) "
+                                 "values ('LOJA',' CAIXA INICIAL',0,'ANA','01',curdate())"));
+         }, "ANA, o Saldo Inicial do Caixa 01 de hoje já foi lançado (por outro terminal); este não foi gravado !!!"},
+    };
+    for (const Case& c : cases) {
+        exec(QStringLiteral("delete from caixa"));
+        QStringList texts;
+        {
+            RealBoxes boxes(c.meanwhile);
+            ASSERT_NE(open(QStringLiteral("CAIXA")), nullptr) << c.name;
+            EXPECT_EQ(boxes.captions.count(QStringLiteral("Saldo Inicial do Caixa")), 1)
+                << c.name << ": " << qPrintable(boxes.captions.join(u','));
+            texts = boxes.texts;
+        }
+        EXPECT_EQ(value(QStringLiteral("select count(*) from caixa where FormaPagamento=' CAIXA INICIAL'")), QStringLiteral("1"))
+            << c.name;
+        if (c.told)
+            EXPECT_TRUE(texts.contains(u8(c.told))) << c.name << ": " << qPrintable(texts.join(u'|'));
+        closeCounter();
+    }
+}
 TEST_F(Opening, ABlankTillIsToldWithWhereItIsSetAndTheCashierStillOpens)
 {
     exec(QStringLiteral("update configgrl set numerocaixa=''"));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +76,14 @@ void confirmMoneyPanel(TillHost& host, const MoneyPanel& p, const MoneyPanelRule
 
 bool openTheDay(TillHost& host, const OpeningDay& day, const OpeningPanel& p)
 {
+    // The question waits in an event loop of its own, where the counter's
+    // window coming back to the front opens the day again: the opening
+    // under way is the day's only one.
+    static bool underWay = false;
+    if (underWay)
+        return false;
+    underWay = true;
+    const auto end = qScopeGuard([] { underWay = false; });
     if (!openingBalanceDue(host.tillHub(), day))
         return false;
     if (!askOpeningBalance(day)) {

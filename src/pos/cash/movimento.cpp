@@ -268,9 +268,32 @@ QJsonObject movementRecord(const data::RowValues& cashRow, const std::vector<dat
     return {{u"caixa"_s, cashRow}, {u"recpag"_s, rows}};
 }
 
+// The day's opening rows of a company's operator, under the till (or none)
+// when one is given.
+QString openingRowsWhere(const QString& company, const QString& operador, const QDate& day, const QString* till)
+{
+    return u" where Empresa="_s + db::quote(company)
+           + (till ? u" and (NumeroCaixa="_s + db::quote(*till) + u" or NumeroCaixa is null)"_s : QString())
+           + u" and Operador="_s + db::quote(operador) + u" and DataEmissao="_s + db::sqlDate(day) + u" and FormaPagamento="_s
+           + db::quote(openingForm);
+}
+
+// The opening rows of the day, till and operator of an opening's cash row.
+QString openingRowsWhere(const data::RowValues& cashRow)
+{
+    const QString till = cashRow.value(u"NumeroCaixa"_s).toString();
+    return openingRowsWhere(cashRow.value(u"Empresa"_s).toString(), cashRow.value(u"Operador"_s).toString(),
+                            QDate::fromString(cashRow.value(u"DataEmissao"_s).toString(), Qt::ISODate), &till);
+}
+
+bool isOpening(const data::RowValues& cashRow) { return cashRow.value(u"FormaPagamento"_s).toString() == openingForm; }
+
 // The rows of a movement in one write; a row already stored (a kill after
-// the commit, before the mark went) is not written again.
-bool postMovement(shell::HubContext& hub, const QString& audit, const QJsonObject& record, const char* step)
+// the commit, before the mark went) is not written again, nor is an opening
+// of a day, till and operator that has one (another workstation's):
+// `openingFound` is told so.
+bool postMovement(shell::HubContext& hub, const QString& audit, const QJsonObject& record, const char* step,
+                  bool* openingFound = nullptr)
 {
     const data::RowValues cashRow = record.value(u"caixa"_s).toObject();
     return data::run(data::moduleOf(hub), audit, [&](db::WriteStatements& w) {
@@ -281,6 +304,16 @@ bool postMovement(shell::HubContext& hub, const QString& audit, const QJsonObjec
             return w.fail(u"caixa"_s);
         if (q.field(0).asInteger() > 0)
             return;
+        if (isOpening(cashRow)) {
+            db::Query opened(&w.connection());
+            if (!opened.open(u"select count(*) from caixa"_s + openingRowsWhere(cashRow) + u" for update"_s))
+                return w.fail(u"caixa"_s);
+            if (opened.field(0).asInteger() > 0) {
+                if (openingFound)
+                    *openingFound = true;
+                return;
+            }
+        }
         w.exec(data::insertSql(u"caixa"_s, cashRow));
         db::crashPoint(step);
         for (const QJsonValue& r : record.value(u"recpag"_s).toArray())
@@ -315,15 +348,34 @@ struct AfterPrinter {
     bool kept = false;  // left in the mark for the next start
 };
 
+// An opening not written: the day, till and operator had one already.
+void openingFoundTold(shell::HubContext& hub, const data::RowValues& cashRow, bool registered)
+{
+    hub.auditLog().WriteAuditLog(u"Movimento de Caixa"_s, u"Saldo Inicial não gravado, o Caixa já tinha o seu: "_s
+                                                              + movementForAudit(QJsonObject{{u"caixa"_s, cashRow}}));
+    ui::ShowMessageBox(nick(hub, u", o Saldo Inicial do Caixa "_s + cashRow.value(u"NumeroCaixa"_s).toString()
+                                     + u" de hoje já foi lançado (por outro terminal); este não foi gravado"_s
+                                     + (registered ? u", mas foi registrado na impressora fiscal: peça ao(à) supervisor(a) "
+                                                     u"que o acerte no Movimento de Caixa (veja o Log de Auditoria)"_s
+                                                   : QString())
+                                     + u" !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+}
+
 AfterPrinter postAfterPrinter(shell::HubContext& hub, const data::PendingMark* mark, const QJsonObject& record,
                               const QString& movement, bool registered, const char* step)
 {
     AfterPrinter a;
     const bool marked = mark && mark->write(record, u"posting"_s, data::PendingMark::Durability::Kept);
-    a.written = postMovement(hub, movement == u"Retirada"_s ? u"SANGRIA"_s : u"SUPRIMENTO"_s, record, step);
+    bool openingFound = false;
+    a.written = postMovement(hub, movement == u"Retirada"_s ? u"SANGRIA"_s : u"SUPRIMENTO"_s, record, step, &openingFound);
     if (a.written) {
         if (mark)
             mark->remove();
+        if (openingFound) {
+            a.written = false;
+            openingFoundTold(hub, record.value(u"caixa"_s).toObject(), registered);
+        }
         return a;
     }
     a.kept = marked;
@@ -750,6 +802,18 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
                               {u"Documento"_s, movementDocument()},
                               {u"DataHoraEmissao"_s, now.toString(u"yyyy-MM-dd hh:mm:ss"_s)}};
     const QJsonObject record = movementRecord(row, {});
+    // The day opened meanwhile (another workstation on this till and
+    // operator): the printer hears nothing of a second opening.
+    if (m.opening) {
+        db::Query opened;
+        if (hub.sql().OpenQueryRetrying(opened, hub.ZivaraRede, u"select recno from caixa"_s + openingRowsWhere(row) + u" limit 1"_s,
+                                        false)
+            && !opened.isEmpty()) {
+            openingFoundTold(hub, row, false);
+            hidePanel(panel);
+            return {.focus = TillFocus::Entry, .done = true, .value = value};
+        }
+    }
     const data::PendingMark mark(markPath(hub));
     // The printer first: a supply it refused leaves no row, and the cashier
     // tries again without counting the money twice.
@@ -808,11 +872,10 @@ bool openingBalanceDue(shell::HubContext& hub, const OpeningDay& day)
 {
     db::Query q;
     return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                       u"select recno from caixa where Empresa="_s + db::quote(day.company)
-                                           + (day.byTill ? u" and (NumeroCaixa="_s + db::quote(day.till) + u" or NumeroCaixa is null)"_s
-                                                         : QString())
-                                           + u" and Operador="_s + db::quote(day.operador) + u" and DataEmissao="_s
-                                           + db::sqlDate(day.day) + u" and FormaPagamento="_s + db::quote(openingForm) + u" limit 1"_s,
+                                       u"select recno from caixa"_s
+                                           + internal::openingRowsWhere(day.company, day.operador, day.day,
+                                                                        day.byTill ? &day.till : nullptr)
+                                           + u" limit 1"_s,
                                        false)
         && q.isEmpty();
 }
