@@ -90,6 +90,7 @@ pos::OperationReversalRules RentalCounterFaces::operationReversalRules() const
     r.movement = u"Estoque + Locação"_s;
     r.reversalWord = u"Estorno"_s;
     r.leavesTrail = false;
+    r.returnedTitlesKeepStock = true;
     return r;
 }
 

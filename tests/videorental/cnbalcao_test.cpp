@@ -3385,26 +3385,42 @@ TEST_F(RentalReturn, ADeletedRentalLeavesItsTrailAndAReversedOneComesBackIntoThe
               u"1"_s);
 }
 
-// Deleted from the panel, a rental gives back the titles still out and not
-// one whose return was posted.
-TEST_F(RentalReturn, ADeletedRentalGivesBackOnlyTheTitlesStillOut)
+// Deleted from the panel or reversed onto the counter, a rental gives back
+// the titles still out and not one whose return was posted.
+TEST_F(RentalReturn, ADeletedOrReversedRentalGivesBackOnlyTheTitlesStillOut)
 {
-    rented(u"OS-00000001/01"_s, u"JOAO"_s, u"100"_s, true);
-    exec(u"insert into osdet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total,InicioServico,TerminoServico) "
-         u"values ('LOJA','OS-00000001/01','0','101','ITEM 101',1,5,5,'2025-03-11 23:50:00','2025-03-11 18:00:00')"_s);
-    exec(u"update estoque set Saldo=1 where Codigo='101'"_s);
-    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 12), QTime(15, 0)));
-    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
-    Q_EMIT c->BtExcluirVenda->clicked();
-    c->findChild<QLineEdit*>(u"NumVenda"_s)->setText(u"OS-00000001/01"_s);
-    auto* reason = c->findChild<QPlainTextEdit*>(u"MemoExcluir"_s);
-    QTest::keyClicks(reason, u"ERRO"_s);
-    ui::MessageBoxScript::clear();
-    ui::MessageBoxScript::queue(u"SIM"_s);
-    key(reason, Qt::Key_Return);
-    EXPECT_EQ(texts().value(1), u"A Operação de Número OS-00000001/01 foi Excluída com Sucesso."_s);
-    EXPECT_EQ(rows(u"select Codigo,Saldo from estoque where Codigo in ('100','101') order by Codigo"_s),
-              (QStringList{u"100|1"_s, u"101|1"_s}));
+    TCnBalcao* c = nullptr;
+    for (const bool reversed : {false, true}) {
+        exec(u"delete from os"_s);
+        exec(u"delete from osdet"_s);
+        exec(u"delete from itbalcao"_s);
+        rented(u"OS-00000001/01"_s, u"JOAO"_s, u"100"_s, true);
+        exec(u"insert into osdet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total,InicioServico,TerminoServico) "
+             u"values ('LOJA','OS-00000001/01','0','101','ITEM 101',1,5,5,'2025-03-11 23:50:00','2025-03-11 18:00:00')"_s);
+        exec(u"update estoque set Saldo=0 where Codigo='100'"_s);
+        exec(u"update estoque set Saldo=1 where Codigo='101'"_s);
+        if (!c)
+            c = openAt(QDateTime(QDate(2025, 3, 12), QTime(15, 0)));
+        ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(u"SIM"_s);
+        if (reversed) {
+            Q_EMIT c->Estorno->clicked();
+            c->NumVendaEstornar->setText(u"00000001/01"_s);
+            key(c->NumVendaEstornar, Qt::Key_Return);
+            EXPECT_EQ(value(u"select count(*) from osdet"_s), u"0"_s) << qPrintable(texts().join(u'|'));
+        } else {
+            Q_EMIT c->BtExcluirVenda->clicked();
+            c->findChild<QLineEdit*>(u"NumVenda"_s)->setText(u"OS-00000001/01"_s);
+            auto* reason = c->findChild<QPlainTextEdit*>(u"MemoExcluir"_s);
+            QTest::keyClicks(reason, u"ERRO"_s);
+            key(reason, Qt::Key_Return);
+            EXPECT_EQ(texts().value(1), u"A Operação de Número OS-00000001/01 foi Excluída com Sucesso."_s);
+        }
+        EXPECT_EQ(rows(u"select Codigo,Saldo from estoque where Codigo in ('100','101') order by Codigo"_s),
+                  (QStringList{u"100|1"_s, u"101|1"_s}))
+            << (reversed ? "reversed" : "deleted");
+    }
 }
 
 // A budget keeps the lines as a quote and moves nothing; from the preview

@@ -85,6 +85,8 @@ struct OperationReversalRules {
     // shop); without, its rows go with no trail and a line of a service or
     // of an unknown product gives no stock back (the rental).
     bool leavesTrail = true;
+    // A rented title whose return was posted gives no stock back (the rental).
+    bool returnedTitlesKeepStock = false;
 };
 
 // The number of the reversal: as the panel shows it and in full (with the

@@ -213,6 +213,11 @@ void auditSaleDeletion(shell::HubContext& hub, const db::Query& header)
                                          + fieldText(header, "NF") + u"\rTotal====>"_s + fieldText(header, "Total"));
 }
 
+bool titleCameBack(bool returnedTitlesKeepStock, const QString& terminoServico)
+{
+    return returnedTitlesKeepStock && !terminoServico.trimmed().isEmpty();
+}
+
 bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
 {
     const QString table = d.table.isEmpty() ? u"venda"_s : d.table;
@@ -256,7 +261,7 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
             for (const RowValues& line : rowsOf(hub, u"select * from "_s + lineTable + u" where Empresa="_s + db::quote(d.empresa)
                                                          + u" and Numero="_s + db::quote(d.numero) + u" order by recno"_s))
                 layOutLineCancellation(hub, kind, line, d.empresa, d.servicesKeepStock, r, cv,
-                                       d.returnedTitlesKeepStock && !textOf(line, u"TerminoServico"_s).trimmed().isEmpty());
+                                       titleCameBack(d.returnedTitlesKeepStock, textOf(line, u"TerminoServico"_s)));
         r.changes.push_back(removed(lineTable, byNumber));
         if (quote || header.isEmpty()) {
             r.changes.push_back(removed(table, byNumber));

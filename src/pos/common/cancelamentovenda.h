@@ -32,6 +32,10 @@ struct SaleDeletion {
     // gives no stock back: the return gave it.
     bool returnedTitlesKeepStock = false;
 };
+// Whether a deleted line's goods are in stock already, by the deletion's
+// rule: a rented title whose return was posted (its return moment written).
+bool titleCameBack(bool returnedTitlesKeepStock, const QString& terminoServico);
+
 // Lines (each with its "C" line, stock and serial back), then the header
 // (its "CV" header), in one write joining the caller's transaction. The
 // raw-material issues made from a sale go too, their materials back.

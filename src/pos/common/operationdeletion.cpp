@@ -122,11 +122,12 @@ const data::DocumentKind& reversedKind(const OperationReversalRules& rules)
     return data::documentKind(rules.table == u"os"_s ? data::MovementKind::OS : data::MovementKind::Venda);
 }
 
-// The sale's rows gone with no trail: its goods back (a service's and an
-// unknown product's none) to the company they left, its lines and header,
+// The sale's rows gone with no trail: its goods back (a service's, an
+// unknown product's and, by the rules, a returned title's none) to the
+// company they left, its lines and header,
 // its ledger rows and its invoice's, its cash-book rows, in one write.
 bool removeWithoutTrail(shell::HubContext& hub, const data::DocumentKind& kind, const QString& company, const QString& number,
-                        const QString& nf, db::Query& lines)
+                        const QString& nf, db::Query& lines, bool returnedTitlesKeepStock)
 {
     data::DocumentRecord r;
     r.kind = kind.code.toString();
@@ -135,6 +136,9 @@ bool removeWithoutTrail(shell::HubContext& hub, const data::DocumentKind& kind, 
     for (lines.first(); !lines.eof(); lines.next()) {
         const QString productKind = lines.fieldByName(u"TipoProdutoEstoque"_s).asString();
         if (productKind.isEmpty() || productKind == u"Serviço"_s)
+            continue;
+        if (lines.hasField(u"TerminoServico"_s)
+            && internal::titleCameBack(returnedTitlesKeepStock, lines.fieldByName(u"TerminoServico"_s).asString()))
             continue;
         r.estoque.append(QJsonObject{{u"codigo"_s, lines.fieldByName(u"Codigo"_s).asString()},
                                      {u"empresa"_s, stockCompanyOfLine(lines.fieldByName(u"EmpresaBaixa"_s).asString(),
@@ -227,12 +231,13 @@ OperationReversal reverseOperation(CounterSetup& counter, const QString& typed, 
         d.numero = number.full;
         d.motivo = u"Estorno"_s;
         d.tillNumber = counter.tillNumber();
+        d.returnedTitlesKeepStock = rules.returnedTitlesKeepStock;
         // The goods the sale took back come back to the counter as returned
         // goods: their return goes with the sale, to be posted again with it.
         d.withReturn = operationDeletionPlan(number.full, internal::fieldText(sale, "Placa")).withReturn;
         removed = internal::deleteSaleWithInvoiceLedger(hub, d, nf);
     } else {
-        removed = removeWithoutTrail(hub, reversedKind(rules), company, number.full, nf, lines);
+        removed = removeWithoutTrail(hub, reversedKind(rules), company, number.full, nf, lines, rules.returnedTitlesKeepStock);
     }
     if (!removed) {
         refuseFailure(hub, rules.messages,
