@@ -59,8 +59,10 @@ TEST_F(DocumentOpsTest, DeletedSaleLeavesOneCancellationDocumentAndGivesEverythi
     line(QStringLiteral("VN-00000005/07"), QStringLiteral("B"), 1, QStringLiteral("1"), QStringLiteral("SN9"));
     line(QStringLiteral("VN-00000005/07"), QStringLiteral("GONE"), 1);  // product no longer exists
     exec(QStringLiteral("insert into seriecp (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','CP-1','B','SN9')"));
-    exec(QStringLiteral("insert into tanque (Nome,Ocupacao) values ('T1',100)"));
-    exec(QStringLiteral("insert into moviment (Numero,Tanque,TotalLitros) values ('VN-00000005/07','T1',20)"));
+    exec(QStringLiteral("insert into tanque (Nome,Ocupacao) values ('T1',100),('T2',100)"));
+    // Another company's fuelling of the same number stays, its tank as it was.
+    exec(QStringLiteral("insert into moviment (Empresa,Numero,Tanque,TotalLitros) values "
+                        "('LOJA','VN-00000005/07','T1',20),('FILIAL','VN-00000005/07','T2',30)"));
 
     ASSERT_TRUE(pos::ExcluirVenda(h(), QStringLiteral("LOJA"), QStringLiteral("VN-00000005/07"),
                                   QStringLiteral("cliente desistiu"), QStringLiteral("07"), true));
@@ -77,8 +79,9 @@ TEST_F(DocumentOpsTest, DeletedSaleLeavesOneCancellationDocumentAndGivesEverythi
     EXPECT_EQ(balance(QStringLiteral("B")), QStringLiteral("4"));
     EXPECT_EQ(rows(QStringLiteral("select Empresa,Codigo,Numero from serie where CodigoBarra='SN9'")),
               QStringList{QStringLiteral("LOJA|B|CP-1")});
-    EXPECT_EQ(value(QStringLiteral("select Ocupacao+0 from tanque")), QStringLiteral("120"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from moviment")), QStringLiteral("0"));
+    EXPECT_EQ(rows(QStringLiteral("select Nome,Ocupacao+0 from tanque order by Nome")),
+              (QStringList{QStringLiteral("T1|120"), QStringLiteral("T2|100")}));
+    EXPECT_EQ(rows(QStringLiteral("select Empresa from moviment")), QStringList{QStringLiteral("FILIAL")});
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda where Numero='VN-00000005/07'")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from ") + h().auditLog().auditTableName()
                     + QStringLiteral(" where Operacao='Exclusão'")),

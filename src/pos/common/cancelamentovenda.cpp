@@ -272,7 +272,7 @@ bool deleteSale(shell::HubContext& hub, const SaleDeletion& d)
         layOutHeaderCancellation(hub, header, d.motivo, cv);
         r.linked.push_back(std::move(cv));
         if (d.fuelScreen)
-            for (const RowValues& fuel : rowsOf(hub, u"select recno,Tanque,TotalLitros from moviment where Numero="_s + db::quote(d.numero))) {
+            for (const RowValues& fuel : rowsOf(hub, u"select recno,Tanque,TotalLitros from moviment"_s + where)) {
                 r.changes.push_back({.table = u"tanque"_s,
                                      .key = {{u"Nome"_s, fuel.value(u"TANQUE"_s)}},
                                      .add = {{u"Ocupacao"_s, numberOf(fuel, u"TotalLitros"_s)}}});
