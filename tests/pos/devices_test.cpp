@@ -414,6 +414,41 @@ TEST_F(CounterDevices, SerialPanelGathersSerialsAndEntersOneLinePerProduct)
     EXPECT_EQ(w<QFrame>(*b, "PnSerie")->findChild<QTableView*>(QStringLiteral("DbgSerie"))->model()->rowCount(), 3);
 }
 
+// A serial taken off the list goes back into stock from its purchase; a
+// stock the server refuses it keeps it on the list, the cashier told.
+TEST_F(CounterDevices, ASerialTakenOffTheListGoesBackIntoStockOrStaysOnTheList)
+{
+    product(QStringLiteral("00010"), QStringLiteral("CELULAR"), 500);
+    exec(QStringLiteral("insert into seriecp (Empresa,Numero,Codigo,CodigoBarra) values ('LOJA','CP-7','00010','S9')"));
+    ASSERT_TRUE(h().sql().ExecTmpSql(QStringLiteral("insert into serialtmp (codigofornecedor,codigo,descricao,unidade,qtde,lancado) "
+                                                    "values ('S9','00010','CELULAR','UN',1,'')")));
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(w<QPushButton>(*b, "BtSerie"), Qt::LeftButton);
+    auto* panel = w<QFrame>(*b, "PnSerie");
+    ASSERT_TRUE(panel->isVisible());
+    const auto takeOff = [&] {
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        QTest::mouseClick(panel->findChild<QPushButton*>(QStringLiteral("SerieExcluir")), Qt::LeftButton);
+    };
+    const auto listed = [] {
+        db::Query tmp(&h().Tmp);
+        return tmp.open(QStringLiteral("select count(*) from serialtmp")) ? tmp.field(0).asString() : QString();
+    };
+    exec(QStringLiteral("drop trigger if exists serie_recusa"));
+    exec(QStringLiteral("create trigger serie_recusa before insert on serie for each row "
+                        "signal sqlstate '45000' set message_text='recusado'"));
+    takeOff();
+    EXPECT_TRUE(texts().join(u'|').contains(QStringLiteral("(serie)"))) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(listed(), QStringLiteral("1"));
+    exec(QStringLiteral("drop trigger serie_recusa"));
+    takeOff();
+    EXPECT_EQ(rows(QStringLiteral("select Empresa,Codigo,Numero from serie where CodigoBarra='S9'")),
+              QStringList{QStringLiteral("LOJA|00010|CP-7")});
+    EXPECT_EQ(listed(), QStringLiteral("0"));
+}
+
 TEST_F(CounterDevices, SerialRangesEnterEachCodeUpToTheLimit)
 {
     product(QStringLiteral("00010"), QStringLiteral("CELULAR"), 500);

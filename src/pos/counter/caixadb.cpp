@@ -217,24 +217,35 @@ void TCaixaDb::SerialTmpBeforeDelete()
         return;
     const QString company = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     const QString serial = SerialTmp.fieldByName(u"CodigoFornecedor"_s).asString();
+    // The serial leaves the list only once it is back in stock: a table the
+    // server refuses keeps it there, the cashier told.
+    const auto stop = [&](const QString& refusal) {
+        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", "_s + refusal + u"; o Serial [ "_s
+                               + serial + u" ] continua na lista !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        ui::quietAbort();
+    };
     db::Query inStock;
     if (!hub_.sql().OpenQueryRetrying(inStock, hub_.ZivaraRede,
                                       u"select recno from serie where codigobarra="_s + db::quote(serial)
                                           + u" and empresa="_s + db::quote(company),
-                                      false)
-        || !inStock.isEmpty())
+                                      false))
+        stop(shell::TableUnread(u"serie"_s, inStock.lastErrorText(), false));
+    if (!inStock.isEmpty())
         return;
     db::Query bought;
     if (!hub_.sql().OpenQueryRetrying(bought, hub_.ZivaraRede,
                                       u"select empresa,numero from seriecp where codigobarra="_s + db::quote(serial)
                                           + u" and empresa="_s + db::quote(company),
-                                      false)
-        || bought.isEmpty())
+                                      false))
+        stop(shell::TableUnread(u"seriecp"_s, bought.lastErrorText(), false));
+    if (bought.isEmpty())
         return;
-    hub_.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s
-                              + db::quote(bought.fieldByName(u"empresa"_s).asString()) + u","_s + db::quote(serial) + u","_s
-                              + db::quote(SerialTmp.fieldByName(u"Codigo"_s).asString()) + u","_s
-                              + db::quote(bought.fieldByName(u"numero"_s).asString()) + u")"_s);
+    if (!hub_.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero)  values ("_s
+                                   + db::quote(bought.fieldByName(u"empresa"_s).asString()) + u","_s + db::quote(serial) + u","_s
+                                   + db::quote(SerialTmp.fieldByName(u"Codigo"_s).asString()) + u","_s
+                                   + db::quote(bought.fieldByName(u"numero"_s).asString()) + u")"_s))
+        stop(shell::TableUnwritten(u"serie"_s, {}, false));
 }
 
 void TCaixaDb::VendaBalcaoBeforePost()
