@@ -150,6 +150,28 @@ TEST_F(SaleRecall, ReversalBringsTheLinesBackAndTheResaleTakesTheStockOnce)
     EXPECT_EQ(balances(), QStringLiteral("99 99"));
 }
 
+// A line the workstation's table refuses as the reversed sale comes back
+// is told with the sale's number and the table; the other lines come back.
+TEST_F(SaleRecall, AReversedLineTheCounterCannotTakeBackIsTold)
+{
+    TBalcao* b = soldSale({QStringLiteral("caixaestornar")});
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("drop trigger if exists itbalcao_recusa"));
+    exec(QStringLiteral("create trigger itbalcao_recusa before insert on itbalcao for each row "
+                        "begin if new.Codigo='2' then signal sqlstate '45000' set message_text='recusado'; end if; end"));
+    utility(b, "Estorno");
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    typeInto(numberField(b), QStringLiteral("1"));
+    exec(QStringLiteral("drop trigger itbalcao_recusa"));
+    EXPECT_EQ(rowsOf(kFirstSale), QStringLiteral("0 0 0 0"));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("1|1|10|N")});
+    const QString told = texts().value(1);
+    EXPECT_TRUE(told.startsWith(u8("ANA, a Venda de Número VN-00000001/01 foi estornada, mas não foi possível gravar a tabela (itbalcao)")))
+        << qPrintable(texts().join(u'|'));
+    EXPECT_TRUE(told.contains(QStringLiteral(": 2 ")) && !told.contains(QStringLiteral(": 1 "))) << qPrintable(told);
+}
+
 // The reversal of an exchange takes the return with the sale and brings
 // the returned goods back to the counter as returned goods, their serial
 // held again: the customer owes the balance again, and selling it again

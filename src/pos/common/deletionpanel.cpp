@@ -7,6 +7,7 @@
 #include "pos/api/salelines.h"
 #include "pos/items/troca.h"
 #include "platform/ui/form.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/components/popuppanel.h"
@@ -121,6 +122,9 @@ void takeBackReversedLines(CounterSale& sale, CounterSetup& setup, db::Query& li
                                      u"VlDesconto"_s, u"VlAcrescimo"_s, u"Qtde"_s,     u"Desconto"_s,
                                      u"Acrescimo"_s,  u"Comissao"_s,  u"VlComissao"_s};
     static const QString returnedNote = u" [Troca]"_s;
+    // The sale is gone from the server already: a line the workstation's
+    // table refuses is told, for the cashier to enter it again.
+    QStringList lost;
     for (lines.first(); lines.isOpen() && !lines.eof(); lines.next()) {
         const QString stored = lines.hasField(u"Tipo"_s) ? lines.fieldByName(u"Tipo"_s).asString().trimmed() : QString();
         // A line cancelled on the printer was never sold: it stays out.
@@ -160,9 +164,17 @@ void takeBackReversedLines(CounterSale& sale, CounterSetup& setup, db::Query& li
             names << name;
             values << value;
         }
-        hub.sql().ExecLocalSql(u"insert into itbalcao ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s);
+        if (!hub.sql().ExecLocalSql(u"insert into itbalcao ("_s + names.join(u',') + u") values ("_s + values.join(u',') + u")"_s))
+            lost << lines.fieldByName(u"Codigo"_s).asString().trimmed() + u" "_s + lines.fieldByName(u"Descricao"_s).asString().trimmed()
+                        + u" (Qtde "_s + shell::FormatNumberText(lines.fieldByName(u"Qtde"_s).asFloat(), 2) + u")"_s;
     }
     sale.reloadSale();
+    if (!lost.isEmpty())
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", a Venda de Número "_s + reversal.number
+                               + u" foi estornada, mas "_s + shell::TableUnwritten(u"itbalcao"_s, {}, false)
+                               + u" e estes Itens não voltaram para a Venda: "_s + lost.join(u"; "_s)
+                               + u". Lance-os de novo !!!"_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
 }
 
 } // namespace pos
