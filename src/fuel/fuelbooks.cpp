@@ -108,13 +108,15 @@ std::optional<double> lmcMeasured(shell::HubContext& hub, const QString& tank, c
 
 // The nozzle's sales in money from the first of the day's month to the day,
 // each day counted as the day's page counts it: from its lowest closing's
-// start to its highest real final reading, at the nozzle's price.
+// start to its highest real final reading (closings that have one), at the
+// nozzle's price.
 double lmcMonthValue(shell::HubContext& hub, const QString& nozzle, double price, const QDate& day)
 {
     db::Query q(&hub.ZivaraRede);
     if (!lmcRead(hub, q,
                  u"select Data,InicioLitros,FimLitrosReal from encerra where Bomba="_s + db::quote(nozzle) + u" and Data between "_s
-                     + lmcDate(QDate(day.year(), day.month(), 1)) + u" and "_s + lmcDate(day) + u" order by Data,FimLitrosReal"_s))
+                     + lmcDate(QDate(day.year(), day.month(), 1)) + u" and "_s + lmcDate(day)
+                     + u" and FimLitrosReal>0 order by Data,FimLitrosReal"_s))
         return 0;
     double litres = 0;
     for (q.first(); !q.eof();) {
@@ -206,7 +208,9 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
             continue;
         for (nozzles.first(); !nozzles.eof(); nozzles.next()) {
             const QString nozzle = nozzles.field(0).asString().trimmed();
-            const QString closings = u"select InicioLitros,FimLitrosReal from encerra where Bomba="_s + db::quote(nozzle) + u" and Data="_s + d;
+            // A closing saved without the pump's reading read nothing.
+            const QString closings = u"select InicioLitros,FimLitrosReal from encerra where Bomba="_s + db::quote(nozzle) + u" and Data="_s + d
+                                     + u" and FimLitrosReal>0"_s;
             if (!lmcRead(hub, first, closings + u" order by FimLitrosReal limit 0,1"_s) || first.isEmpty())
                 continue;
             LmcNozzleLine l{.tank = p.tank, .nozzle = nozzle, .start = first.field(0).asFloat()};

@@ -119,6 +119,25 @@ TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
               QStringList{u"14979.50|0.00|0.00"_s});
 }
 
+// A closing saved without the pump's reading read nothing: nozzle 01 has
+// only such a closing on the day (and one earlier in the month), nozzle 02
+// one beside a closing read at 2050.
+TEST_F(FuelBooks, AClosingWithoutThePumpsReadingAddsNoLitresToTheDayOrTheMonth)
+{
+    exec(u"insert into `%1`.tanque (Nome,Material) values ('TQ1','GASOLINA')"_s);
+    exec(u"insert into `%1`.bomba (Nome,Tanque,Preco) values ('01','TQ1',5),('02','TQ1',5)"_s);
+    exec(u"insert into `%1`.encerra (Bomba,Data,InicioLitros,FimLitrosReal) values ('01','2026-03-10',1000,0),('01','2026-03-02',900,0),"
+         u"('02','2026-03-10',2000,2050),('02','2026-03-10',2050,0)"_s);
+    reports::internal::RunTables run(hub());
+    ASSERT_TRUE(RelLmc(hub(), run, u"10/03/2026"_s, u"10/03/2026"_s, u"1"_s, {})) << fuel_testing::lastBox().toStdString();
+    EXPECT_EQ(rows(u"Bomba,cast(InicioLitros as decimal(14,2)),cast(FimLitros as decimal(14,2)),cast(Total as decimal(14,2))"_s,
+                   run.table(u"relmov"_s)),
+              QStringList{u"02|2000.00|2050.00|50.00"_s});
+    EXPECT_EQ(rows(u"cast(ValorLitrosVendaDia as decimal(14,2)),cast(EstoqueEscritural as decimal(14,2)),cast(Acumulado as decimal(14,2))"_s,
+                   run.table(u"lmc"_s)),
+              QStringList{u"50.00|-50.00|250.00"_s});
+}
+
 TEST_F(FuelBooks, SheetsFollowTheTanksAsReadAndPrintInProductOrder)
 {
     exec(u"insert into `%1`.tanque (Nome,Material) values ('T2','DIESEL'),('T1','GASOLINA'),('T3','ETANOL')"_s);
