@@ -54,16 +54,18 @@ const QString kSale = u"'1'"_s;
 
 // The litres of the sales `where` picks (moviment as m) move their tank and
 // their fuel's stock by `sign`, when they have no lines: a sale with lines
-// moves by its lines.
+// moves by its lines. The rows are summed per tank first: a number the till
+// wrote a row per fuelling for moves by all of them, not by one.
 void moveTanks(db::WriteStatements& w, const QString& where, const QString& sign)
 {
-    const QString noLines = u" and not exists (select 1 from movdet d where d.Empresa=m.Empresa and d.Numero=m.Numero and d.Tipo="_s
-                            + kSale + u")"_s;
-    w.exec(u"update tanque t join moviment m on m.Tanque=t.Nome set t.Ocupacao=coalesce(t.Ocupacao,0)"_s + sign
-           + u"coalesce(m.TotalLitros,0) where "_s + where + noLines);
-    w.exec(u"update estoque e join tanque t on e.Codigo=t.Codigo join moviment m on m.Tanque=t.Nome and e.Empresa=m.Empresa "
-           u"set e.Saldo=coalesce(e.Saldo,0)"_s
-           + sign + u"coalesce(m.TotalLitros,0) where "_s + where + noLines);
+    const QString picked = u" where "_s + where
+                           + u" and not exists (select 1 from movdet d where d.Empresa=m.Empresa and d.Numero=m.Numero and d.Tipo="_s
+                           + kSale + u")"_s;
+    w.exec(u"update tanque t join (select m.Tanque,sum(coalesce(m.TotalLitros,0)) l from moviment m"_s + picked
+           + u" group by m.Tanque) x on x.Tanque=t.Nome set t.Ocupacao=coalesce(t.Ocupacao,0)"_s + sign + u"x.l"_s);
+    w.exec(u"update estoque e join (select t.Codigo,m.Empresa,sum(coalesce(m.TotalLitros,0)) l from moviment m join tanque t on t.Nome=m.Tanque"_s
+           + picked + u" group by t.Codigo,m.Empresa) x on x.Codigo=e.Codigo and x.Empresa=e.Empresa set e.Saldo=coalesce(e.Saldo,0)"_s
+           + sign + u"x.l"_s);
 }
 
 // The lines (as d) of the sale of `company` and `numero`.

@@ -443,6 +443,22 @@ TEST_F(ForecourtSales, LinesMoveTheTanksInPlaceOfTheHeaderAndTheSaleSumsItsOwnLi
     EXPECT_EQ(saleTotals(), u"0.00 0.00"_s);
 }
 
+// The till writes a row per fuelling under the sale's number: VN-7 took 30
+// and 20 litres off TQ1. Its first line of 50 litres gives both back.
+TEST_F(ForecourtSales, AFirstLineGivesBackEveryFuellingRowOfTheSalesNumber)
+{
+    exec(u"update `%1`.tanque set Ocupacao=9950"_s);
+    exec(u"update `%1`.estoque set Saldo=9950"_s);
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Bomba,Tanque,TotalLitros,Total) values "
+         u"('VN-7','LOJA','1',curdate(),'01','TQ1',30,176.97),('VN-7','LOJA','1',curdate(),'01','TQ1',20,117.98)"_s);
+    auto s = screen();
+    ASSERT_EQ(s->Moviment.textOf(u"Numero"_s), u"VN-7"_s);
+    addLine(*s, u"01"_s, u"50"_s, u"294,95"_s);
+    ASSERT_EQ(value(u"select count(*) from `%1`.movdet"_s), u"1"_s) << lastBox().toStdString();
+    EXPECT_EQ(tank(), u"9950.00"_s);
+    EXPECT_EQ(stock(), u"9950.00"_s);
+}
+
 TEST_F(ForecourtSales, ASaleWithLinesTotalsItsLinesLessItsDiscountPlusItsSurchargeWhateverIsTyped)
 {
     exec(u"insert into `%1`.tanque (Nome,Material,Ocupacao,Codigo) values ('TQ2','GASOLINA',5000,'500')"_s);
