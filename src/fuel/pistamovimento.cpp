@@ -326,7 +326,11 @@ void TPistaMovimento::declareRegister()
         .rights = {.insert = {u"vendasincluir"_s}, .alter = {u"vendasalterar"_s}, .remove = {u"vendasexcluir"_s}},
         .ask = {.remove = shell::Ask::Always},
         .rules = {.validate = [this] { return validate(); }, .save = [this] { return save(); },
-                  .mayRemove = [this] { return refuseWhileLines(hub_, Moviment, kSale, u"venda"_s); },
+                  .mayRemove = [this] {
+                      if (auto lines = refuseWhileLines(hub_, Moviment, kSale, u"venda"_s))
+                          return lines;
+                      return refuseTillSale();
+                  },
                   .remove = [this] { return remove(); }},
         .on = {.shown = [this] {
                    EdNumero->setText(Moviment.isOpen() && Moviment.currentRow() ? Moviment.textOf(u"Numero"_s) : QString());
@@ -724,6 +728,26 @@ std::optional<Refusal> TPistaMovimento::save()
                        .kind = u"ERRO"_s, .failed = true};
     if (!nozzle.isEmpty() && !nozzleFound)
         ui::ShowMessageBox(u"Bomba [ "_s + nozzle + u" ] não existe, Verifique."_s, kAttention, u"ERRO"_s, 0, ui::clRed);
+    return std::nullopt;
+}
+
+std::optional<Refusal> TPistaMovimento::refuseTillSale()
+{
+    // A fuelling of the till belongs to the till's sale, paid there: its
+    // row leaves with that sale, not on its own.
+    const QString numero = Moviment.textOf(u"Numero"_s).trimmed();
+    if (numero.isEmpty())
+        return std::nullopt;
+    hub_.sql().MakeMissingTable(hub_.ZivaraRede, u"venda"_s);
+    const shell::GuardLookup sale = hub_.sql().LookUpGuard(hub_.ZivaraRede, u"venda"_s,
+                                                           u"select Numero from venda where Empresa="_s + db::quote(Moviment.textOf(u"Empresa"_s))
+                                                               + u" and Numero="_s + db::quote(numero) + u" limit 1"_s);
+    if (!sale.unread.isEmpty())
+        return Refusal{.text = sale.unread, .kind = u"ERRO"_s};
+    if (sale.found)
+        return Refusal{.text = shell::currentNickname() + u", Não é possível excluir este abastecimento pois ele pertence à venda "_s + numero
+                               + u" do caixa. Verifique !!!"_s,
+                       .kind = u"ERRO"_s};
     return std::nullopt;
 }
 

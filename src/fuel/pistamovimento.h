@@ -88,6 +88,8 @@ private:
     std::optional<shell::Refusal> validate();
     std::optional<shell::Refusal> save();
     std::optional<shell::Refusal> remove();
+    // The refusal of deleting a row of a sale the till holds.
+    std::optional<shell::Refusal> refuseTillSale();
     // The sale's price per litre (the nozzle's, or the customer's listed
     // one), or the refusal of a reading that cannot be priced.
     double salePrice();

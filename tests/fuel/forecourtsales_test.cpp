@@ -35,7 +35,7 @@ class ForecourtSales : public testing_support::HubTest {
 protected:
     static inline const QStringList kTables = {u"tanque"_s, u"bomba"_s,  u"moviment"_s, u"movdet"_s, u"estoque"_s,
                                                u"cliente"_s, u"preco"_s, u"recpag"_s,   u"contador"_s,
-                                               u"vendedor"_s, u"natureza"_s};
+                                               u"vendedor"_s, u"natureza"_s, u"venda"_s};
     static void SetUpTestSuite()
     {
         createHub(u"fuelsale"_s);
@@ -457,6 +457,22 @@ TEST_F(ForecourtSales, AFirstLineGivesBackEveryFuellingRowOfTheSalesNumber)
     ASSERT_EQ(value(u"select count(*) from `%1`.movdet"_s), u"1"_s) << lastBox().toStdString();
     EXPECT_EQ(tank(), u"9950.00"_s);
     EXPECT_EQ(stock(), u"9950.00"_s);
+}
+
+// A fuelling the till wrote belongs to the till's sale, paid there.
+TEST_F(ForecourtSales, ATillFuellingsRowIsNotDeletedWhileItsSaleStands)
+{
+    exec(u"update `%1`.tanque set Ocupacao=9970"_s);
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Bomba,Tanque,TotalLitros,Total) values "
+         u"('VN-8','LOJA','1',curdate(),'01','TQ1',30,176.97)"_s);
+    exec(u"insert into `%1`.venda (Numero,Empresa,Total) values ('VN-8','LOJA',176.97)"_s);
+    auto s = screen();
+    ASSERT_EQ(s->Moviment.textOf(u"Numero"_s), u"VN-8"_s);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s->Excluir->click();
+    EXPECT_EQ(lastBox(), u"JOAO, Não é possível excluir este abastecimento pois ele pertence à venda VN-8 do caixa. Verifique !!!"_s);
+    EXPECT_EQ(value(u"select count(*) from `%1`.moviment"_s), u"1"_s);
+    EXPECT_EQ(tank(), u"9970.00"_s);
 }
 
 TEST_F(ForecourtSales, ASaleWithLinesTotalsItsLinesLessItsDiscountPlusItsSurchargeWhateverIsTyped)
