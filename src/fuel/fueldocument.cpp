@@ -237,12 +237,14 @@ std::optional<Refusal> refuseWhileLines(shell::HubContext& hub, db::Query& heade
 {
     if (header.isEmpty())
         return Refusal{};
-    db::Query lines(&hub.ZivaraRede);
-    if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
-                                    u"select 1 from movdet where Empresa="_s + db::quote(header.textOf(u"Empresa"_s)) + u" and Numero="_s
-                                        + db::quote(header.textOf(u"Numero"_s)) + u" and Tipo="_s + tipo + u" limit 1"_s,
-                                    false)
-        && !lines.isEmpty())
+    // A read refused is no proof the lines are gone.
+    const shell::GuardLookup lines = hub.sql().LookUpGuard(hub.ZivaraRede, u"movdet"_s,
+                                                           u"select 1 from movdet where Empresa="_s + db::quote(header.textOf(u"Empresa"_s))
+                                                               + u" and Numero="_s + db::quote(header.textOf(u"Numero"_s)) + u" and Tipo="_s
+                                                               + tipo + u" limit 1"_s);
+    if (!lines.unread.isEmpty())
+        return Refusal{.text = lines.unread, .kind = u"ERRO"_s};
+    if (lines.found)
         return Refusal{.text = shell::currentNickname() + u", Não é possível excluir a "_s + noun
                                + u" pois ainda existem Lançamentos associados abaixo."_s,
                        .kind = u"ERRO"_s};

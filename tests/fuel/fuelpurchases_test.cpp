@@ -5,6 +5,7 @@
 #include "fixtures.h"
 #include "fuelkeys.h"
 #include "hubtest.h"
+#include "refusedrows.h"
 #include "statementlog.h"
 #include "fuel/compracombustivel.h"
 #include "platform/ui/messagebox.h"
@@ -266,4 +267,20 @@ TEST_F(FuelPurchases, DeletingAPurchaseKeepsTheRowsOfALongerInvoiceNumber)
     s->Excluir->click();
     EXPECT_EQ(value(u"select count(*) from `%1`.moviment"_s), u"0"_s) << lastBox().toStdString();
     EXPECT_EQ(value(u"select group_concat(Documento order by Documento) from `%1`.recpag"_s), u"12345670,12345678-F01"_s);
+}
+
+// Whether the purchase still has lines could not be read: it is not
+// deleted, and its lines are not left without it.
+TEST_F(FuelPurchases, APurchaseIsNotDeletedWhenItsLinesCannotBeRead)
+{
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,NF,TotalLitros) values ('CP-9','LOJA','2',curdate(),'900',10)"_s);
+    exec(u"insert into `%1`.movdet (Numero,Empresa,Tipo,Tanque,TotalLitros) values ('CP-9','LOJA','2','T1',10)"_s);
+    auto s = screen();
+    const testing_support::RefusedRows refused(base(), u"movdet"_s, u"Numero='CP-9'"_s, true);
+    enter(s->DbgMoviment);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    s->Excluir->click();
+    EXPECT_TRUE(testing_support::messages().join(u'\n').contains(u"não foi possível ler a tabela (movdet)"_s))
+        << testing_support::messages().join(u'\n').toStdString();
+    EXPECT_EQ(value(u"select count(*) from `%1`.moviment"_s), u"1"_s);
 }
