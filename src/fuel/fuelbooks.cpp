@@ -43,7 +43,14 @@ QDate lmcTypedDate(const QString& text, const QString& label, bool required)
     return QDate::fromString(text.trimmed(), u"dd/MM/yyyy"_s);
 }
 
-bool lmcRead(shell::HubContext& hub, db::Query& q, const QString& sql) { return hub.sql().OpenQueryRetrying(q, hub.ZivaraRede, sql, false); }
+// A book made without the rows it reads, or without those it writes,
+// would print wrong stock as if it were right: a refused read or write
+// names its table and ends the book.
+void lmcRead(shell::HubContext& hub, db::Query& q, const QString& table, const QString& sql)
+{
+    hub.sql().OpenOrStop(q, hub.ZivaraRede, table, sql);
+}
+void lmcWrite(shell::HubContext& hub, const QString& table, const QString& sql) { hub.sql().ExecOrStop(table, sql); }
 
 FormLine lmcLine(std::vector<report::BandField> fields, double height = 4.5)
 {
@@ -82,7 +89,7 @@ double bookBalanceBefore(shell::HubContext& hub, const QString& tank, const QDat
 {
     const QString t = db::quote(tank), d = lmcDate(day);
     db::Query q(&hub.ZivaraRede);
-    lmcRead(hub, q,
+    lmcRead(hub, q, u"moviment"_s,
          u"select coalesce(sum(l),0) from (select case d.Tipo when '2' then d.TotalLitros else -d.TotalLitros end l from movdet d "
          u"where d.Tipo in ('1','2') and d.Tanque="_s
              + t + u" and d.Data<"_s + d
@@ -90,7 +97,7 @@ double bookBalanceBefore(shell::HubContext& hub, const QString& tank, const QDat
                u"where m.Tipo in ('1','2') and m.Tanque="_s
              + t + u" and m.Data<"_s + d
              + u" and not exists (select 1 from movdet x where x.Empresa=m.Empresa and x.Numero=m.Numero and x.Tipo=m.Tipo)) s"_s);
-    return q.isOpen() && !q.isEmpty() ? q.field(0).asFloat() : 0;
+    return q.isEmpty() ? 0 : q.field(0).asFloat();
 }
 
 // The litres measured in the tank at the end of a day (the tank's own
@@ -98,10 +105,10 @@ double bookBalanceBefore(shell::HubContext& hub, const QString& tank, const QDat
 std::optional<double> lmcMeasured(shell::HubContext& hub, const QString& tank, const QDate& day)
 {
     db::Query q(&hub.ZivaraRede);
-    if (lmcRead(hub, q,
+    lmcRead(hub, q, u"encerratanque"_s,
              u"select TotalLitrosInformado from encerratanque where Tanque="_s + db::quote(tank) + u" and Data="_s + lmcDate(day)
-                 + u" and TotalLitrosInformado is not null order by Recno desc limit 1"_s)
-        && !q.isEmpty())
+                 + u" and TotalLitrosInformado is not null order by Recno desc limit 1"_s);
+    if (!q.isEmpty())
         return q.field(0).asFloat();
     return std::nullopt;
 }
@@ -113,11 +120,10 @@ std::optional<double> lmcMeasured(shell::HubContext& hub, const QString& tank, c
 double lmcMonthValue(shell::HubContext& hub, const QString& nozzle, double price, const QDate& day)
 {
     db::Query q(&hub.ZivaraRede);
-    if (!lmcRead(hub, q,
+    lmcRead(hub, q, u"encerra"_s,
                  u"select Data,InicioLitros,FimLitrosReal from encerra where Bomba="_s + db::quote(nozzle) + u" and Data between "_s
                      + lmcDate(QDate(day.year(), day.month(), 1)) + u" and "_s + lmcDate(day)
-                     + u" and FimLitrosReal>0 order by Data,FimLitrosReal"_s))
-        return 0;
+                     + u" and FimLitrosReal>0 order by Data,FimLitrosReal"_s);
     double litres = 0;
     for (q.first(); !q.eof();) {
         const QDate date = q.field(0).asDate();
@@ -161,9 +167,9 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
 
     std::vector<LmcPage> pages;
     db::Query q(&hub.ZivaraRede);
-    if (lmcRead(hub, q, u"select Nome from tanque order by Recno"_s))
-        for (q.first(); !q.eof(); q.next())
-            pages.push_back({.tank = q.field(0).asString().trimmed(), .sheet = int(sheet + qint64(pages.size()))});
+    lmcRead(hub, q, u"tanque"_s, u"select Nome from tanque order by Recno"_s);
+    for (q.first(); !q.eof(); q.next())
+        pages.push_back({.tank = q.field(0).asString().trimmed(), .sheet = int(sheet + qint64(pages.size()))});
     const auto pageOf = [&pages](const QString& tank) -> LmcPage* {
         for (LmcPage& p : pages)
             if (p.tank.compare(tank.trimmed(), Qt::CaseInsensitive) == 0)
@@ -186,41 +192,42 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
         p->receivedLitres += lmcPlain(litres) + u" \n"_s;
         p->receivedTotal += litres;
     };
-    if (lmcRead(hub, q,
+    lmcRead(hub, q, u"moviment"_s,
              u"select m.NF,m.Data,m.Tanque,m.TotalLitros from moviment m where m.Tipo='2' and m.Data="_s + d
                  + u" and not exists (select 1 from movdet x where x.Empresa=m.Empresa and x.Numero=m.Numero and x.Tipo='2') "
-                   u"order by m.Tanque"_s))
-        for (q.first(); !q.eof(); q.next())
-            receive(q.field(0).asString().trimmed(), q.field(1).asDate(), q.field(2).asString(), q.field(3).asFloat());
-    if (lmcRead(hub, q,
+                   u"order by m.Tanque"_s);
+    for (q.first(); !q.eof(); q.next())
+        receive(q.field(0).asString().trimmed(), q.field(1).asDate(), q.field(2).asString(), q.field(3).asFloat());
+    lmcRead(hub, q, u"movdet"_s,
              u"select m.NF,d.Data,d.Tanque,d.TotalLitros from movdet d join moviment m on m.Empresa=d.Empresa and m.Numero=d.Numero "
              u"and m.Tipo='2' where d.Tipo='2' and d.Data="_s
-                 + d + u" order by d.Tanque,d.Recno"_s))
-        for (q.first(); !q.eof(); q.next())
-            receive(q.field(0).asString().trimmed(), q.field(1).asDate(), q.field(2).asString(), q.field(3).asFloat());
+                 + d + u" order by d.Tanque,d.Recno"_s);
+    for (q.first(); !q.eof(); q.next())
+        receive(q.field(0).asString().trimmed(), q.field(1).asDate(), q.field(2).asString(), q.field(3).asFloat());
 
     // A line per nozzle closed on the day: from its lowest closing's start
     // to its highest real final reading.
     db::Query nozzles(&hub.ZivaraRede), first(&hub.ZivaraRede), last(&hub.ZivaraRede), calibration(&hub.ZivaraRede);
     std::sort(pages.begin(), pages.end(), [](const LmcPage& a, const LmcPage& b) { return a.tank < b.tank; });
     for (LmcPage& p : pages) {
-        if (!lmcRead(hub, nozzles, u"select Nome,Preco from bomba where Tanque="_s + db::quote(p.tank) + u" order by Nome"_s))
-            continue;
+        lmcRead(hub, nozzles, u"bomba"_s, u"select Nome,Preco from bomba where Tanque="_s + db::quote(p.tank) + u" order by Nome"_s);
         for (nozzles.first(); !nozzles.eof(); nozzles.next()) {
             const QString nozzle = nozzles.field(0).asString().trimmed();
             // A closing saved without the pump's reading read nothing.
             const QString closings = u"select InicioLitros,FimLitrosReal from encerra where Bomba="_s + db::quote(nozzle) + u" and Data="_s + d
                                      + u" and FimLitrosReal>0"_s;
-            if (!lmcRead(hub, first, closings + u" order by FimLitrosReal limit 0,1"_s) || first.isEmpty())
+            lmcRead(hub, first, u"encerra"_s, closings + u" order by FimLitrosReal limit 0,1"_s);
+            if (first.isEmpty())
                 continue;
             LmcNozzleLine l{.tank = p.tank, .nozzle = nozzle, .start = first.field(0).asFloat()};
-            if (lmcRead(hub, calibration,
-                     u"select Litros from afere where Bomba="_s + db::quote(nozzle) + u" and date(Data)="_s + d + u" order by Recno limit 1"_s)
-                && !calibration.isEmpty()) {
+            lmcRead(hub, calibration, u"afere"_s,
+                    u"select Litros from afere where Bomba="_s + db::quote(nozzle) + u" and date(Data)="_s + d + u" order by Recno limit 1"_s);
+            if (!calibration.isEmpty()) {
                 l.calibrated = true;
                 l.calibration = calibration.field(0).asFloat();
             }
-            if (lmcRead(hub, last, closings + u" order by FimLitrosReal desc limit 0,1"_s) && !last.isEmpty()) {
+            lmcRead(hub, last, u"encerra"_s, closings + u" order by FimLitrosReal desc limit 0,1"_s);
+            if (!last.isEmpty()) {
                 l.end = last.field(1).asFloat();
                 l.total = l.end - l.start;
                 p.dayLitres += l.total;
@@ -244,7 +251,7 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
 
     // The work tables, as the book is read from them.
     for (const LmcPage& p : pages) {
-        hub.sql().ExecNetworkSql(
+        lmcWrite(hub, u"lmc"_s,
             u"insert into "_s + lmc
             + u" (Produto,Pagina,Data,EstoqueAbertura,TotalAbertura,VolumeRecebido,VolumeRecebidoTotal,TotalRecebido,VolumeDisponivel,"
               u"ValorVendaDia,ValorLitrosVendaDia,EstoqueEscritural,EstoqueFechamento,Perdas,Sobras,Acumulado,Observacoes,FechamentoFisico) "
@@ -256,7 +263,7 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
                   .join(u',')
             + u")"_s);
         for (const LmcNozzleLine& l : p.lines)
-            hub.sql().ExecNetworkSql(u"insert into "_s + relmov + u" (Tanque,Bomba,Material,InicioLitros,FimLitros,Afericao,Total) values ("_s
+            lmcWrite(hub, u"relmov"_s, u"insert into "_s + relmov + u" (Tanque,Bomba,Material,InicioLitros,FimLitros,Afericao,Total) values ("_s
                                      + QStringList{db::quote(l.tank), db::quote(l.nozzle), db::quote(p.tank), db::sqlNumber(l.start),
                                                    db::sqlNumber(l.end), l.calibrated ? db::sqlNumber(l.calibration) : u"null"_s,
                                                    db::sqlNumber(l.total)}
@@ -269,8 +276,8 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
     f.title = u"LMC - Livro de Movimentação de Combustivel"_s;
     f.company = lmcCompany(hub);
     db::Query rows(&hub.ZivaraRede), nozzleRows(&hub.ZivaraRede);
-    lmcRead(hub, rows, u"select * from "_s + lmc + u" order by Produto"_s);
-    for (rows.first(); rows.isOpen() && !rows.eof(); rows.next()) {
+    lmcRead(hub, rows, u"lmc"_s, u"select * from "_s + lmc + u" order by Produto"_s);
+    for (rows.first(); !rows.eof(); rows.next()) {
         const auto n = [&rows](const char* c) { return rows.fieldByName(QLatin1String(c)).asFloat(); };
         const auto t = [&rows](const char* c) { return rows.textOf(QLatin1String(c)); };
         f.beginGroup(u"Produto:"_s, t("Produto"), true);
@@ -291,8 +298,8 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
         f.add(lmcLine({LineForm::text(u"Tanque"_s, 0, 20, 0, true), LineForm::text(u"Bico"_s, 22, 15, 0, true),
                     lmcRight(u"Fechamento"_s, 40, 28, 0, true), lmcRight(u"Abertura"_s, 70, 28, 0, true), lmcRight(u"Aferições"_s, 100, 28, 0, true),
                     lmcRight(u"Vendas no Bico"_s, 130, 40, 0, true)}));
-        lmcRead(hub, nozzleRows, u"select * from "_s + relmov + u" where Material="_s + db::quote(t("Produto")) + u" order by Bomba"_s);
-        for (nozzleRows.first(); nozzleRows.isOpen() && !nozzleRows.eof(); nozzleRows.next()) {
+        lmcRead(hub, nozzleRows, u"relmov"_s, u"select * from "_s + relmov + u" where Material="_s + db::quote(t("Produto")) + u" order by Bomba"_s);
+        for (nozzleRows.first(); !nozzleRows.eof(); nozzleRows.next()) {
             const auto v = [&nozzleRows](const char* c) { return nozzleRows.fieldByName(QLatin1String(c)).asFloat(); };
             const db::Field cal = nozzleRows.fieldByName(u"Afericao"_s);
             f.add(lmcLine({LineForm::text(nozzleRows.textOf(u"Tanque"_s), 0, 20), LineForm::text(nozzleRows.textOf(u"Bomba"_s), 22, 15),
@@ -344,15 +351,15 @@ std::shared_ptr<report::BandedReport> lmcLmpBook(shell::HubContext& hub, const Q
                 LineForm::text(u"Data"_s, 40, 22, 0, true), LineForm::text(party, 64, 90, 0, true), lmcRight(u"Quantidade"_s, 150, 30, 0, true)}));
     db::Query rows(&hub.ZivaraRede);
     double sum = 0;
-    if (lmcRead(hub, rows, u"select * from "_s + table + u" order by Data,Recno"_s))
-        for (rows.first(); !rows.eof(); rows.next()) {
-            const double litres = rows.fieldByName(u"Quantidade"_s).asFloat();
-            sum += litres;
-            f.add(lmcLine({LineForm::text(rows.textOf(u"NotaFiscal"_s), 0, 25), LineForm::text(u"SU"_s, 27, 10),
-                        LineForm::text(rows.fieldByName(u"Data"_s).asDate().toString(u"dd/MM/yyyy"_s), 40, 22),
-                        LineForm::text(rows.textOf(party == u"Emitente"_s ? u"Emitente"_s : u"Destinatario"_s), 64, 84),
-                        lmcRight(lmcShortest(litres), 150, 30)}));
-        }
+    lmcRead(hub, rows, party == u"Emitente"_s ? u"lmpcompra"_s : u"lmpvenda"_s, u"select * from "_s + table + u" order by Data,Recno"_s);
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const double litres = rows.fieldByName(u"Quantidade"_s).asFloat();
+        sum += litres;
+        f.add(lmcLine({LineForm::text(rows.textOf(u"NotaFiscal"_s), 0, 25), LineForm::text(u"SU"_s, 27, 10),
+                    LineForm::text(rows.fieldByName(u"Data"_s).asDate().toString(u"dd/MM/yyyy"_s), 40, 22),
+                    LineForm::text(rows.textOf(party == u"Emitente"_s ? u"Emitente"_s : u"Destinatario"_s), 64, 84),
+                    lmcRight(lmcShortest(litres), 150, 30)}));
+    }
     for (FormLine& l : footer(sum))
         f.add(std::move(l));
     return f.build();
@@ -367,7 +374,7 @@ std::shared_ptr<report::BandedReport> RelLmpCompra(shell::HubContext& hub, repor
     const QDate end = lmcTypedDate(p.end, u"a data do Fim do Movimento"_s, false);
     if (table.isEmpty())
         return nullptr;
-    hub.sql().ExecNetworkSql(u"insert into "_s + table + u" (NotaFiscal,Data,Emitente,Quantidade) select NF,Data,Cliente,TotalLitros "
+    lmcWrite(hub, u"lmpcompra"_s, u"insert into "_s + table + u" (NotaFiscal,Data,Emitente,Quantidade) select NF,Data,Cliente,TotalLitros "
                                                          u"from moviment where "_s
                              + lmcPeriod(u"2"_s, start, end) + u" order by Data,Recno"_s);
     const double opening = shell::ParseFloatText(p.opening), other = shell::ParseFloatText(p.otherEntries);
@@ -390,7 +397,7 @@ std::shared_ptr<report::BandedReport> RelLmpVenda(shell::HubContext& hub, report
     const QDate end = lmcTypedDate(p.end, u"a data do Fim do Movimento"_s, false);
     if (table.isEmpty())
         return nullptr;
-    hub.sql().ExecNetworkSql(u"insert into "_s + table + u" (NotaFiscal,Data,Destinatario,Quantidade) select NF,Data,Cliente,TotalLitros "
+    lmcWrite(hub, u"lmpvenda"_s, u"insert into "_s + table + u" (NotaFiscal,Data,Destinatario,Quantidade) select NF,Data,Cliente,TotalLitros "
                                                          u"from moviment where "_s
                              + lmcPeriod(u"1"_s, start, end) + u" order by Data,Recno"_s);
     const double other = shell::ParseFloatText(p.otherExits);
@@ -429,22 +436,22 @@ std::shared_ptr<report::BandedReport> RelVendaCombustivel(shell::HubContext& hub
     // of its sales in the period (a sale broken down into lines by its
     // lines, on their nozzles; a sale without readings spans nothing).
     db::Query q(&hub.ZivaraRede);
-    if (lmcRead(hub, q,
+    lmcRead(hub, q, u"moviment"_s,
                 u"select trim(Bomba) b,coalesce(min(InicioLitros),0),coalesce(max(FimLitros),0) from "_s + nozzleSales() + u" s where "_s
-                    + lmcPeriod(u"1"_s, from, to) + u" group by b"_s))
-        for (q.first(); !q.eof(); q.next()) {
-            const double a = q.field(1).asFloat(), b = q.field(2).asFloat();
-            hub.sql().ExecNetworkSql(u"insert into "_s + relmov + u" (Bomba,InicioLitros,FimLitros,Total) values ("_s
-                                     + db::quote(q.field(0).asString()) + u","_s + db::sqlNumber(a) + u","_s + db::sqlNumber(b) + u","_s
-                                     + db::sqlNumber(b - a) + u")"_s);
-        }
+                    + lmcPeriod(u"1"_s, from, to) + u" group by b"_s);
+    for (q.first(); !q.eof(); q.next()) {
+        const double a = q.field(1).asFloat(), b = q.field(2).asFloat();
+        lmcWrite(hub, u"relmov"_s, u"insert into "_s + relmov + u" (Bomba,InicioLitros,FimLitros,Total) values ("_s
+                                 + db::quote(q.field(0).asString()) + u","_s + db::sqlNumber(a) + u","_s + db::sqlNumber(b) + u","_s
+                                 + db::sqlNumber(b - a) + u")"_s);
+    }
     // The period's ledger rows of every kind, per payment form.
     QStringList ledger;
     if (from.isValid())
         ledger << u"DataDocumento>="_s + lmcDate(from);
     if (to.isValid())
         ledger << u"DataDocumento<="_s + lmcDate(to);
-    hub.sql().ExecNetworkSql(u"insert into "_s + fpagar + u" (FormaPagamento,Entrada) select coalesce(FormaPagamento,''),sum(ValorPrevisto) "
+    lmcWrite(hub, u"fpagar"_s, u"insert into "_s + fpagar + u" (FormaPagamento,Entrada) select coalesce(FormaPagamento,''),sum(ValorPrevisto) "
                                                           u"from recpag"_s
                              + (ledger.isEmpty() ? QString() : u" where "_s + ledger.join(u" and "_s))
                              + u" group by coalesce(FormaPagamento,'') order by 1"_s);
@@ -459,20 +466,20 @@ std::shared_ptr<report::BandedReport> RelVendaCombustivel(shell::HubContext& hub
     f.add(lmcLine({LineForm::text(u"Bomba"_s, 0, 20, 0, true), lmcRight(u"Abertura"_s, 25, 35, 0, true), lmcRight(u"Fechamento"_s, 65, 35, 0, true),
                 lmcRight(u"Total em Litros"_s, 105, 35, 0, true)}));
     double litres = 0;
-    if (lmcRead(hub, q, u"select * from "_s + relmov + u" order by Bomba"_s))
-        for (q.first(); !q.eof(); q.next()) {
-            const auto v = [&q](const char* c) { return q.fieldByName(QLatin1String(c)).asFloat(); };
-            litres += v("Total");
-            f.add(lmcLine({LineForm::text(q.textOf(u"Bomba"_s), 0, 20), lmcRight(lmcPlain(v("InicioLitros")), 25, 35),
-                        lmcRight(lmcPlain(v("FimLitros")), 65, 35), lmcRight(lmcPlain(v("Total")), 105, 35)}));
-        }
+    lmcRead(hub, q, u"relmov"_s, u"select * from "_s + relmov + u" order by Bomba"_s);
+    for (q.first(); !q.eof(); q.next()) {
+        const auto v = [&q](const char* c) { return q.fieldByName(QLatin1String(c)).asFloat(); };
+        litres += v("Total");
+        f.add(lmcLine({LineForm::text(q.textOf(u"Bomba"_s), 0, 20), lmcRight(lmcPlain(v("InicioLitros")), 25, 35),
+                    lmcRight(lmcPlain(v("FimLitros")), 65, 35), lmcRight(lmcPlain(v("Total")), 105, 35)}));
+    }
     f.add(lmcLine({LineForm::text(u"Total Litros:"_s, 65, 35, 0, true), lmcRight(lmcPlain(litres), 105, 35)}));
     QString box;
-    if (lmcRead(hub, q, u"select FormaPagamento,Entrada from "_s + fpagar + u" order by FormaPagamento"_s))
-        for (q.first(); !q.eof(); q.next())
-            if (!q.field(1).isNull())
-                box += u"( "_s + q.field(0).asString().trimmed() + u": R$ "_s + brazil().toString(q.field(1).asFloat(), 'f', places)
-                       + u" ) "_s;
+    lmcRead(hub, q, u"fpagar"_s, u"select FormaPagamento,Entrada from "_s + fpagar + u" order by FormaPagamento"_s);
+    for (q.first(); !q.eof(); q.next())
+        if (!q.field(1).isNull())
+            box += u"( "_s + q.field(0).asString().trimmed() + u": R$ "_s + brazil().toString(q.field(1).asFloat(), 'f', places)
+                   + u" ) "_s;
     f.add(lmcLine({LineForm::text(u"Formas de Pagamento:"_s, 0, 45, 0, true)}));
     f.add(lmcLine({LineForm::text(box, 0, 180)}, 9));
     return f.build();

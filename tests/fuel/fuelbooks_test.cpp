@@ -5,6 +5,7 @@
 #include "fuelkeys.h"
 #include "hubtest.h"
 #include "papercheck.h"
+#include "refusedrows.h"
 #include "fuel/fuelbooks.h"
 #include "fuel/relatoriopetrax.h"
 #include "platform/db/query.h"
@@ -200,6 +201,38 @@ TEST_F(FuelBooks, TheSalesReportSpansEachNozzleAndSumsTheLedgerPerPaymentForm)
     EXPECT_EQ(rows(u"NotaFiscal,Destinatario,cast(Quantidade as decimal(14,0))"_s, run.table(u"lmpvenda"_s), u"Quantidade desc"_s),
               (QStringList{u"000002|BIA|80"_s, u"|BIA|5"_s}));
     EXPECT_TRUE(venda->text().contains(u"85"_s));
+}
+
+// A book whose rows the server would not give, or would not take, is not
+// made: the user is told which table, and no book with an opening of 0 or
+// without its rows is shown.
+TEST_F(FuelBooks, ABookIsNotMadeWhenItsRowsCannotBeReadOrWritten)
+{
+    exec(u"insert into `%1`.tanque (Nome,Material) values ('TQ1','GASOLINA')"_s);
+    exec(u"insert into `%1`.encerratanque (Tanque,Data,TotalLitrosInformado) values ('TQ1','2026-03-09',9000)"_s);
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,NF,Cliente,TotalLitros) values ('CP-1','LOJA','2','2026-03-10','1','D',5),"
+         u"('VN-1','LOJA','1','2026-03-10','2','C',5)"_s);
+    exec(u"insert into `%1`.recpag (Documento,DataDocumento,FormaPagamento,ValorPrevisto) values ('X','2026-03-10','DINHEIRO',10)"_s);
+    reports::internal::RunTables run(hub());
+    const struct {
+        const char* refused;
+        const char* told;
+        std::function<void()> book;
+    } cases[] = {
+        {"encerratanque", "ler a tabela (encerratanque)",
+         [&] { RelLmc(hub(), run, u"10/03/2026"_s, u"10/03/2026"_s, u"1"_s, {}); }},
+        {"moviment", "gravar a tabela (lmpcompra)",
+         [&] { RelLmpCompra(hub(), run, {.start = {}, .end = {}, .opening = {}, .sheet = {}, .otherEntries = {}, .averageStock = {}}); }},
+        {"moviment", "gravar a tabela (lmpvenda)",
+         [&] { RelLmpVenda(hub(), run, {.start = {}, .end = {}, .sheet = {}, .otherExits = {}, .observations = {}}); }},
+        {"recpag", "gravar a tabela (fpagar)", [&] { RelVendaCombustivel(hub(), run, {}, {}); }},
+    };
+    for (const auto& c : cases) {
+        ui::MessageBoxScript::clear();
+        const testing_support::RefusedRows refused(base(), QLatin1String(c.refused), u"true"_s, true);
+        EXPECT_FALSE(testing_support::runs(c.book)) << c.told;
+        EXPECT_TRUE(fuel_testing::lastBox().contains(QLatin1String(c.told))) << c.told << ": " << fuel_testing::lastBox().toStdString();
+    }
 }
 
 TEST_F(FuelBooks, TheReportsScreenShowsTheComplementOfTheReportChosen)
