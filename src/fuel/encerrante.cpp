@@ -365,24 +365,31 @@ std::optional<Refusal> TEncerrante::validate()
     if (auto dup = duplicate())
         return dup;
     if (!Encerra.fieldByName(u"Data"_s).isNull() && !Encerra.textOf(u"Funcionario"_s).trimmed().isEmpty())
-        calcular();
+        if (auto unread = calcular())
+            return unread;
     Encerra.fieldByName(u"AtualizadoDataHora"_s).setAsDateTime(QDateTime::currentDateTime());
     Encerra.fieldByName(u"AtualizadoQuem"_s).setAsString(shell::currentNickname().left(20));
     return std::nullopt;
 }
 
-void TEncerrante::calcular()
+std::optional<Refusal> TEncerrante::calcular()
 {
+    // A closing worked out from rows the server would not give is no
+    // closing: the save stops, naming the table.
+    const auto unread = [](const char* table, const db::Query& q) {
+        return Refusal{.text = shell::CheckUnread(QLatin1String(table), q.lastErrorText()), .kind = u"ERRO"_s};
+    };
     const QString nozzle = Encerra.textOf(u"Bomba"_s).trimmed();
     const QDate day = Encerra.fieldByName(u"Data"_s).asDate();
     // The opening reading: the latest earlier closing of the nozzle that has one.
     db::Query before(&hub_.ZivaraRede);
     double opening = 0;
-    if (hub_.sql().OpenQueryRetrying(before, hub_.ZivaraRede,
-                                     u"select FimLitrosReal from encerra where Bomba="_s + db::quote(nozzle) + u" and Data<="_s
-                                         + sqlDate(day.addDays(-1)) + u" and FimLitrosReal>0 order by Data desc, Recno desc limit 0,1"_s,
-                                     false)
-        && !before.isEmpty())
+    if (!hub_.sql().OpenQueryRetrying(before, hub_.ZivaraRede,
+                                      u"select FimLitrosReal from encerra where Bomba="_s + db::quote(nozzle) + u" and Data<="_s
+                                          + sqlDate(day.addDays(-1)) + u" and FimLitrosReal>0 order by Data desc, Recno desc limit 0,1"_s,
+                                      false))
+        return unread("encerra", before);
+    if (!before.isEmpty())
         opening = before.field(0).asFloat();
     // The attendant's sales of the day on the nozzle, from the lowest start
     // reading (those without one last): a sale broken down into lines by
@@ -391,26 +398,28 @@ void TEncerrante::calcular()
     const QString n = db::quote(nozzle), d = sqlDate(day), attendant = db::quote(Encerra.textOf(u"Funcionario"_s).trimmed());
     hub_.sql().MakeMissingTables(hub_.ZivaraRede, {"moviment", "movdet"});
     db::Query sales(&hub_.ZivaraRede);
-    hub_.sql().OpenQueryRetrying(sales, hub_.ZivaraRede,
-                                 u"select InicioLitros,FimLitros,TotalLitros,Total,PrecoLitro from "_s
-                                     + nozzleSales(u"m.Funcionario="_s + attendant) + u" s where s.Bomba="_s + n + u" and s.Data="_s + d
-                                     + u" order by coalesce(InicioLitros,0)<=0,InicioLitros"_s,
-                                 false);
-    if (!sales.isOpen() || sales.isEmpty()) {
+    if (!hub_.sql().OpenQueryRetrying(sales, hub_.ZivaraRede,
+                                      u"select InicioLitros,FimLitros,TotalLitros,Total,PrecoLitro from "_s
+                                          + nozzleSales(u"m.Funcionario="_s + attendant) + u" s where s.Bomba="_s + n + u" and s.Data="_s + d
+                                          + u" order by coalesce(InicioLitros,0)<=0,InicioLitros"_s,
+                                      false))
+        return unread("moviment", sales);
+    if (sales.isEmpty()) {
         ui::ShowMessageBox(shell::currentNickname() + u", Não foi encontrado nenhuma Saída de Combustivel com essas Características."_s,
                            kAttention, u"ERRO"_s, 0, ui::clRed);
-        return;
+        return std::nullopt;
     }
     sales.first();
     if (opening == 0)
         opening = sales.fieldByName(u"InicioLitros"_s).asFloat();
     db::Query calibration(&hub_.ZivaraRede);
     double calibrated = 0;
-    if (hub_.sql().OpenQueryRetrying(calibration, hub_.ZivaraRede,
-                                     u"select Litros from afere where Bomba="_s + db::quote(nozzle) + u" and Data>="_s + sqlDate(day)
-                                         + u" and Data<"_s + sqlDate(day.addDays(1)) + u" limit 0,1"_s,
-                                     false)
-        && !calibration.isEmpty())
+    if (!hub_.sql().OpenQueryRetrying(calibration, hub_.ZivaraRede,
+                                      u"select Litros from afere where Bomba="_s + db::quote(nozzle) + u" and Data>="_s + sqlDate(day)
+                                          + u" and Data<"_s + sqlDate(day.addDays(1)) + u" limit 0,1"_s,
+                                      false))
+        return unread("afere", calibration);
+    if (!calibration.isEmpty())
         calibrated = calibration.field(0).asFloat();
     // The shift's value is what its sales were sold for, each at its own price.
     double highest = 0, litres = 0, amount = 0, price = 0;
@@ -430,6 +439,7 @@ void TEncerrante::calcular()
     const double difference = Encerra.fieldByName(u"FimLitrosReal"_s).asFloat() - (highest + calibrated);
     set("DiferencaLitros", difference);
     set("DiferencaValor", difference * price);
+    return std::nullopt;
 }
 
 std::optional<Refusal> TEncerrante::save()

@@ -47,7 +47,7 @@ private:
     std::optional<shell::Refusal> validate();
     std::optional<shell::Refusal> save();
     // The closing worked out from the day's sales of its nozzle and attendant.
-    void calcular();
+    std::optional<shell::Refusal> calcular();
     std::optional<shell::Refusal> duplicate();
     void lookUp();
     void showFilter(bool on);

@@ -7,6 +7,7 @@
 #include "fixtures.h"
 #include "fuelkeys.h"
 #include "hubtest.h"
+#include "refusedrows.h"
 #include "fuel/encerrante.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
@@ -101,6 +102,24 @@ TEST_F(PumpClosings, AClosingIsWorkedOutFromTheDaysSalesAndIsClosedOnce)
     close(*s, u"01"_s, u"CAIO"_s, u"1380"_s);
     EXPECT_EQ(lastBox(), u"JOAO, Não foi encontrado nenhuma Saída de Combustivel com essas Características."_s);
     EXPECT_EQ(value(u"select concat_ws(' ',round(FimLitrosReal,2),InicioLitros) from `%1`.encerra where Funcionario='CAIO'"_s), u"1380.00"_s);
+}
+
+// A closing is not saved from rows the server would not give: not from no
+// sales, nor from a wrong opening or calibration.
+TEST_F(PumpClosings, AClosingIsNotSavedWhenTheRowsItIsWorkedOutFromCannotBeRead)
+{
+    exec(u"insert into `%1`.encerra (Bomba,Funcionario,Data,FimLitrosReal) values ('01','BIA',curdate()-interval 1 day,990)"_s);
+    for (const auto& [table, where] : {std::pair{"moviment", "Funcionario='ANA'"}, {"encerra", "FimLitrosReal=990"}, {"afere", "true"}}) {
+        auto s = screen();
+        ui::MessageBoxScript::clear();
+        {
+            const testing_support::RefusedRows refused(base(), QLatin1String(table), QLatin1String(where), true);
+            close(*s, u"01"_s, u"ANA"_s, u"1372"_s);
+            EXPECT_TRUE(lastBox().contains(u"ler a tabela ("_s + QLatin1String(table) + u")"_s)) << table << ": " << lastBox().toStdString();
+            s->Cancelar->click();
+        }
+        EXPECT_EQ(value(u"select count(*) from `%1`.encerra where Funcionario='ANA'"_s), u"0"_s) << table;
+    }
 }
 
 TEST_F(PumpClosings, ThePumpsReadingMovesTheMeterWithItsClosingAndOnlyForward)
