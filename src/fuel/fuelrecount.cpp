@@ -27,6 +27,13 @@ namespace fuel {
 
 namespace {
 
+// Whether `column` holds an operation code: a number other than 0, not a
+// company's name that merely begins with a digit ("2 IRMAOS").
+QString operationCode(const QString& column)
+{
+    return column + QStringLiteral(" regexp '^[0-9]*[1-9][0-9]*$'");
+}
+
 // The book row of a tank on a day, on the workstation database: adds to one
 // of its columns, or inserts the row when there is none.
 void addToBook(shell::HubContext& hub, const QString& tank, const QDate& day, const QString& column, double litres)
@@ -77,7 +84,8 @@ void setTankProductsOfCopy(shell::HubContext& hub, const QString& tabela)
 {
     const QString headers = QStringLiteral(
         "select m.tanque,m.tipo,m.totallitros from moviment m where not exists (select 1 from movdet d where "
-        "d.numero=m.numero and d.numero<>'' and d.empresa=if(m.empresa>0,'',coalesce(m.empresa,'')))");
+        "d.numero=m.numero and d.numero<>'' and d.empresa=if(")
+        + operationCode(QStringLiteral("m.empresa")) + QStringLiteral(",'',coalesce(m.empresa,'')))");
     const QString details = QStringLiteral("select tanque,tipo,totallitros from movdet where numero<>''");
     setTankProducts(hub, tabela,
                     QStringLiteral("select t.codigo,t.empresa,coalesce(s.litros,0) from tanque t left join (select tanque,"
@@ -115,8 +123,8 @@ void recountFuel(shell::HubContext& hub, const QString& tabela)
 
     // A number found in the company column is the operation code.
     hub.sql().ExecNetworkSql(QStringLiteral("update moviment set empresa='' where empresa is null"));
-    hub.sql().ExecNetworkSql(QStringLiteral("update moviment set natureza=empresa where empresa>0"));
-    hub.sql().ExecNetworkSql(QStringLiteral("update moviment set empresa='' where empresa>0"));
+    hub.sql().ExecNetworkSql(QStringLiteral("update moviment set natureza=empresa where ") + operationCode(QStringLiteral("empresa")));
+    hub.sql().ExecNetworkSql(QStringLiteral("update moviment set empresa='' where ") + operationCode(QStringLiteral("empresa")));
     hub.sql().ExecNetworkSql(QStringLiteral("delete from movdet where numero='' or numero is null"));
 
     // The documents counted through their header: those without details.

@@ -139,6 +139,20 @@ TEST_F(FuelBooks, AClosingWithoutThePumpsReadingAddsNoLitresToTheDayOrTheMonth)
               QStringList{u"50.00|-50.00|250.00"_s});
 }
 
+// The recount the book runs first takes a number in a document's company
+// as its operation code; a company named with a leading digit stays.
+TEST_F(FuelBooks, TheBooksRecountKeepsACompanyWhoseNameBeginsWithADigit)
+{
+    exec(u"insert into `%1`.tanque (Nome,Material) values ('TQ1','GASOLINA')"_s);
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Tanque,TotalLitros,Natureza) values "
+         u"('VN-1','2 IRMAOS','1','2026-03-10','TQ1',5,'VENDA'),('VN-2','15','1','2026-03-10','TQ1',5,'VENDA'),"
+         u"('VN-3','0','1','2026-03-10','TQ1',5,'VENDA')"_s);
+    reports::internal::RunTables run(hub());
+    ASSERT_TRUE(RelLmc(hub(), run, u"10/03/2026"_s, u"10/03/2026"_s, u"1"_s, {})) << fuel_testing::lastBox().toStdString();
+    EXPECT_EQ(rows(u"Numero,Empresa,Natureza"_s, u"`"_s + base() + u"`.moviment"_s, u"Numero"_s),
+              (QStringList{u"VN-1|2 IRMAOS|VENDA"_s, u"VN-2||15"_s, u"VN-3|0|VENDA"_s}));
+}
+
 TEST_F(FuelBooks, SheetsFollowTheTanksAsReadAndPrintInProductOrder)
 {
     exec(u"insert into `%1`.tanque (Nome,Material) values ('T2','DIESEL'),('T1','GASOLINA'),('T3','ETANOL')"_s);
