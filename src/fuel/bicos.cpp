@@ -207,6 +207,36 @@ QString ForecourtTill::CriaVenda(const QString& nozzle)
     return number;
 }
 
+QString ForecourtTill::otherCompanysSale(const QString& nozzle, const QString& number, const QString& owner) const
+{
+    return nick(u", o Bico ["_s + nozzle + u"] está com a venda "_s + number + u" aberta"_s
+                + (owner.isEmpty() ? QString() : u" da empresa ["_s + owner + u"]"_s) + u", que não é da empresa ["_s + company()
+                + u"] deste caixa: o abastecimento não foi lançado. Verifique !!!"_s);
+}
+
+void ForecourtTill::refuseOtherCompanysSale(const QString& nozzle)
+{
+    // The sale a nozzle holds is the company's that opened it: a fuelling
+    // of another company's till would hang under its number without
+    // raising its total.
+    const QString number = counter_.shownSaleNumber().trimmed();
+    if (number.isEmpty())
+        return;
+    shell::HubContext& hub = counter_.hub();
+    const shell::GuardLookup owner = hub.sql().LookUpGuard(
+        hub.ZivaraRede, u"venda"_s,
+        u"select Empresa from venda where Numero="_s + db::quote(number) + u" order by Empresa="_s + db::quote(company()) + u" desc limit 1"_s);
+    const QString told = !owner.unread.isEmpty() ? owner.unread
+                         : owner.found && owner.first.trimmed() != company().trimmed()
+                             ? otherCompanysSale(nozzle, number, owner.first.trimmed())
+                             : QString();
+    if (told.isEmpty())
+        return;
+    ui::ShowMessageBox(told, kAttention, u"ERRO"_s, 0, ui::clRed);
+    EdBico->setFocus(Qt::OtherFocusReason);
+    ui::quietAbort();
+}
+
 data::DocumentRecord ForecourtTill::fuelling(const Fuelling& f, const QJsonObject& nozzleRow) const
 {
     shell::HubContext& hub = counter_.hub();
@@ -221,10 +251,16 @@ data::DocumentRecord ForecourtTill::fuelling(const Fuelling& f, const QJsonObjec
     // The nozzle as it stands under its lock: free, its first fuelling opens
     // the sale under the number drawn for it and claims the nozzle; holding
     // a sale (this till's, or one another till opened meanwhile), the
-    // fuelling joins it.
+    // fuelling joins it, when that sale is of this till's company (a sale
+    // another company's till opened meanwhile refuses the fuelling).
     const QString held = nozzleRow.value(u"NUMEROVENDA"_s).toString().trimmed();
     const bool opening = held.isEmpty();
     d.numero = opening ? f.number : held;
+    if (!opening)
+        d.guards.push_back({.table = u"venda"_s,
+                            .key = {{u"Empresa"_s, empresa}, {u"Numero"_s, held}},
+                            .refusal = otherCompanysSale(f.nozzle, held, QString()),
+                            .lock = true});
     if (opening) {
         d.header = {{u"operador"_s, shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)},
                     {u"Tipo"_s, kind.tipo.toString()},
@@ -275,6 +311,7 @@ void ForecourtTill::LancarItemPetrax(const QString& nozzle, double litres, doubl
     // (showing the free nozzle's empty sale blanks them).
     const QString customer = counter_.customerName(), seller = counter_.sellerName();
     MontaVendaPetrax(nozzle);
+    refuseOtherCompanysSale(nozzle);
     Fuelling f;
     if (counter_.shownSaleNumber().trimmed().isEmpty()) {
         counter_.setCustomerName(customer);

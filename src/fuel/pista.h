@@ -96,6 +96,10 @@ private:
         double litres = 0, price = 0;
         const db::Query* product = nullptr;
     };
+    // The refusal of a fuelling on a nozzle that holds a sale of another
+    // company (`owner`, when known) than the till's.
+    QString otherCompanysSale(const QString& nozzle, const QString& number, const QString& owner) const;
+    void refuseOtherCompanysSale(const QString& nozzle);
     // The fuelling's record against the nozzle's row read under its lock.
     data::DocumentRecord fuelling(const Fuelling& f, const QJsonObject& nozzleRow) const;
     void buildFields();

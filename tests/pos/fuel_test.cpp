@@ -265,6 +265,24 @@ TEST_F(Forecourt, ANozzleClaimedByAnotherTillKeepsOneSale)
     EXPECT_EQ(value(QStringLiteral("select total+0 from venda where numero='VN-OUTRO'")), QStringLiteral("5,99"));
 }
 
+// The sale a nozzle holds is its company's: another company's till does
+// not hang its fuelling under that number.
+TEST_F(Forecourt, AFuellingIsRefusedOnANozzleHoldingAnotherCompanysSale)
+{
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("insert into venda (numero,tipo,empresa,placa,cliente,vendedor,total) values "
+                        "('VN-OUTRO','1','FILIAL','Bico 01','POSTO','ZE',10)"));
+    exec(QStringLiteral("update bomba set status='A', numerovenda='VN-OUTRO' where nome='01'"));
+    fuel(b, QStringLiteral("01"), QStringLiteral("1"));
+    EXPECT_EQ(texts().value(texts().size() - 1),
+              QStringLiteral("ANA, o Bico [01] está com a venda VN-OUTRO aberta da empresa [FILIAL], que não é da empresa [LOJA] "
+                             "deste caixa: o abastecimento não foi lançado. Verifique !!!"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select total+0 from venda")), QStringLiteral("10"));
+    EXPECT_EQ(nozzle(QStringLiteral("01"), "MarcaLitros+0"), QStringLiteral("0"));
+}
+
 TEST_F(Forecourt, AFuellingThatCannotBeWrittenLeavesNoLineAndNoMeters)
 {
     TBalcao* b = forecourt();
