@@ -100,39 +100,134 @@ double bookBalanceBefore(shell::HubContext& hub, const QString& tank, const QDat
     return q.isEmpty() ? 0 : q.field(0).asFloat();
 }
 
-// The litres measured in the tank at the end of a day (the tank's own
-// closing), when one was typed.
-std::optional<double> lmcMeasured(shell::HubContext& hub, const QString& tank, const QDate& day)
+// A nozzle's meter on one day, as the book reads it: from the start of its
+// closing with the lowest pump reading to its highest pump reading (closings
+// saved without one read nothing), with the day's first calibration, whose
+// litres went through the meter and back into the tank.
+struct LmcMeterDay {
+    QDate day;
+    double start = 0, end = 0, calibration = 0;
+    bool calibrated = false;
+    double sold() const { return end - start - calibration; }
+};
+
+std::vector<LmcMeterDay> lmcMeterDays(shell::HubContext& hub, const QString& nozzle, const QDate& from, const QDate& to)
+{
+    std::vector<LmcMeterDay> days;
+    const QString n = db::quote(nozzle), period = u" between "_s + lmcDate(from) + u" and "_s + lmcDate(to);
+    db::Query q(&hub.ZivaraRede);
+    lmcRead(hub, q, u"encerra"_s,
+            u"select Data,InicioLitros,FimLitrosReal from encerra where Bomba="_s + n + u" and Data"_s + period
+                + u" and FimLitrosReal>0 order by Data,FimLitrosReal"_s);
+    for (q.first(); !q.eof();) {
+        LmcMeterDay m{.day = q.field(0).asDate(), .start = q.field(1).asFloat()};
+        for (; !q.eof() && q.field(0).asDate() == m.day; q.next())
+            m.end = q.field(2).asFloat();
+        days.push_back(m);
+    }
+    if (days.empty())
+        return days;
+    lmcRead(hub, q, u"afere"_s,
+            u"select date(Data),Litros from afere where Bomba="_s + n + u" and date(Data)"_s + period + u" order by date(Data),Recno"_s);
+    for (q.first(); !q.eof(); q.next())
+        for (LmcMeterDay& m : days)
+            if (m.day == q.field(0).asDate() && !m.calibrated) {
+                m.calibrated = true;
+                m.calibration = q.field(1).asFloat();
+            }
+    return days;
+}
+
+// The nozzles a tank feeds, with their prices.
+std::vector<std::pair<QString, double>> lmcNozzles(shell::HubContext& hub, const QString& tank)
+{
+    std::vector<std::pair<QString, double>> nozzles;
+    db::Query q(&hub.ZivaraRede);
+    lmcRead(hub, q, u"bomba"_s, u"select Nome,Preco from bomba where Tanque="_s + db::quote(tank) + u" order by Nome"_s);
+    for (q.first(); !q.eof(); q.next())
+        nozzles.emplace_back(q.field(0).asString().trimmed(), q.field(1).asFloat());
+    return nozzles;
+}
+
+bool lmcSameTank(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+// The litres received in a period: each purchase by its lines, else by its
+// header.
+struct LmcReceipt {
+    QString nf;
+    QDate date;
+    QString tank;
+    double litres = 0;
+};
+
+std::vector<LmcReceipt> lmcReceipts(shell::HubContext& hub, const QDate& from, const QDate& to)
+{
+    const QString period = u" between "_s + lmcDate(from) + u" and "_s + lmcDate(to);
+    std::vector<LmcReceipt> receipts;
+    db::Query q(&hub.ZivaraRede);
+    const auto take = [&q, &receipts] {
+        for (q.first(); !q.eof(); q.next())
+            receipts.push_back({q.field(0).asString().trimmed(), q.field(1).asDate(), q.field(2).asString(), q.field(3).asFloat()});
+    };
+    lmcRead(hub, q, u"moviment"_s,
+            u"select m.NF,m.Data,m.Tanque,m.TotalLitros from moviment m where m.Tipo='2' and m.Data"_s + period
+                + u" and not exists (select 1 from movdet x where x.Empresa=m.Empresa and x.Numero=m.Numero and x.Tipo='2') "
+                  u"order by m.Data,m.Tanque"_s);
+    take();
+    lmcRead(hub, q, u"movdet"_s,
+            u"select m.NF,d.Data,d.Tanque,d.TotalLitros from movdet d join moviment m on m.Empresa=d.Empresa and m.Numero=d.Numero "
+            u"and m.Tipo='2' where d.Tipo='2' and d.Data"_s
+                + period + u" order by d.Data,d.Tanque,d.Recno"_s);
+    take();
+    return receipts;
+}
+
+// The tank's closing stock of a day, the one figure its page closes with
+// and the next day's page opens with: the litres measured at the day's end,
+// else the last measurement before it carried forward through each day's
+// receipts and meters. Without a measurement the carrying starts from the
+// documents' balance on the first day the tank's meters were closed (before
+// that day the documents are the tank's only record).
+double lmcClosing(shell::HubContext& hub, const QString& tank, const QDate& day)
 {
     db::Query q(&hub.ZivaraRede);
     lmcRead(hub, q, u"encerratanque"_s,
-             u"select TotalLitrosInformado from encerratanque where Tanque="_s + db::quote(tank) + u" and Data="_s + lmcDate(day)
-                 + u" and TotalLitrosInformado is not null order by Recno desc limit 1"_s);
-    if (!q.isEmpty())
-        return q.field(0).asFloat();
-    return std::nullopt;
+            u"select Data,TotalLitrosInformado from encerratanque where Tanque="_s + db::quote(tank) + u" and Data<="_s + lmcDate(day)
+                + u" and TotalLitrosInformado is not null order by Data desc,Recno desc limit 1"_s);
+    double stock = 0;
+    QDate from;
+    const std::vector<std::pair<QString, double>> nozzles = lmcNozzles(hub, tank);
+    if (!q.isEmpty()) {
+        stock = q.field(1).asFloat();
+        if (q.field(0).asDate() == day)
+            return stock;
+        from = q.field(0).asDate().addDays(1);
+    } else {
+        lmcRead(hub, q, u"encerra"_s,
+                u"select min(e.Data) from encerra e join bomba b on b.Nome=e.Bomba where b.Tanque="_s + db::quote(tank)
+                    + u" and e.FimLitrosReal>0 and e.Data<="_s + lmcDate(day));
+        from = q.isEmpty() || q.field(0).isNull() ? QDate() : q.field(0).asDate();
+        if (!from.isValid())
+            return bookBalanceBefore(hub, tank, day.addDays(1));
+        stock = bookBalanceBefore(hub, tank, from);
+    }
+    for (const LmcReceipt& r : lmcReceipts(hub, from, day))
+        if (lmcSameTank(r.tank, tank))
+            stock += r.litres;
+    for (const auto& [nozzle, price] : nozzles)
+        for (const LmcMeterDay& m : lmcMeterDays(hub, nozzle, from, day))
+            stock -= m.sold();
+    return stock;
 }
 
 // The nozzle's sales in money from the first of the day's month to the day,
 // each day counted as the day's page counts it: from its lowest closing's
-// start to its highest real final reading (closings that have one), at the
-// nozzle's price.
+// start to its highest real final reading, at the nozzle's price.
 double lmcMonthValue(shell::HubContext& hub, const QString& nozzle, double price, const QDate& day)
 {
-    db::Query q(&hub.ZivaraRede);
-    lmcRead(hub, q, u"encerra"_s,
-                 u"select Data,InicioLitros,FimLitrosReal from encerra where Bomba="_s + db::quote(nozzle) + u" and Data between "_s
-                     + lmcDate(QDate(day.year(), day.month(), 1)) + u" and "_s + lmcDate(day)
-                     + u" and FimLitrosReal>0 order by Data,FimLitrosReal"_s);
     double litres = 0;
-    for (q.first(); !q.eof();) {
-        const QDate date = q.field(0).asDate();
-        const double start = q.field(1).asFloat();
-        double end = start;
-        for (; !q.eof() && q.field(0).asDate() == date; q.next())
-            end = q.field(2).asFloat();
-        litres += end - start;
-    }
+    for (const LmcMeterDay& m : lmcMeterDays(hub, nozzle, QDate(day.year(), day.month(), 1), day))
+        litres += m.end - m.start;
     return litres * price;
 }
 
@@ -172,77 +267,49 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
         pages.push_back({.tank = q.field(0).asString().trimmed(), .sheet = int(sheet + qint64(pages.size()))});
     const auto pageOf = [&pages](const QString& tank) -> LmcPage* {
         for (LmcPage& p : pages)
-            if (p.tank.compare(tank.trimmed(), Qt::CaseInsensitive) == 0)
+            if (lmcSameTank(p.tank, tank))
                 return &p;
         return nullptr;
     };
     const QString d = lmcDate(day);
     for (LmcPage& p : pages) {
-        // Opening: the tank measured at the end of the day before, else
-        // what the book left in it.
-        p.openingTotal = lmcMeasured(hub, p.tank, day.addDays(-1)).value_or(bookBalanceBefore(hub, p.tank, day));
+        // Opening: the day before's closing.
+        p.openingTotal = lmcClosing(hub, p.tank, day.addDays(-1));
         p.opening = u"( TQ "_s + p.tank + u"="_s + lmcGrouped(p.openingTotal) + u")  "_s;
     }
     // Received: purchases counted by their lines, else by their header.
-    const auto receive = [&](const QString& nf, const QDate& date, const QString& tank, double litres) {
-        LmcPage* p = pageOf(tank);
+    for (const LmcReceipt& r : lmcReceipts(hub, day, day)) {
+        LmcPage* p = pageOf(r.tank);
         if (!p)
-            return;
-        p->received += u"  Nota Fiscal = "_s + nf + u" de "_s + date.toString(u"dd/MM/yyyy"_s) + u"  Tanque="_s + tank.trimmed() + u" \n"_s;
-        p->receivedLitres += lmcPlain(litres) + u" \n"_s;
-        p->receivedTotal += litres;
-    };
-    lmcRead(hub, q, u"moviment"_s,
-             u"select m.NF,m.Data,m.Tanque,m.TotalLitros from moviment m where m.Tipo='2' and m.Data="_s + d
-                 + u" and not exists (select 1 from movdet x where x.Empresa=m.Empresa and x.Numero=m.Numero and x.Tipo='2') "
-                   u"order by m.Tanque"_s);
-    for (q.first(); !q.eof(); q.next())
-        receive(q.field(0).asString().trimmed(), q.field(1).asDate(), q.field(2).asString(), q.field(3).asFloat());
-    lmcRead(hub, q, u"movdet"_s,
-             u"select m.NF,d.Data,d.Tanque,d.TotalLitros from movdet d join moviment m on m.Empresa=d.Empresa and m.Numero=d.Numero "
-             u"and m.Tipo='2' where d.Tipo='2' and d.Data="_s
-                 + d + u" order by d.Tanque,d.Recno"_s);
-    for (q.first(); !q.eof(); q.next())
-        receive(q.field(0).asString().trimmed(), q.field(1).asDate(), q.field(2).asString(), q.field(3).asFloat());
+            continue;
+        p->received += u"  Nota Fiscal = "_s + r.nf + u" de "_s + r.date.toString(u"dd/MM/yyyy"_s) + u"  Tanque="_s + r.tank.trimmed()
+                       + u" \n"_s;
+        p->receivedLitres += lmcPlain(r.litres) + u" \n"_s;
+        p->receivedTotal += r.litres;
+    }
 
     // A line per nozzle closed on the day: from its lowest closing's start
-    // to its highest real final reading.
-    db::Query nozzles(&hub.ZivaraRede), first(&hub.ZivaraRede), last(&hub.ZivaraRede), calibration(&hub.ZivaraRede);
+    // to its highest real final reading. The day's sales are the meters'
+    // litres less the calibrations, which went back into the tank.
     std::sort(pages.begin(), pages.end(), [](const LmcPage& a, const LmcPage& b) { return a.tank < b.tank; });
     for (LmcPage& p : pages) {
-        lmcRead(hub, nozzles, u"bomba"_s, u"select Nome,Preco from bomba where Tanque="_s + db::quote(p.tank) + u" order by Nome"_s);
-        for (nozzles.first(); !nozzles.eof(); nozzles.next()) {
-            const QString nozzle = nozzles.field(0).asString().trimmed();
-            // A closing saved without the pump's reading read nothing.
-            const QString closings = u"select InicioLitros,FimLitrosReal from encerra where Bomba="_s + db::quote(nozzle) + u" and Data="_s + d
-                                     + u" and FimLitrosReal>0"_s;
-            lmcRead(hub, first, u"encerra"_s, closings + u" order by FimLitrosReal limit 0,1"_s);
-            if (first.isEmpty())
-                continue;
-            LmcNozzleLine l{.tank = p.tank, .nozzle = nozzle, .start = first.field(0).asFloat()};
-            lmcRead(hub, calibration, u"afere"_s,
-                    u"select Litros from afere where Bomba="_s + db::quote(nozzle) + u" and date(Data)="_s + d + u" order by Recno limit 1"_s);
-            if (!calibration.isEmpty()) {
-                l.calibrated = true;
-                l.calibration = calibration.field(0).asFloat();
+        for (const auto& [nozzle, price] : lmcNozzles(hub, p.tank)) {
+            for (const LmcMeterDay& m : lmcMeterDays(hub, nozzle, day, day)) {
+                const LmcNozzleLine l{.tank = p.tank, .nozzle = nozzle, .start = m.start, .end = m.end, .calibration = m.calibration,
+                                      .total = m.end - m.start, .calibrated = m.calibrated};
+                p.dayLitres += m.sold();
+                p.dayValue += l.total * price;
+                p.lines.push_back(l);
             }
-            lmcRead(hub, last, u"encerra"_s, closings + u" order by FimLitrosReal desc limit 0,1"_s);
-            if (!last.isEmpty()) {
-                l.end = last.field(1).asFloat();
-                l.total = l.end - l.start;
-                p.dayLitres += l.total;
-                p.dayValue += l.total * nozzles.field(1).asFloat();
-            }
-            p.monthValue += lmcMonthValue(hub, nozzle, nozzles.field(1).asFloat(), day);
-            p.lines.push_back(l);
+            p.monthValue += lmcMonthValue(hub, nozzle, price, day);
         }
     }
-    // Book stock, the closing measured (else the book's) and the one
-    // difference: a loss below the book, a gain above it.
+    // Book stock, the closing and the one difference: a loss below the
+    // book, a gain above it.
     for (LmcPage& p : pages) {
         p.available = p.openingTotal + p.receivedTotal;
         p.book = p.available - p.dayLitres;
-        p.closing = lmcMeasured(hub, p.tank, day).value_or(p.book);
+        p.closing = lmcClosing(hub, p.tank, day);
         if (p.closing < p.book)
             p.losses = p.book - p.closing;
         else

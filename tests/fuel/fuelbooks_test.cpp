@@ -57,9 +57,10 @@ protected:
     }
 };
 
-// The day of the fuelling: 10.000 litres bought into TQ1 the day before,
-// 5.000 more on the day (NF 000123), 20 litres sold off nozzle 01, the
-// nozzle closed at 1021,0 and the tank measured at 14.978.
+// The day of the fuelling: 10.000 litres bought into TQ1 the day before
+// and measured there, 5.000 more on the day (NF 000123), 20 litres sold
+// off nozzle 01 and half a litre calibrated, the nozzle closed at 1021,0
+// and the tank measured at 14.978.
 TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
 {
     exec(u"insert into `%1`.estoque (Codigo,Empresa,Saldo) values ('500','LOJA',0)"_s);
@@ -76,8 +77,8 @@ TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
     exec(u"insert into `%1`.encerra (Bomba,Data,InicioLitros,FimLitros,FimLitrosReal,TotalValor) values "
          u"('01','2026-03-10',1000.5,1020.5,1021,117.98),('01','2026-02-28',900,950,950,294.95),"
          u"('01','2026-03-02',990,995,995,29.50),('01','2026-03-02',995,1000.5,1000.5,32.44),('01','2026-03-11',1021,1100,1100,466.02)"_s);
-    exec(u"insert into `%1`.afere (Bomba,Data,Litros) values ('01','2026-03-10 08:00:00',20)"_s);
-    exec(u"insert into `%1`.encerratanque (Tanque,Data,TotalLitrosInformado) values ('TQ1','2026-03-10',14978)"_s);
+    exec(u"insert into `%1`.afere (Bomba,Data,Litros) values ('01','2026-03-10 08:00:00',0.5)"_s);
+    exec(u"insert into `%1`.encerratanque (Tanque,Data,TotalLitrosInformado) values ('TQ1','2026-03-09',10000),('TQ1','2026-03-10',14978)"_s);
 
     reports::internal::RunTables run(hub());
     const auto report = RelLmc(hub(), run, u"10/03/2026"_s, u"10/03/2026"_s, u"1"_s, u"sem ocorrências"_s);
@@ -90,13 +91,13 @@ TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
                              .join(u','),
                    run.table(u"lmc"_s)),
               QStringList{u"TQ1|1|( TQ TQ1=10.000,00)  |10000.00|  Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1 \n|5000,00 \n|"
-                          u"5000.00|15000.00|20.50|14979.50|14978.00|1.50|0.00|120.93|182.87"_s});
+                          u"5000.00|15000.00|20.00|14980.00|14978.00|2.00|0.00|120.93|182.87"_s});
     EXPECT_EQ(rows(u"Tanque,Bomba,cast(InicioLitros as decimal(14,2)),cast(FimLitros as decimal(14,2)),cast(Afericao as decimal(14,2)),cast(Total as decimal(14,2))"_s, run.table(u"relmov"_s)),
-              QStringList{u"TQ1|01|1000.50|1021.00|20.00|20.50"_s});
+              QStringList{u"TQ1|01|1000.50|1021.00|0.50|20.50"_s});
     // The page as printed holds the same figures.
     const QString text = report->text();
     for (const char* shown : {"Produto: TQ1", "( TQ TQ1=10.000,00)", "Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1", "5000,00",
-                              "15.000,00", "1021,00", "1000,50", "20,50", "14.979,50", "14.978,00", "1,50", "120,93", "sem ocorrências"})
+                              "15.000,00", "1021,00", "1000,50", "20,50", "14.980,00", "14.978,00", "2,00", "120,93", "sem ocorrências"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     // And so does the paper.
     const QString pdf = testing_support::screenshotPath(u"lmc.pdf"_s);
@@ -109,15 +110,15 @@ TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
     ASSERT_TRUE(month && accumulated) << paper.toStdString();
     EXPECT_NEAR(accumulated->box.center().y(), month->box.center().y(), 1.0);
     EXPECT_GT(accumulated->box.left(), month->box.right());
-    for (const char* printed : {"14.979,50", "14.978,00", "120,93", "1021,00", "15.000,00"})
+    for (const char* printed : {"14.980,00", "14.978,00", "120,93", "1021,00", "15.000,00"})
         EXPECT_TRUE(paper.contains(QString::fromUtf8(printed))) << printed << "\n" << paper.toStdString();
 
     // Without a measured closing the closing is the book's, with neither
-    // loss nor gain; without history the opening is the book's balance.
-    exec(u"delete from `%1`.encerratanque"_s);
+    // loss nor gain.
+    exec(u"delete from `%1`.encerratanque where Data='2026-03-10'"_s);
     ASSERT_TRUE(RelLmc(hub(), run, u"10/03/2026"_s, u"10/03/2026"_s, u"1"_s, {}));
     EXPECT_EQ(rows(u"cast(EstoqueFechamento as decimal(14,2)),cast(Perdas as decimal(14,2)),cast(Sobras as decimal(14,2))"_s, run.table(u"lmc"_s)),
-              QStringList{u"14979.50|0.00|0.00"_s});
+              QStringList{u"14980.00|0.00|0.00"_s});
 }
 
 // A closing saved without the pump's reading read nothing: nozzle 01 has
@@ -151,6 +152,34 @@ TEST_F(FuelBooks, TheBooksRecountKeepsACompanyWhoseNameBeginsWithADigit)
     ASSERT_TRUE(RelLmc(hub(), run, u"10/03/2026"_s, u"10/03/2026"_s, u"1"_s, {})) << fuel_testing::lastBox().toStdString();
     EXPECT_EQ(rows(u"Numero,Empresa,Natureza"_s, u"`"_s + base() + u"`.moviment"_s, u"Numero"_s),
               (QStringList{u"VN-1|2 IRMAOS|VENDA"_s, u"VN-2||15"_s, u"VN-3|0|VENDA"_s}));
+}
+
+// A day's page opens with the day before's closing. On 09/03 nozzle 01's
+// meter ran 1.020 litres, 20 of them calibrated back into TQ1, so 1.000
+// were sold (the documents hold 990 of them).
+TEST_F(FuelBooks, ADaysPageOpensWithTheDayBeforesClosingAndCalibrationIsNoSale)
+{
+    exec(u"insert into `%1`.tanque (Nome,Material) values ('TQ1','GASOLINA')"_s);
+    exec(u"insert into `%1`.bomba (Nome,Tanque,Preco) values ('01','TQ1',5)"_s);
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Tanque,TotalLitros) values ('CP-1','LOJA','2','2026-03-08','TQ1',10000),"
+         u"('VN-1','LOJA','1','2026-03-09','TQ1',990)"_s);
+    exec(u"insert into `%1`.encerra (Bomba,Data,InicioLitros,FimLitrosReal) values ('01','2026-03-09',5000,6020)"_s);
+    exec(u"insert into `%1`.afere (Bomba,Data,Litros) values ('01','2026-03-09 07:00:00',20)"_s);
+    reports::internal::RunTables run(hub());
+    const auto page = [&](const QString& day) {
+        EXPECT_TRUE(RelLmc(hub(), run, day, day, u"1"_s, {})) << fuel_testing::lastBox().toStdString();
+        QStringList columns;
+        for (const char* c : {"TotalAbertura", "ValorLitrosVendaDia", "EstoqueEscritural", "EstoqueFechamento", "Perdas", "Sobras"})
+            columns << u"cast("_s + QLatin1String(c) + u" as decimal(14,2))"_s;
+        return rows(columns.join(u','), run.table(u"lmc"_s)).join(u';');
+    };
+    // Not measured: the book's closing, and the next day opens with it.
+    EXPECT_EQ(page(u"09/03/2026"_s), u"10000.00|1000.00|9000.00|9000.00|0.00|0.00"_s);
+    EXPECT_EQ(page(u"10/03/2026"_s), u"9000.00|0.00|9000.00|9000.00|0.00|0.00"_s);
+    // Measured at 8.999: a litre lost, and the next day opens with it.
+    exec(u"insert into `%1`.encerratanque (Tanque,Data,TotalLitrosInformado) values ('TQ1','2026-03-09',8999)"_s);
+    EXPECT_EQ(page(u"09/03/2026"_s), u"10000.00|1000.00|9000.00|8999.00|1.00|0.00"_s);
+    EXPECT_EQ(page(u"10/03/2026"_s), u"8999.00|0.00|8999.00|8999.00|0.00|0.00"_s);
 }
 
 TEST_F(FuelBooks, SheetsFollowTheTanksAsReadAndPrintInProductOrder)
