@@ -103,10 +103,11 @@ double bookBalanceBefore(shell::HubContext& hub, const QString& tank, const QDat
 // A nozzle's meter on one day, as the book reads it: from the start of its
 // closing with the lowest pump reading to its highest pump reading (closings
 // saved without one read nothing), with the day's first calibration, whose
-// litres went through the meter and back into the tank.
+// litres went through the meter and back into the tank, and what the day's
+// closings' sales were sold for.
 struct LmcMeterDay {
     QDate day;
-    double start = 0, end = 0, calibration = 0;
+    double start = 0, end = 0, calibration = 0, value = 0;
     bool calibrated = false;
     double sold() const { return end - start - calibration; }
 };
@@ -117,12 +118,14 @@ std::vector<LmcMeterDay> lmcMeterDays(shell::HubContext& hub, const QString& noz
     const QString n = db::quote(nozzle), period = u" between "_s + lmcDate(from) + u" and "_s + lmcDate(to);
     db::Query q(&hub.ZivaraRede);
     lmcRead(hub, q, u"encerra"_s,
-            u"select Data,InicioLitros,FimLitrosReal from encerra where Bomba="_s + n + u" and Data"_s + period
+            u"select Data,InicioLitros,FimLitrosReal,TotalValor from encerra where Bomba="_s + n + u" and Data"_s + period
                 + u" and FimLitrosReal>0 order by Data,FimLitrosReal"_s);
     for (q.first(); !q.eof();) {
         LmcMeterDay m{.day = q.field(0).asDate(), .start = q.field(1).asFloat()};
-        for (; !q.eof() && q.field(0).asDate() == m.day; q.next())
+        for (; !q.eof() && q.field(0).asDate() == m.day; q.next()) {
             m.end = q.field(2).asFloat();
+            m.value += q.field(3).asFloat();
+        }
         days.push_back(m);
     }
     if (days.empty())
@@ -138,14 +141,14 @@ std::vector<LmcMeterDay> lmcMeterDays(shell::HubContext& hub, const QString& noz
     return days;
 }
 
-// The nozzles a tank feeds, with their prices.
-std::vector<std::pair<QString, double>> lmcNozzles(shell::HubContext& hub, const QString& tank)
+// The nozzles a tank feeds.
+QStringList lmcNozzles(shell::HubContext& hub, const QString& tank)
 {
-    std::vector<std::pair<QString, double>> nozzles;
+    QStringList nozzles;
     db::Query q(&hub.ZivaraRede);
-    lmcRead(hub, q, u"bomba"_s, u"select Nome,Preco from bomba where Tanque="_s + db::quote(tank) + u" order by Nome"_s);
+    lmcRead(hub, q, u"bomba"_s, u"select Nome from bomba where Tanque="_s + db::quote(tank) + u" order by Nome"_s);
     for (q.first(); !q.eof(); q.next())
-        nozzles.emplace_back(q.field(0).asString().trimmed(), q.field(1).asFloat());
+        nozzles << q.field(0).asString().trimmed();
     return nozzles;
 }
 
@@ -196,7 +199,7 @@ double lmcClosing(shell::HubContext& hub, const QString& tank, const QDate& day)
                 + u" and TotalLitrosInformado is not null order by Data desc,Recno desc limit 1"_s);
     double stock = 0;
     QDate from;
-    const std::vector<std::pair<QString, double>> nozzles = lmcNozzles(hub, tank);
+    const QStringList nozzles = lmcNozzles(hub, tank);
     if (!q.isEmpty()) {
         stock = q.field(1).asFloat();
         if (q.field(0).asDate() == day)
@@ -214,21 +217,20 @@ double lmcClosing(shell::HubContext& hub, const QString& tank, const QDate& day)
     for (const LmcReceipt& r : lmcReceipts(hub, from, day))
         if (lmcSameTank(r.tank, tank))
             stock += r.litres;
-    for (const auto& [nozzle, price] : nozzles)
+    for (const QString& nozzle : nozzles)
         for (const LmcMeterDay& m : lmcMeterDays(hub, nozzle, from, day))
             stock -= m.sold();
     return stock;
 }
 
 // The nozzle's sales in money from the first of the day's month to the day,
-// each day counted as the day's page counts it: from its lowest closing's
-// start to its highest real final reading, at the nozzle's price.
-double lmcMonthValue(shell::HubContext& hub, const QString& nozzle, double price, const QDate& day)
+// each day counted as the day's page counts it: what they were sold for.
+double lmcMonthValue(shell::HubContext& hub, const QString& nozzle, const QDate& day)
 {
-    double litres = 0;
+    double value = 0;
     for (const LmcMeterDay& m : lmcMeterDays(hub, nozzle, QDate(day.year(), day.month(), 1), day))
-        litres += m.end - m.start;
-    return litres * price;
+        value += m.value;
+    return value;
 }
 
 QString lmcCompany(shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::NomeEmpresa); }
@@ -290,18 +292,19 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
 
     // A line per nozzle closed on the day: from its lowest closing's start
     // to its highest real final reading. The day's sales are the meters'
-    // litres less the calibrations, which went back into the tank.
+    // litres less the calibrations, which went back into the tank; their
+    // value what the closings' sales were sold for, not today's price.
     std::sort(pages.begin(), pages.end(), [](const LmcPage& a, const LmcPage& b) { return a.tank < b.tank; });
     for (LmcPage& p : pages) {
-        for (const auto& [nozzle, price] : lmcNozzles(hub, p.tank)) {
+        for (const QString& nozzle : lmcNozzles(hub, p.tank)) {
             for (const LmcMeterDay& m : lmcMeterDays(hub, nozzle, day, day)) {
                 const LmcNozzleLine l{.tank = p.tank, .nozzle = nozzle, .start = m.start, .end = m.end, .calibration = m.calibration,
                                       .total = m.end - m.start, .calibrated = m.calibrated};
                 p.dayLitres += m.sold();
-                p.dayValue += l.total * price;
+                p.dayValue += m.value;
                 p.lines.push_back(l);
             }
-            p.monthValue += lmcMonthValue(hub, nozzle, price, day);
+            p.monthValue += lmcMonthValue(hub, nozzle, day);
         }
     }
     // Book stock, the closing and the one difference: a loss below the

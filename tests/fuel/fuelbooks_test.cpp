@@ -55,6 +55,16 @@ protected:
                                                          + u" separator '#') from "_s + table);
         return all.isEmpty() ? QStringList() : all.split(u'#');
     }
+    // The LMC of a day (typed as dd/mm/yyyy) made, and its pages' `columns`
+    // as figures to the cent.
+    static QStringList lmcFigures(reports::internal::RunTables& run, const QString& day, std::initializer_list<const char*> columns)
+    {
+        EXPECT_TRUE(RelLmc(hub(), run, day, day, u"1"_s, {})) << fuel_testing::lastBox().toStdString();
+        QStringList figures;
+        for (const char* c : columns)
+            figures << u"cast("_s + QLatin1String(c) + u" as decimal(14,2))"_s;
+        return rows(figures.join(u','), run.table(u"lmc"_s));
+    }
 };
 
 // The day of the fuelling: 10.000 litres bought into TQ1 the day before
@@ -91,26 +101,27 @@ TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
                              .join(u','),
                    run.table(u"lmc"_s)),
               QStringList{u"TQ1|1|( TQ TQ1=10.000,00)  |10000.00|  Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1 \n|5000,00 \n|"
-                          u"5000.00|15000.00|20.00|14980.00|14978.00|2.00|0.00|120.93|182.87"_s});
+                          u"5000.00|15000.00|20.00|14980.00|14978.00|2.00|0.00|117.98|179.92"_s});
     EXPECT_EQ(rows(u"Tanque,Bomba,cast(InicioLitros as decimal(14,2)),cast(FimLitros as decimal(14,2)),cast(Afericao as decimal(14,2)),cast(Total as decimal(14,2))"_s, run.table(u"relmov"_s)),
               QStringList{u"TQ1|01|1000.50|1021.00|0.50|20.50"_s});
     // The page as printed holds the same figures.
     const QString text = report->text();
     for (const char* shown : {"Produto: TQ1", "( TQ TQ1=10.000,00)", "Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1", "5000,00",
-                              "15.000,00", "1021,00", "1000,50", "20,50", "14.980,00", "14.978,00", "2,00", "120,93", "sem ocorrências"})
+                              "15.000,00", "1021,00", "1000,50", "20,50", "14.980,00", "14.978,00", "2,00", "117,98", "sem ocorrências"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     // And so does the paper.
     const QString pdf = testing_support::screenshotPath(u"lmc.pdf"_s);
     ASSERT_TRUE(report->exportPdf(pdf));
     const QString paper = testing_support::pdfPageText(testing_support::pdfWords(pdf));
-    // The month's value stands on its label's line: 31 litres at 5,899.
+    // The month's value stands on its label's line: what the month's
+    // closings sold for.
     const auto words = testing_support::pdfWords(pdf);
     const testing_support::PdfWord* month = testing_support::pdfWord(words, u"Mês:"_s);
-    const testing_support::PdfWord* accumulated = testing_support::pdfWord(words, u"182,87"_s);
+    const testing_support::PdfWord* accumulated = testing_support::pdfWord(words, u"179,92"_s);
     ASSERT_TRUE(month && accumulated) << paper.toStdString();
     EXPECT_NEAR(accumulated->box.center().y(), month->box.center().y(), 1.0);
     EXPECT_GT(accumulated->box.left(), month->box.right());
-    for (const char* printed : {"14.980,00", "14.978,00", "120,93", "1021,00", "15.000,00"})
+    for (const char* printed : {"14.980,00", "14.978,00", "117,98", "1021,00", "15.000,00"})
         EXPECT_TRUE(paper.contains(QString::fromUtf8(printed))) << printed << "\n" << paper.toStdString();
 
     // Without a measured closing the closing is the book's, with neither
@@ -128,16 +139,14 @@ TEST_F(FuelBooks, AClosingWithoutThePumpsReadingAddsNoLitresToTheDayOrTheMonth)
 {
     exec(u"insert into `%1`.tanque (Nome,Material) values ('TQ1','GASOLINA')"_s);
     exec(u"insert into `%1`.bomba (Nome,Tanque,Preco) values ('01','TQ1',5),('02','TQ1',5)"_s);
-    exec(u"insert into `%1`.encerra (Bomba,Data,InicioLitros,FimLitrosReal) values ('01','2026-03-10',1000,0),('01','2026-03-02',900,0),"
-         u"('02','2026-03-10',2000,2050),('02','2026-03-10',2050,0)"_s);
+    exec(u"insert into `%1`.encerra (Bomba,Data,InicioLitros,FimLitrosReal,TotalValor) values ('01','2026-03-10',1000,0,90),"
+         u"('01','2026-03-02',900,0,45),('02','2026-03-10',2000,2050,250),('02','2026-03-10',2050,0,30)"_s);
     reports::internal::RunTables run(hub());
-    ASSERT_TRUE(RelLmc(hub(), run, u"10/03/2026"_s, u"10/03/2026"_s, u"1"_s, {})) << fuel_testing::lastBox().toStdString();
+    EXPECT_EQ(lmcFigures(run, u"10/03/2026"_s, {"ValorLitrosVendaDia", "EstoqueEscritural", "Acumulado"}),
+              QStringList{u"50.00|-50.00|250.00"_s});
     EXPECT_EQ(rows(u"Bomba,cast(InicioLitros as decimal(14,2)),cast(FimLitros as decimal(14,2)),cast(Total as decimal(14,2))"_s,
                    run.table(u"relmov"_s)),
               QStringList{u"02|2000.00|2050.00|50.00"_s});
-    EXPECT_EQ(rows(u"cast(ValorLitrosVendaDia as decimal(14,2)),cast(EstoqueEscritural as decimal(14,2)),cast(Acumulado as decimal(14,2))"_s,
-                   run.table(u"lmc"_s)),
-              QStringList{u"50.00|-50.00|250.00"_s});
 }
 
 // The recount the book runs first takes a number in a document's company
@@ -167,11 +176,8 @@ TEST_F(FuelBooks, ADaysPageOpensWithTheDayBeforesClosingAndCalibrationIsNoSale)
     exec(u"insert into `%1`.afere (Bomba,Data,Litros) values ('01','2026-03-09 07:00:00',20)"_s);
     reports::internal::RunTables run(hub());
     const auto page = [&](const QString& day) {
-        EXPECT_TRUE(RelLmc(hub(), run, day, day, u"1"_s, {})) << fuel_testing::lastBox().toStdString();
-        QStringList columns;
-        for (const char* c : {"TotalAbertura", "ValorLitrosVendaDia", "EstoqueEscritural", "EstoqueFechamento", "Perdas", "Sobras"})
-            columns << u"cast("_s + QLatin1String(c) + u" as decimal(14,2))"_s;
-        return rows(columns.join(u','), run.table(u"lmc"_s)).join(u';');
+        return lmcFigures(run, day, {"TotalAbertura", "ValorLitrosVendaDia", "EstoqueEscritural", "EstoqueFechamento", "Perdas", "Sobras"})
+            .join(u';');
     };
     // Not measured: the book's closing, and the next day opens with it.
     EXPECT_EQ(page(u"09/03/2026"_s), u"10000.00|1000.00|9000.00|9000.00|0.00|0.00"_s);
@@ -180,6 +186,18 @@ TEST_F(FuelBooks, ADaysPageOpensWithTheDayBeforesClosingAndCalibrationIsNoSale)
     exec(u"insert into `%1`.encerratanque (Tanque,Data,TotalLitrosInformado) values ('TQ1','2026-03-09',8999)"_s);
     EXPECT_EQ(page(u"09/03/2026"_s), u"10000.00|1000.00|9000.00|8999.00|1.00|0.00"_s);
     EXPECT_EQ(page(u"10/03/2026"_s), u"8999.00|0.00|8999.00|8999.00|0.00|0.00"_s);
+}
+
+// The price went up to 6,09 after the day: the page's and the month's
+// values are what the closings' sales were sold for, at 5,79.
+TEST_F(FuelBooks, TheSalesValuesAreWhatTheClosingsSoldForNotTodaysPrice)
+{
+    exec(u"insert into `%1`.tanque (Nome,Material) values ('TQ1','GASOLINA')"_s);
+    exec(u"insert into `%1`.bomba (Nome,Tanque,Preco) values ('01','TQ1',6.09)"_s);
+    exec(u"insert into `%1`.encerra (Bomba,Data,InicioLitros,FimLitrosReal,TotalValor) values "
+         u"('01','2026-12-01',5000,5600,3474),('01','2026-12-01',5600,6000,2316),('01','2026-11-30',4900,5000,579)"_s);
+    reports::internal::RunTables run(hub());
+    EXPECT_EQ(lmcFigures(run, u"01/12/2026"_s, {"ValorLitrosVendaDia", "ValorVendaDia", "Acumulado"}), QStringList{u"1000.00|5790.00|5790.00"_s});
 }
 
 TEST_F(FuelBooks, SheetsFollowTheTanksAsReadAndPrintInProductOrder)
