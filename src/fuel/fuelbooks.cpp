@@ -447,7 +447,7 @@ std::shared_ptr<report::BandedReport> RelLmpCompra(shell::HubContext& hub, repor
     lmcWrite(hub, u"lmpcompra"_s, u"insert into "_s + table + u" (NotaFiscal,Data,Emitente,Quantidade) select NF,Data,Cliente,TotalLitros "
                                                          u"from moviment where "_s
                              + lmcPeriod(u"2"_s, start, end) + u" order by Data,Recno"_s);
-    const double opening = shell::ParseFloatText(p.opening), other = shell::ParseFloatText(p.otherEntries);
+    const double opening = shell::ParseTypedAmount(p.opening), other = shell::ParseTypedAmount(p.otherEntries);
     return lmcLmpBook(hub, table, u"Emitente"_s, u"LMP Compra"_s,
                    {LineForm::text(u"OLEO DIESEL"_s, 0, 40, 0, true), LineForm::text(u"Abertura"_s, 45, 25, 0, true),
                     LineForm::text(p.opening, 70, 30), LineForm::text(u"Folha"_s, 150, 15, 0, true), LineForm::text(p.sheet, 165, 20)},
@@ -470,7 +470,7 @@ std::shared_ptr<report::BandedReport> RelLmpVenda(shell::HubContext& hub, report
     lmcWrite(hub, u"lmpvenda"_s, u"insert into "_s + table + u" (NotaFiscal,Data,Destinatario,Quantidade) select NF,Data,Cliente,TotalLitros "
                                                          u"from moviment where "_s
                              + lmcPeriod(u"1"_s, start, end) + u" order by Data,Recno"_s);
-    const double other = shell::ParseFloatText(p.otherExits);
+    const double other = shell::ParseTypedAmount(p.otherExits);
     return lmcLmpBook(hub, table, u"Destinatario"_s, u"LMP Venda"_s,
                    {LineForm::text(u"OLEO DIESEL"_s, 0, 40, 0, true), LineForm::text(u"Folha"_s, 150, 15, 0, true),
                     LineForm::text(p.sheet, 165, 20)},

@@ -296,6 +296,22 @@ TEST_F(FuelBooks, ABookIsNotMadeWhenItsRowsCannotBeReadOrWritten)
     }
 }
 
+// The litres typed beside the LMP books are read as amounts, a point
+// before the decimals as well as a comma.
+TEST_F(FuelBooks, TheLmpBooksReadTheTypedLitresAsAmounts)
+{
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,NF,Cliente,TotalLitros) values ('CP-1','LOJA','2','2026-03-10','1','D',900),"
+         u"('VN-1','LOJA','1','2026-03-10','2','C',80)"_s);
+    reports::internal::RunTables run(hub());
+    const auto compra = RelLmpCompra(hub(), run, {.start = {}, .end = {}, .opening = u"1500.5"_s, .sheet = u"1"_s,
+                                                  .otherEntries = u"1.000,25"_s, .averageStock = {}});
+    ASSERT_TRUE(compra);
+    EXPECT_TRUE(compra->text().contains(u"3400,75"_s)) << compra->text().toStdString();
+    const auto venda = RelLmpVenda(hub(), run, {.start = {}, .end = {}, .sheet = u"1"_s, .otherExits = u"10.5"_s, .observations = {}});
+    ASSERT_TRUE(venda);
+    EXPECT_TRUE(venda->text().contains(u"90,5"_s)) << venda->text().toStdString();
+}
+
 TEST_F(FuelBooks, TheReportsScreenShowsTheComplementOfTheReportChosen)
 {
     TRelatorioPetrax s(hub());
