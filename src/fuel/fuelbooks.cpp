@@ -15,7 +15,6 @@
 #include "shell/routines/text.h"
 #include <QDate>
 #include <algorithm>
-#include <optional>
 
 namespace fuel::internal {
 
