@@ -533,6 +533,39 @@ TEST_F(Payment, ThePromotionSwitchPressedTwiceRestoresEveryPrice)
     EXPECT_EQ(w<QPushButton>(b, "DescontoEspecialCaixa")->text(), QStringLiteral("&Desconto"));
 }
 
+// Only the goods sold go to promotion and back: SABAO has no promotion price
+// and keeps its 50,00 (it does not go free), the returned ARROZ keeps the
+// promotion price it came back at, and the cancelled line stays as printed.
+TEST_F(Payment, ThePromotionSwitchLeavesReturnsCancelledLinesAndProductsWithoutPromotion)
+{
+    exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,PrecoVenda,PrecoPromocao) values "
+                        "('1','LOJA','ARROZ',100,80),('4','LOJA','SABAO',50,0)"));
+    exec(QStringLiteral("insert into itbalcao (Codigo,Descricao,Qtde,PrecoVenda,VlDesconto,Total,Tipo,Imprimiu,Comissao,TipoPreco) "
+                        "values ('1','ARROZ',1,100,0,100,'C','N',0,''),('4','SABAO',1,50,0,50,'C','N',0,''),"
+                        "('1','ARROZ',1,80,0,80,'D','N',0,'P'),('1','ARROZ',1,100,0,100,'C','E',0,'')"));
+    h().ListaConfigLocal << QStringLiteral("caixaalternapreco");
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    f5(b);
+    auto lines = [] {
+        db::Query q(&h().ZivaraLocal);
+        q.open(QStringLiteral("select Codigo,Tipo,Imprimiu,PrecoVenda,Total,coalesce(TipoPreco,'') from itbalcao "
+                              "order by recno"));
+        QStringList list;
+        for (q.first(); !q.eof(); q.next())
+            list << q.field(0).asString() + q.field(1).asString() + q.field(2).asString() + QLatin1Char('|')
+                        + QString::number(q.field(3).asFloat()) + QLatin1Char('|')
+                        + QString::number(q.field(4).asFloat()) + QLatin1Char('|') + q.field(5).asString();
+        return list;
+    };
+    w<QPushButton>(b, "DescontoEspecialCaixa")->click();
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1CN|80|80|P"), QStringLiteral("4CN|50|50|"),
+                                    QStringLiteral("1DN|80|80|P"), QStringLiteral("1CE|100|100|")}));
+    w<QPushButton>(b, "DescontoEspecialCaixa")->click();
+    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1CN|100|100|"), QStringLiteral("4CN|50|50|"),
+                                    QStringLiteral("1DN|80|80|P"), QStringLiteral("1CE|100|100|")}));
+}
+
 // ------------------------------------------------------------ forms and credit
 
 TEST_F(Payment, AFormClosedToAPriceKindIsRefusedAndAnUnknownOnePasses)

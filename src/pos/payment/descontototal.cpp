@@ -80,10 +80,15 @@ QString applyPromotionPrices(CounterContext& b, bool toPromotion)
     b.setSaleGridEnabled(false);
     if (it.state() == db::DatasetState::Edit || it.state() == db::DatasetState::Insert)
         it.post();
+    // Only the goods sold take the promotion: a returned or a cancelled line
+    // keeps the value it was entered at, and a product without a promotion
+    // price keeps the price its line has instead of going free.
     const QString kept = repriceLines(hub, toPromotion,
-                                      {.lineTotal = [&b](double quantity, double price, double discount, double surcharge) {
-                                          return b.lineTotal(quantity, price, discount, surcharge);
-                                      }});
+                                      {.salesOnly = true,
+                                       .keepWithoutPromotion = true,
+                                       .lineTotal = [&b](double quantity, double price, double discount, double surcharge) {
+                                           return b.lineTotal(quantity, price, discount, surcharge);
+                                       }});
     hub.sql().OpenQueryRetrying(it, hub.ZivaraLocal, u"select * from itbalcao order by "_s + b.settings().OrdemProdutos,
                                 true);
     b.recountTotals();
