@@ -119,12 +119,41 @@ TEST_F(ItemDiscounts, SurchargesAreCutAndSpreadOverTheUnitPrice)
     delete Balcao();
     exec(QStringLiteral("delete from estoque"));
 
-    b = panelOn(10, 3);
-    ASSERT_NE(b, nullptr);
-    w<QLineEdit>(b, "AcrescimoTotal")->setFocus();
-    typeInto(w<QLineEdit>(b, "AcrescimoTotal"), QStringLiteral("1"));
-    EXPECT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
-    EXPECT_EQ(rows(QStringLiteral("select precovenda+0, qtde+0 from itbalcao")), QStringList{QStringLiteral("10,33|3")});
+    // The row surcharge on three units of 10,00 goes on top of the 1,00 each
+    // unit already takes off or adds, on a row posted with it.
+    const struct {
+        const char* unitField;  // a discount or surcharge of each unit first
+        const char* unitValue;
+        const char* rowSurcharge;
+        const char* row;  // precovenda|qtde|total
+    } cases[] = {
+        {nullptr, nullptr, "1", "10,33|3|30,99"},
+        {"DescontoP", "10", "3", "11|3|30"},
+        {"AcrescimoP", "10", "3", "11|3|36"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        b = panelOn(10, 3);
+        ASSERT_NE(b, nullptr);
+        if (c.unitField) {
+            // Given and confirmed first: the row is posted with it, and
+            // the panel opened on it again.
+            w<QLineEdit>(b, c.unitField)->setFocus();
+            typeInto(w<QLineEdit>(b, c.unitField), QLatin1String(c.unitValue));
+            if (w<QFrame>(b, "PnDesconto")->isVisible())
+                typeInto(w<QLineEdit>(b, "AcrescimoTotal"), QStringLiteral("0"));
+            ASSERT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
+            key(b, Qt::Key_F10);
+            ASSERT_TRUE(w<QFrame>(b, "PnDesconto")->isVisible());
+        }
+        w<QLineEdit>(b, "AcrescimoTotal")->setFocus();
+        typeInto(w<QLineEdit>(b, "AcrescimoTotal"), QLatin1String(c.rowSurcharge));
+        EXPECT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
+        EXPECT_EQ(rows(QStringLiteral("select precovenda+0, qtde+0, total+0 from itbalcao")),
+                  QStringList{QLatin1String(c.row)});
+        delete Balcao();
+        exec(QStringLiteral("delete from estoque"));
+    }
 }
 
 } // namespace

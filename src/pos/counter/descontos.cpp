@@ -380,9 +380,13 @@ void AcrescimoTotalEnter(TBalcao& counter, const ItemEditFields& fields)
     const double surcharge = shell::ParseFloatText(fields.AcrescimoTotal->text());
     const double quantity = column(counter.saleItems(), "QTDE");
     if (surcharge > 0 && quantity != 0) {
-        const double total = column(counter.saleItems(), "TOTAL") + surcharge;
-        setColumn(counter.saleItems(), "TOTAL", total);
-        setColumn(counter.saleItems(), "PRECOVENDA", shell::RoundByPrecision(2, total / quantity));
+        // Spread over the unit price: the row's total is already net of the
+        // discount and surcharge of each unit, which the posting takes from
+        // the price again.
+        db::Query& it = counter.saleItems();
+        const double price = column(it, "PRECOVENDA");
+        setColumn(it, "TOTAL", column(it, "TOTAL") + surcharge);
+        setColumn(it, "PRECOVENDA", shell::RoundByPrecision(2, price + surcharge / quantity));
     }
     counter.DescontoSaidaClick(true);
 }
