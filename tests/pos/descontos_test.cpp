@@ -156,4 +156,38 @@ TEST_F(ItemDiscounts, SurchargesAreCutAndSpreadOverTheUnitPrice)
     }
 }
 
+// The point key types the decimal comma in the panel's amounts: "2.5" is
+// 2,5, not 25.
+TEST_F(ItemDiscounts, APointTypedInTheAmountsIsTheirDecimalComma)
+{
+    const struct {
+        const char* field;
+        const char* typed;
+        const char* row;  // precovenda|desconto|vldesconto|total once confirmed
+    } cases[] = {
+        {"DescontoP", "2.5", "10|2,5|0,25|9,75"},
+        {"DescontoR", "0.50", "10|5|0,5|9,5"},
+        {"AcrescimoTotal", "2.50", "12,5|0|0|12,5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        TBalcao* b = panelOn(10);
+        ASSERT_NE(b, nullptr);
+        QLineEdit* field = w<QLineEdit>(b, c.field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QLatin1String(c.typed));
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.typed).replace(QLatin1Char('.'), QLatin1Char(',')));
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+        if (w<QFrame>(b, "PnDesconto")->isVisible())
+            typeInto(w<QLineEdit>(b, "AcrescimoTotal"), QStringLiteral("0"));
+        EXPECT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
+        EXPECT_EQ(rows(QStringLiteral("select precovenda+0, coalesce(desconto,0)+0, coalesce(vldesconto,0)+0, total+0 from itbalcao")),
+                  QStringList{QLatin1String(c.row)});
+        delete Balcao();
+        exec(QStringLiteral("delete from estoque"));
+    }
+}
+
 } // namespace

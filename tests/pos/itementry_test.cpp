@@ -591,6 +591,35 @@ TEST_F(ItemEntry, ItemPanelEntersAnItemWithItsDiscountBeforeItIsPrinted)
     QTest::keyClick(w<QLineEdit>(*b, "DbCodigo"), Qt::Key_Escape);
 }
 
+// The quantity of the panel's new item takes a point as its decimal comma and
+// is weighed against the stock as the entry line's quantity is.
+TEST_F(ItemEntry, ItemPanelQuantityIsReadWithItsDecimalsAndWeighedAgainstTheStock)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2, 4);
+    TBalcao* b = cashierWithPrinter();
+    ASSERT_NE(b, nullptr);
+    QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_F10);
+    QTest::keyClicks(w<QLineEdit>(*b, "DbCodigo"), QStringLiteral("123"));
+    QTest::keyClick(w<QLineEdit>(*b, "DbCodigo"), Qt::Key_Return);
+    QLineEdit* quantity = w<QLineEdit>(*b, "DbQuantidade");
+    ui::MessageBoxScript::clear();
+    quantity->selectAll();
+    QTest::keyClicks(quantity, QStringLiteral("5"));
+    QTest::keyClick(quantity, Qt::Key_Return);
+    ASSERT_NE(boxCaptioned(QStringLiteral("Alerta Saldo")), nullptr) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(boxCaptioned(QStringLiteral("Alerta Saldo"))->text, u8("ANA, Solicitado [ 5 ] Disponível [ 4 ] !!!"));
+
+    ui::MessageBoxScript::clear();
+    quantity->selectAll();
+    QTest::keyClicks(quantity, QStringLiteral("1.5"));
+    EXPECT_EQ(quantity->text(), QStringLiteral("1,5"));
+    QTest::keyClick(quantity, Qt::Key_Return);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    QTest::keyClick(w<QLineEdit>(*b, "DescontoP"), Qt::Key_Return);
+    QTest::keyClick(w<QLineEdit>(*b, "DescontoR"), Qt::Key_Return);
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00123|1,5|3|*")});
+}
+
 TEST_F(ItemEntry, PafEditionNumbersTheItemAndRaisesTheGrandTotal)
 {
     product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2);

@@ -23,4 +23,8 @@ bool takeTypedKey(QObject* watched, int typed, const std::function<bool(int&)>& 
 // capitals). The key is given back as it is to be typed (0: none).
 void saleGridKey(QTableView& grid, QWidget& entry, int& key, const QString& column, const std::function<void()>& post);
 
+// A full stop typed into an amount field is its decimal comma (the point
+// would read as a thousands mark); true when the field took it.
+bool typeDecimalComma(QWidget* field);
+
 } // namespace pos

@@ -2,6 +2,7 @@
 #include "pos/counter/descontos.h"
 #include "pos/api/linediscount.h"
 #include "pos/api/salelines.h"
+#include "pos/api/typedkeys.h"
 #include "platform/db/query.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -313,6 +314,8 @@ public:
         }
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Period)
+                return typeDecimalComma(field);
             if (key != Qt::Key_Return && key != Qt::Key_Enter)
                 return false;
             if (field == f_.AcrescimoTotal) {

@@ -213,8 +213,21 @@ void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
         return;
     }
     if (field == DbQuantidade) {
-        if (it.state() == db::DatasetState::Insert || it.state() == db::DatasetState::Edit)
-            it.fieldByName(u"QTDE"_s).setAsFloat(shell::ParseFloatText(DbQuantidade->text()));
+        if (it.state() == db::DatasetState::Insert || it.state() == db::DatasetState::Edit) {
+            // The quantity typed here is weighed against the stock as the
+            // next item's quantity is.
+            const double quantity = shell::ParseFloatText(DbQuantidade->text());
+            const QString code = it.fieldByName(u"CODIGO"_s).asString();
+            const QString company = it.fieldByName(u"Empresa"_s).asString().trimmed();
+            if (!code.isEmpty()
+                && !SaldoDisponivel(code, it.state() == db::DatasetState::Insert ? 0 : int(it.fieldByName(u"Recno"_s).asInteger()),
+                                    quantity, company.isEmpty() ? shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao) : company)) {
+                DbQuantidade->setFocus();
+                DbQuantidade->selectAll();
+                return;
+            }
+            it.fieldByName(u"QTDE"_s).setAsFloat(quantity);
+        }
         DescontoP->setFocus();
         return;
     }

@@ -374,6 +374,8 @@ bool TBalcao::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == DbCodigo || watched == DbQuantidade || watched == DescontoP || watched == DescontoR) {
+        if (k->key() == Qt::Key_Period && watched == DbQuantidade)
+            return typeDecimalComma(DbQuantidade);
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->key() != Qt::Key_Escape)
             return ui::Screen::eventFilter(watched, event);
         const bool escape = k->key() == Qt::Key_Escape;

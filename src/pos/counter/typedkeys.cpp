@@ -8,6 +8,15 @@ using namespace Qt::StringLiterals;
 
 namespace pos {
 
+bool typeDecimalComma(QWidget* field)
+{
+    auto* line = qobject_cast<QLineEdit*>(field);
+    if (!line || !line->inputMask().isEmpty())
+        return false;
+    line->insert(QStringLiteral(","));
+    return true;
+}
+
 bool takeTypedKey(QObject* watched, int typed, const std::function<bool(int&)>& handler)
 {
     int key = typed;

@@ -2,6 +2,7 @@
 // paid (cash and three other forms), opened by F5 in cashier mode and on the
 // fuel screen.
 #include "pos/payment/pagamento.h"
+#include "pos/api/typedkeys.h"
 #include "pos/api/counternote.h"
 #include "pos/api/exchangequestion.h"
 #include "pos/api/instalmentplan.h"
@@ -163,15 +164,6 @@ ChequeFields addChequeFields(QGridLayout& grid, QWidget* parent, const std::arra
         grid.addWidget(fields[column], 1, column);
     }
     return f;
-}
-
-bool typeDecimalComma(QWidget* field)
-{
-    auto* line = qobject_cast<QLineEdit*>(field);
-    if (!line || !line->inputMask().isEmpty())
-        return false;
-    line->insert(u","_s);
-    return true;
 }
 
 void focusNextShown(const QList<QWidget*>& order, QWidget* from, const QWidget* panel)

@@ -256,9 +256,6 @@ W* slotWidget(int slot, int first, std::initializer_list<W*> widgets)
     const int at = slot - first;
     return at >= 0 && at < int(widgets.size()) ? widgets.begin()[at] : nullptr;
 }
-// A full stop typed into an amount field is its decimal comma; true when
-// the field took it.
-bool typeDecimalComma(QWidget* field);
 // Enter in a payment panel: the focus goes to the next field of `order`
 // after `from` that is shown on `panel` and enabled, round to the start.
 void focusNextShown(const QList<QWidget*>& order, QWidget* from, const QWidget* panel);

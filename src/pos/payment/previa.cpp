@@ -2,6 +2,7 @@
 // counter mode, its discount fields, the promotion switch, and the plan
 // "&Fazer Prévia" writes into `pagartmp` and shows as text.
 #include "pos/payment/previa.h"
+#include "pos/api/typedkeys.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
