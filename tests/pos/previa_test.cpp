@@ -313,6 +313,37 @@ TEST_F(CounterPreview, APercentageAboveTheMaximumRefusedEmptiesThePlan)
     EXPECT_EQ(p.PreviaLiquido->text(), QStringLiteral("95,00"));
 }
 
+// The percentage the amount writes is its rounding: leaving it as it is keeps
+// the amount typed (10,00 of 30,00 shows 33,33, which is 9,99 of it).
+TEST_F(CounterPreview, LeavingThePercentageTheAmountWroteKeepsTheAmount)
+{
+    const struct {
+        const char* price;
+        const char* amount;
+        const char* percent;
+        const char* net;
+    } cases[] = {{"30", "10", "33,33", "20,00"}, {"3000", "1000", "33,33", "2.000,00"}};
+    h().ListaConfigLocal << QStringLiteral("balcaoverdesconto");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        exec(QStringLiteral("update estoque set PrecoVenda=") + QLatin1String(c.price));
+        TBalcao* b = preview();
+        ASSERT_NE(b, nullptr);
+        PreviewPanel& p = panel(b);
+        fill(p.PreviaDescontoReal, QLatin1String(c.amount));
+        EXPECT_EQ(p.PreviaDescontoPercentual->text(), QLatin1String(c.percent));
+        for (int twice = 0; twice < 2; ++twice) {
+            p.PreviaDescontoPercentual->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(p.PreviaDescontoPercentual, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_DOUBLE_EQ(shell::ParseFloatText(p.PreviaDescontoReal->text()), QString::fromLatin1(c.amount).toDouble());
+        EXPECT_EQ(p.PreviaLiquido->text(), QLatin1String(c.net));
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(QLatin1Char('\n')));
+        delete Balcao();
+    }
+}
+
 TEST_F(CounterPreview, ThePromotionSwitchGoesToPromotionPricesAndBack)
 {
     exec(QStringLiteral("update estoque set PrecoPromocao=80 where Codigo='00123'"));

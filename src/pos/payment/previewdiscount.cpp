@@ -6,12 +6,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVariant>
 
 using namespace Qt::StringLiterals;
 
 namespace pos {
 
 namespace {
+
+// The percentage the amount wrote, kept on its field: leaving the field with
+// that text keeps the amount, as the percentage shown is only its rounding.
+constexpr const char* kPercentOfAmount = "percentOfAmount";
 
 // Above the maximum: asked, aborted until the answer; refused, no discount
 // and the focus on `refocus`. False when no release is needed.
@@ -50,8 +55,10 @@ void takePreviewDiscountAmount(const PreviewDiscountFields& f, const PreviewDisc
     }
     const double percent = total != 0 ? discount * 100 / total : 0;
     const bool typedPercent = shell::ParseFloatText(f.percent->text()) != 0;
-    if (!typedPercent)
+    if (!typedPercent) {
         f.percent->setText(rules.percentText(percent));
+        f.percent->setProperty(kPercentOfAmount, f.percent->text());
+    }
     if (!typedPercent && rules.maximum > 0 && percent > rules.maximum && released(f, rules, percent, f.amount)
         && rules.afterRelease)
         rules.afterRelease->setFocus(Qt::OtherFocusReason);
@@ -60,10 +67,14 @@ void takePreviewDiscountAmount(const PreviewDiscountFields& f, const PreviewDisc
 
 void takePreviewDiscountPercent(const PreviewDiscountFields& f, const PreviewDiscountRules& rules)
 {
+    // Only a typed percentage gives the amount: the one the amount wrote is
+    // rounded (10,00 of 30,00 shows 33,33, which would give 9,99 back).
+    const bool typed = f.percent->text() != f.percent->property(kPercentOfAmount).toString();
     const double percent = shell::ParseFloatText(f.percent->text());
     f.percent->setText(rules.percentText(percent));
+    f.percent->setProperty(kPercentOfAmount, typed ? QVariant() : QVariant(f.percent->text()));
     const double total = shell::ParseFloatText(f.total->text());
-    const double discount = shell::TruncateToPlaces(rules.decimals, total * percent / 100);
+    const double discount = typed ? shell::TruncateToPlaces(rules.decimals, total * percent / 100) : rules.discount();
     const bool above = rules.maximum > 0 && percent + rules.granted > rules.maximum;
     const bool releasedAbove = above && released(f, rules, percent, f.percent);
     rules.store(discount);
