@@ -190,4 +190,36 @@ TEST_F(ExchangeCodes, AReturnedLineCarriesItsProductsTaxAndKind)
         << qPrintable(texts().join(u'\n'));
 }
 
+// The discount of a returned unit lowers its credit: a negative one would
+// raise it and one above the price would turn the credit into a charge.
+TEST_F(ExchangeCodes, AReturnDiscountIsRefusedBelowZeroAndAtThePrice)
+{
+    exec(QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,Ativo,"
+                        "Tributaria) values ('777','LOJA','OLEO','UN',50,0,'Produto','S','00')"));
+    QLineEdit* code = exchangePanel();
+    ASSERT_NE(code, nullptr);
+    auto* discount = w<QFrame>(*Balcao(), "PnTroca")->findChild<QLineEdit*>(QStringLiteral("TrocaDesconto"));
+    ASSERT_NE(discount, nullptr);
+    const struct {
+        const char* typed;
+        const char* refusal;  // none: taken
+        QStringList returned;
+    } cases[] = {
+        {"-10", "ANA, não são permitidos valores negativos !!!", {}},
+        {"60", "ANA, o valor do desconto tem que ser menor que o valor do produto !!!", {}},
+        {"10", nullptr, {QStringLiteral("777|1|50|40")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::MessageBoxScript::clear();
+        discount->selectAll();
+        QTest::keyClicks(discount, QLatin1String(c.typed));
+        code->clear();
+        QTest::keyClicks(code, QStringLiteral("777"));
+        QTest::keyClick(code, Qt::Key_Return);
+        EXPECT_EQ(texts(), c.refusal ? QStringList{u8(c.refusal)} : QStringList{});
+        EXPECT_EQ(returned(), c.returned);
+    }
+}
+
 } // namespace

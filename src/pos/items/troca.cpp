@@ -377,6 +377,20 @@ void enterReturnedItem(const ExchangeFaces& b, const ExchangePanel& panel, const
         }
     } else {
         a = codeAmounts(b, panel, rules, p, discount, asButton);
+    }
+    // The discount lowers the credit of each unit returned: never below
+    // nothing, never the whole price.
+    if (a.desconto < 0 || (a.desconto > 0 && a.desconto >= a.preco)) {
+        ui::ShowMessageBox(nick(hub, a.desconto < 0 ? u", não são permitidos valores negativos !!!"_s
+                                                    : u", o valor do desconto tem que ser menor que o valor do produto !!!"_s),
+                           u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+        if (panel.discount) {
+            panel.discount->setFocus();
+            panel.discount->selectAll();
+        }
+        return;
+    }
+    if (!label) {
         db::Query& cf = b.sale.saleHeader();
         if (asButton && cf.isOpen() && !cf.isEmpty() && !cf.textOf(u"TipoVenda"_s).isEmpty()) {
             cf.edit();
