@@ -47,7 +47,7 @@ TEST_F(KitEntry, ComponentsTakeTheKitsPricesAndTheMultiplier)
     type(b, QStringLiteral("900"));
     EXPECT_EQ(rows(QStringLiteral("select codigo, qtde+0, precovenda+0, total+0 from itbalcao order by recno")),
               (QStringList{QStringLiteral("00001|6|5|30"), QStringLiteral("00002|3|6|18"),
-                           QStringLiteral("00003|1|0|0")}))
+                           QStringLiteral("00003|3|0|0")}))
         << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("48,00"));
     EXPECT_FALSE(b->internalEntry());
@@ -57,6 +57,43 @@ TEST_F(KitEntry, ComponentsTakeTheKitsPricesAndTheMultiplier)
     component("00002", "00001", 1, 1, "1");
     type(b, QStringLiteral("00002"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("4"));
+}
+
+// A kit price with more than cents makes the total the entry would (the
+// price cut to cents, as the printer sells it), and the seller's commission
+// is of that total, not of the product's own price.
+TEST_F(KitEntry, AComponentsTotalAndCommissionFollowItsKitPrice)
+{
+    exec(QStringLiteral("update vendedor set PERCENTUAL=10"));
+    component("903", "00001", 1, 1.3333, "1");
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("*3"));
+    type(b, QStringLiteral("903"));
+    EXPECT_EQ(rows(QStringLiteral("select codigo, qtde+0, total+0, comissao+0, vlcomissao+0 from itbalcao")),
+              QStringList{QStringLiteral("00001|3|3,99|10|0,4")})
+        << qPrintable(texts().join(u'\n'));
+}
+
+// A component whose kit price cannot be written stops the kit there, and
+// the cashier is told: it would stay at the product's own price.
+TEST_F(KitEntry, AKitPriceTheTableRefusesStopsTheKit)
+{
+    component("904", "00001", 1, 4.321, "1");
+    component("904", "00002", 1, 5, "1");
+    ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral(
+        "create trigger kitrefused before update on itbalcao for each row "
+        "begin if new.precovenda = 4.321 then signal sqlstate '45000' set message_text = 'refused'; end if; end")).ok)
+        << qPrintable(h().ZivaraLocal.lastErrorText());
+    const auto dropTrigger = qScopeGuard([] { h().ZivaraLocal.execute(QStringLiteral("drop trigger if exists kitrefused")); });
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("904"));
+    EXPECT_TRUE(texts().contains(u8("ANA, não foi possível gravar a tabela (itbalcao) do servidor: o kit 904 parou no "
+                                    "produto 00001, que ficou com o preço do cadastro. Confira os itens da venda !!!")))
+        << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(rows(QStringLiteral("select codigo, precovenda+0 from itbalcao")), QStringList{QStringLiteral("00001|7")});
+    EXPECT_FALSE(b->internalEntry());
 }
 
 // Each component is checked for the stock it takes (the quantity typed

@@ -42,9 +42,10 @@ void enterSerialRange(BatchEntryHost& host, const QString& first, const QString&
 // before the kit times its own (the entry line checks the stock for it),
 // then priced: the kit row's value; none (0): the product's price of the
 // row's price type; a negative value: the first price list with a fiscal
-// printer, else a free line of the kit's quantity. A component the entry
-// line refuses ends the kit; what is in stays. The next item's quantity is
-// 1 again.
+// printer, else a free line of what the kit takes; each total and
+// commission as the entry takes them. A component the entry line refuses, or
+// whose price cannot be written, ends the kit; what is in stays. The next
+// item's quantity is 1 again.
 void enterKit(BatchEntryHost& host, CounterSale& sale, CounterLines& lines);
 
 } // namespace pos

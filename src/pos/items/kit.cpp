@@ -2,6 +2,7 @@
 #include "pos/items/kit.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
+#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/itemfeatures.h"
 #include "pos/api/batchentry.h"
@@ -10,6 +11,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/conversions.h"
+#include "shell/routines/text.h"
 #include <QAbstractButton>
 #include <QWidget>
 #include "shell/cfg.h"
@@ -95,6 +97,7 @@ void enterKit(BatchEntryHost& host, CounterSale& sale, CounterLines& lines)
                 || !ui::runGuarded([&] { host.enterCode(code); }) || items.recordCount() <= before)
                 break;
             const QString recno = QString::number(items.fieldByName(u"Recno"_s).asInteger());
+            const double commission = items.fieldByName(u"Comissao"_s).asFloat();
             double price = 0;
             bool priced = false;
             if (value > 0) {
@@ -105,16 +108,31 @@ void enterKit(BatchEntryHost& host, CounterSale& sale, CounterLines& lines)
             } else if (fiscalPrinter) {
                 priced = registerPrice(hub, code, u"1"_s, price);
             } else {
-                hub.sql().ExecLocalSql(u"update itbalcao set precovenda=0,total=0,qtde="_s
-                                       + db::quote(shell::FormatSqlFloat(kitQuantity)) + u" where recno="_s + db::quote(recno));
+                // A free component: what the kit takes of it, at no price.
+                priced = true;
             }
+            // The component at its kit price, its total and commission as
+            // its entry takes them.
+            bool written = true;
             if (priced) {
-                hub.sql().ExecLocalSql(u"update itbalcao set precovenda="_s + db::quote(shell::FormatSqlFloat(price))
-                                       + u",total="_s + db::quote(shell::FormatSqlFloat(takes * price)) + u",qtde="_s
-                                       + db::quote(shell::FormatSqlFloat(takes)) + u" where recno="_s + db::quote(recno));
+                const double total = lines.lineTotal(takes, price, 0, 0);
+                written = hub.sql().ExecLocalSql(
+                    u"update itbalcao set precovenda="_s + db::quote(shell::FormatSqlFloat(price)) + u",total="_s
+                    + db::quote(shell::FormatSqlFloat(total)) + u",qtde="_s + db::quote(shell::FormatSqlFloat(takes))
+                    + u",vlcomissao="_s + db::quote(shell::FormatSqlFloat(shell::RoundByPrecision(2, commission * total / 100)))
+                    + u" where recno="_s + db::quote(recno));
             }
             items.open();
             items.last();
+            // A component left at its entry's price is no kit: the kit
+            // stops there, the cashier told which.
+            if (!written) {
+                ui::ShowMessageBox(shell::withNickname(shell::TableUnwritten(u"itbalcao"_s, {}, false) + u": o kit "_s + kitCode
+                                                       + u" parou no produto "_s + code
+                                                       + u", que ficou com o preço do cadastro. Confira os itens da venda !!!"_s),
+                                   u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+                break;
+            }
         }
     }
     host.resetQuantity();
