@@ -812,6 +812,8 @@ TEST_F(SaleDiscount, APercentageIsTakenReleasedOrRefusedByEachCountersRules)
 TEST_F(SaleDiscount, AnAmountIsRefusedAboveEachCountersTotal)
 {
     const QString above = u"ANA, Desconto não pode ser maior que o Total da Venda."_s;
+    // Above the maximum an amount is released as a percentage is: refused,
+    // or while the rental's panel asks, it stops with no message of its own.
     const struct {
         const char* what;
         pos::SaleDiscountRules rules;
@@ -819,17 +821,22 @@ TEST_F(SaleDiscount, AnAmountIsRefusedAboveEachCountersTotal)
         QStringList refusals;
         const char* percent;
         const char* stored;
+        bool ran, asks;
     } cases[] = {
-        {"shop", shop(Release::Refused), 85, {}, "85,00", "85.00 15.00"},
-        {"rental, above its goods", rental(), 85, {above}, "85,00", "85.00 0.00"},
-        {"rental, within them", rental(), 30, {}, "30,00", "30.00 50.00"},
-        {"shop, no discount", shop(Release::Refused), 0, {}, "0,00", "0.00 0.00"},
+        {"shop, released", shop(Release::Granted), 85, {}, "85,00", "85.00 15.00", true, true},
+        {"shop, release refused", shop(Release::Refused), 85, {}, "0,00", "0.00 100.00", false, true},
+        {"shop, within the maximum", shop(Release::Refused), 5, {}, "5,00", "5.00 95.00", true, false},
+        {"rental, above its goods", rental(), 85, {above}, "85,00", "85.00 0.00", false, false},
+        {"rental, within them", rental(0, true), 30, {}, "30,00", "30.00 50.00", true, false},
+        {"rental, above the maximum: the panel asks", rental(), 30, {}, "30,00", "30.00 50.00", false, true},
+        {"shop, no discount", shop(Release::Refused), 0, {}, "0,00", "0.00 0.00", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         db::Query& b = block(c.amount);
         const bool ran = ui::runGuarded([&] { pos::takeSaleDiscountAmount(h(), b, fields, c.rules); });
-        EXPECT_EQ(ran, c.refusals.isEmpty());
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(asked != 0, c.asks);
         EXPECT_EQ(texts(), c.refusals);
         EXPECT_EQ(percent_.text(), QString::fromLatin1(c.percent));
         EXPECT_EQ(stored(), QString::fromLatin1(c.stored));

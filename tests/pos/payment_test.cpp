@@ -427,6 +427,55 @@ TEST_F(Payment, ADiscountAboveTheMaximumAsksAReleaseAndARefusalUndoesIt)
     }
 }
 
+// An amount above the maximum is released as a percentage is, however the
+// cashier leaves it; a release refused leaves no discount, and F2 over a
+// refused one pays nothing. A release given is not asked again.
+TEST_F(Payment, AnAmountAboveTheMaximumIsReleasedAndARefusalStopsTheF2)
+{
+    const struct {
+        const char* name;
+        bool amount;   // typed as an amount (left by a click on the cash), else as a percentage (F2)
+        bool granted;
+        int finished;  // F2 then pays
+        double discount;
+    } cases[] = {
+        {"amount refused", true, false, 1, 0},
+        {"amount granted", true, true, 1, 50},
+        {"percentage refused", false, false, 0, 0},
+    };
+    h().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("10"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("delete from itbalcao"));
+        item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 100);
+        TBalcao* b = cashier();
+        ASSERT_NE(b, nullptr);
+        PaymentPanel& p = panel(b);
+        int asked = 0;
+        p.authorize = [&](const QString&, const QString&, const QString&, bool, double) {
+            ++asked;
+            return c.granted;
+        };
+        f5(b);
+        QSignalSpy finished(w<QPushButton>(b, "ExecutarPagamentoNormal"), &QPushButton::clicked);
+        QLineEdit* field = c.amount ? p.DbDesconto : p.DescontoPercentual;
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("50"));
+        if (c.amount) {
+            QTest::mouseClick(p.Valor1, Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(asked, 1);
+            EXPECT_DOUBLE_EQ(block("Desconto"), c.discount);
+            p.DbDesconto->setFocus(Qt::OtherFocusReason);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(finished.count(), c.finished);
+        delete b;
+    }
+}
+
 TEST_F(Payment, AFiscalPrinterRefusesAnotherDiscountOnDiscountedItems)
 {
     const char* refusal = "ANA, Já foi  concedido desconto nos itens de forma individual, não é permitido fornecer mais "

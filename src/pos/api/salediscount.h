@@ -54,8 +54,10 @@ struct SaleDiscountRules {
     std::function<double()> typedAmount;
 };
 
-// Leaving the amount: the percentage follows it. A refusal aborts quietly
-// with the focus on the field to mend; a printer's gives it back to 0.
+// Leaving the amount: the percentage follows it; above the maximum it is
+// released as a percentage is. A refusal aborts quietly with the focus on
+// the field to mend (a refused release leaves no discount); a printer's
+// gives it back to 0; a release asked aborts quietly until its answer.
 void takeSaleDiscountAmount(shell::HubContext& hub, db::Query& block, const SaleDiscountFields& fields,
                             const SaleDiscountRules& rules);
 // Leaving the percentage: the amount follows it where none was typed. False

@@ -28,11 +28,14 @@ SaleDiscountRules saleDiscountRules(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
     const auto release = [&b, p](double percent) {
+        if (p->releasedPercent && percent <= *p->releasedPercent + 0.0001)
+            return SaleDiscountRelease::Granted;
         const QString log = u"Desconto no Total Caixa superior ao Configurado o Cliente(a) "_s + b.customerName().trimmed()
                             + u" Desconto de "_s + p->DescontoPercentual->text() + u"% sobre Total Venda:"_s
                             + p->ValorTotal->text();
         if (!p->authorize(u"Liberação de Desconto"_s, u"CaixaDesconto"_s, log, false, percent))
             return SaleDiscountRelease::Refused;
+        p->releasedPercent = percent;
         p->Valor1->setFocus(Qt::OtherFocusReason);
         return SaleDiscountRelease::Granted;
     };
@@ -65,12 +68,14 @@ void DbDescontoExit(CounterContext& b)
     takeSaleDiscountAmount(b.hub(), b.saleHeader(), {p->DbDesconto, p->DescontoPercentual}, saleDiscountRules(b));
 }
 
-void DescontoPercentualExit(CounterContext& b)
+bool DescontoPercentualExit(CounterContext& b)
 {
     PaymentPanel* p = PaymentPanel::of(b);
-    takeSaleDiscountPercent(b.hub(), b.saleHeader(), {p->DbDesconto, p->DescontoPercentual}, saleDiscountRules(b));
+    const bool taken =
+        takeSaleDiscountPercent(b.hub(), b.saleHeader(), {p->DbDesconto, p->DescontoPercentual}, saleDiscountRules(b));
     // The percentage no longer rewrites the discount once it is left.
     p->percentageAttached = false;
+    return taken;
 }
 
 QString applyPromotionPrices(CounterContext& b, bool toPromotion)

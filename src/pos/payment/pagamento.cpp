@@ -557,8 +557,10 @@ bool PaymentPanel::eventFilter(QObject* watched, QEvent* event)
                 if (w == DescontoPercentual || w == DbDesconto) {
                     if (desconto > 0)
                         DbDescontoExit(b);
-                    if (shell::ParseFloatText(DescontoPercentual->text()) > 0)
-                        DescontoPercentualExit(b);
+                    // A discount refused pays nothing: the cashier sees
+                    // the sale without it first.
+                    if (shell::ParseFloatText(DescontoPercentual->text()) > 0 && !DescontoPercentualExit(b))
+                        ui::quietAbort();
                 } else if (netTotal(b) != 0) {
                     DescontoPercentual->setText(
                         percentText(b, shell::RoundByPrecision(3, desconto * 100 / netTotal(b))));
@@ -952,6 +954,7 @@ void ComoPagarProdutos(CounterContext& b)
                               && !q.isEmpty();
     }
     p->percentageAttached = false;
+    p->releasedPercent.reset();
     p->DescontoPercentual->setText(percentText(b, 0));
     const QString today = shell::FormatDateText(serverDate(hub));
     for (QLineEdit* e : p->Contagem)
@@ -1062,6 +1065,7 @@ void SaidaFormaClick(CounterContext& b)
     PaymentPanel* p = PaymentPanel::of(b);
     p->noteAttached = false;
     p->percentageAttached = false;
+    p->releasedPercent.reset();
     paymentPanel(b).PnForma->hide();
     p->PnPagPetrax->hide();
     if (b.hasSaleData()) {

@@ -143,6 +143,9 @@ public:
     QString ObservacaoCupomTexto;            // the coupon note
     bool noteAttached = false;               // the note follows ObservacaoCupom
     bool percentageAttached = false;         // the percentage rewrites the discount
+    // The percentage of the sale a supervisor released while the panel is
+    // open: a discount up to it is not asked for again.
+    std::optional<double> releasedPercent;
     int chequeNumber = 0;
     QString TextoTroco = QStringLiteral("0,00");
     double troco = 0;                        // the change as a number
@@ -263,7 +266,8 @@ void focusNextShown(const QList<QWidget*>& order, QWidget* from, const QWidget* 
 // ------------------------------------------------------------ discounts
 void DescontoPercentualChange(CounterContext& counter);
 void DbDescontoExit(CounterContext& counter);
-void DescontoPercentualExit(CounterContext& counter);
+// False when the percentage is refused (its release among them).
+bool DescontoPercentualExit(CounterContext& counter);
 // Every line to its promotion price ("&Desconto") and back ("&Acrescimo").
 void DescontoEspecialCaixaClick(CounterContext& counter);
 // Every line of the sale to its product's promotion price (TipoPreco "P")

@@ -122,6 +122,19 @@ void takeSaleDiscountAmount(shell::HubContext& hub, db::Query& block, const Sale
             w.refuse(u", o desconto não pode ser maior que o total da venda."_s, f.percent);
         if (!rules.typedAmount && !internal::counterSale(block))
             w.cashTakesTheRest(discount);
+        // Above the maximum an amount is released as a percentage is;
+        // refused, no discount stays. (A typed amount is weighed as it is
+        // taken.)
+        if (!rules.typedAmount && w.needsRelease(percent, discount)) {
+            const SaleDiscountRelease answer = rules.release ? rules.release(percent) : SaleDiscountRelease::Refused;
+            if (answer != SaleDiscountRelease::Granted) {
+                if (answer == SaleDiscountRelease::Refused) {
+                    f.amount->setText(shell::FormatNumberText(0, internal::decimals(hub)));
+                    answerSaleDiscountRelease(hub, block, f, rules, false);
+                }
+                ui::quietAbort();
+            }
+        }
     }
     if (rules.typedAmount)
         w.takeTyped(discount, percent);
