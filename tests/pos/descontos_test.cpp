@@ -92,6 +92,9 @@ TEST_F(ItemDiscounts, ValueDiscountIsWeighedPerUnit)
     b = panelOn(10, 3);
     ASSERT_NE(b, nullptr);
     ASSERT_DOUBLE_EQ(row(b, "TOTAL"), 30);
+    // A percent within the maximum first: refused, the value takes it away.
+    typeInto(w<QLineEdit>(b, "DescontoP"), QStringLiteral("20"));
+    ASSERT_DOUBLE_EQ(row(b, "VLDESCONTO"), 2);
     w<QLineEdit>(b, "DescontoR")->setFocus();
     int asked = 0;
     answerRelease(QStringLiteral("CHEFE"), QString(), &asked);
@@ -99,6 +102,8 @@ TEST_F(ItemDiscounts, ValueDiscountIsWeighedPerUnit)
     EXPECT_EQ(asked, 1);
     EXPECT_DOUBLE_EQ(row(b, "VLDESCONTO"), 0);
     EXPECT_EQ(w<QLineEdit>(b, "DescontoR")->text(), QStringLiteral("0,00"));
+    EXPECT_DOUBLE_EQ(row(b, "DESCONTO"), 0);
+    EXPECT_EQ(w<QLineEdit>(b, "DescontoP")->text(), QStringLiteral("0,00"));
 
     h().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("0"));
     typeInto(w<QLineEdit>(b, "DescontoR"), QStringLiteral("10"));

@@ -110,14 +110,19 @@ void takeBack(db::Query& it, QLineEdit* field, const char* name, const LineDisco
 }
 
 // A discount of `field` (its `name` column) within the maximum or released;
-// else the discount goes back. Then one on a line with no product yet is
-// refused: that is what is missing, not a smaller discount.
+// else the discount goes back, and with it `alsoBack` (a value's percent,
+// which would name a discount the line no longer takes). Then one on a line
+// with no product yet is refused: that is what is missing, not a smaller
+// discount.
 bool allowed(const LineDiscountLine& l, const LineDiscountRules& rules, QLineEdit* field, const char* name,
-             const QString& discount, double percent, bool byValue)
+             const QString& discount, double percent, bool byValue, QLineEdit* alsoBack = nullptr,
+             const char* alsoBackName = nullptr)
 {
     db::Query& it = *l.items;
     if (aboveMaximum(rules, percent) && !released(l, rules, discount, percent, byValue)) {
         takeBack(it, field, name, rules, 0);
+        if (alsoBack && !rules.refusalKeepsLine)
+            put(it, alsoBack, alsoBackName, 0);
         return false;
     }
     if (column(it, name) > 0 && noProduct(it)) {
@@ -176,7 +181,7 @@ bool takeLineDiscountValue(const LineDiscountLine& l, const LineDiscountFields& 
     const double price = column(it, "PRECOVENDA");
     const QString currency = shell::cfg::text(l.hub.settings, shell::cfg::GlobalMoeda);
     if (!allowed(l, rules, f.value, "VLDESCONTO", currency + u" "_s + twoDecimals(discount),
-                 price > 0 ? discount * 100 / price : 0, true))
+                 price > 0 ? discount * 100 / price : 0, true, f.percent, "DESCONTO"))
         return false;
     if (discount > 0 && price <= discount) {
         // Neither the value nor the percent stays.
