@@ -4,6 +4,7 @@
 #include "fiscal/sintegra2002.h"
 #include "fiscal/api/taxrules.h"
 #include "fiscal/readfailure.h"
+#include "data/documentkinds.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -208,10 +209,12 @@ Input readInput(shell::HubContext& hub, const Request& request)
         openRead(hub, q, source, u"select * from "_s + source + u" "_s + request.documentFilter);
         for (q.first(); !q.eof(); q.next()) {
             Document d = documentOf(q);
+            // The lines sold: one given back in an exchange or struck on
+            // the printer sold nothing.
             db::Query items(&hub.ZivaraRede);
             openRead(hub, items, source + u"det"_s,
                      u"select * from "_s + source + u"det where Empresa="_s + db::quote(d.empresa) + u" and Numero="_s
-                         + db::quote(d.numero) + u" order by Natureza desc"_s);
+                         + db::quote(d.numero) + u" and "_s + data::linesMovingStock() + u" order by Natureza desc"_s);
             for (items.first(); !items.eof(); items.next())
                 d.items << itemOf(items);
             // The substitution of the current layout's records 53, worked

@@ -228,6 +228,28 @@ TEST_F(EspecialTxtTest, AReadTheServerRefusesMakesNoFileAndNoSuccess)
     EXPECT_FALSE(QFile::exists(folder.filePath(u"CADTXT.TXT"_s)));
 }
 
+// The sales file lists the lines sold: one given back in an exchange or
+// struck on the printer is none.
+TEST_F(EspecialTxtTest, SalesFileLeavesOutLinesGivenBackOrStruck)
+{
+    const QString b = base();
+    ASSERT_TRUE(serverExec(u"insert into %1.venda (Numero,Cliente,Data,Tipo,Empresa,NF,Total) values "
+                           u"('VX1','A','2007-03-10','1','Loja Centro','500',80)"_s.arg(b)));
+    ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,Qtde,Tipo) values "
+                           u"('VX1','45','Loja Centro',80,1,'1'),('VX1','46','Loja Centro',30,1,'X'),"
+                           u"('VX1','47','Loja Centro',3,1,'R')"_s.arg(b)));
+    fiscal::exports::Request request;
+    request.routine = u"GerarVendaTXT"_s;
+    request.company = u"Loja Centro"_s;
+    request.companyVisible = true;
+    request.documentFilter = u" where Numero='VX1'"_s;
+    const fiscal::exports::Result result = fiscal::exports::runTxtExport(hub(), request);
+    for (const char* sql : {"delete from %1.venda where Numero='VX1'", "delete from %1.vendadet where Numero='VX1'"})
+        ASSERT_TRUE(serverExec(QString::fromLatin1(sql).arg(b)));
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(txt(u"Loja Centro.txt"_s), QByteArray("00065;A;00500;45;1;2007;03;10\r\n"));
+}
+
 TEST_F(EspecialTxtTest, RegisterSalesAreBookedAsOneSaleThatLowersTheStock)
 {
     const QString path = QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"yanco.txt"_s);

@@ -1,5 +1,6 @@
 // The Especial tab's text files read from the network database and put in
 // the `Txt` folder of the program folder.
+#include "data/documentkinds.h"
 #include "fiscal/exports/fields.h"
 #include "fiscal/readfailure.h"
 #include "platform/db/query.h"
@@ -69,8 +70,10 @@ DocumentSet documentSet(shell::HubContext& hub, const QString& table, const QStr
         const QString key = linesKey(numero, empresa);
         if (set.lines.contains(key) || numero.isEmpty())
             continue;
+        // The lines sold, not those given back in an exchange or struck.
         set.lines.insert(key, rowsOf(hub, u"select * from vendadet where Numero="_s + db::quote(numero) +
-                                              u" and Empresa="_s + db::quote(empresa)));
+                                              u" and Empresa="_s + db::quote(empresa) + u" and "_s +
+                                              data::linesMovingStock()));
     }
     set.customers = byColumn(rowsOf(hub, u"select * from cliente"_s), u"FANTASIA"_s);
     return set;
