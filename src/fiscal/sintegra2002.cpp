@@ -296,31 +296,52 @@ QString cfopOf(const Item& item, const Document& doc)
 }
 Cents percentOf(Cents value, double rate) { return std::llround(double(value) * rate / 100.0); }
 
+// `amount` shared out by the weights, the last weighted place taking what
+// rounding leaves so that the shares add up to it; none when no place
+// weighs anything.
+QList<Cents> sharedOut(Cents amount, const QList<Cents>& weights)
+{
+    QList<Cents> shares(weights.size(), 0);
+    Cents weight = 0;
+    int last = -1;
+    for (int i = 0; i < weights.size(); ++i)
+        if (weights.at(i) != 0) {
+            weight += weights.at(i);
+            last = i;
+        }
+    if (last < 0 || weight == 0)
+        return shares;
+    Cents given = 0;
+    for (int i = 0; i < last; ++i) {
+        shares[i] = std::llround(double(amount) * double(weights.at(i)) / double(weight));
+        given += shares[i];
+    }
+    shares[last] = amount - given;
+    return shares;
+}
+
 // The substitution base of each item: the share, by the items' totals, of
-// the base the tax rules worked out for the document (the last substitution
-// item takes what rounding leaves, so the items add up to record 53), or
-// the item's own total when the rules did not work the document out.
+// the base the tax rules worked out for the document (so the items add up
+// to record 53), or the item's own total when the rules did not work the
+// document out.
 QList<Cents> substitutionBases(const Document& d)
 {
     QList<Cents> bases(d.items.size(), 0);
-    Cents weight = 0;
-    int last = -1;
     for (int i = 0; i < d.items.size(); ++i)
-        if (d.items.at(i).icmsSubstituicao > 0) {
+        if (d.items.at(i).icmsSubstituicao > 0)
             bases[i] = d.items.at(i).total;
-            weight += d.items.at(i).total;
-            last = i;
-        }
-    if (!d.substitutionWorked || last < 0)
-        return bases;
-    Cents given = 0;
-    for (int i = 0; i < last; ++i)
-        if (d.items.at(i).icmsSubstituicao > 0) {
-            bases[i] = weight > 0 ? std::llround(double(d.stBase) * double(bases[i]) / double(weight)) : 0;
-            given += bases[i];
-        }
-    bases[last] = d.stBase - given;
-    return bases;
+    return d.substitutionWorked ? sharedOut(d.stBase, bases) : bases;
+}
+
+// The document's own discount given to its items by their totals: the
+// records 54 carry it in their discounts, and each record 50 the share of
+// its items, so that the records add up to the invoice.
+QList<Cents> documentDiscounts(const Document& d)
+{
+    QList<Cents> totals;
+    for (const Item& item : d.items)
+        totals << item.total;
+    return sharedOut(d.desconto, totals);
 }
 
 // The ICMS base of an item: its total less the reduction of its tax
@@ -495,7 +516,9 @@ struct Builder {
                                         ? u"P"_s
                                         : u"T"_s;
             bool surchargeGiven = false, substitutionGiven = false;
-            for (const Item& item : d.items) {
+            const QList<Cents> discounts = documentDiscounts(d);
+            for (int ii = 0; ii < d.items.size(); ++ii) {
+                const Item& item = d.items.at(ii);
                 const QString cfop = cfopOf(item, d);
                 const QString rate = rateCode(item.icms);
                 const QString key = QStringList{p.taxNumber, d.cliente, d.empresa, d.serie, d.nf, cfop, rate}.join(u'\x1f');
@@ -518,7 +541,7 @@ struct Builder {
                     byKey.insert(key, gi);
                 }
                 Group& g = groups[gi];
-                g.total += item.total + item.vlIpi;
+                g.total += item.total + item.vlIpi - discounts.at(ii);
                 if (item.vlIpi > 0)
                     g.vn += item.vlIpi;
                 // A document whose substitution the tax rules worked out
@@ -583,8 +606,13 @@ struct Builder {
             const PartyData& p = parties[di];
             int number = 0;
             const QList<Cents> stBases = substitutionBases(d);
+            const QList<Cents> discounts = documentDiscounts(d);
             for (const Item& item : d.items) {
                 ++number;
+                // The value before the item's own discount; the discount,
+                // its own and its share of the document's: value less
+                // discount is what the invoice charges for the item.
+                const Cents discount = item.desconto + discounts.at(number - 1);
                 const QString where = u"Doc="_s + d.numero;
                 if (productCode(item.codigo).size() > 14)
                     out.memo << where + u" Produto="_s + item.codigo + u" código maior que 14 posições !!!"_s;
@@ -593,9 +621,19 @@ struct Builder {
                 add(u"54"_s,
                     {u"54"_s, p.taxNumber, u"01"_s, d.serie.trimmed(), d.nf.trimmed(), cfopOf(item, d),
                      item.sittrib.trimmed(), QString::number(number), code(item.codigo),
-                     QString::number(qAbs(item.quantity)), cents(item.total), cents(item.desconto), cents(base),
-                     cents(stBase), cents(item.vlIpi), rateCode(item.icms)},
+                     QString::number(qAbs(item.quantity)), cents(item.total + item.desconto), cents(discount),
+                     cents(base), cents(stBase), cents(item.vlIpi), rateCode(item.icms)},
                     where, u"54"_s);
+            }
+            // The document's surcharge, an accessory expense its record 50
+            // counts, as the item of other accessory expenses.
+            if (d.acrescimo > 0 && !d.items.isEmpty()) {
+                const Item& first = d.items.first();
+                add(u"54"_s,
+                    {u"54"_s, p.taxNumber, u"01"_s, d.serie.trimmed(), d.nf.trimmed(), cfopOf(first, d),
+                     first.sittrib.trimmed(), u"999"_s, QString(), u"0"_s, u"0"_s, cents(d.acrescimo), u"0"_s, u"0"_s,
+                     u"0"_s, rateCode(first.icms)},
+                    u"Doc="_s + d.numero, u"54"_s);
             }
         }
     }

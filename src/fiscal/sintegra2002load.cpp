@@ -76,7 +76,9 @@ Item itemOf(const db::Query& q)
     i.quantity = std::llround(q.numberOf(u"QTDE"_s) * 1000.0);
     i.total = centsOf(q, u"TOTAL"_s);
     i.vlIpi = centsOf(q, u"VLIPI"_s);
-    i.desconto = centsOf(q, u"DESCONTO"_s);
+    // The line's discount: its amount per unit times the quantity (the
+    // column DESCONTO holds the percentage).
+    i.desconto = std::llround(q.numberOf(u"VLDESCONTO"_s) * q.numberOf(u"QTDE"_s) * 100.0);
     return i;
 }
 

@@ -247,9 +247,10 @@ TEST(Sintegra2002File, PartiesEmittersAndSituations)
 TEST(Sintegra2002File, ItemsNumberPerInvoiceWithTheirDiscounts)
 {
     fs::Input in = base();
-    fs::Item discounted = item(u"B"_s, 1000, 18, u"000"_s);
-    discounted.desconto = 150;
-    discounted.quantity = 2500;
+    // 3 x 20,00 at 10 %: a line of 54,00 with 6,00 off.
+    fs::Item discounted = item(u"B"_s, 5400, 18, u"000"_s);
+    discounted.desconto = 600;
+    discounted.quantity = 3000;
     in.documents << doc(u"1"_s, u"1"_s, u"ACME"_s, u"300"_s, {item(u"A"_s, 1000, 18), discounted})
                  << doc(u"2"_s, u"1"_s, u"ACME"_s, u"301"_s, {item(u"A"_s, 1000, 18)})
                  // An internal entry gives its record 50 and no items.
@@ -262,9 +263,46 @@ TEST(Sintegra2002File, ItemsNumberPerInvoiceWithTheirDiscounts)
     EXPECT_EQ(at(r54[2], 35, 3), u"001"_s);
     EXPECT_EQ(at(r54[1], 32, 3), u"000"_s);
     EXPECT_EQ(at(r54[1], 38, 14), u"0000000000000B"_s);
-    EXPECT_EQ(at(r54[1], 52, 11), u"00000002500"_s);
-    EXPECT_EQ(at(r54[1], 75, 12), u"000000000150"_s);
-    EXPECT_EQ(linesOf(out, u"50"_s).size(), 3);
+    EXPECT_EQ(at(r54[1], 52, 11), u"00000003000"_s);
+    // The value before the discount, the discount in money.
+    EXPECT_EQ(at(r54[1], 63, 24), u"000000006000000000000600"_s);
+    const QStringList r50 = linesOf(out, u"50"_s);
+    ASSERT_EQ(r50.size(), 3);
+    EXPECT_EQ(at(r50[0], 57, 13), u"0000000006400"_s);
+}
+
+// Record 50 totals what the invoice charges: its items less the document's
+// discount, plus its surcharge; the records 54 carry the discount in the
+// items' shares and the surcharge as the item of other expenses (999).
+TEST(Sintegra2002File, InvoiceDiscountAndSurchargeAgreeAcrossItsRecords)
+{
+    const struct {
+        fs::Cents desconto, acrescimo;
+        const char* total50;
+        QStringList discounts54;   // value and discount of each record 54
+    } cases[] = {
+        {1000, 0, "0000000009000", {u"000000006000000000000600"_s, u"000000004000000000000400"_s}},
+        {0, 500, "0000000010500",
+         {u"000000006000000000000000"_s, u"000000004000000000000000"_s, u"000000000000000000000500"_s}},
+        // A discount that does not split evenly: the shares still add up
+        // to it.
+        {1, 0, "0000000009999", {u"000000006000000000000001"_s, u"000000004000000000000000"_s}},
+    };
+    for (const auto& c : cases) {
+        fs::Input in = base();
+        fs::Document d = doc(u"1"_s, u"1"_s, u"ACME"_s, u"400"_s, {item(u"A"_s, 6000, 18), item(u"B"_s, 4000, 18)});
+        d.desconto = c.desconto;
+        d.acrescimo = c.acrescimo;
+        in.documents << d;
+        const fs::Output out = made(in);
+        const QStringList r50 = linesOf(out, u"50"_s);
+        ASSERT_EQ(r50.size(), 1);
+        EXPECT_EQ(at(r50[0], 57, 13), QString::fromLatin1(c.total50)) << c.desconto << " " << c.acrescimo;
+        QStringList r54;
+        for (const QString& l : linesOf(out, u"54"_s))
+            r54 << at(l, 63, 24);
+        EXPECT_EQ(r54, c.discounts54) << c.desconto << " " << c.acrescimo;
+    }
 }
 
 TEST(Sintegra2002File, ValuesThatDoNotFitAndGroupsThatMustStayApart)

@@ -107,22 +107,25 @@ TEST_F(SintegraLoad, ReadsTheCompanysDocumentsAndPrinterDays)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
 
-// A line given back in an exchange ('X') or struck on the printer ('R')
-// sold nothing: the invoice holds only what it sold, in its records 50 and 54.
-TEST_F(SintegraLoad, LinesGivenBackOrStruckAreNotSold)
+// The lines as sold: one given back in an exchange ('X') or struck on the
+// printer ('R') sold nothing; a line's discount is its amount per unit
+// times the quantity (3 x 20,00 at 10 %: 6,00), not its percentage.
+TEST_F(SintegraLoad, LinesAsSoldWithTheirDiscounts)
 {
     ASSERT_TRUE(serverExec(u"drop table if exists %1.moviment"_s.arg(base())));
-    ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,ICMS,Qtde,SitTrib,Tipo) values "
-                           u"('V1','PX','D''Ávila',30,18,1,'000','X'),('V1','PR','D''Ávila',7,18,1,'000','R')"_s
+    ASSERT_TRUE(serverExec(u"insert into %1.vendadet (Numero,Codigo,Empresa,Total,ICMS,Qtde,SitTrib,Tipo,PrecoVenda,"
+                           u"Desconto,VlDesconto) values ('V1','PX','D''Ávila',30,18,1,'000','X',30,0,0),"
+                           u"('V1','PR','D''Ávila',7,18,1,'000','R',7,0,0),"
+                           u"('V1','PD','D''Ávila',54,18,3,'000','1',20,10,2)"_s
                                .arg(base())));
     const fs::Input in = fs::loadSintegra2002(hub(), request());
-    ASSERT_TRUE(serverExec(u"delete from %1.vendadet where Codigo in ('PX','PR')"_s.arg(base())));
+    ASSERT_TRUE(serverExec(u"delete from %1.vendadet where Codigo in ('PX','PR','PD')"_s.arg(base())));
     ASSERT_TRUE(in.failure.isEmpty()) << in.failure.toStdString();
     ASSERT_FALSE(in.documents.isEmpty());
     QStringList codes;
     for (const fs::Item& i : in.documents.at(0).items)
-        codes << i.codigo;
-    EXPECT_EQ(codes, (QStringList{u"P1"_s, u"P2"_s}));
+        codes << i.codigo + u'=' + QString::number(i.desconto);
+    EXPECT_EQ(codes, (QStringList{u"P1=0"_s, u"P2=0"_s, u"PD=600"_s}));
 }
 
 TEST_F(SintegraLoad, AReadTheServerRefusesStopsTheLoadAndSaysWhichTable)

@@ -156,6 +156,10 @@ QStringList faults(const QByteArray& file, Layout layout)
     QMap<QString, QMap<QString, qint64>> analytic, daily;
     QStringList dayOrder;
     QList<std::pair<int, QString>> codes;   // line, product code of 54, 60R, 61R, 74
+    // Each invoice's total in its records 50, and what its records 54 add
+    // up to: the items' value less discount plus IPI, and the accessory
+    // expenses of the items from 991 on in the discount's place.
+    QMap<QString, qint64> invoiceTotals, itemTotals;
     int lastRank = -1;
     QString lastType;
     for (int i = 0; i < lines.size(); ++i) {
@@ -193,13 +197,22 @@ QStringList faults(const QByteArray& file, Layout layout)
                 out << at + " month lies outside the period";
             codes << std::make_pair(i + 1, field(l, 10, 23));
         }
-        if (t == QLatin1String("50"))
+        if (t == QLatin1String("50")) {
             invoices << field(l, 3, 16) + field(l, 41, 42) + field(l, 43, 45) + field(l, 46, 51) + field(l, 52, 55);
+            invoiceTotals[field(l, 3, 16) + field(l, 41, 51)] += field(l, 57, 69).toLongLong();
+        }
         if (t == QLatin1String("54")) {
             if (!invoices.contains(field(l, 3, 16) + field(l, 17, 18) + field(l, 19, 21) + field(l, 22, 27)
                                    + field(l, 28, 31)))
                 out << at + " has no record 50 of its invoice";
-            codes << std::make_pair(i + 1, field(l, 38, 51));
+            const QString invoice = field(l, 3, 16) + field(l, 17, 27);
+            if (field(l, 35, 37).toInt() >= 991) {
+                itemTotals[invoice] += field(l, 75, 86).toLongLong();
+            } else {
+                itemTotals[invoice] +=
+                    field(l, 63, 74).toLongLong() - field(l, 75, 86).toLongLong() + field(l, 111, 122).toLongLong();
+                codes << std::make_pair(i + 1, field(l, 38, 51));
+            }
         }
         if (t == QLatin1String("74"))
             codes << std::make_pair(i + 1, field(l, 11, 24));
@@ -307,6 +320,14 @@ QStringList faults(const QByteArray& file, Layout layout)
                                .arg(a.value(s));
         }
     }
+
+    for (auto it = itemTotals.cbegin(); it != itemTotals.cend(); ++it)
+        if (invoiceTotals.contains(it.key()) && invoiceTotals.value(it.key()) != it.value())
+            out << QString("invoice %1 series %2 of %3: records 50 total %4, its records 54 %5")
+                       .arg(it.key().mid(19).toInt())
+                       .arg(it.key().mid(16, 3).trimmed(), it.key().left(14))
+                       .arg(invoiceTotals.value(it.key()))
+                       .arg(it.value());
 
     for (const auto& c : codes)
         if (!described.contains(c.second))
