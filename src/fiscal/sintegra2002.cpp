@@ -437,6 +437,13 @@ QString bracketed(const QString& text)
     return close < 0 ? QString() : text.mid(open + 1, close - open - 1).left(50).trimmed();
 }
 
+// A consumer note sold: of series D1 and of a kind that leaves the shop,
+// not cancelled (a purchase or a cancelled note on a D1 pad sold nothing).
+bool consumerNoteSold(const Document& d)
+{
+    return d.serie.trimmed() == u"D1"_s && exitKinds().contains(d.tipo) && d.tipo != u"C"_s;
+}
+
 bool couponSale(const Document& d)
 {
     return d.cupomFiscal.trimmed().toLongLong() > 0 && d.tipo != u"C"_s && d.tipo != u"T"_s;
@@ -768,7 +775,7 @@ struct Builder {
         QMap<QDate, Day> days;
         QMap<QString, ProductSum> products;   // month + code + rate
         for (const Document& d : in.documents) {
-            if (d.serie.trimmed() != u"D1"_s)
+            if (!consumerNoteSold(d))
                 continue;
             Day& day = days[d.data];
             const qint64 nf = d.nf.trimmed().toLongLong();
@@ -1023,7 +1030,7 @@ struct Builder {
                                    && !(opt().no54 && !d.nf.trimmed().isEmpty() && d.cupomFiscal.trimmed().isEmpty());
             // The coupons and consumer notes name their products too.
             const bool named = (!d.cupomFiscal.trimmed().isEmpty() && d.tipo != u"C"_s && d.tipo != u"T"_s)
-                               || d.serie.trimmed() == u"D1"_s;
+                               || consumerNoteSold(d);
             if (!described && !named)
                 continue;
             // The consumer notes' records 61R zero-fill their codes always.

@@ -332,10 +332,13 @@ TEST(Sintegra2002File, PrinterDaysAndConsumerNotes)
     in.printerDays << printerDay(QDate(2006, 3, 5), {{u"1800"_s, 10000}, {u"I"_s, 2000}});
     fs::Document n15 = doc(u"10"_s, u"1"_s, u"ACME"_s, u"15"_s, {item(u"X"_s, 10000, 17), item(u"Y"_s, 5000, 0)}, 7);
     fs::Document n9 = doc(u"11"_s, u"1"_s, u"ACME"_s, u"9"_s, {item(u"X"_s, 1000, 7)}, 7);
-    n15.serie = n9.serie = u"D1"_s;
+    // A cancelled note and a purchase on a D1 note of the day sold nothing.
+    fs::Document cancelled = doc(u"13"_s, u"C"_s, u"ACME"_s, u"3"_s, {item(u"X"_s, 700, 7)}, 7);
+    fs::Document bought = doc(u"14"_s, u"2"_s, u"FORN"_s, u"400"_s, {item(u"Z"_s, 900, 12)}, 7);
+    n15.serie = n9.serie = cancelled.serie = bought.serie = u"D1"_s;
     fs::Document coupon = doc(u"12"_s, u"1"_s, u"ACME"_s, {}, {item(u"X"_s, 300, 18), item(u"X"_s, 200, 18)});
     coupon.cupomFiscal = u"55"_s;
-    in.documents << n15 << n9 << coupon;
+    in.documents << n15 << n9 << cancelled << bought << coupon;
     const fs::Output out = made(in);
 
     QStringList sixty;
