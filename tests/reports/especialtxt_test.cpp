@@ -159,6 +159,39 @@ TEST_F(EspecialTxtTest, DeclarationWithoutServiceOrdersHoldsItsHeaderCountAndTra
     EXPECT_EQ(file, QByteArray("IN032007" "12345678000195" "00000000000" "SG\r\nH0100000\r\nF00002\r\n"));
 }
 
+// With several companies the declaration is the chosen company's: the
+// printer days and service orders of another company are not declared.
+TEST_F(EspecialTxtTest, DeclarationHoldsOnlyTheChosenCompanysDaysAndOrders)
+{
+    const QString b = base();
+    ASSERT_TRUE(serverExec(u"insert into %1.sint60a (Empresa,Emissao,NumeroSerie,ContadorZ,PrimeiroCupom,UltimoCupom) "
+                           u"values ('Loja Centro','2007-03-05','A1',5,10,20),('OUTRA','2007-03-05','B2',7,1,9)"_s.arg(b)));
+    ASSERT_TRUE(serverExec(u"insert into %1.os (Numero,Cliente,Data,Tipo,Empresa,NF,Serie,Total) values "
+                           u"('DM1','X','2007-03-10','0','Loja Centro','5','1',20),"
+                           u"('DM2','X','2007-03-10','0','OUTRA','6','1',30)"_s.arg(b)));
+    const struct {
+        fiscal::exports::DmsKind kind;
+        const char* count;
+    } cases[] = {{fiscal::exports::DmsKind::Coupons, "H0300001"}, {fiscal::exports::DmsKind::Issued, "H0100001"}};
+    for (const auto& c : cases) {
+        fiscal::exports::Request request;
+        request.routine = u"GerarDms"_s;
+        request.company = u"Loja Centro"_s;
+        request.companyVisible = true;
+        request.serviceType = u"SG"_s;
+        request.dmsKind = c.kind;
+        request.start = QDate(2007, 3, 1);
+        request.end = QDate(2007, 3, 31);
+        const fiscal::exports::Result result = fiscal::exports::runTxtExport(hub(), request);
+        EXPECT_TRUE(result.ok) << result.message.toStdString();
+        const QList<QByteArray> lines = txt(u"00000000000_032007_SG.DFI"_s).split('\n');
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines.at(1).trimmed(), QByteArray(c.count));
+    }
+    for (const char* sql : {"delete from %1.sint60a", "delete from %1.os where Numero in ('DM1','DM2')"})
+        ASSERT_TRUE(serverExec(QString::fromLatin1(sql).arg(b)));
+}
+
 TEST_F(EspecialTxtTest, AReadTheServerRefusesMakesNoFileAndNoSuccess)
 {
     const QString b = base();

@@ -159,11 +159,13 @@ void runDms(shell::HubContext& hub, const Request& r, Result& result, Writer& w)
     in.municipio = dmsMunicipio(shell::cfg::get(hub.settings, shell::cfg::CidadePadrao));
     in.start = r.start;
     const QString start = db::sqlDate(r.start), end = db::sqlDate(r.end);
+    // The declarant's own days and orders when it is one of several companies.
+    const QString company = r.companyVisible ? u" and Empresa="_s + db::quote(r.company) : QString();
     if (r.dmsKind == DmsKind::Coupons) {
-        in.rows = rowsOf(hub, u"select * from sint60a where Emissao>="_s + start + u" and Emissao<="_s + end);
+        in.rows = rowsOf(hub, u"select * from sint60a where Emissao>="_s + start + u" and Emissao<="_s + end + company);
     } else {
         in.rows = rowsOf(hub, u"select * from os where data>="_s + start + u" and data<="_s + end +
-                                  u" and NF<>'' and nf is not null"_s);
+                                  u" and NF<>'' and nf is not null"_s + company);
         in.customers = byColumn(rowsOf(hub, u"select * from cliente"_s), u"FANTASIA"_s);
     }
     const QString name = dmsFileName(in);
