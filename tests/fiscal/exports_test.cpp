@@ -189,15 +189,19 @@ TEST(Dms, RecordsCountsAndParties)
     for (const char* who : {"JOSE", "ACME", "NINGUEM"})
         in.rows << Row{{u"cliente"_s, QString::fromLatin1(who)}, {u"serie"_s, u"1"_s}, {u"nf"_s, u"12"_s},
                        {u"data"_s, QDate(2007, 3, 5)}, {u"total"_s, 200.0}};
+    in.rows[1].insert(u"total"_s, 1500.4);
     const QStringList issued = fx::dmsLines(in);
     ASSERT_EQ(issued.size(), 6);
     EXPECT_EQ(issued.last(), u"F00005"_s);
     const QString l = issued.at(2);
     EXPECT_EQ(txtSlice(l, 1, 23), u"L0105/03/2007    1     "_s);
     EXPECT_EQ(txtSlice(l, 24, 35), u"00000001201P"_s);
-    EXPECT_EQ(txtSlice(l, 36, 50), u"000000000000200"_s);
+    // Amounts in cents, whatever decimals the value has.
+    EXPECT_EQ(txtSlice(l, 36, 50), u"000000000020000"_s);
     EXPECT_EQ(txtSlice(l, 51, 54), u"0500"_s);
-    EXPECT_EQ(txtSlice(l, 55, 69), u"000000000000010"_s);
+    EXPECT_EQ(txtSlice(l, 55, 69), u"000000000001000"_s);
+    EXPECT_EQ(txtSlice(issued.at(3), 36, 50), u"000000000150040"_s);
+    EXPECT_EQ(txtSlice(issued.at(3), 55, 69), u"000000000007502"_s);
     EXPECT_EQ(txtSlice(l, 70, 76), u"   0107"_s);
     EXPECT_EQ(txtSlice(l, 77, 91), u"123456789000009"_s);
     EXPECT_EQ(txtSlice(issued.at(3), 77, 91), u"011222333000181"_s);

@@ -13,12 +13,9 @@ namespace f = fields;
 
 QString dmsBlanks(int n) { return QString(n, u' '); }
 
-// The declaration's amounts: the value's plain text with its comma dropped,
-// zero-padded to 15.
-QString dmsAmount(double value)
-{
-    return f::zeros(f::wholeNumber(f::plain(value).remove(u',')), 15);
-}
+// The declaration's amounts: in cents, without a decimal mark, zero-padded
+// to 15 (1500,00 is 150000 and 1500,50 is 150050).
+QString dmsAmount(double value) { return f::zeros(std::llround(value * 100.0), 15); }
 
 // The ISS rate as typed, "5,00" when none is configured.
 QString issText(const DmsInput& in)
