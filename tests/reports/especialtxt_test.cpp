@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 #include <zip.h>
 
 using namespace testing_support;
@@ -320,6 +321,44 @@ TEST_F(EspecialTxtTest, RegisterSalesAreBookedAsOneSaleThatLowersTheStock)
     EXPECT_DOUBLE_EQ(q.numberOf(u"Saldo"_s), 2.0);
     ASSERT_TRUE(q.open(u"select count(*) as n from cliente where Fantasia='AJUSTE DE ESTOQUE'"_s));
     EXPECT_EQ(q.textOf(u"n"_s), u"1"_s);
+}
+
+// A capture that books no line posts no sale and says why: the register
+// refused, or no product of the file known.
+TEST_F(EspecialTxtTest, RegisterSalesThatBookNothingPostNoSale)
+{
+    const QString path = QDir(hub().inProgramFolder(u"Txt"_s)).filePath(u"yanco0.txt"_s);
+    QDir().mkpath(QFileInfo(path).path());
+    const struct {
+        const char* lines;
+        bool refused;
+        const char* told;
+    } cases[] = {
+        {"062,789,2.50,3.000\r\n", true, "Não foi possível ler a tabela (estoque) do servidor: leitura recusada"},
+        {"062,555,1.00,1\r\n", false, "Nenhum produto do arquivo foi encontrado"},
+    };
+    auto sales = [&] {
+        db::Query q(&hub().ZivaraRede);
+        EXPECT_TRUE(q.open(u"select count(*) as n from venda where Cliente='AJUSTE DE ESTOQUE'"_s));
+        return q.textOf(u"n"_s);
+    };
+    const QString before = sales();
+    for (const auto& c : cases) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.lines);
+        }
+        std::optional<RefusedRows> refused;
+        if (c.refused)
+            refused.emplace(base(), u"estoque"_s, u"true"_s, true);
+        BoxAnswers boxes{"OK"};
+        const fiscal::exports::Result result = fiscal::exports::captureYanco(hub(), u"Loja Centro"_s, path);
+        refused.reset();
+        EXPECT_FALSE(result.ok) << c.told;
+        EXPECT_TRUE(result.message.startsWith(QString::fromUtf8(c.told))) << result.message.toStdString();
+        EXPECT_EQ(sales(), before) << c.told;
+    }
 }
 
 TEST_F(EspecialTxtTest, MotorcyclePricesRepriceTheKnownPartsAndMakeTheOthersUnderAFreeCode)

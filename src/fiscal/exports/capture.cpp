@@ -3,6 +3,7 @@
 #include "data/posting.h"
 #include "data/record.h"
 #include "fiscal/exports/fields.h"
+#include "fiscal/readfailure.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
@@ -58,22 +59,31 @@ Result captureYanco(shell::HubContext& hub, const QString& company, const QStrin
     result.ran = true;
     if (!QFileInfo::exists(path))
         return result;
+    // A register that cannot be read would leave every line unmatched and
+    // book an empty sale: the capture stops, naming the table.
     QList<Row> products;
-    {
+    try {
         db::Query q(&hub.ZivaraRede);
-        if (hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
-                                        u"select Codigo, CodigoFornecedor, Descricao, Detalhada, Unidade from estoque "
-                                        u"where Empresa="_s + db::quote(company),
-                                        false))
-            for (q.first(); !q.eof(); q.next())
-                products << Row{{u"codigo"_s, q.textOf(u"Codigo"_s)},
-                                {u"codigofornecedor"_s, q.textOf(u"CodigoFornecedor"_s)},
-                                {u"descricao"_s, q.textOf(u"Descricao"_s)},
-                                {u"detalhada"_s, q.textOf(u"Detalhada"_s)},
-                                {u"unidade"_s, q.textOf(u"Unidade"_s)}};
+        internal::openRead(hub, q, u"estoque"_s,
+                           u"select Codigo, CodigoFornecedor, Descricao, Detalhada, Unidade from estoque "
+                           u"where Empresa="_s + db::quote(company));
+        for (q.first(); !q.eof(); q.next())
+            products << Row{{u"codigo"_s, q.textOf(u"Codigo"_s)},
+                            {u"codigofornecedor"_s, q.textOf(u"CodigoFornecedor"_s)},
+                            {u"descricao"_s, q.textOf(u"Descricao"_s)},
+                            {u"detalhada"_s, q.textOf(u"Detalhada"_s)},
+                            {u"unidade"_s, q.textOf(u"Unidade"_s)}};
+    } catch (const internal::ReadFailure& f) {
+        result.message = internal::readRefused(f)
+                         + u". Nenhuma venda foi gravada: verifique a conexão com o servidor e tecle Siga de novo !!!"_s;
+        return result;
     }
     const YancoMatch match = matchYancoSales(parseYancoSales(os::readLines(path)), products);
     result.memo = match.unmatched;
+    if (match.booked.isEmpty()) {
+        result.message = u"Nenhum produto do arquivo foi encontrado no estoque da empresa: nenhuma venda foi gravada !!!"_s;
+        return result;
+    }
 
     data::TGenericoDb& dm = data::moduleOf(hub);
     data::DocumentRecord record;
