@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QVariant>
 #include <memory>
+#include <stdexcept>
 #include "shell/cfg.h"
 
 using namespace Qt::StringLiterals;
@@ -199,6 +200,15 @@ int saveRow(shell::HubContext& hub, const QString& table, int recno, const Captu
     return int(r.insertId);
 }
 
+// Whether the day's row names its printer and its day: the serial the
+// printer told, and the date of its reduction or of the movement.
+bool reported(const CaptureRow& row)
+{
+    auto dated = [&](const QString& column) { return sqlDateOf(row.value(column).toString()) != u"NULL"_s; };
+    return !row.value(u"NumeroSerie"_s).toString().trimmed().isEmpty()
+           && (dated(u"Emissao"_s) || dated(u"dataMovimento"_s));
+}
+
 void copyReport(shell::HubContext& hub, const QString& target)
 {
     const QString answer = os::mapWindowsPath(u"c:\\retorno.txt"_s);
@@ -252,9 +262,11 @@ void uranoFit(shell::HubContext& hub, FiscalSession& session, const QString& tab
     }
     urano.ReadRestartCounter(v);
     row[u"ContadorReinicio"_s] = v.trimmed();
+    // A date the printer does not give leaves the movement's day as it was.
     urano.ReadReductionDate(r, v);
     row[u"Emissao"_s] = v.trimmed();
-    row[u"dataMovimento"_s] = v.trimmed();
+    if (!v.trimmed().isEmpty())
+        row[u"dataMovimento"_s] = v.trimmed();
     urano.ReadReductionTime(r, v);
     row[u"EmissaoHora"_s] = v.trimmed();
     row[u"ContadorZ"_s] = r;
@@ -311,7 +323,8 @@ bool CapturaSintegra60(shell::HubContext& hub, const QString& table)
         // A reduction made the next morning for the day before is that day's.
         if (family != Family::Daruma && sqlDateOf(row.value(u"Emissao"_s).toString()) != u"NULL"_s)
             row[u"dataMovimento"_s] = row.value(u"Emissao"_s);
-        recno = saveRow(hub, table, recno, row);
+        if (reported(row))
+            recno = saveRow(hub, table, recno, row);
         for (const QString& line : reportLines(master))
             masterLine(family, line, row);
     }
@@ -330,6 +343,10 @@ bool CapturaSintegra60(shell::HubContext& hub, const QString& table)
     }
     if (model == u"Urano FIT"_s && session)
         uranoFit(hub, *session, table, recno, row);
+    // A day of no printer nor date would pass for a day of no sales.
+    if (!reported(row))
+        throw std::runtime_error("A Impressora Fiscal não informou o Número de Série ou a Data da Redução Z: nada "
+                                 "foi gravado, verifique a impressora e capture de novo !!!");
     saveRow(hub, table, recno, row);
     hub.panels().ShowStatusPanel(QString());
     return true;

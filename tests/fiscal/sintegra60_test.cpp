@@ -1,9 +1,14 @@
 // The reading rules of the record-60 capture: the values the reports put
 // from character 28, by the family whose library wrote them.
+#include "boxanswers.h"
+#include "fiscal/api/session.h"
 #include "fiscal/sintegra60.h"
+#include "hubtest.h"
+#include "shell/hub/schemaengine.h"
 #include <gtest/gtest.h>
 
 using namespace fiscal::internal;
+using namespace testing_support;
 
 namespace {
 
@@ -62,6 +67,26 @@ TEST(Sintegra60Reading, ReportValuesReachTheirColumns)
         else
             EXPECT_EQ(got.toString(), c.expected.toString()) << c.column;
     }
+}
+
+// With no printer report the capture has no serial nor date of a day:
+// it saves nothing and says so, never "Sucesso".
+class Sintegra60Capture : public HubTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        createHub(QStringLiteral("sint60cap"));
+        hub().schema().RebuildTable(QStringLiteral("sint60a"), false);
+    }
+};
+
+TEST_F(Sintegra60Capture, NoReportSavesNoDay)
+{
+    BoxAnswers boxes{"OK"};
+    EXPECT_FALSE(fiscal::Sintegra60Click(hub()));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.first().contains(QStringLiteral("nada foi gravado"))) << boxes.texts.first().toStdString();
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.sint60a").arg(base())), QStringLiteral("0"));
 }
 
 } // namespace
