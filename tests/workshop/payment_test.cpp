@@ -875,8 +875,8 @@ TEST_F(TelaPagamento, StampsLeftInTheMarkAreWrittenAtTheNextOpening)
 }
 
 // The fiscal panel: the X reading and the Z reduction on a library printer
-// (its record 60 captured after it), and the Daruma's reduction dated by
-// the clock.
+// (its record 60 capture tried after it), and the Daruma's reduction dated
+// by the clock.
 TEST_F(TelaPagamento, TheFiscalPanelReadsAndReduces)
 {
     impressora(u"Yanco 8000"_s);
@@ -896,8 +896,9 @@ TEST_F(TelaPagamento, TheFiscalPanelReadsAndReduces)
     ui::MessageBoxScript::queue(u"SIM"_s);
     tela->ImprimirCupom->click();
     EXPECT_TRUE(printerCalls().contains(u"Bematech_FI_ReducaoZ"_s)) << printerCalls().join(u' ').toStdString();
-    EXPECT_EQ(boxTexts().value(1), u"ana, Captura de Dados da Impressora Fiscal Realizado com Sucesso, Tecle Enter !!!"_s)
-        << boxTexts().join(u'\n').toStdString();
+    // This model gives no report of its day to capture: no day of zeros
+    // is saved as a success.
+    EXPECT_TRUE(boxTexts().value(1).contains(u"nada foi gravado"_s)) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(audit(u"Fiscal"_s), (QStringList{u"Leitura X"_s, u"Redução Z"_s}));
 
     impressora(u"Daruma FS345"_s);
