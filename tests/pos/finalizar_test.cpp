@@ -462,6 +462,7 @@ TEST_F(PostingSale, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnly
     EXPECT_EQ(balances(), QStringLiteral("97 100"));
 }
 
+// The line struck on the printer moves nothing: it is in neither document.
 TEST_F(PostingSale, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
 {
     exec(QStringLiteral("insert into empresa (descricao) values ('FILIAL')"));
@@ -470,7 +471,8 @@ TEST_F(PostingSale, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
     ASSERT_NE(b, nullptr);
     exec(QStringLiteral("delete from itbalcao"));
     h().sql().ExecLocalSql(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,Empresa)"
-                                    " values (1,'1','ARROZ','UN',1,10,10,'C','S','LOJA'),(2,'2','FEIJAO','UN',2,5.5,11,'C','S','FILIAL')"));
+                                    " values (1,'1','ARROZ','UN',1,10,10,'C','S','LOJA'),(2,'2','FEIJAO','UN',2,5.5,11,'C','S','FILIAL'),"
+                                    "(3,'2','FEIJAO','UN',3,5.5,16.5,'C','E','FILIAL')"));
     pos::internal::FinishingRun run;
     run.numero = kFirstSale;
     SalePosting s = pos::internal::prepareSalePosting(*b, run);
@@ -485,6 +487,32 @@ TEST_F(PostingSale, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
     EXPECT_EQ(count(QStringLiteral("vendadet"), QStringLiteral("Codigo='2' and Tipo in ('4','5')")), QStringLiteral("2"));
     EXPECT_EQ(rows(QStringLiteral("select Empresa, Saldo+0 from estoque where Codigo='2' order by Empresa")),
               (QStringList{QStringLiteral("FILIAL|48"), QStringLiteral("LOJA|100")}));
+}
+
+// A sale laid out under one company and posted after the workstation
+// logged into another (a retry from its mark) writes its cash rows under
+// its own company, once.
+TEST_F(PostingSale, ASalePostedAfterALoginIntoAnotherCompanyKeepsItsCashRowsInItsOwn)
+{
+    h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from caixa"));
+    exec(QStringLiteral("delete from itbalcao"));
+    item(QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("ARROZ"), 10);
+    h().sql().ExecLocalSql(QStringLiteral("update cfbalcao set Pagamento1=10, Desconto=0"));
+    b->CaixaDb()->CfBalcao.open();
+    pos::internal::FinishingRun run;
+    run.numero = kFirstSale;
+    const SalePosting s = pos::internal::prepareSalePosting(*b, run);
+    ASSERT_TRUE(s.lancarCaixa);
+    h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("FILIAL"));
+    for (int attempt = 0; attempt < 2; ++attempt)
+        ASSERT_TRUE(pos::internal::postSale(h(), s));
+    h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
+    EXPECT_EQ(rows(QStringLiteral("select Empresa, Documento from caixa where Documento like 'VN-%'")),
+              QStringList{QStringLiteral("LOJA|") + kFirstSale + QStringLiteral("-F01")});
+    delete b;
 }
 
 TEST_F(PostingSale, AnotherCompanysLineGoesBackToThatCompanyWhenTheSaleIsDeletedOrReversed)

@@ -138,7 +138,9 @@ TEST_F(PrinterDocuments, F2PrintsTheExpeditionNoteAfterTheCouponOnlyOnTheNotesMo
     }
 }
 
-TEST_F(PrinterDocuments, ExpeditionNoteGivesTheNetPriceAndEveryLedgerRowOfTheSaleInTwoCopies)
+// The goods sold and the sale's payments: no returned or struck line, no
+// card fee.
+TEST_F(PrinterDocuments, ExpeditionNoteGivesTheNetPriceOfTheGoodsSoldAndThePaymentsOfTheSaleInTwoCopies)
 {
     TBalcao* b = cashierPrintingOn(QStringLiteral("Yanco 8000"), QStringLiteral("01"));
     ASSERT_NE(b, nullptr);
@@ -151,13 +153,15 @@ TEST_F(PrinterDocuments, ExpeditionNoteGivesTheNetPriceAndEveryLedgerRowOfTheSal
                         "('LOJA',%1,' JOSÉ DA SILVA PEREIRA DOS SANTOS E SOUZ',' MARIA',27)")
              .arg(db::quote(n)));
     exec(QStringLiteral("insert into vendadet (recno,Empresa,Numero,Codigo,Descricao,Unidade,Qtde,PrecoVenda,VlDesconto,"
-                        "Total) values (1,'LOJA',%1,'00010','ARROZ AGULHINHA TIPO 1','KG',2,10,1.5,17),"
-                        "(2,'LOJA',%1,'00020',%2,'UN',1.5,10,0,15)")
+                        "Total,Tipo) values (1,'LOJA',%1,'00010','ARROZ AGULHINHA TIPO 1','KG',2,10,1.5,17,'1'),"
+                        "(2,'LOJA',%1,'00020',%2,'UN',1.5,10,0,15,'1'),(3,'LOJA',%1,'00030','TROCADO','UN',1,4,0,4,'X'),"
+                        "(4,'LOJA',%1,'00040','RISCADO','UN',1,6,0,6,'R')")
              .arg(db::quote(n), db::quote(u8("FEIJÃO"))));
-    // Rows of the sale whoever the customer; another sale's row is not one.
-    exec(QStringLiteral("insert into recpag (Empresa,Documento,Cliente,FormaPagamento,ValorPrevisto) values "
-                        "('LOJA',%1,'OUTRO','PRAZO',20),('LOJA',%2,'MARIA',%3,7),"
-                        "('LOJA','VN-00000008/01-F02','MARIA','PRAZO',99)")
+    // Rows of the sale whoever the customer; another sale's row is not one,
+    // nor the fee of the sale's card.
+    exec(QStringLiteral("insert into recpag (Empresa,Documento,Cliente,FormaPagamento,ValorPrevisto,Tipo) values "
+                        "('LOJA',%1,'OUTRO','PRAZO',20,'2'),('LOJA',%2,'MARIA',%3,7,'4'),('LOJA',%2,'MARIA',%3,0.25,'3'),"
+                        "('LOJA','VN-00000008/01-F02','MARIA','PRAZO',99,'2')")
              .arg(db::quote(n + QStringLiteral("-F02")), db::quote(n + QStringLiteral("-F03")), db::quote(u8("CARTÃO"))));
     const QString before = calls();
     FinishingRun run;

@@ -294,7 +294,8 @@ void LancarVenda(shell::HubContext& hub, const FinishingRun& run, SalePosting& s
         return;
     db::Query lines(&hub.ZivaraLocal);
     if (!lines.open(u"select * from itbalcao where Empresa<>'' and Empresa<>"_s + db::quote(company)
-                    + u" and "_s + lineKindIs(LineKind::Cashier) + u" order by Empresa, recno"_s))
+                    + u" and "_s + lineKindIs(LineKind::Cashier) + u" and "_s + lineNotCancelled()
+                    + u" order by Empresa, recno"_s))
         return;
     const QString text = u"Laçamento Automático Referente a Venda número:"_s + run.numero + u" Empresa:"_s + company;
     QString current;
@@ -718,7 +719,10 @@ data::DocumentRecord saleDocument(shell::HubContext& hub, const SalePosting& s, 
     }
 
     // The cash book, the envelope, the returned goods, the exchange voucher.
-    const auto cash = [&](const CashBookPosting& block) {
+    // The cash rows go to the sale's company, the one the mark keeps (the
+    // workstation may have logged into another since).
+    const auto cash = [&](CashBookPosting block) {
+        block.company = s.empresa;
         const CashBookRows rows = cashBookRows(hub, block, paf);
         d.inserts.push_back({u"caixapaf"_s, rows.fiscal});
         d.caixa.insert(d.caixa.end(), rows.cash.begin(), rows.cash.end());

@@ -25,7 +25,8 @@ CashBookRows cashBookRows(shell::HubContext& hub, const CashBookPosting& in, con
                                                      : shell::TextToDateTimeOrZero(serverMoment);
     CashBookRows rows;
     rows.cash = saleCashRows({.kind = in.kind, .till = in.tillNumber,
-                              .company = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao),
+                              .company = in.company.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)
+                                                              : in.company,
                               .operador = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario),
                               .saleNumber = in.saleNumber, .customer = in.customer, .seller = in.seller,
                               .day = iso.isEmpty() ? QJsonValue() : QJsonValue(iso),

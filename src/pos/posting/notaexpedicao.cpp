@@ -1,6 +1,8 @@
 // The expedition note of a till sale on the fiscal printer, and the
 // management report that carries it (or any text of the hub's MemoApoio).
 #include "pos/posting/notaexpedicao.h"
+#include "data/documentkinds.h"
+#include "data/ledger.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -109,12 +111,15 @@ void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
     const QString numero = found ? header("Numero") : run.numero;
     const double total = found ? sale.fieldByName(u"Total"_s).asFloat() : 0;
 
-    // The sale's lines and every ledger row its number begins, whoever the
-    // customer.
+    // The goods the sale sold (no returned or struck line) and what it was
+    // paid with: its received and receivable rows, whoever the customer
+    // (a card's fee is an expense of the shop, no payment).
     QStringList items, payments;
     db::Query lines;
     if (hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
-                                    u"select * from vendadet where numero="_s + db::quote(numero) + u" order by recno"_s, true))
+                                    u"select * from vendadet where numero="_s + db::quote(numero) + u" and "_s
+                                        + data::linesMovingStock() + u" order by recno"_s,
+                                    true))
         for (lines.first(); !lines.eof(); lines.next()) {
             auto f = [&lines](const char* name) { return lines.fieldByName(QString::fromLatin1(name)); };
             const double net = f("PrecoVenda").asFloat() - f("VlDesconto").asFloat();
@@ -126,7 +131,8 @@ void ImpressaoNaoFiscalExpedicao(CounterContext& counter, FinishingRun& run)
     db::Query ledger;
     if (hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
                                     u"select * from recpag where documento like "_s + db::quote(numero + u"%"_s)
-                                        + u" order by recno"_s,
+                                        + u" and Tipo in ("_s + db::quote(data::ledger::Receivable) + u","_s
+                                        + db::quote(data::ledger::Received) + u") order by recno"_s,
                                     true))
         for (ledger.first(); !ledger.eof(); ledger.next())
             payments << u"  Em "_s + plain(ledger.fieldByName(u"FormaPagamento"_s).asString()) + u" "_s + currency
