@@ -3,7 +3,11 @@
 // stand-in, the coupon close per model, the item printing that closes the
 // coupon's gaps, and the credit-sale vouchers.
 #include "finishing_fixture.h"
+#include "refusedrows.h"
+#include "platform/db/crashpoint.h"
+#include "pos/common/counterstate.h"
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -551,6 +555,85 @@ TEST_F(Finishing, SilentPrinterAndNoUndoesTheApprovedCard)
     EXPECT_EQ(requests[1], QStringLiteral("NCN|") + requests[0].mid(4));
 }
 
+// A table of the sale that cannot be read once the checks passed (the
+// serials typed, the instalments) stops the press before the coupon closes:
+// nothing is written, the card is undone, the cashier told the table, and
+// the next F2 sells.
+TEST_F(Finishing, AnUnreadTableOfTheSaleUndoesTheCardAndPostsNothing)
+{
+    h().ListaConfigLocal = QStringList{QStringLiteral("lancarautomatico")};
+    startManager({rule("approve")});
+    qsizetype logged = 0;  // the manager's requests of the cases before
+    for (const char* table : {"serialtmp", "pagartmp"}) {
+        SCOPED_TRACE(table);
+        for (const char* t : {"venda", "vendadet", "recpag"})
+            exec(QStringLiteral("delete from ") + QLatin1String(t));
+        TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+        ASSERT_NE(b, nullptr);
+        pay(b, {40, 40, 0, 0}, {"CARTAO", "", ""});
+        std::optional<testing_support::UnreadTable> unread;
+        db::setStepHook([&](const char* at) {
+            if (QLatin1String(at) == QLatin1String("venda.number"))
+                unread.emplace(h().Tmp.database, QLatin1String(table));
+        });
+        step([&] { pos::internal::ExecutarPagamentoClick(*b); });
+        db::setStepHook({});
+        ASSERT_TRUE(unread.has_value());
+        unread.reset();
+        EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from recpag")), QStringLiteral("0"));
+        EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
+        const QStringList requests = taken(int(logged) + 2).mid(logged);
+        ASSERT_EQ(requests.size(), 2) << qPrintable(requests.join(u' '));
+        EXPECT_EQ(requests[1], QStringLiteral("NCN|") + requests[0].mid(4));
+        ASSERT_FALSE(texts().isEmpty());
+        EXPECT_TRUE(texts().last().startsWith(QStringLiteral("ANA, não foi possível ler a tabela (") + QLatin1String(table)
+                                              + QStringLiteral(") do servidor")))
+            << qPrintable(texts().join(u'\n'));
+        EXPECT_TRUE(PaymentPanel::of(*b)->ExecutarPagamentoNormal->isEnabled());
+        EXPECT_FALSE(data::PendingMark(pos::internal::postingPendingMarkPath(h())).held());
+
+        // The next press charges the card again and sells.
+        ui::MessageBoxScript::clear();
+        step([&] { pos::internal::ExecutarPagamentoClick(*b); });
+        EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("1")) << qPrintable(texts().join(u'\n'));
+        logged += 4;
+        const QStringList all = taken(int(logged));
+        ASSERT_EQ(all.size(), logged) << qPrintable(all.join(u' '));
+        EXPECT_TRUE(all.last().startsWith(QLatin1String("CNF|"))) << qPrintable(all.join(u' '));
+        delete b;
+    }
+}
+
+// A card whose voucher does not print leaves the sale on the counter for
+// the prints that follow: the credit voucher names the sale's customer and
+// the credit its instalment leaves.
+TEST_F(Finishing, ACardVoucherNotPrintedLeavesTheCreditVoucherTheSalesCustomer)
+{
+    startManager({rule("approve")});
+    exec(QStringLiteral("insert into cliente (Fantasia,Nome,LimiteCredito,Vencimento) values ('MARIA','MARIA',500,10)"));
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    w<QLabel>(b, "NomeCliente")->setText(QStringLiteral(" MARIA"));
+    b->settings().FormaPagamentoComprovante = QStringLiteral("PRAZO");
+    exec(QStringLiteral("update formapag set CodigoFormaPagamento='PRAZO' where Descricao='PRAZO'"));
+    ASSERT_TRUE(ecf::simulator().programForm(QStringLiteral("PRAZO"), true));
+    pay(b, {0, 40, 40, 0}, {"CARTAO", "PRAZO", ""});
+    // The card's voucher does not open; the credit voucher's does.
+    ecf::Faults f;
+    f.fails.push_back({QStringLiteral("Bematech_FI_AbreComprovanteNaoFiscalVinculadoMFD"), 1, 0, 0});
+    ecf::simulator().setFaults(f);
+    const qsizetype before = journal().size();
+    step([&] { pos::internal::ExecutarPagamentoClick(*b); });
+    b->settings().FormaPagamentoComprovante.clear();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("1")) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(texts().filter(QStringLiteral("o comprovante do cartão")).size(), 1) << qPrintable(texts().join(u'\n'));
+    const QString paper = journal().mid(before);
+    EXPECT_TRUE(paper.contains(QStringLiteral("Credito Restante..: 460,00"))) << qPrintable(paper + texts().join(u'\n'));
+    EXPECT_TRUE(paper.contains(QStringLiteral("   MARIA"))) << qPrintable(paper);
+    delete b;
+}
+
 // ------------------------------------------------------------ the item printing
 
 TEST_F(Finishing, PafGrandTotalReadsEveryThousandsMark)
@@ -637,7 +720,8 @@ TEST_F(Finishing, DeliveryTicketGivesTheBillingAddressAndTheItemsWithoutPrices)
 
 // ------------------------------------------------------------ credit-sale vouchers
 
-TEST_F(Finishing, EachUnpaidInstalmentGetsAVoucherFromTheSameStartingCredit)
+// Each voucher's credit left is what the instalments up to its own leave.
+TEST_F(Finishing, EachUnpaidInstalmentGetsAVoucherOfTheCreditItLeaves)
 {
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
@@ -662,8 +746,8 @@ TEST_F(Finishing, EachUnpaidInstalmentGetsAVoucherFromTheSameStartingCredit)
         const char* due;
         const char* value;
         const char* credit;
-    } expected[] = {{"10/01/2026", "100,00", "900,00"}, {"10/02/2026", "150,00", "850,00"},
-                    {"10/03/2026", "200,00", "800,00"}};
+    } expected[] = {{"10/01/2026", "100,00", "900,00"}, {"10/02/2026", "150,00", "750,00"},
+                    {"10/03/2026", "200,00", "550,00"}};
     for (int i = 0; i < 3; ++i) {
         const QStringList lines = vouchers[i].split(QStringLiteral("\n\r"));
         EXPECT_EQ(lines.size(), 28);  // 27 lines and the end of the last

@@ -128,18 +128,21 @@ void ComprovanteImpressao(CounterContext& counter, FinishingRun& run)
     if (!hub.sql().OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
         return;
     QStringList missed;
+    // Each voucher's credit left is what its instalment and those before
+    // it leave.
+    double left = available;
     for (q.first(); !q.eof(); q.next()) {
         const QString form = q.fieldByName(u"FormaPagamento"_s).asString();
         if (q.fieldByName(u"ValorReal"_s).asFloat() != 0 || form.isEmpty() || !forms.contains(form))
             continue;
-        // Every voucher takes its own value from the same starting credit.
         const double value = q.fieldByName(u"ValorPrevisto"_s).asFloat();
+        left -= value;
         Voucher v;
         v.numero = run.numero;
         v.cliente = counter.customerName().trimmed();
         v.vencimento = q.fieldByName(u"DataVencimento"_s).asDate().toString(u"dd/MM/yyyy"_s);
         v.valor = shell::FormatNumberText(value, decimals);
-        v.creditoRestante = shell::FormatNumberText(available - value, decimals);
+        v.creditoRestante = shell::FormatNumberText(left, decimals);
         v.forma = form;
         // A voucher the printer refuses is tried again at the cashier's word;
         // the ones left unprinted are named at the end.

@@ -32,14 +32,13 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-namespace {
-
-// The approved cards of the run undone (the last first) and its flags down.
 void undoApproved(CounterContext& counter, FinishingRun& run, bool show)
 {
     pos::undoCards(counter.hub(), show);
     run.cartaoAprovado = {};
 }
+
+namespace {
 
 bool fuelEdition(const shell::HubContext& hub) { return shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s; }
 

@@ -41,7 +41,7 @@ QJsonArray returnedLines(shell::HubContext& hub)
                                      u"select * from itbalcao where "_s + lineKindIs(LineKind::Returned) + u" order by "_s
                                          + counterSettings().OrdemProdutos,
                                      false))
-        throw db::Error("itbalcao: the returned lines cannot be read");
+        throw db::Error(shell::TableUnread(u"itbalcao"_s, q.lastErrorText(), false).toStdString());
     for (q.first(); !q.eof(); q.next()) {
         QJsonObject line;
         for (const char* c : kTextColumns)

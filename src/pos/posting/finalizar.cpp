@@ -105,8 +105,9 @@ void afterCommit(CounterContext& b, const SalePosting& s, FinishingRun* run)
 
     if (run) {
         db::crashPoint("venda.vouchers");
-        if (!ComprovantesCartao(b, *run))
-            b.clearSale();
+        // The prints below read the sale from the counter: it is cleared
+        // after them, whether the card's voucher printed or not.
+        ComprovantesCartao(b, *run);
         db::crashPoint("venda.confirmed");
         NotaVenda(b, *run);
         if (shell::cfg::isOn(hub, shell::cfg::localOption::ImprimirDelivery) || b.settings().ImprimirDelivery)
@@ -450,16 +451,29 @@ void ExecutarPagamentoClick(CounterContext& b)
 
     // The posting is laid out while the coupon is still open: nothing after
     // the close can fail before the mark is kept.
+    // A table it cannot read stops the press before the coupon closes: the
+    // cards charged are undone and the pay key waits for another try.
     SalePosting s;
-    if (fuel) {
-        s = prepareForecourtPosting(b, run);
-    } else if (anyLine) {
-        s = prepareSalePosting(b, run);
-        if (captured)
-            asCapturedOrdersEnding(b, s);
-    } else {
-        s.numero = run.numero;
-        s.empresa = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
+    try {
+        if (fuel) {
+            s = prepareForecourtPosting(b, run);
+        } else if (anyLine) {
+            s = prepareSalePosting(b, run);
+            if (captured)
+                asCapturedOrdersEnding(b, s);
+        } else {
+            s.numero = run.numero;
+            s.empresa = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
+        }
+    } catch (const db::Error& e) {
+        const bool charged = pos::cardsAwaitingVoucher();
+        undoApproved(b, run, true);
+        ui::ShowMessageBox(nick(b, u", "_s + QString::fromUtf8(e.what()) + u". O Cupom Fiscal não foi fechado e a Venda não foi gravada"_s
+                               + (charged ? u": os cartões desta Venda foram desfeitos"_s : QString())
+                               + u". Tecle F2 novamente para pagar a Venda !!!"_s),
+                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+        paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
+        return;
     }
 
     // 7. The printer and the coupon close. The close is a state of its own:
@@ -476,8 +490,7 @@ void ExecutarPagamentoClick(CounterContext& b)
                                + u". Verifique o espaço e a permissão da pasta do programa e tecle F2 novamente para pagar a "_s
                                  u"Venda !!!"_s),
                            u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        pos::undoCards(hub, true);
-        run.cartaoAprovado = {};
+        undoApproved(b, run, true);
         paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
         return;
     }

@@ -44,6 +44,9 @@ void ChecagemPagamento(CounterContext& counter, FinishingRun& run);
 // one is refused: its message is shown, the TEF files are cleaned, the
 // approved ones of this run are not confirmed and nothing may be posted.
 bool TransacoesCartao(CounterContext& counter, FinishingRun& run);
+// The approved cards of the run undone (the last first; each shown as
+// cancelled when `show`) and its flags down.
+void undoApproved(CounterContext& counter, FinishingRun& run, bool show);
 // Asks until the printer answers. False on "NÃO": the approved cards of the
 // run are not confirmed and the cancelled transaction is shown.
 bool ImpressoraDisponivel(CounterContext& counter, FinishingRun& run);

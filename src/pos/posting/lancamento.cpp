@@ -370,16 +370,21 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
 
     db::Query it(&hub.ZivaraLocal);
     if (!it.open(u"select * from itbalcao order by "_s + orderColumnForSetting(s.lido.ordemProdutos)))
-        throw db::Error("itbalcao: the sale's lines cannot be read");
+        throw db::Error(shell::TableUnread(u"itbalcao"_s, it.lastErrorText(), false).toStdString());
     // The serials typed for the lines, read once: (code, line) -> serials in
     // serial order.
     QHash<QString, QStringList> serialsOfLine;
     {
-        db::Query serials(&hub.Tmp);
-        if (serials.open(u"select codigo, registro, CodigoFornecedor from serialtmp order by codigofornecedor"_s))
-            for (serials.first(); !serials.eof(); serials.next())
-                serialsOfLine[serials.field(0).asString().trimmed() + u'\n' + serials.field(1).asString()]
-                    << serials.field(2).asString();
+        // Lines written without their serials would leave the sold serials
+        // in stock.
+        db::Query serials;
+        if (!hub.sql().OpenQueryRetrying(serials, hub.Tmp,
+                                         u"select codigo, registro, CodigoFornecedor from serialtmp order by codigofornecedor"_s,
+                                         false))
+            throw db::Error(shell::TableUnread(u"serialtmp"_s, serials.lastErrorText(), false).toStdString());
+        for (serials.first(); !serials.eof(); serials.next())
+            serialsOfLine[serials.field(0).asString().trimmed() + u'\n' + serials.field(1).asString()]
+                << serials.field(2).asString();
     }
 
     for (it.first(); !it.eof(); it.next()) {
@@ -467,8 +472,10 @@ void LancarRecPag(shell::HubContext& hub, SalePosting& s)
 {
     const QString cardAccount = shell::cfg::text(hub.settings, shell::cfg::CartaoPrincipal).trimmed();
     db::Query q(&hub.Tmp);
+    // A sale posted without its instalment table would stand as paid, with
+    // no receivables and no card fees.
     if (!hub.sql().OpenQueryRetrying(q, hub.Tmp, u"select * from pagartmp"_s, false))
-        return;
+        throw db::Error(shell::TableUnread(u"pagartmp"_s, q.lastErrorText(), false).toStdString());
     std::vector<PlanRow> plan;
     for (q.first(); !q.eof(); q.next()) {
         PlanRow& p = plan.emplace_back();

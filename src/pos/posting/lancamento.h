@@ -124,12 +124,16 @@ CounterReading readCounter(CounterContext& counter);
 // The sale header and the inter-company documents (the numbers these need
 // are drawn here, before any transaction), from the record's reading.
 void LancarVenda(shell::HubContext& hub, const FinishingRun& run, SalePosting& posting);
-// The sale lines, stock, serials and fuel rows.
+// The sale lines, stock, serials and fuel rows; throws db::Error when the
+// lines or their serials cannot be read.
 void LancarDetalhe(shell::HubContext& hub, SalePosting& posting);
-// The receivables of the instalment table and the card fees.
+// The receivables of the instalment table and the card fees; throws
+// db::Error when the table cannot be read.
 void LancarRecPag(shell::HubContext& hub, SalePosting& posting);
 // The whole posting of the sale in progress: the totals summed again, the
-// counter read once, the record laid out.
+// counter read once, the record laid out. A table that cannot be read
+// throws db::Error, whose text tells the cashier which ("não foi possível
+// ler a tabela (pagartmp) do servidor: ...").
 SalePosting prepareSalePosting(CounterContext& counter, const FinishingRun& run);
 // The cash-book rows of the record's sale as the reading holds the payment
 // block and panel.
