@@ -189,6 +189,16 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
         QApplication::processEvents();
     }
+    // Enter from the item panel's focused field on through the rest, until
+    // its last one confirms it.
+    static void enterToConfirm(const QObject* counter)
+    {
+        auto* panel = w<QWidget>(counter, "PnDesconto");
+        for (int i = 0; i < 10 && panel->isVisible() && panel->focusWidget(); ++i) {
+            QTest::keyClick(panel->focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+        }
+    }
     // The texts of the message boxes shown, in order.
     static QStringList texts()
     {

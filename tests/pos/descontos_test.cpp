@@ -44,7 +44,7 @@ TEST_F(ItemDiscounts, PercentAboveTheMaximumNeedsARelease)
     typeInto(w<QLineEdit>(b, "DescontoP"), QStringLiteral("10"));
     EXPECT_EQ(w<QLineEdit>(b, "DescontoR")->text(), QStringLiteral("5,00"));
     EXPECT_DOUBLE_EQ(row(b, "VLDESCONTO"), 5);
-    EXPECT_TRUE(w<QLineEdit>(b, "DescontoR")->hasFocus());
+    EXPECT_TRUE(w<QLineEdit>(b, "AcrescimoP")->hasFocus());
 
     // Above it: refused, the percent returns to 0.
     w<QLineEdit>(b, "DescontoP")->setFocus();
@@ -79,6 +79,7 @@ TEST_F(ItemDiscounts, ValueDiscountIsWeighedPerUnit)
     ASSERT_NE(b, nullptr);
     w<QLineEdit>(b, "DescontoR")->setFocus();
     typeInto(w<QLineEdit>(b, "DescontoR"), QStringLiteral("2"));
+    enterToConfirm(b);
     EXPECT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
     EXPECT_EQ(rows(QStringLiteral("select desconto+0, vldesconto+0, total+0 from itbalcao")),
               QStringList{QStringLiteral("25|2|6")});
@@ -192,6 +193,73 @@ TEST_F(ItemDiscounts, APointTypedInTheAmountsIsTheirDecimalComma)
                   QStringList{QLatin1String(c.row)});
         delete Balcao();
         exec(QStringLiteral("delete from estoque"));
+    }
+}
+
+// The per-unit surcharge typed in its value field is sold with the line:
+// 3 x (10,00 + 1,00).
+TEST_F(ItemDiscounts, ASurchargeValueTypedInThePanelIsSoldWithTheLine)
+{
+    TBalcao* b = panelOn(10, 3);
+    ASSERT_NE(b, nullptr);
+    QLineEdit* value = w<QLineEdit>(b, "AcrescimoR");
+    value->setFocus();
+    value->selectAll();
+    QTest::keyClicks(value, QStringLiteral("1.00"));
+    EXPECT_EQ(value->text(), QStringLiteral("1,00"));
+    QTest::keyClick(value, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(row(b, "VLACRESCIMO"), 1);
+    ASSERT_TRUE(w<QLineEdit>(b, "AcrescimoTotal")->hasFocus());
+    QTest::keyClick(w<QLineEdit>(b, "AcrescimoTotal"), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
+    EXPECT_EQ(rows(QStringLiteral("select precovenda+0, qtde+0, vlacrescimo+0, total+0 from itbalcao")),
+              QStringList{QStringLiteral("10|3|1|33")});
+}
+
+// Enter takes a field and moves on: a percent given skips its value, the
+// unit price is on the way only where it may change, the row surcharge
+// confirms.
+TEST_F(ItemDiscounts, EnterMovesThroughThePanelInItsOrder)
+{
+    const struct {
+        const char* from;
+        const char* typed;  // none: Enter alone
+        bool priceEditable;
+        const char* to;  // none: the panel confirmed
+    } cases[] = {
+        {"DbQuantidade", nullptr, false, "DescontoP"},
+        {"DbQuantidade", nullptr, true, "DbDescontoUnitario"},
+        {"DbDescontoUnitario", nullptr, true, "DescontoP"},
+        {"DescontoP", "0", false, "DescontoR"},
+        {"DescontoP", "10", false, "AcrescimoP"},
+        {"DescontoR", "1", false, "AcrescimoP"},
+        {"AcrescimoP", "0", false, "AcrescimoR"},
+        {"AcrescimoP", "10", false, "AcrescimoTotal"},
+        {"AcrescimoR", "1", false, "AcrescimoTotal"},
+        {"AcrescimoTotal", "0", false, nullptr},
+    };
+    TBalcao* b = panelOn(10);
+    ASSERT_NE(b, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " " + (c.typed ? c.typed : ""));
+        w<QLineEdit>(b, "DbDescontoUnitario")->setReadOnly(!c.priceEditable);
+        QLineEdit* from = w<QLineEdit>(b, c.from);
+        from->setFocus();
+        if (c.typed) {
+            typeInto(from, QLatin1String(c.typed));
+        } else {
+            QTest::keyClick(from, Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+        if (c.to) {
+            const QWidget* focused = QApplication::focusWidget();
+            EXPECT_EQ(focused ? focused->objectName() : QString(), QLatin1String(c.to));
+        } else {
+            EXPECT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
+        }
     }
 }
 

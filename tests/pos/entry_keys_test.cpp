@@ -162,8 +162,8 @@ TEST_F(EntryKeys, TheItemPanelShowsItsDiscountSelected)
     QTest::keyClicks(w<QLineEdit>(*b, "DescontoP"), QStringLiteral("10"));
     QTest::keyClick(w<QLineEdit>(*b, "DescontoP"), Qt::Key_Return);
     EXPECT_DOUBLE_EQ(b->CaixaDb()->ItBalcao.fieldByName(QStringLiteral("DESCONTO")).asFloat(), 10);
-    ASSERT_TRUE(w<QLineEdit>(*b, "DescontoR")->hasFocus());
-    EXPECT_EQ(w<QLineEdit>(*b, "DescontoR")->selectedText(), w<QLineEdit>(*b, "DescontoR")->text());
+    ASSERT_TRUE(w<QLineEdit>(*b, "AcrescimoP")->hasFocus());
+    EXPECT_EQ(w<QLineEdit>(*b, "AcrescimoP")->selectedText(), w<QLineEdit>(*b, "AcrescimoP")->text());
 }
 
 TEST_F(EntryKeys, F10DiscountsTheItemOnScreenWhileItCanStillChange)
@@ -188,7 +188,7 @@ TEST_F(EntryKeys, F10DiscountsTheItemOnScreenWhileItCanStillChange)
         EXPECT_TRUE(w<QLineEdit>(*b, "DbCodigo")->isReadOnly());
         QTest::keyClicks(w<QLineEdit>(*b, "DescontoP"), QStringLiteral("10"));
         QTest::keyClick(w<QLineEdit>(*b, "DescontoP"), Qt::Key_Return);
-        QTest::keyClick(w<QLineEdit>(*b, "DescontoR"), Qt::Key_Return);
+        enterToConfirm(b);
         EXPECT_FALSE(w<QFrame>(*b, "PnDesconto")->isVisible());
         EXPECT_EQ(rows(QStringLiteral("select codigo, ifnull(desconto,0)+0 from itbalcao order by recno")),
                   (QStringList{QStringLiteral("00123|0"), QStringLiteral("00456|10")}));

@@ -579,6 +579,7 @@ TEST_F(ItemEntry, ItemPanelEntersAnItemWithItsDiscountBeforeItIsPrinted)
     QTest::keyClick(w<QLineEdit>(*b, "DescontoP"), Qt::Key_Return);
     QTest::keyClicks(w<QLineEdit>(*b, "DescontoR"), QStringLiteral("0,50"));
     QTest::keyClick(w<QLineEdit>(*b, "DescontoR"), Qt::Key_Return);
+    enterToConfirm(b);
     EXPECT_TRUE(w<QFrame>(*b, "PnDesconto")->isHidden()) << qPrintable(texts().join(u'\n'));
     EXPECT_EQ(items(), QStringList{QStringLiteral("00123|3|4,5|*")});
     ASSERT_EQ(ecf::simulator().state().doc.items.size(), 1u);
@@ -617,6 +618,7 @@ TEST_F(ItemEntry, ItemPanelQuantityIsReadWithItsDecimalsAndWeighedAgainstTheStoc
     EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
     QTest::keyClick(w<QLineEdit>(*b, "DescontoP"), Qt::Key_Return);
     QTest::keyClick(w<QLineEdit>(*b, "DescontoR"), Qt::Key_Return);
+    enterToConfirm(b);
     EXPECT_EQ(items(), QStringList{QStringLiteral("00123|1,5|3|*")});
 }
 

@@ -129,7 +129,8 @@ public:
     // product list.
     void DescontoClick();
     void DescontoSaidaClick(bool confirmed);
-    // Enter or Esc in a field of the item panel.
+    // Esc in a field of the item panel; Enter in its code, quantity and unit
+    // price (the amounts' Enter is the discount rules').
     void DbCodigoKeyPress(QWidget* field, bool escape);
     void SigaCodigoFabricaClick();
     void EdCodigoFabricaKeyPress(int& key);

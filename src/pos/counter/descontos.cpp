@@ -327,13 +327,10 @@ public:
                 ui::runGuarded([this] { AcrescimoTotalEnter(counter_, f_); });
                 return true;
             }
-            if (!leave(field))
-                return true;  // refused: the field keeps the focus
-            if (field == f_.AcrescimoP) {
-                f_.AcrescimoTotal->setFocus();
-                return true;
-            }
-            return false;
+            // Taken, the focus moves on; refused, the field keeps it.
+            if (leave(field))
+                next(field)->setFocus();
+            return true;
         }
         if (event->type() == QEvent::FocusOut && f_.panel->isVisible() && checked_.value(field) != field->text())
             leave(field);
@@ -341,6 +338,19 @@ public:
     }
 
 private:
+    // Where Enter goes from an amount: a percent given skips its value, which
+    // follows from it; the row surcharge comes last and confirms.
+    QLineEdit* next(const QLineEdit* field) const
+    {
+        const double typed = shell::ParseFloatText(field->text());
+        if (field == f_.DescontoP)
+            return typed > 0 ? f_.AcrescimoP : f_.DescontoR;
+        if (field == f_.DescontoR)
+            return f_.AcrescimoP;
+        if (field == f_.AcrescimoP)
+            return typed != 0 ? f_.AcrescimoTotal : f_.AcrescimoR;
+        return f_.AcrescimoTotal;
+    }
     bool leave(QLineEdit* field)
     {
         if (busy_)
@@ -377,7 +387,7 @@ void installDiscountRules(TBalcao& counter, const ItemEditFields& fields)
 {
     auto* rules = new DiscountFields(counter, fields);
     for (QWidget* w : std::initializer_list<QWidget*>{fields.DescontoP, fields.DescontoR, fields.AcrescimoP,
-                                                      fields.AcrescimoTotal, fields.panel})
+                                                      fields.AcrescimoR, fields.AcrescimoTotal, fields.panel})
         w->installEventFilter(rules);
 }
 

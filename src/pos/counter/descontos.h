@@ -20,8 +20,8 @@ struct ItemEditFields {
     QLineEdit* AcrescimoTotal;
 };
 
-// Wires the exits of the discount and surcharge fields and the Enter of the
-// row surcharge (once, at creation).
+// Wires the exits of the discount and surcharge fields, their decimal comma
+// and their Enter order through to the row surcharge (once, at creation).
 void installDiscountRules(TBalcao& counter, const ItemEditFields& fields);
 
 // Enter in AcrescimoTotal: the surcharge spread over the unit price, then

@@ -228,17 +228,12 @@ void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
             }
             it.fieldByName(u"QTDE"_s).setAsFloat(quantity);
         }
-        DescontoP->setFocus();
+        // The unit price next where the cashier may change it.
+        (DbDescontoUnitario->isReadOnly() ? DescontoP : DbDescontoUnitario)->setFocus();
         return;
     }
-    if (field == DescontoP || field == DescontoR) {
-        if (field == DescontoP) {
-            DescontoR->setFocus();
-            return;
-        }
-        if (!DescontoR->text().trimmed().isEmpty())
-            ItBalcaoDescontoAcrescimoSetText(u"VLDESCONTO"_s, DescontoR->text());
-        DescontoSaidaClick(true);
+    if (field == DbDescontoUnitario) {
+        DescontoP->setFocus();
         return;
     }
     // The product of a new row.

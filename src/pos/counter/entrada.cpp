@@ -373,12 +373,16 @@ bool TBalcao::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([this] { DescontoClick(); });
         return true;
     }
-    if (watched == DbCodigo || watched == DbQuantidade || watched == DescontoP || watched == DescontoR) {
+    if (watched == DbCodigo || watched == DbQuantidade || watched == DbDescontoUnitario || watched == DescontoP
+        || watched == DescontoR) {
         if (k->key() == Qt::Key_Period && watched == DbQuantidade)
             return typeDecimalComma(DbQuantidade);
-        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter && k->key() != Qt::Key_Escape)
-            return ui::Screen::eventFilter(watched, event);
         const bool escape = k->key() == Qt::Key_Escape;
+        // Enter in the amounts is the discount rules': they take what was
+        // typed before the focus moves on.
+        const bool amount = watched == DescontoP || watched == DescontoR;
+        if (!escape && (amount || (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)))
+            return ui::Screen::eventFilter(watched, event);
         ui::runGuarded([&] { DbCodigoKeyPress(static_cast<QWidget*>(watched), escape); });
         return true;
     }

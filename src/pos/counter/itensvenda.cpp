@@ -91,7 +91,7 @@ CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QSt
 void TBalcao::wireItemEvents()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{DEntrada, EdCodigoFabrica, DbgVenda, DbCodigo, DbQuantidade,
-                                                      DescontoP, DescontoR})
+                                                      DbDescontoUnitario, DescontoP, DescontoR})
         w->installEventFilter(this);
     for (QPushButton* b : {Desconto, DescontoItemImp})
         connect(b, &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));
