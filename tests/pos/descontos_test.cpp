@@ -228,6 +228,7 @@ TEST_F(ItemDiscounts, EnterMovesThroughThePanelInItsOrder)
         const char* typed;  // none: Enter alone
         bool priceEditable;
         const char* to;  // none: the panel confirmed
+        bool surchargesEditable = true;  // read-only with a fiscal printer
     } cases[] = {
         {"DbQuantidade", nullptr, false, "DescontoP"},
         {"DbQuantidade", nullptr, true, "DbDescontoUnitario"},
@@ -239,12 +240,21 @@ TEST_F(ItemDiscounts, EnterMovesThroughThePanelInItsOrder)
         {"AcrescimoP", "10", false, "AcrescimoTotal"},
         {"AcrescimoR", "1", false, "AcrescimoTotal"},
         {"AcrescimoTotal", "0", false, nullptr},
+        // The surcharges a fiscal printer keeps read-only are passed over.
+        {"DescontoP", "0", false, "DescontoR", false},
+        {"DescontoR", "1", false, nullptr, false},
+        {"DescontoP", "10", false, nullptr, false},
     };
     TBalcao* b = panelOn(10);
     ASSERT_NE(b, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " " + (c.typed ? c.typed : ""));
+        if (!w<QFrame>(b, "PnDesconto")->isVisible())
+            key(b, Qt::Key_F10);
+        ASSERT_TRUE(w<QFrame>(b, "PnDesconto")->isVisible());
         w<QLineEdit>(b, "DbDescontoUnitario")->setReadOnly(!c.priceEditable);
+        for (const char* name : {"AcrescimoP", "AcrescimoR", "AcrescimoTotal"})
+            w<QLineEdit>(b, name)->setReadOnly(!c.surchargesEditable);
         QLineEdit* from = w<QLineEdit>(b, c.from);
         from->setFocus();
         if (c.typed) {

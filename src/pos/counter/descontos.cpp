@@ -329,7 +329,7 @@ public:
             }
             // Taken, the focus moves on; refused, the field keeps it.
             if (leave(field))
-                next(field)->setFocus();
+                moveOn(field);
             return true;
         }
         if (event->type() == QEvent::FocusOut && f_.panel->isVisible() && checked_.value(field) != field->text())
@@ -350,6 +350,19 @@ private:
         if (field == f_.AcrescimoP)
             return typed != 0 ? f_.AcrescimoTotal : f_.AcrescimoR;
         return f_.AcrescimoTotal;
+    }
+    // The focus goes to the next field the cashier can change: the
+    // surcharges a fiscal printer keeps read-only are passed over, and with
+    // none left the panel is confirmed as from the row surcharge.
+    void moveOn(const QLineEdit* field)
+    {
+        QLineEdit* to = next(field);
+        while (to != f_.AcrescimoTotal && to->isReadOnly())
+            to = next(to);
+        if (to->isReadOnly())
+            ui::runGuarded([this] { AcrescimoTotalEnter(counter_, f_); });
+        else
+            to->setFocus();
     }
     bool leave(QLineEdit* field)
     {
