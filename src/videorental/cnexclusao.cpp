@@ -79,6 +79,7 @@ void TCnBalcao::SigaEstornarVendaClick()
                                {.kind = windowTitle().trimmed().left(1),
                                 .printMark = {},
                                 .namesInHeader = false,
+                                .returnedTitlesStayOut = faces.operationReversalRules().returnedTitlesKeepStock,
                                 .more = [](db::Query& line, std::vector<std::pair<QString, QString>>& values) {
                                     values.emplace_back(u"Checado"_s, u"''"_s);
                                     if (!line.fieldByName(u"InicioServico"_s).isNull())

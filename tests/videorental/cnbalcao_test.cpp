@@ -3386,7 +3386,8 @@ TEST_F(RentalReturn, ADeletedRentalLeavesItsTrailAndAReversedOneComesBackIntoThe
 }
 
 // Deleted from the panel or reversed onto the counter, a rental gives back
-// the titles still out and not one whose return was posted.
+// the titles still out and not one whose return was posted, and only those
+// come back onto the counter to be posted again.
 TEST_F(RentalReturn, ADeletedOrReversedRentalGivesBackOnlyTheTitlesStillOut)
 {
     TCnBalcao* c = nullptr;
@@ -3397,6 +3398,7 @@ TEST_F(RentalReturn, ADeletedOrReversedRentalGivesBackOnlyTheTitlesStillOut)
         rented(u"OS-00000001/01"_s, u"JOAO"_s, u"100"_s, true);
         exec(u"insert into osdet (Empresa,Numero,Tipo,Codigo,Descricao,Qtde,PrecoVenda,Total,InicioServico,TerminoServico) "
              u"values ('LOJA','OS-00000001/01','0','101','ITEM 101',1,5,5,'2025-03-11 23:50:00','2025-03-11 18:00:00')"_s);
+        exec(u"update osdet set Unidade='UN'"_s);
         exec(u"update estoque set Saldo=0 where Codigo='100'"_s);
         exec(u"update estoque set Saldo=1 where Codigo='101'"_s);
         if (!c)
@@ -3421,6 +3423,14 @@ TEST_F(RentalReturn, ADeletedOrReversedRentalGivesBackOnlyTheTitlesStillOut)
                   (QStringList{u"100|1"_s, u"101|1"_s}))
             << (reversed ? "reversed" : "deleted");
     }
+    // Only the title still out came back onto the counter: posted again it
+    // goes out once more and the returned one stays on the shelf.
+    EXPECT_EQ(lines(u"Codigo"_s), QStringList{u"100"_s});
+    ui::MessageBoxScript::clear();
+    pay(c, u"10,00"_s);
+    EXPECT_EQ(rows(u"select Codigo,Saldo from estoque where Codigo in ('100','101') order by Codigo"_s),
+              (QStringList{u"100|0"_s, u"101|1"_s}))
+        << qPrintable(texts().join(u'|'));
 }
 
 // A budget keeps the lines as a quote and moves nothing; from the preview

@@ -56,6 +56,9 @@ struct ReversedLineRules {
     // The customer and seller shown after a space and kept in the sale's
     // header row (the shop); else shown as they are.
     bool namesInHeader = true;
+    // A rented title whose return was posted stays out of the sale: it is
+    // back on the shelf and was given no stock by the reversal (the rental).
+    bool returnedTitlesStayOut = false;
     // A line's further columns from its stored row, each with its SQL value.
     std::function<void(db::Query& line, std::vector<std::pair<QString, QString>>& values)> more;
 };

@@ -5,6 +5,7 @@
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"
 #include "pos/api/salelines.h"
+#include "pos/common/cancelamentovenda.h"
 #include "pos/items/troca.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
@@ -129,6 +130,9 @@ void takeBackReversedLines(CounterSale& sale, CounterSetup& setup, db::Query& li
         const QString stored = lines.hasField(u"Tipo"_s) ? lines.fieldByName(u"Tipo"_s).asString().trimmed() : QString();
         // A line cancelled on the printer was never sold: it stays out.
         if (isLine(stored, StoredLine::Cancelled))
+            continue;
+        if (lines.hasField(u"TerminoServico"_s)
+            && internal::titleCameBack(rules.returnedTitlesStayOut, lines.fieldByName(u"TerminoServico"_s).asString()))
             continue;
         // Goods the customer gave back come back as returned goods, their
         // serial held in stock again as the exchange panel holds it.
