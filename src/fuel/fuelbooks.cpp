@@ -290,15 +290,16 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
     }
 
     // A line per nozzle closed on the day: from its lowest closing's start
-    // to its highest real final reading. The day's sales are the meters'
-    // litres less the calibrations, which went back into the tank; their
+    // to its highest real final reading, its calibrations beside. The line's
+    // and the day's sales are the meters' litres less the calibrations,
+    // which went back into the tank, so the lines add up to the day; their
     // value what the closings' sales were sold for, not today's price.
     std::sort(pages.begin(), pages.end(), [](const LmcPage& a, const LmcPage& b) { return a.tank < b.tank; });
     for (LmcPage& p : pages) {
         for (const QString& nozzle : lmcNozzles(hub, p.tank)) {
             for (const LmcMeterDay& m : lmcMeterDays(hub, nozzle, day, day)) {
                 const LmcNozzleLine l{.tank = p.tank, .nozzle = nozzle, .start = m.start, .end = m.end, .calibration = m.calibration,
-                                      .total = m.end - m.start, .calibrated = m.calibrated};
+                                      .total = m.sold(), .calibrated = m.calibrated};
                 p.dayLitres += m.sold();
                 p.dayValue += m.value;
                 p.lines.push_back(l);

@@ -103,11 +103,11 @@ TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
               QStringList{u"TQ1|1|( TQ TQ1=10.000,00)  |10000.00|  Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1 \n|5000,00 \n|"
                           u"5000.00|15000.00|20.00|14980.00|14978.00|2.00|0.00|117.98|179.92"_s});
     EXPECT_EQ(rows(u"Tanque,Bomba,cast(InicioLitros as decimal(14,2)),cast(FimLitros as decimal(14,2)),cast(Afericao as decimal(14,2)),cast(Total as decimal(14,2))"_s, run.table(u"relmov"_s)),
-              QStringList{u"TQ1|01|1000.50|1021.00|0.50|20.50"_s});
+              QStringList{u"TQ1|01|1000.50|1021.00|0.50|20.00"_s});
     // The page as printed holds the same figures.
     const QString text = report->text();
     for (const char* shown : {"Produto: TQ1", "( TQ TQ1=10.000,00)", "Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1", "5000,00",
-                              "15.000,00", "1021,00", "1000,50", "20,50", "14.980,00", "14.978,00", "2,00", "117,98", "sem ocorrências"})
+                              "15.000,00", "1021,00", "1000,50", "20,00", "14.980,00", "14.978,00", "2,00", "117,98", "sem ocorrências"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     // And so does the paper.
     const QString pdf = testing_support::screenshotPath(u"lmc.pdf"_s);
