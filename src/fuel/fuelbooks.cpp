@@ -82,21 +82,34 @@ struct LmcPage {
     std::vector<LmcNozzleLine> lines;
 };
 
-// The tank's litres at the end of the day before `day`, as the recount
-// counts them: a document's lines, else its header; purchases in, sales out.
-double bookBalanceBefore(shell::HubContext& hub, const QString& tank, const QDate& day)
+// The tank's litres moved by the documents of `kinds` dated `dates` (an SQL
+// condition on the date), as the recount counts them: a document's lines,
+// else its header; purchases in, sales out.
+double bookLitres(shell::HubContext& hub, const QString& tank, const QString& dates, const QString& kinds)
 {
-    const QString t = db::quote(tank), d = lmcDate(day);
+    const QString t = db::quote(tank);
     db::Query q(&hub.ZivaraRede);
     lmcRead(hub, q, u"moviment"_s,
          u"select coalesce(sum(l),0) from (select case d.Tipo when '2' then d.TotalLitros else -d.TotalLitros end l from movdet d "
-         u"where d.Tipo in ('1','2') and d.Tanque="_s
-             + t + u" and d.Data<"_s + d
+         u"where d.Tipo in "_s + kinds + u" and d.Tanque="_s
+             + t + u" and d.Data"_s + dates
              + u" union all select case m.Tipo when '2' then m.TotalLitros else -m.TotalLitros end from moviment m "
-               u"where m.Tipo in ('1','2') and m.Tanque="_s
-             + t + u" and m.Data<"_s + d
+               u"where m.Tipo in "_s + kinds + u" and m.Tanque="_s
+             + t + u" and m.Data"_s + dates
              + u" and not exists (select 1 from movdet x where x.Empresa=m.Empresa and x.Numero=m.Numero and x.Tipo=m.Tipo)) s"_s);
     return q.isEmpty() ? 0 : q.field(0).asFloat();
+}
+
+// The tank's litres at the end of the day before `day` by its documents.
+double bookBalanceBefore(shell::HubContext& hub, const QString& tank, const QDate& day)
+{
+    return bookLitres(hub, tank, u"<"_s + lmcDate(day), u"('1','2')"_s);
+}
+
+// The litres the day's sale documents took out of the tank.
+double documentedSales(shell::HubContext& hub, const QString& tank, const QDate& day)
+{
+    return -bookLitres(hub, tank, u"="_s + lmcDate(day), u"('1')"_s);
 }
 
 // A nozzle's meter on one day, as the book reads it: from the start of its
@@ -189,9 +202,11 @@ std::vector<LmcReceipt> lmcReceipts(shell::HubContext& hub, const QDate& from, c
 // else the last measurement before it carried forward through each day's
 // receipts and meters. Without a measurement the carrying starts from the
 // documents' balance on the first day the tank's meters were closed (before
-// that day the documents are the tank's only record).
-double lmcClosing(shell::HubContext& hub, const QString& tank, const QDate& day)
+// that day the documents are the tank's only record: `byDocuments` is set).
+double lmcClosing(shell::HubContext& hub, const QString& tank, const QDate& day, bool* byDocuments = nullptr)
 {
+    if (byDocuments)
+        *byDocuments = false;
     db::Query q(&hub.ZivaraRede);
     lmcRead(hub, q, u"encerratanque"_s,
             u"select Data,TotalLitrosInformado from encerratanque where Tanque="_s + db::quote(tank) + u" and Data<="_s + lmcDate(day)
@@ -209,8 +224,11 @@ double lmcClosing(shell::HubContext& hub, const QString& tank, const QDate& day)
                 u"select min(e.Data) from encerra e join bomba b on b.Nome=e.Bomba where b.Tanque="_s + db::quote(tank)
                     + u" and e.FimLitrosReal>0 and e.Data<="_s + lmcDate(day));
         from = q.isEmpty() || q.field(0).isNull() ? QDate() : q.field(0).asDate();
-        if (!from.isValid())
+        if (!from.isValid()) {
+            if (byDocuments)
+                *byDocuments = true;
             return bookBalanceBefore(hub, tank, day.addDays(1));
+        }
         stock = bookBalanceBefore(hub, tank, from);
     }
     for (const LmcReceipt& r : lmcReceipts(hub, from, day))
@@ -310,9 +328,14 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
     // Book stock, the closing and the one difference: a loss below the
     // book, a gain above it.
     for (LmcPage& p : pages) {
+        bool byDocuments = false;
+        p.closing = lmcClosing(hub, p.tank, day, &byDocuments);
+        // No meter read yet: the day's sales are the documents' that the
+        // closing took out, as no meter can tell them.
+        if (byDocuments)
+            p.dayLitres = documentedSales(hub, p.tank, day);
         p.available = p.openingTotal + p.receivedTotal;
         p.book = p.available - p.dayLitres;
-        p.closing = lmcClosing(hub, p.tank, day);
         if (p.closing < p.book)
             p.losses = p.book - p.closing;
         else

@@ -188,6 +188,22 @@ TEST_F(FuelBooks, ADaysPageOpensWithTheDayBeforesClosingAndCalibrationIsNoSale)
     EXPECT_EQ(page(u"10/03/2026"_s), u"8999.00|0.00|8999.00|8999.00|0.00|0.00"_s);
 }
 
+// Before any pump closing the documents are the tank's only record: 500
+// litres sold by them on 10/03 are the day's sales, and the page closes
+// with no loss.
+TEST_F(FuelBooks, BeforeAnyClosingTheDaysSalesAreTheDocumentsSales)
+{
+    exec(u"insert into `%1`.tanque (Nome,Material) values ('TQ1','GASOLINA')"_s);
+    exec(u"insert into `%1`.bomba (Nome,Tanque,Preco) values ('01','TQ1',5)"_s);
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Tanque,TotalLitros) values ('CP-1','LOJA','2','2026-03-09','TQ1',10000),"
+         u"('VN-1','LOJA','1','2026-03-10','TQ1',500)"_s);
+    reports::internal::RunTables run(hub());
+    EXPECT_EQ(lmcFigures(run, u"10/03/2026"_s, {"TotalAbertura", "ValorLitrosVendaDia", "EstoqueEscritural", "EstoqueFechamento", "Perdas", "Sobras"}),
+              QStringList{u"10000.00|500.00|9500.00|9500.00|0.00|0.00"_s});
+    EXPECT_EQ(lmcFigures(run, u"11/03/2026"_s, {"TotalAbertura", "ValorLitrosVendaDia", "EstoqueFechamento", "Perdas"}),
+              QStringList{u"9500.00|0.00|9500.00|0.00"_s});
+}
+
 // The price went up to 6,09 after the day: the page's and the month's
 // values are what the closings' sales were sold for, at 5,79.
 TEST_F(FuelBooks, TheSalesValuesAreWhatTheClosingsSoldForNotTodaysPrice)
