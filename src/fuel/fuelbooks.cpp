@@ -116,13 +116,29 @@ double documentedSales(shell::HubContext& hub, const QString& tank, const QDate&
 // closing with the lowest pump reading to its highest pump reading (closings
 // saved without one read nothing), with the day's first calibration, whose
 // litres went through the meter and back into the tank, and what the day's
-// closings' sales were sold for.
+// closings' sales were sold for (a closing saved without them: its litres
+// at the price of the nozzle's sales by then).
 struct LmcMeterDay {
     QDate day;
     double start = 0, end = 0, calibration = 0, value = 0;
     bool calibrated = false;
     double sold() const { return end - start - calibration; }
 };
+
+// The price a nozzle sold at by the end of a day: its last priced sale's,
+// else (never sold) the nozzle's own.
+double lmcPriceBy(shell::HubContext& hub, const QString& nozzle, const QDate& day)
+{
+    const QString n = db::quote(nozzle);
+    db::Query q(&hub.ZivaraRede);
+    lmcRead(hub, q, u"moviment"_s,
+            u"select PrecoLitro from "_s + nozzleSales() + u" s where s.Bomba="_s + n + u" and s.Data<="_s + lmcDate(day)
+                + u" and s.PrecoLitro>0 order by s.Data desc,s.FimLitros desc limit 1"_s);
+    if (!q.isEmpty())
+        return q.field(0).asFloat();
+    lmcRead(hub, q, u"bomba"_s, u"select coalesce(Preco,0) from bomba where Nome="_s + n + u" limit 1"_s);
+    return q.isEmpty() ? 0 : q.field(0).asFloat();
+}
 
 std::vector<LmcMeterDay> lmcMeterDays(shell::HubContext& hub, const QString& nozzle, const QDate& from, const QDate& to)
 {
@@ -134,9 +150,19 @@ std::vector<LmcMeterDay> lmcMeterDays(shell::HubContext& hub, const QString& noz
                 + u" and FimLitrosReal>0 order by Data,FimLitrosReal"_s);
     for (q.first(); !q.eof();) {
         LmcMeterDay m{.day = q.field(0).asDate(), .start = q.field(1).asFloat()};
+        double price = -1;
         for (; !q.eof() && q.field(0).asDate() == m.day; q.next()) {
             m.end = q.field(2).asFloat();
-            m.value += q.field(3).asFloat();
+            // A closing saved without its sales worked out holds no value:
+            // its litres at the price the nozzle sold at by then.
+            const double litres = q.field(2).asFloat() - q.field(1).asFloat();
+            if (q.field(3).asFloat() == 0 && q.field(1).asFloat() > 0 && litres > 0) {
+                if (price < 0)
+                    price = lmcPriceBy(hub, nozzle, m.day);
+                m.value += litres * price;
+            } else {
+                m.value += q.field(3).asFloat();
+            }
         }
         days.push_back(m);
     }

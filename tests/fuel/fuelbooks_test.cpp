@@ -205,15 +205,21 @@ TEST_F(FuelBooks, BeforeAnyClosingTheDaysSalesAreTheDocumentsSales)
 }
 
 // The price went up to 6,09 after the day: the page's and the month's
-// values are what the closings' sales were sold for, at 5,79.
+// values are what the closings' sales were sold for, at 5,79. A closing
+// of 100 litres on 02/12 saved without its sales worked out (no value of
+// its own) is worth them at the price the nozzle last sold at.
 TEST_F(FuelBooks, TheSalesValuesAreWhatTheClosingsSoldForNotTodaysPrice)
 {
     exec(u"insert into `%1`.tanque (Nome,Material) values ('TQ1','GASOLINA')"_s);
     exec(u"insert into `%1`.bomba (Nome,Tanque,Preco) values ('01','TQ1',6.09)"_s);
+    exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Bomba,InicioLitros,FimLitros,TotalLitros,PrecoLitro,Total) values "
+         u"('VN-1','LOJA','1','2026-12-01','01',5000,6000,1000,5.79,5790)"_s);
     exec(u"insert into `%1`.encerra (Bomba,Data,InicioLitros,FimLitrosReal,TotalValor) values "
-         u"('01','2026-12-01',5000,5600,3474),('01','2026-12-01',5600,6000,2316),('01','2026-11-30',4900,5000,579)"_s);
+         u"('01','2026-12-01',5000,5600,3474),('01','2026-12-01',5600,6000,2316),('01','2026-11-30',4900,5000,579),"
+         u"('01','2026-12-02',6000,6100,null)"_s);
     reports::internal::RunTables run(hub());
     EXPECT_EQ(lmcFigures(run, u"01/12/2026"_s, {"ValorLitrosVendaDia", "ValorVendaDia", "Acumulado"}), QStringList{u"1000.00|5790.00|5790.00"_s});
+    EXPECT_EQ(lmcFigures(run, u"02/12/2026"_s, {"ValorLitrosVendaDia", "ValorVendaDia", "Acumulado"}), QStringList{u"100.00|579.00|6369.00"_s});
 }
 
 TEST_F(FuelBooks, SheetsFollowTheTanksAsReadAndPrintInProductOrder)
