@@ -114,7 +114,7 @@ double documentedSales(shell::HubContext& hub, const QString& tank, const QDate&
 
 // A nozzle's meter on one day, as the book reads it: from the start of its
 // closing with the lowest pump reading to its highest pump reading (closings
-// saved without one read nothing), with the day's first calibration, whose
+// saved without one read nothing), with the day's calibrations, whose
 // litres went through the meter and back into the tank, and what the day's
 // closings' sales were sold for (a closing saved without them: its litres
 // at the price of the nozzle's sales by then).
@@ -172,9 +172,9 @@ std::vector<LmcMeterDay> lmcMeterDays(shell::HubContext& hub, const QString& noz
             u"select date(Data),Litros from afere where Bomba="_s + n + u" and date(Data)"_s + period + u" order by date(Data),Recno"_s);
     for (q.first(); !q.eof(); q.next())
         for (LmcMeterDay& m : days)
-            if (m.day == q.field(0).asDate() && !m.calibrated) {
+            if (m.day == q.field(0).asDate()) {
                 m.calibrated = true;
-                m.calibration = q.field(1).asFloat();
+                m.calibration += q.field(1).asFloat();
             }
     return days;
 }

@@ -164,8 +164,8 @@ TEST_F(FuelBooks, TheBooksRecountKeepsACompanyWhoseNameBeginsWithADigit)
 }
 
 // A day's page opens with the day before's closing. On 09/03 nozzle 01's
-// meter ran 1.020 litres, 20 of them calibrated back into TQ1, so 1.000
-// were sold (the documents hold 990 of them).
+// meter ran 1.020 litres, 20 of them calibrated back into TQ1 in two
+// calibrations, so 1.000 were sold (the documents hold 990 of them).
 TEST_F(FuelBooks, ADaysPageOpensWithTheDayBeforesClosingAndCalibrationIsNoSale)
 {
     exec(u"insert into `%1`.tanque (Nome,Material) values ('TQ1','GASOLINA')"_s);
@@ -173,7 +173,7 @@ TEST_F(FuelBooks, ADaysPageOpensWithTheDayBeforesClosingAndCalibrationIsNoSale)
     exec(u"insert into `%1`.moviment (Numero,Empresa,Tipo,Data,Tanque,TotalLitros) values ('CP-1','LOJA','2','2026-03-08','TQ1',10000),"
          u"('VN-1','LOJA','1','2026-03-09','TQ1',990)"_s);
     exec(u"insert into `%1`.encerra (Bomba,Data,InicioLitros,FimLitrosReal) values ('01','2026-03-09',5000,6020)"_s);
-    exec(u"insert into `%1`.afere (Bomba,Data,Litros) values ('01','2026-03-09 07:00:00',20)"_s);
+    exec(u"insert into `%1`.afere (Bomba,Data,Litros) values ('01','2026-03-09 07:00:00',15),('01','2026-03-09 18:00:00',5)"_s);
     reports::internal::RunTables run(hub());
     const auto page = [&](const QString& day) {
         return lmcFigures(run, day, {"TotalAbertura", "ValorLitrosVendaDia", "EstoqueEscritural", "EstoqueFechamento", "Perdas", "Sobras"})
@@ -181,6 +181,8 @@ TEST_F(FuelBooks, ADaysPageOpensWithTheDayBeforesClosingAndCalibrationIsNoSale)
     };
     // Not measured: the book's closing, and the next day opens with it.
     EXPECT_EQ(page(u"09/03/2026"_s), u"10000.00|1000.00|9000.00|9000.00|0.00|0.00"_s);
+    EXPECT_EQ(rows(u"cast(Afericao as decimal(14,2)),cast(Total as decimal(14,2))"_s, run.table(u"relmov"_s)),
+              QStringList{u"20.00|1000.00"_s});
     EXPECT_EQ(page(u"10/03/2026"_s), u"9000.00|0.00|9000.00|9000.00|0.00|0.00"_s);
     // Measured at 8.999: a litre lost, and the next day opens with it.
     exec(u"insert into `%1`.encerratanque (Tanque,Data,TotalLitrosInformado) values ('TQ1','2026-03-09',8999)"_s);
