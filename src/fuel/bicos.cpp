@@ -226,10 +226,28 @@ void ForecourtTill::refuseOtherCompanysSale(const QString& nozzle)
     const shell::GuardLookup owner = hub.sql().LookUpGuard(
         hub.ZivaraRede, u"venda"_s,
         u"select Empresa from venda where Numero="_s + db::quote(number) + u" order by Empresa="_s + db::quote(company()) + u" desc limit 1"_s);
-    const QString told = !owner.unread.isEmpty() ? owner.unread
-                         : owner.found && owner.first.trimmed() != company().trimmed()
-                             ? otherCompanysSale(nozzle, number, owner.first.trimmed())
-                             : QString();
+    QString told;
+    if (!owner.unread.isEmpty()) {
+        told = owner.unread;
+    } else if (!owner.found) {
+        // A sale gone from every company (deleted meanwhile) can take no
+        // fuelling and is never paid, and only its payment frees the
+        // nozzle: the nozzle is freed here, while it still holds that
+        // number, and the fuelling opens a new sale on it.
+        if (!releaseNozzle(nozzle, number))
+            told = nick(u", o Bico ["_s + nozzle + u"] está com a venda "_s + number + u", que não foi encontrada, e "_s
+                        + shell::TableUnwritten(u"bomba"_s, {}, false)
+                        + u": o Bico não foi liberado e o abastecimento não foi lançado. Verifique !!!"_s);
+        else {
+            ui::ShowMessageBox(nick(u", o Bico ["_s + nozzle + u"] estava com a venda "_s + number
+                                    + u", que não foi encontrada: o Bico foi liberado e o abastecimento será lançado numa venda nova."_s),
+                               kAttention, u"OK"_s, 0, ui::clRed);
+            MontaVendaPetrax(nozzle);
+        }
+    } else if (owner.first.trimmed().compare(company().trimmed(), Qt::CaseInsensitive) != 0) {
+        // Company names compare as the server compares them.
+        told = otherCompanysSale(nozzle, number, owner.first.trimmed());
+    }
     if (told.isEmpty())
         return;
     ui::ShowMessageBox(told, kAttention, u"ERRO"_s, 0, ui::clRed);
@@ -365,9 +383,15 @@ void ForecourtTill::LancarItemPetrax(const QString& nozzle, double litres, doubl
     MontaVendaPetrax(nozzle);
 }
 
+bool ForecourtTill::releaseNozzle(const QString& nozzle, const QString& heldSale)
+{
+    return counter_.hub().sql().ExecNetworkSql(u"update bomba set status='L',numerovenda='' where nome="_s + db::quote(nozzle)
+                                               + (heldSale.isEmpty() ? QString() : u" and numerovenda="_s + db::quote(heldSale)));
+}
+
 void ForecourtTill::LimpaBico(const QString& nozzle)
 {
-    counter_.hub().sql().ExecNetworkSql(u"update bomba set status='L',numerovenda='' where nome="_s + db::quote(nozzle));
+    releaseNozzle(nozzle);
     MontaVendaPetrax(nozzle);
 }
 

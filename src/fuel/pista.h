@@ -100,6 +100,9 @@ private:
     // company (`owner`, when known) than the till's.
     QString otherCompanysSale(const QString& nozzle, const QString& number, const QString& owner) const;
     void refuseOtherCompanysSale(const QString& nozzle);
+    // The nozzle freed, only while it holds `heldSale` when one is given;
+    // false when the nozzle's row was not written.
+    bool releaseNozzle(const QString& nozzle, const QString& heldSale = {});
     // The fuelling's record against the nozzle's row read under its lock.
     data::DocumentRecord fuelling(const Fuelling& f, const QJsonObject& nozzleRow) const;
     void buildFields();

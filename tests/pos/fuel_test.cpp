@@ -281,6 +281,33 @@ TEST_F(Forecourt, AFuellingIsRefusedOnANozzleHoldingAnotherCompanysSale)
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select total+0 from venda")), QStringLiteral("10"));
     EXPECT_EQ(nozzle(QStringLiteral("01"), "MarcaLitros+0"), QStringLiteral("0"));
+
+    // The till's own company spelt otherwise is the same company, as the
+    // server compares it: the fuelling joins the sale.
+    exec(QStringLiteral("update venda set empresa='Loja'"));
+    ui::MessageBoxScript::clear();
+    fuel(b, QStringLiteral("01"), QStringLiteral("1"));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where numero='VN-OUTRO'")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("select total+0 from venda")), QStringLiteral("15,99"));
+}
+
+// A nozzle holding the number of a sale that is no longer there (deleted
+// meanwhile) is freed and the fuelling opens a new sale on it.
+TEST_F(Forecourt, ANozzleHoldingASaleNoLongerThereIsFreedForANewSale)
+{
+    TBalcao* b = forecourt();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("update bomba set status='A', numerovenda='VN-SUMIU' where nome='01'"));
+    ui::MessageBoxScript::clear();
+    fuel(b, QStringLiteral("01"), QStringLiteral("1"));
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, o Bico [01] estava com a venda VN-SUMIU, que não foi encontrada: o Bico foi "
+                                                  "liberado e o abastecimento será lançado numa venda nova.")});
+    const QString opened = nozzle(QStringLiteral("01"), "numerovenda");
+    EXPECT_FALSE(opened.isEmpty() || opened == QStringLiteral("VN-SUMIU")) << qPrintable(opened);
+    EXPECT_EQ(rows(QStringLiteral("select numero, total+0 from venda")), QStringList{opened + QStringLiteral("|5,99")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet where numero='%1'").arg(opened)), QStringLiteral("1"));
+    EXPECT_EQ(w<QLabel>(b, "PnNumeroVenda")->text(), opened);
 }
 
 TEST_F(Forecourt, AFuellingThatCannotBeWrittenLeavesNoLineAndNoMeters)
