@@ -292,6 +292,23 @@ TEST_F(RentalTill, TheOpeningBalanceIsWrittenAndSuppliedOnTheBematech)
     EXPECT_FALSE(c->PnSaldo->isVisible());
 }
 
+// The rental's opening is one a day per operator, whatever the till: one
+// another workstation wrote on till 02 while this one's was typed is told,
+// and this one is neither supplied on the printer nor written.
+TEST_F(RentalTill, AnOpeningOfTheOperatorOnAnotherTillMeanwhileIsNotWrittenAgain)
+{
+    TCnBalcao* c = openingTyped();
+    ASSERT_NE(c, nullptr);
+    exec(u"insert into caixa (Empresa,Operador,NumeroCaixa,DataEmissao,FormaPagamento,Vendedor,Valor) values "
+         u"('LOJA','ANA','02',curdate(),' CAIXA INICIAL','DINHEIRO',80)"_s);
+    ui::MessageBoxScript::clear();
+    key(c->ValorSaldoInicial, Qt::Key_Return);
+    EXPECT_TRUE(texts().contains(u"ANA, o Saldo Inicial do Caixa de hoje já foi lançado (por outro terminal); este não foi gravado !!!"_s))
+        << qPrintable(texts().join(u'|'));
+    EXPECT_EQ(rows(u"select concat(NumeroCaixa,'|',Valor) from caixa"_s), QStringList{u"02|80.0000"_s});
+    EXPECT_FALSE(calls().contains(u"|25|SU|00015000|"_s)) << qPrintable(calls().right(400));
+}
+
 // An opening the printer supplied and the database did not take is written
 // when the counter opens again, once, and the day's question is not asked
 // a second time.

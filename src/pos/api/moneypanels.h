@@ -67,6 +67,10 @@ struct OpeningPanel {
     bool ask = false;
     QString purpose;
     std::function<void()> opened;
+    // The day's opening is the till's (the shop counter's, as its question
+    // names it): another till's opening of the operator is no reason not
+    // to write this one.
+    bool byTill = false;
 };
 
 // At the counter's start: when the day lacks its opening, the question;

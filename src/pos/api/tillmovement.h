@@ -54,6 +54,8 @@ struct TillMovement {
     bool ask = true;
     // The printer registers the movement.
     bool onPrinter = true;
+    // An opening is one per day and operator, and per till too when set.
+    bool openingByTill = false;
 };
 
 // Where the screen takes the cashier afterwards.

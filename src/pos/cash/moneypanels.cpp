@@ -109,7 +109,8 @@ void confirmOpening(TillHost& host, const OpeningPanel& p, bool typed)
                                       .opening = true,
                                       .declined = !inForm,
                                       .ask = typed && p.ask,
-                                      .onPrinter = inForm && (!p.onPrinter || p.onPrinter())},
+                                      .onPrinter = inForm && (!p.onPrinter || p.onPrinter()),
+                                      .openingByTill = p.byTill},
                                      p.panel);
     if (typed && !a.value.isEmpty())
         p.value->setText(a.value);

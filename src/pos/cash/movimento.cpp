@@ -278,20 +278,24 @@ QString openingRowsWhere(const QString& company, const QString& operador, const 
            + db::quote(openingForm);
 }
 
-// The opening rows of the day, till and operator of an opening's cash row.
-QString openingRowsWhere(const data::RowValues& cashRow)
+// The opening rows of the day and operator of an opening's movement, and
+// of its till when the opening is the till's (a movement kept before the
+// record told it: the till's).
+QString openingRowsWhere(const QJsonObject& record)
 {
+    const data::RowValues cashRow = record.value(u"caixa"_s).toObject();
     const QString till = cashRow.value(u"NumeroCaixa"_s).toString();
     return openingRowsWhere(cashRow.value(u"Empresa"_s).toString(), cashRow.value(u"Operador"_s).toString(),
-                            QDate::fromString(cashRow.value(u"DataEmissao"_s).toString(), Qt::ISODate), &till);
+                            QDate::fromString(cashRow.value(u"DataEmissao"_s).toString(), Qt::ISODate),
+                            record.value(u"openingByTill"_s).toBool(true) ? &till : nullptr);
 }
 
 bool isOpening(const data::RowValues& cashRow) { return cashRow.value(u"FormaPagamento"_s).toString() == openingForm; }
 
 // The rows of a movement in one write; a row already stored (a kill after
 // the commit, before the mark went) is not written again, nor is an opening
-// of a day, till and operator that has one (another workstation's):
-// `openingFound` is told so.
+// of a day and operator (and till, where the opening is the till's) that
+// has one (another workstation's): `openingFound` is told so.
 bool postMovement(shell::HubContext& hub, const QString& audit, const QJsonObject& record, const char* step,
                   bool* openingFound = nullptr)
 {
@@ -306,7 +310,7 @@ bool postMovement(shell::HubContext& hub, const QString& audit, const QJsonObjec
             return;
         if (isOpening(cashRow)) {
             db::Query opened(&w.connection());
-            if (!opened.open(u"select count(*) from caixa"_s + openingRowsWhere(cashRow) + u" for update"_s))
+            if (!opened.open(u"select count(*) from caixa"_s + openingRowsWhere(record) + u" for update"_s))
                 return w.fail(u"caixa"_s);
             if (opened.field(0).asInteger() > 0) {
                 if (openingFound)
@@ -349,12 +353,14 @@ struct AfterPrinter {
 };
 
 // An opening not written: the day, till and operator had one already.
-void openingFoundTold(shell::HubContext& hub, const data::RowValues& cashRow, bool registered)
+void openingFoundTold(shell::HubContext& hub, const QJsonObject& record, bool registered)
 {
+    const data::RowValues cashRow = record.value(u"caixa"_s).toObject();
     hub.auditLog().WriteAuditLog(u"Movimento de Caixa"_s, u"Saldo Inicial não gravado, o Caixa já tinha o seu: "_s
                                                               + movementForAudit(QJsonObject{{u"caixa"_s, cashRow}}));
-    ui::ShowMessageBox(nick(hub, u", o Saldo Inicial do Caixa "_s + cashRow.value(u"NumeroCaixa"_s).toString()
-                                     + u" de hoje já foi lançado (por outro terminal); este não foi gravado"_s
+    const bool byTill = record.value(u"openingByTill"_s).toBool(true);
+    ui::ShowMessageBox(nick(hub, u", o Saldo Inicial do Caixa "_s + (byTill ? cashRow.value(u"NumeroCaixa"_s).toString() + u" "_s : QString())
+                                     + u"de hoje já foi lançado (por outro terminal); este não foi gravado"_s
                                      + (registered ? u", mas foi registrado na impressora fiscal: peça ao(à) supervisor(a) "
                                                      u"que o acerte no Movimento de Caixa (veja o Log de Auditoria)"_s
                                                    : QString())
@@ -374,7 +380,7 @@ AfterPrinter postAfterPrinter(shell::HubContext& hub, const data::PendingMark* m
             mark->remove();
         if (openingFound) {
             a.written = false;
-            openingFoundTold(hub, record.value(u"caixa"_s).toObject(), registered);
+            openingFoundTold(hub, record, registered);
         }
         return a;
     }
@@ -801,15 +807,18 @@ TillAnswer putIntoTill(shell::HubContext& hub, const TillDay& till, const TillMo
                               {u"NumeroDocumento"_s, shell::cfg::text(hub.settings, shell::cfg::Documento)},
                               {u"Documento"_s, movementDocument()},
                               {u"DataHoraEmissao"_s, now.toString(u"yyyy-MM-dd hh:mm:ss"_s)}};
-    const QJsonObject record = movementRecord(row, {});
-    // The day opened meanwhile (another workstation on this till and
-    // operator): the printer hears nothing of a second opening.
+    QJsonObject record = movementRecord(row, {});
+    if (m.opening)
+        record.insert(u"openingByTill"_s, m.openingByTill);
+    // The day opened meanwhile (another workstation on this operator, and
+    // till where the opening is the till's): the printer hears nothing of a
+    // second opening.
     if (m.opening) {
         db::Query opened;
-        if (hub.sql().OpenQueryRetrying(opened, hub.ZivaraRede, u"select recno from caixa"_s + openingRowsWhere(row) + u" limit 1"_s,
+        if (hub.sql().OpenQueryRetrying(opened, hub.ZivaraRede, u"select recno from caixa"_s + openingRowsWhere(record) + u" limit 1"_s,
                                         false)
             && !opened.isEmpty()) {
-            openingFoundTold(hub, row, false);
+            openingFoundTold(hub, record, false);
             hidePanel(panel);
             return {.focus = TillFocus::Entry, .done = true, .value = value};
         }
@@ -958,7 +967,8 @@ OpeningPanel TillPanels::openingPanel()
                 [this] {
                     entryPanelForEntries(*this);
                     counter.showSaleArea();
-                }};
+                },
+            .byTill = true};
 }
 
 void ReceberSigaClick(CounterContext& counter)
