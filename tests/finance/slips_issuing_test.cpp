@@ -309,6 +309,14 @@ TEST_F(Slips, ABradescoNumberWiderThanTheSlipsSevenDigitsIsRefused)
         {u"10000000"_s, {},
          u"O campo Nosso Número do título (Nosso Número: 10000000, Documento: VN-5-F01) não cabe em 7 posições [10000000]; "
          "nenhum boleto foi emitido !!!"_s},
+        // Wider than a 64-bit number, or holding a letter: never read as a
+        // smaller number the slip would print.
+        {u"12345678901234567890123"_s, {},
+         u"O campo Nosso Número do título (Nosso Número: 12345678901234567890123, Documento: VN-5-F01) não cabe em 7 posições "
+         "[12345678901234567890123]; nenhum boleto foi emitido !!!"_s},
+        {u"12A4"_s, {},
+         u"O campo Nosso Número do título (Nosso Número: 12A4, Documento: VN-5-F01) não é um número [12A4]; "
+         "nenhum boleto foi emitido !!!"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number.toStdString());

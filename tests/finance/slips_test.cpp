@@ -487,6 +487,8 @@ TEST(SlipFiles, ARecordThatWouldNotKeepItsWidthStopsTheRemittance)
         {u"453"_s, TLayoutArquivo::laCNAB240, [](TRLBTitulo& t) { t.ZivaraDiasProtesto = u"120"_s; }, u"Dias para Protesto"_s},
         {u"453"_s, TLayoutArquivo::laCNAB240, [](TRLBTitulo& t) { t.NossoNumero = u"123456"_s; }, u"Nosso Número"_s},
         {u"409"_s, TLayoutArquivo::laCNAB400, [](TRLBTitulo& t) { t.NossoNumero = u"123456789012"_s; }, u"Nosso Número"_s},
+        // An account of seven digits is refused, never sent as its last six.
+        {u"409"_s, TLayoutArquivo::laCNAB400, [](TRLBTitulo& t) { t.Cedente.ContaBancaria.NumeroConta = u"1234567"_s; }, u"Conta"_s},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {

@@ -51,7 +51,7 @@ QStringList unibancoRemessa(const TRLBRemessa& r)
     QStringList lines;
     lines << RecordBuilder(nullptr, 400)
                  .lit(u"01REMESSA01"_s).a(u"COBRANCA"_s, 8).blank(7).n(acc.CodigoAgencia, 3).n(acc.DigitoAgencia, 1)
-                 .n(acc.NumeroConta, 6).a(acc.DigitoConta, 1).zeros(9).a(first.Cedente.Nome, 30).n(acc.Banco.Codigo(), 3)
+                 .n(acc.NumeroConta, 6, u"Conta"_s).a(acc.DigitoConta, 1).zeros(9).a(first.Cedente.Nome, 30).n(acc.Banco.Codigo(), 3)
                  .a(kUnibancoName, 8).blank(7).lit(ddmmyy(first.DataProcessamento)).lit(u"01600BPI"_s).zeros(286)
                  .lit(u"000001"_s)
                  .done(u"Header"_s);
@@ -65,7 +65,7 @@ QStringList unibancoRemessa(const TRLBRemessa& r)
         const TrlEndereco& e = s.Endereco;
         lines << RecordBuilder(&t, 400)
                      .lit(u"1"_s).lit(inscricao2(t.Cedente.TipoInscricao)).n(t.Cedente.NumeroCPFCGC, 14)
-                     .n(a.CodigoAgencia, 3).n(a.DigitoAgencia, 1).n(a.NumeroConta, 6)
+                     .n(a.CodigoAgencia, 3).n(a.DigitoAgencia, 1).n(a.NumeroConta, 6, u"Conta"_s)
                      .a(a.DigitoConta, 1).zeros(9).a(t.SeuNumero, 25).n(t.NossoNumero, 11, u"Nosso Número"_s)
                      .lit(Formatar(t.Instrucoes.join(u"  "_s), 30, false, u' ')).lit(u"R$14"_s).a(t.Carteira, 1)
                      .lit(unibancoMovement(t)).a(t.NumeroDocumento, 10).lit(ddmmyy(t.DataVencimento))

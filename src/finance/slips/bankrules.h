@@ -64,6 +64,10 @@ void checkRecord(const QString& record, int width, const TRLBTitulo* title, cons
 // <width> posições [<value>]": a value the bank's field would lose digits
 // of, refused by the remittance and by the slip alike.
 QString fieldTooWide(const QString& field, const TRLBTitulo* title, int width, const QString& value);
+// The refusal of a number for a field of `width` digits, empty when it
+// fits: more digits than that after the zeros on the left are too wide, and
+// with `digitsOnly` a character that is no digit makes it no number.
+QString numberUnfit(const QString& field, const TRLBTitulo* title, int width, const QString& text, bool digitsOnly = false);
 // Builds a fixed-width record field by field, checking each field's width.
 class RecordBuilder {
 public:

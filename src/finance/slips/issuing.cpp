@@ -261,13 +261,14 @@ std::optional<SlipRefusal> SlipIssuer::fillTitles(bool laser, bool batch, TLayou
             return SlipRefusal{shell::withNickname(u"o Documento Número ["_s + documento
                                                    + u"] não foi emitido Boleto faça-o antes de emitir o Lote ou não coloque na relação para emitir Lote !!!"_s),
                                u"ERRO"_s};
-        // The slip carries seven digits of the number: a longer one would be
-        // cut on the slip while the day's batch sends it whole.
-        if (bradescoLike && !batch && QString::number(digitsOf(number).toLongLong()).size() > 7) {
+        // The slip carries seven digits of the number: a longer one (or one
+        // with other characters) would be cut on the slip while the day's
+        // batch sends it whole.
+        if (bradescoLike && !batch) {
             t.NossoNumero = number;
             t.NumeroDocumento = documento;
-            return SlipRefusal{fieldTooWide(u"Nosso Número"_s, &t, 7, number) + u"; nenhum boleto foi emitido !!!"_s,
-                               u"ERRO"_s};
+            if (const QString unfit = numberUnfit(u"Nosso Número"_s, &t, 7, number, true); !unfit.isEmpty())
+                return SlipRefusal{unfit + u"; nenhum boleto foi emitido !!!"_s, u"ERRO"_s};
         }
         t.NossoNumero = bradescoLike && !batch ? nossoNumero7(number) : number;
         if (bank == u"453"_s && batch)

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringConverter>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -181,16 +182,23 @@ QString fieldTooWide(const QString& field, const TRLBTitulo* title, int width, c
     return u"O campo %1%2 não cabe em %3 posições [%4]"_s.arg(field, ofTitle(title), QString::number(width), value);
 }
 
-RecordBuilder& RecordBuilder::n(const QString& text, int width, const QString& field)
+QString numberUnfit(const QString& field, const TRLBTitulo* title, int width, const QString& text, bool digitsOnly)
 {
-    // Zeros on the left carry nothing: only the digits after them count.
     const QString value = text.trimmed();
+    if (digitsOnly && !std::all_of(value.begin(), value.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return u"O campo %1%2 não é um número [%3]"_s.arg(field, ofTitle(title), value);
+    // Zeros on the left carry nothing: only the digits after them count.
     qsizetype lead = 0;
     while (lead < value.size() - 1 && value.at(lead) == u'0')
         ++lead;
-    if (value.size() - lead > width)
-        throw SlipError(fieldTooWide(field, title_, width, value) + u"; o arquivo remessa não foi gerado"_s);
-    return n(value, width);
+    return value.size() - lead > width ? fieldTooWide(field, title, width, value) : QString();
+}
+
+RecordBuilder& RecordBuilder::n(const QString& text, int width, const QString& field)
+{
+    if (const QString unfit = numberUnfit(field, title_, width, text); !unfit.isEmpty())
+        throw SlipError(unfit + u"; o arquivo remessa não foi gerado"_s);
+    return n(text.trimmed(), width);
 }
 
 RecordBuilder& RecordBuilder::money(double value, int width, const QString& field)
