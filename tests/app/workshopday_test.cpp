@@ -8,7 +8,9 @@
 #include "platform/db/sqltext.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/ui/quietabort.h"
+#include "shell/cfg.h"
 #include "shell/hub/context.h"
+#include "shell/routines/settingmoments.h"
 #include "shell/menu/menuprincipal.h"
 #include "shell/menu/screens.h"
 #include "waitfor.h"
@@ -57,6 +59,16 @@ QStringList needsShown(QWidget* tela)
     return shown;
 }
 
+// An order's or budget's number as the program gives it: its kind, its
+// count of eight digits and the two digits of the working year.
+QString numbered(ShopStart& shop, const char* kind, int count)
+{
+    const QDate day = shell::dayOfSetting(shell::cfg::get(shop.program().context().settings, shell::cfg::DataDisplay));
+    EXPECT_TRUE(day.isValid());
+    return QLatin1String(kind) + u'-' + QString::number(count).rightJustified(8, u'0') + u'/'
+           + QString::number(day.year() % 100).rightJustified(2, u'0');
+}
+
 void clickNeed(QWidget* tela, const char* name)
 {
     auto* b = tela->findChild<QPushButton*>(QLatin1String(name));
@@ -95,6 +107,9 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     ASSERT_TRUE(shop->start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
     QWidget* tela = openWorkshop(*shop);
     ASSERT_NE(tela, nullptr) << shop->boxes.texts.join(u'\n').toStdString();
+    // The numbers the budget and the orders are to get, in the working year.
+    const QString or1 = numbered(*shop, "OR", 1), os1 = numbered(*shop, "OS", 1), os2 = numbered(*shop, "OS", 2),
+                  os3 = numbered(*shop, "OS", 3);
     // The install made the payment forms; the printer's model is set.
     EXPECT_EQ(needsShown(tela), (QStringList{QStringLiteral("BtFaltaProdutos"), QStringLiteral("BtFaltaCliente"),
                                              QStringLiteral("BtFaltaConta")}));
@@ -216,10 +231,10 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     line("10002", "2");
     click(tela, QStringLiteral("Gravar"));
     const QString budget = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
-    EXPECT_EQ(budget, QStringLiteral("OR-00000001/26"));
-    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',placa,cliente,total) from os where numero='OR-00000001/26'")),
+    EXPECT_EQ(budget, or1);
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',placa,cliente,total) from os where numero='") + or1 + QStringLiteral("'")),
               QStringLiteral("ABC1D23|JOSE DA SILVA|151.0000"));
-    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',codigo,qtde,total) order by recno) from osdet where numero='OR-00000001/26'")),
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',codigo,qtde,total) order by recno) from osdet where numero='") + or1 + QStringLiteral("'")),
               QStringLiteral("10001|1.0000|80.0000,10002|2.0000|71.0000"));
     EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("não pode Ficar em Branco")), QStringList());
     // F10 makes it the order; F5: 51,00 down in cash, 100,00 by slip in 30 days.
@@ -227,8 +242,8 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F10);
     QCoreApplication::processEvents();
     const QString order = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
-    EXPECT_EQ(order, QStringLiteral("OS-00000001/26"));
-    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',numero,total) from os")), QStringLiteral("OS-00000001/26|151.0000"));
+    EXPECT_EQ(order, os1);
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',numero,total) from os")), os1 + QStringLiteral("|151.0000"));
     const auto type = [](QWidget* dialog, const char* field, const QString& text) {
         auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(field));
         ASSERT_NE(edit, nullptr) << field;
@@ -280,10 +295,10 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',documento,tipo,valorprevisto,ifnull(valorreal,0),formapagamento,clienteconta,"
                                                 "datediff(datavencimento,current_date),ifnull(datapagamento,'')) order by documento) from recpag")),
-              QStringLiteral("OS-00000001/26-F01|4|51.0000|51.0000|DINHEIRO|CAIXA|0|") + today
-                  + QStringLiteral(",OS-00000001/26-F02|2|100.0000|0.0000|BOLETO|BB AG 1234|30|"));
+              os1 + QStringLiteral("-F01|4|51.0000|51.0000|DINHEIRO|CAIXA|0|") + today
+                  + QStringLiteral(",") + os1 + QStringLiteral("-F02|2|100.0000|0.0000|BOLETO|BB AG 1234|30|"));
     EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',documento,valor,formapagamento) order by documento) from caixa")),
-              QStringLiteral("OS-00000001/26-F01|51.0000|DINHEIRO,OS-00000001/26-F02|100.0000|BOLETO"));
+              os1 + QStringLiteral("-F01|51.0000|DINHEIRO,") + os1 + QStringLiteral("-F02|100.0000|BOLETO"));
     const QString paper = printedPaper(empty.path());
     const QStringList lines = paper.split(u'\n');
     const auto printed = [&](const QString& start) {
@@ -322,7 +337,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
             click(w, QStringLiteral("SaidaBoleto"));
         },
         [&] { click(tela, QStringLiteral("BtBoleto")); }));
-    EXPECT_EQ(slips, QStringList{QStringLiteral("OS-00000001/26-F02|BB AG 1234|100,00")});
+    EXPECT_EQ(slips, QStringList{os1 + QStringLiteral("-F02|BB AG 1234|100,00")});
     // The print panel the payment offers: "Carta Rápido" with no text
     // printer goes to a PDF, and the screen is told where; the header stays.
     auto* printPanel = tela->findChild<QWidget*>(QStringLiteral("PnImpressao"));
@@ -334,7 +349,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     shop->boxes.texts.clear();
     click(printPanel, QStringLiteral("Imprimir"));
     const QString told = shop->boxes.texts.join(u'\n');
-    const QString prefix = QStringLiteral("gerente, não há impressora de texto: a Carta Rápido da Ordem [OS-00000001/26] foi gravada no arquivo PDF [");
+    const QString prefix = QStringLiteral("gerente, não há impressora de texto: a Carta Rápido da Ordem [") + os1 + QStringLiteral("] foi gravada no arquivo PDF [");
     ASSERT_TRUE(told.startsWith(prefix)) << told.toStdString();
     const QString pdf = told.mid(prefix.size()).section(u']', 0, 0);
     EXPECT_GT(QFileInfo(pdf).size(), 0) << pdf.toStdString();
@@ -403,7 +418,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
         return tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
     };
     const QString second = serviceOrder();
-    EXPECT_EQ(second, QStringLiteral("OS-00000002/26"));
+    EXPECT_EQ(second, os2);
     ecf::Faults out;
     out.paperOut = true;
     ecf::simulator().setFaults(out);
@@ -422,16 +437,17 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
             [&] { QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5); });
     };
     ASSERT_TRUE(payInCash());
-    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("o Cupom Fiscal da Ordem [OS-00000002/26] não foi impresso e o pagamento ficou gravado. "
-                                                     "Resolva o aviso da Impressora Fiscal e tecle F5 nesta Ordem para imprimir o Cupom."))
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("o Cupom Fiscal da Ordem [") + second
+                                                     + QStringLiteral("] não foi impresso e o pagamento ficou gravado. "
+                                                                      "Resolva o aviso da Impressora Fiscal e tecle F5 nesta Ordem para imprimir o Cupom."))
                   .size(),
               1)
         << shop->boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("estabelecer comunicação")), QStringList());
     EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel")).size(),
               1);
-    EXPECT_EQ(rowsOf(second), QStringLiteral("OS-00000002/26-F01|4|80.0000|DINHEIRO OS-00000002/26-F01|80.0000"));
-    EXPECT_EQ(networkValue(*shop, QStringLiteral("select ifnull(cupomfiscal,'') from os where numero='OS-00000002/26'")), QString());
+    EXPECT_EQ(rowsOf(second), os2 + QStringLiteral("-F01|4|80.0000|DINHEIRO ") + os2 + QStringLiteral("-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select ifnull(cupomfiscal,'') from os where numero='") + os2 + QStringLiteral("'")), QString());
     // The paper back, F5 on the order prints it: no second payment.
     ecf::simulator().setFaults({});
     if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
@@ -441,8 +457,8 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5);
     EXPECT_EQ(shop->steps.titles.mid(titlesBefore.size()).filter(QStringLiteral("Lançar Recebimentos")), QStringList());
     EXPECT_EQ(shop->boxes.texts, QStringList());
-    EXPECT_EQ(rowsOf(second), QStringLiteral("OS-00000002/26-F01|4|80.0000|DINHEIRO OS-00000002/26-F01|80.0000"));
-    EXPECT_EQ(networkValue(*shop, QStringLiteral("select cupomfiscal from os where numero='OS-00000002/26'")), QStringLiteral("000002"));
+    EXPECT_EQ(rowsOf(second), os2 + QStringLiteral("-F01|4|80.0000|DINHEIRO ") + os2 + QStringLiteral("-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select cupomfiscal from os where numero='") + os2 + QStringLiteral("'")), QStringLiteral("000002"));
     const QString later = printedPaper(empty.path()).mid(paper.size());
     EXPECT_EQ(later.count(QStringLiteral("CUPOM FISCAL")), 1) << later.toStdString();
     EXPECT_TRUE(later.contains(QStringLiteral("TOTAL R$                                   80,00"))) << later.toStdString();
@@ -457,7 +473,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     // cancels the coupon left open and says so, and F5 prints it from the
     // order's rows, once.
     const QString third = serviceOrder();
-    ASSERT_EQ(third, QStringLiteral("OS-00000003/26"));
+    ASSERT_EQ(third, os3);
     if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
         click(tela, QStringLiteral("SaidaImpressao"));
     const pid_t child = ::fork();
@@ -472,16 +488,17 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-    EXPECT_EQ(rowsOf(third), QStringLiteral("OS-00000003/26-F01|4|80.0000|DINHEIRO OS-00000003/26-F01|80.0000"));
-    EXPECT_EQ(networkValue(*shop, QStringLiteral("select ifnull(cupomfiscal,'') from os where numero='OS-00000003/26'")), QString());
+    EXPECT_EQ(rowsOf(third), os3 + QStringLiteral("-F01|4|80.0000|DINHEIRO ") + os3 + QStringLiteral("-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select ifnull(cupomfiscal,'') from os where numero='") + os3 + QStringLiteral("'")), QString());
     tela = nullptr;
     shop.reset();
     shop = std::make_unique<ShopStart>(empty.path());
     ASSERT_TRUE(shop->start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
     tela = openWorkshop(*shop);
     ASSERT_NE(tela, nullptr) << shop->boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("o Cupom Fiscal da Ordem [OS-00000003/26] não chegou ao fim e foi cancelado. A Ordem está paga: "
-                                                      "chame-a pelo número nesta tela e tecle F5 para imprimir o Cupom."))
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("o Cupom Fiscal da Ordem [") + third
+                                                      + QStringLiteral("] não chegou ao fim e foi cancelado. A Ordem está paga: "
+                                                                       "chame-a pelo número nesta tela e tecle F5 para imprimir o Cupom."))
                   .size(),
               1)
         << shop->boxes.texts.join(u'\n').toStdString();
@@ -489,14 +506,14 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     auto* number = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"));
     number->setFocus();
     number->selectAll();
-    QTest::keyClicks(number, QStringLiteral("OS00000003/26"));
+    QTest::keyClicks(number, QString(os3).remove(u'-'));
     QTest::keyClick(number, Qt::Key_Return);
     EXPECT_EQ(number->text(), third);
     shop->boxes.texts.clear();
     QTest::keyClick(number, Qt::Key_F5);
     EXPECT_EQ(shop->boxes.texts, QStringList());
-    EXPECT_EQ(rowsOf(third), QStringLiteral("OS-00000003/26-F01|4|80.0000|DINHEIRO OS-00000003/26-F01|80.0000"));
-    EXPECT_EQ(networkValue(*shop, QStringLiteral("select cupomfiscal from os where numero='OS-00000003/26'")), QStringLiteral("000004"));
+    EXPECT_EQ(rowsOf(third), os3 + QStringLiteral("-F01|4|80.0000|DINHEIRO ") + os3 + QStringLiteral("-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select cupomfiscal from os where numero='") + os3 + QStringLiteral("'")), QStringLiteral("000004"));
     const QString thirdPaper = printedPaper(empty.path()).mid(beforeThird);
     EXPECT_EQ(thirdPaper.count(QStringLiteral("CUPOM FISCAL")), 1) << thirdPaper.toStdString();
     EXPECT_TRUE(thirdPaper.contains(QStringLiteral("TOTAL R$                                   80,00"))) << thirdPaper.toStdString();
