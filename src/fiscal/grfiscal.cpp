@@ -1606,6 +1606,13 @@ bool ItemTaxedAtRate(shell::HubContext& hub, const QString& taxCode)
     return !stored.isEmpty() && !fixedRegister(stored);
 }
 
+bool TaxRegistersNamed(shell::HubContext& hub)
+{
+    db::Query taxes;
+    return hub.sql().OpenQueryRetrying(taxes, hub.ZivaraLocal, u"select codigo from tributo where CodigoFiscal<>'' limit 1"_s, false)
+           && !taxes.isEmpty();
+}
+
 bool ItemTaxHeld(shell::HubContext& hub, const QString& taxCode, const QString& product)
 {
     const QString stored = storedTaxCode(hub, taxCode);

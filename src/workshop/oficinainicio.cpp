@@ -1,8 +1,10 @@
 // What a workshop's first order needs before it can be made, paid and
-// billed: products, a customer, the payment forms and a bank account, and the
-// fiscal printer's page. The screen opened on a folder that lacks any of
-// them names each and opens its screen.
+// billed: products, a customer, the payment forms and a bank account, the
+// fiscal printer's page and, once a printer is chosen, the printer's
+// registers of the tax codes. The screen opened on a folder that lacks any
+// of them names each and opens its screen.
 #include "workshop/oficinaservico.h"
+#include "fiscal/api/session.h"
 #include "platform/db/query.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
@@ -16,20 +18,35 @@ namespace cfg = shell::cfg;
 
 namespace {
 
+bool impressoraEscolhida(shell::HubContext& hub)
+{
+    return !cfg::text(hub.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
+}
+
+// Without a printer no coupon is printed, and no register is asked for.
+bool tributosNaImpressora(shell::HubContext& hub)
+{
+    return !impressoraEscolhida(hub) || fiscal::TaxRegistersNamed(hub);
+}
+
 // One thing the first order needs: whether the folder has it, the screen
 // that makes it, and the button that opens that screen.
 struct Cadastro {
     const char* nome;     // the button's object name
     const char* legenda;  // what the button says
     QLatin1String tela;
-    const char* consulta;  // a row of it (none: a setting)
+    const char* consulta;  // a row of it (none: `tem` says)
     const char* pagina = nullptr;  // the page the screen opens on
+    bool (*tem)(shell::HubContext&) = nullptr;
 };
 
 const Cadastro kCadastros[] = {
     {"BtFaltaProdutos", "Produtos e Serviços: Cadastro de Estoque", stock::screens::TEstoqueCadastro, "select 1 from estoque limit 1"},
     {"BtFaltaCliente", "Clientes: Cadastro de Clientes", parties::screens::GerClienteEditarCliente, "select 1 from cliente limit 1"},
-    {"BtFaltaImpressora", "Impressora Fiscal: Configuração Global, página Impressora Fiscal", admin::screens::MontaTela, nullptr, "Impressora Fiscal"},
+    {"BtFaltaImpressora", "Impressora Fiscal: Configuração Global, página Impressora Fiscal", admin::screens::MontaTela, nullptr, "Impressora Fiscal",
+     impressoraEscolhida},
+    {"BtFaltaTributo", "Código Fiscal das tributações, de acordo com a Leitura X: aba Estoque Tabelas, botão Tributo, coluna Código Fiscal",
+     lookup::screens::EditarTributo, nullptr, nullptr, tributosNaImpressora},
     {"BtFaltaFormas", "Formas de Pagamento: Tabelas Gerais, Forma Pag", lookup::screens::EditarFormaPag,
      "select 1 from formapag limit 1"},
     {"BtFaltaConta", "Conta Corrente com Banco: Tabelas do Financeiro, Conta", lookup::screens::EditarContaCorrente,
@@ -47,7 +64,7 @@ std::vector<shell::FirstDayNeed> TOficinaServico::faltaParaPrimeiraOrdem()
             db::Query q(&hub_.ZivaraRede);
             ui::runGuarded([&] { tem = q.open(QString::fromLatin1(c.consulta)) && !q.isEmpty(); });
         } else {
-            tem = !cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
+            ui::runGuarded([&] { tem = c.tem(hub_); });
         }
         if (!tem)
             faltam.push_back({QString::fromLatin1(c.nome), QString::fromUtf8(c.legenda), {}, QString(c.tela),

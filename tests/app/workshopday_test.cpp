@@ -110,16 +110,43 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     // The numbers the budget and the orders are to get, in the working year.
     const QString or1 = numbered(*shop, "OR", 1), os1 = numbered(*shop, "OS", 1), os2 = numbered(*shop, "OS", 2),
                   os3 = numbered(*shop, "OS", 3);
-    // The install made the payment forms; the printer's model is set.
+    // The install made the payment forms; the printer's model is set, and
+    // its register for the taxed goods is asked for.
     EXPECT_EQ(needsShown(tela), (QStringList{QStringLiteral("BtFaltaProdutos"), QStringLiteral("BtFaltaCliente"),
-                                             QStringLiteral("BtFaltaConta")}));
+                                             QStringLiteral("BtFaltaTributo"), QStringLiteral("BtFaltaConta")}));
+    // The button names the tab, its button and the column, as the menu has them.
+    EXPECT_EQ(tela->findChild<QPushButton*>(QStringLiteral("BtFaltaTributo"))->text(),
+              QStringLiteral("Código Fiscal das tributações, de acordo com a Leitura X: aba Estoque Tabelas, botão Tributo, coluna Código Fiscal"));
+    {
+        shell::TMenuPrincipal& menu = shop->program().menu();
+        EXPECT_EQ(menu.Pg->tabText(menu.Pg->indexOf(menu.page(QStringLiteral("PgEstoqueTabelas")))).remove(u'&').toUpper(),
+                  QStringLiteral("ESTOQUE TABELAS"));
+        EXPECT_EQ(menu.button(QStringLiteral("BtMenuTributo"))->text().remove(u'&').toUpper(), QStringLiteral("TRIBUTO"));
+    }
+    // There: the printer's register 01 (18 %) for the taxed goods, code 000.
+    ASSERT_TRUE(onWindow(
+        *shop, QStringLiteral("Situação Tributária"),
+        [](QWidget* table) {
+            auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+            ASSERT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("000"));
+            typeCell(table, grid, 0, QStringLiteral("Código Fiscal"), QStringLiteral("01"));
+            typeCell(table, grid, 0, QStringLiteral("Icms %"), QStringLiteral("18"));
+            click(table, QStringLiteral("Gravar"));
+            click(table, QStringLiteral("Sair"));
+        },
+        [&] { clickNeed(tela, "BtFaltaTributo"); }));
+    EXPECT_EQ(localValue(*shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")), QStringLiteral("01|18.0000"));
+    EXPECT_TRUE(waitFor([&] {
+        return needsShown(tela) == QStringList{QStringLiteral("BtFaltaProdutos"), QStringLiteral("BtFaltaCliente"), QStringLiteral("BtFaltaConta")};
+    })) << needsShown(tela).join(u' ').toStdString();
     EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("Deseja cadastrá-las na impressora agora")).size(), 1);
-    // The products: the service and the part, on the product register.
+    // The products: the service (untaxed by ICMS, code 040) and the taxed
+    // part, on the product register.
     ASSERT_TRUE(onWindow(
         *shop, QStringLiteral("Cadastro de Estoque"),
         [](QWidget* reg) {
             addProduct(reg, {QStringLiteral("10001"), QStringLiteral("MAO DE OBRA REVISAO"), QStringLiteral("UN"), QStringLiteral("Serviço"),
-                             QStringLiteral("80,00"), QStringLiteral("000")});
+                             QStringLiteral("80,00"), QStringLiteral("040")});
             addProduct(reg, {QStringLiteral("10002"), QStringLiteral("FILTRO DE OLEO"), QStringLiteral("UN"), {}, QStringLiteral("35,50"),
                              QStringLiteral("000")});
             click(reg, QStringLiteral("Sair"));
@@ -311,6 +338,15 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_EQ(printed(QStringLiteral("TOTAL R$")), QStringList{QStringLiteral("TOTAL R$ 151,00")}) << paper.toStdString();
     EXPECT_EQ(printed(QStringLiteral("Dinheiro")), QStringList{QStringLiteral("Dinheiro 51,00")});
     EXPECT_EQ(printed(QStringLiteral("BOLETO")), QStringList{QStringLiteral("BOLETO 100,00")});
+    // Each item on its register: the part on the taxed 01, the service exempt.
+    const auto itemLine = [&](const QString& heading) {
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].simplified() == heading)
+                return lines[i + 1].simplified();
+        return QString();
+    };
+    EXPECT_EQ(itemLine(QStringLiteral("001 10001 MAO DE OBRA REVISAO")), QStringLiteral("1,000 UN X 80,00 II 80,00")) << paper.toStdString();
+    EXPECT_EQ(itemLine(QStringLiteral("002 10002 FILTRO DE OLEO")), QStringLiteral("2,000 UN X 35,50 01 71,00"));
     EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',cupomfiscal,conclusaoservico is not null) from os")), QStringLiteral("000001|1"));
     // The part left the stock once, by the order (the budget moved none).
     EXPECT_EQ(networkValue(*shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("8"));
@@ -543,7 +579,10 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     // left open, cancelled.
     EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 391,00 GT 391,00"))) << x.toStdString();
     EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 391,00 CANCELAMENTOS 80,00"))) << z.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR II 311,00"))) << z.toStdString();
+    // Register by register: the part's 71,00 on the taxed 01, the services'
+    // 240,00 exempt.
+    EXPECT_TRUE(z.contains(QStringLiteral("DESCONTOS 0,00 ACRÉSCIMOS 0,00 TOTALIZADOR 01 71,00 TOTALIZADOR II 240,00 GT 391,00")))
+        << z.toStdString();
     // Form by form, the 311,00 that stand: 211,00 cash and the 100,00 slip.
     for (const QString& reading : {x, z})
         EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 211,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 100,00 "

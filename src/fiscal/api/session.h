@@ -375,6 +375,12 @@ bool ItemTaxHeld(shell::HubContext& hub, const QString& taxCode, const QString& 
 // ("01", "18,00"), not on a fixed one (FF, II, NN, SF) nor on none: the
 // coupon charges the item its tax code's ICMS.
 bool ItemTaxedAtRate(shell::HubContext& hub, const QString& taxCode);
+// Whether any tax situation names a register of the printer (a code in
+// tributo.codigofiscal, workstation database): with none, every item of a
+// coupon prints as exempt. The counter will not open without one, and the
+// workshop's first order asks for it, both sending the user to the
+// ESTOQUE TABELAS tab, its TRIBUTO button and the Código Fiscal column.
+bool TaxRegistersNamed(shell::HubContext& hub);
 // The stored sale as an open coupon with all its lines; a refusal shows its
 // message and aborts the caller quietly. TotalizaCupom closes it with the
 // printer's codes of the sale's payment forms 1 to 4.

@@ -310,10 +310,7 @@ void TBalcao::openCashierMode(bool fiscalPrinter, bool paf)
 {
     TCaixaDb& d = *caixaDb_;
     if (fiscalPrinter) {
-        db::Query taxes;
-        if (!hub_.sql().OpenQueryRetrying(taxes, hub_.ZivaraLocal, u"select codigo from tributo where CodigoFiscal<>''"_s,
-                                          false)
-            || taxes.isEmpty())
+        if (!fiscal::TaxRegistersNamed(hub_))
             failOpening(nick(u", Você está utilizando Impressora Fiscal Modelo ["_s + shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal)
                              + u"] mas não definiu nenhum código de tributação referente a esta impressora, "_s
                              + u"entre na aba ESTOQUE TABELAS e depois TRIBUTO e defina o Código Fiscal das tributações de acordo com sua Leitura X."_s),

@@ -104,6 +104,7 @@ inline QString tabela(const QString& entry) { return QString(TabelasAdmin) + ent
 inline constexpr QLatin1String EditarSetor{"TTabelasAdmin.EditarSetor"};
 inline constexpr QLatin1String EditarContaCorrente{"TTabelasAdmin.EditarContaCorrente"};
 inline constexpr QLatin1String EditarFormaPag{"TTabelasAdmin.EditarFormaPag"};
+inline constexpr QLatin1String EditarTributo{"TTabelasAdmin.EditarTributo"};
 inline constexpr QLatin1String EditarIndica{"TTabelasAdmin.EditarIndica"};
 inline constexpr QLatin1String EditarOrigemIndicacao{"TTabelasAdmin.EditarOrigemIndicacao"};
 inline constexpr QLatin1String EditarSituacao{"TTabelasAdmin.EditarSituacao"};
