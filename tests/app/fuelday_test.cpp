@@ -8,6 +8,7 @@
 // book, the ledger, the closing, the book, the tank and the stock. Last,
 // every button of the fuel screens is clicked once.
 #include "shopstart.h"
+#include "walksteps.h"
 #include "fixtures.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/hub/context.h"
@@ -349,6 +350,18 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',nf,totallitros+0,total+0) from moviment where tipo='2'"_s), u"000123|5000.0000|22500.0000"_s);
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',(select ocupacao+0 from tanque),(select saldo+0 from estoque where codigo='00500'))"_s),
               u"5000.0000|5000.0000"_s);
+    // The ledger's and the cash book's rows, each book whole.
+    const auto ledger = [&] {
+        return networkValue(shop, u"select group_concat(concat_ws('|',documento,tipo,formapagamento,valorprevisto+0,ifnull(valorreal,0)+0,"
+                                  u"clienteconta) order by recno) from recpag"_s);
+    };
+    // (the till's opening row by its amount, its document is its moment)
+    const auto cashBook = [&] {
+        return networkValue(shop, u"select group_concat(concat_ws('|',if(trim(formapagamento)='CAIXA INICIAL','',documento),numerodocumento,"
+                                  u"valor+0,trim(formapagamento)) order by recno) from caixa"_s);
+    };
+    // The purchase's payment left for later: nothing is owed or paid yet.
+    EXPECT_EQ(ledger(), QString());
     const auto tankAndStock = [&] {
         return networkValue(shop, u"select concat_ws('|',(select ocupacao+0 from tanque),(select saldo+0 from estoque where codigo='00500'))"_s);
     };
@@ -364,6 +377,9 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         typeCell(sales, head, -1, u"Funcionario"_s, u"ANA"_s, Qt::Key_Tab);
         typeInto(visibleEdit(sales, u"FimLitros"_s), u"1020,5"_s);
         shop.boxes.texts.clear();
+        // The payment offered on saving: received at once in cash.
+        shop.boxes.queue("SIM");
+        shop.steps.on(u"Lançar Recebimentos"_s, [](QWidget* payment) { payAtOnce(payment, u"DINHEIRO"_s); });
         click(sales, u"Gravar"_s);
         EXPECT_TRUE(waitFor([&] { return !shop.boxes.texts.filter(u"Gostaria de Lançar o Pagamento Agora"_s).isEmpty(); }))
             << shop.boxes.texts.join(u'\n').toStdString();
@@ -373,6 +389,11 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,total+0,funcionario) from moviment where tipo='1'"_s),
               u"1000.5000|1020.5000|20.0000|117.9800|ANA"_s);
     EXPECT_EQ(tankAndStock(), u"4980.0000|4980.0000"_s);
+    // The sale's 117,98 received in cash: one ledger row, paid, and its cash book row.
+    EXPECT_EQ(shop.steps.pending(), 0);
+    const QString office = networkValue(shop, u"select numero from moviment where tipo='1'"_s);
+    EXPECT_EQ(ledger(), office + u"-F01|4|DINHEIRO|117.9800|117.9800|CAIXA"_s);
+    EXPECT_EQ(cashBook(), office + u"-F01|PRODUTO|117.9800|DINHEIRO"_s);
 
     // The forecourt till: its first key asks the sale's customer and seller.
     shop.steps.on(u"Vida do Cliente"_s, [](QWidget* account) {
@@ -425,9 +446,9 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_FALSE(coupon.isEmpty());
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',total+0,(select sum(total)+0 from vendadet where numero=venda.numero)) from venda where numero="_s + db::quote(sale)),
               u"58.9900|58.9900"_s);
-    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',valor+0,formapagamento) from caixa where numerodocumento='PRODUTO'"_s), u"58.9900|DINHEIRO"_s);
-    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',documento,formapagamento,valorprevisto+0) from recpag"_s),
-              sale + u"-F01|DINHEIRO|58.9900"_s);
+    // The books whole: the back-office sale's rows, then the till's.
+    EXPECT_EQ(ledger(), office + u"-F01|4|DINHEIRO|117.9800|117.9800|CAIXA,"_s + sale + u"-F01|4|DINHEIRO|58.9900|58.9900|CAIXA"_s);
+    EXPECT_EQ(cashBook(), office + u"-F01|PRODUTO|117.9800|DINHEIRO,||0.0000|CAIXA INICIAL,"_s + sale + u"-F01|PRODUTO|58.9900|DINHEIRO"_s);
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,precolitro+0,total+0,funcionario,cupom) from moviment where tipo='1' and numero="_s + db::quote(sale)),
               u"1020.5000|1030.5000|10.0000|5.8990|58.9900|ANA|"_s + coupon);
     EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);

@@ -97,4 +97,19 @@ bool chooseFiscalPrinter(ShopStart& shop, const QString& model, const std::funct
     return chosen && ends;
 }
 
+void payAtOnce(QWidget* payment, const QString& form)
+{
+    const auto at = [payment] { return payment->focusWidget() ? payment->focusWidget() : payment; };
+    QTest::keyClick(at(), Qt::Key_F2);
+    auto* edit = payment->findChild<QLineEdit*>(QStringLiteral("CbForma"));
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->selectAll();
+    typeText(edit, form);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::keyClick(at(), Qt::Key_F7);
+    QCoreApplication::processEvents();
+    QTest::keyClick(at(), Qt::Key_F8);
+}
+
 } // namespace testing_support

@@ -47,4 +47,9 @@ bool onWindow(ShopStart& shop, const QString& title, const std::function<void(QW
 // the model was taken and the program ends for it, as it asks.
 bool chooseFiscalPrinter(ShopStart& shop, const QString& model, const std::function<void()>& open, QString* openedOn = nullptr);
 
+// The payment window ("Lançar Recebimentos", "Lançar Pagamento Saída") paid
+// at once: its "A Vista" page by F2, the form typed, F7 makes the row, F8
+// saves it.
+void payAtOnce(QWidget* payment, const QString& form);
+
 } // namespace testing_support

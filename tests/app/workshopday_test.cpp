@@ -463,13 +463,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     const auto payInCash = [&] {
         return onWindow(
             *shop, QStringLiteral("Lançar Recebimentos"),
-            [&](QWidget* d) {
-                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F2);
-                type(d, "CbForma", QStringLiteral("DINHEIRO"));
-                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F7);
-                QCoreApplication::processEvents();
-                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F8);
-            },
+            [](QWidget* d) { payAtOnce(d, QStringLiteral("DINHEIRO")); },
             [&] { QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F5); });
     };
     ASSERT_TRUE(payInCash());
