@@ -87,12 +87,12 @@ void invoiceToPdf(ShopStart& shop, const QString& title, const QString& button, 
 }
 
 // The text of a PDF as pdftotext lays it out, on one line; empty when the
-// tool is missing.
+// tool is missing or reads nothing (which the page's checks refuse).
 QString pdfText(const QString& path)
 {
     QProcess reader;
     reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!reader.waitForStarted() || !reader.waitForFinished())
+    if (!reader.waitForStarted() || !reader.waitForFinished(20000))
         return {};
     return QString::fromUtf8(reader.readAllStandardOutput()).simplified();
 }
@@ -437,7 +437,9 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     ASSERT_TRUE(waitFor([&] { return goodsShown; })) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     ASSERT_TRUE(QFile::exists(goodsFile));
-    if (const QString page = pdfText(goodsFile); !page.isEmpty()) {
+    {
+        const QString page = pdfText(goodsFile);
+        ASSERT_FALSE(page.isEmpty()) << "pdftotext read nothing of " << goodsFile.toStdString();
         // The sale's day as the issue date after the name and the exit date after the address.
         const QString day = today.toString(QStringLiteral("dd/MM/yyyy"));
         for (const QString& expected : {u"000001(1/1)"_s, u"JOAO DA SILVA (JOAO SILVA) "_s + day + u" RUA TREZE DE MAIO, 45 "_s + day,
@@ -571,10 +573,11 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_TRUE(QFile::exists(invoiceFile));
     // Its page: the customer with the street, its number and the city typed
     // on the register, the row's service and amount, in words too.
-    if (const QString page = pdfText(invoiceFile); !page.isEmpty())
-        for (const char* expected : {"JOAO DA SILVA RUA TREZE DE MAIO, 45 CAMPINAS SP CINQUENTA REAIS",
-                                     "1 CONSERTO DE MOEDOR 50,00 50,00", "000001"})
-            EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
+    const QString page = pdfText(invoiceFile);
+    ASSERT_FALSE(page.isEmpty()) << "pdftotext read nothing of " << invoiceFile.toStdString();
+    for (const char* expected : {"JOAO DA SILVA RUA TREZE DE MAIO, 45 CAMPINAS SP CINQUENTA REAIS",
+                                 "1 CONSERTO DE MOEDOR 50,00 50,00", "000001"})
+        EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
     EXPECT_EQ(networkValue(shop, QStringLiteral("select nf from recpag where documento='SV-0001'")), QStringLiteral("000001"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select NumNotaFiscalServico from contador")), QStringLiteral("1"));
     QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
