@@ -5,9 +5,11 @@
 // points at.
 #include "pos/api/cardpayment.h"
 #include "pos/api/printerholds.h"
+#include "pos/api/instalmentplan.h"
 #include <QComboBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -244,6 +246,46 @@ TEST(PanelPlan, TheTypedSlotsBecomeThePlanAndARefusalPointsAtItsField)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.fault) * 10 + c.slot);
         EXPECT_EQ(pos::refusedField({c.fault, c.slot, {}}, panel, amountFields, &covered), c.expected);
+    }
+}
+
+// A card's rows: each instalment's net of the form's fee, and its fee, make
+// up the amount charged to the cent, however the shares are cut.
+TEST(InstalmentPlan, TheNetAndTheFeeOfACardsRowsMakeUpTheAmountToTheCent)
+{
+    const QDate today(2026, 3, 10);
+    const struct {
+        double amount;
+        int parcelas;
+        double taxa;
+        int dias;
+        std::vector<int> diasSlot2;
+        bool rounded;
+        QStringList rows;  // net|fee
+    } cases[] = {
+        {12.35, 1, 3.5, 0, {}, false, {u"11.91|0.44"_s}},
+        {12.35, 1, 3.5, 30, {}, false, {u"11.91|0.44"_s}},
+        {100, 3, 5, 30, {}, false, {u"31.66|1.67"_s, u"31.66|1.67"_s, u"31.68|1.66"_s}},
+        {100, 3, 3.5, 30, {}, true, {u"32.17|1.16"_s, u"32.17|1.16"_s, u"32.16|1.18"_s}},
+        {50, 1, 2.5, 0, {30, 60}, false, {u"24.37|0.63"_s, u"24.38|0.62"_s}},
+    };
+    for (const auto& k : cases) {
+        pos::PaymentComposition c;
+        c.hoje = today;
+        c.devido = k.amount;
+        c.roundedShares = k.rounded;
+        c.diasSlot2 = k.diasSlot2;
+        c.outras[0] = {u"VISA"_s, k.amount, k.parcelas, today, k.dias, k.taxa, QString()};
+        QStringList rows;
+        qint64 cents = 0;
+        for (const pos::PlanRow& r : pos::paymentPlan(c)) {
+            rows << QString::number(r.previsto, 'f', 2) + u'|' + QString::number(r.taxa.value_or(-1), 'f', 2);
+            // No part of a cent left over in the stored fee.
+            EXPECT_NEAR(r.taxa.value_or(0) * 100, std::round(r.taxa.value_or(0) * 100), 1e-6) << r.taxa.value_or(0);
+            cents += std::llround(r.previsto * 100) + std::llround(r.taxa.value_or(0) * 100);
+        }
+        EXPECT_EQ(rows, k.rows) << k.amount << " in " << k.parcelas;
+        EXPECT_EQ(cents, std::llround(k.amount * 100)) << k.amount << " in " << k.parcelas;
     }
 }
 

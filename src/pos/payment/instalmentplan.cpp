@@ -53,7 +53,9 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
         const double fee = s.taxa > 0 || (c.feeOnEverySlot && i == 0) ? s.taxa : 0;
         const double net = fee != 0 ? amount * (1 - fee / 100) : amount;
         const double share = cut(net / count);
-        auto row = [&](const QDate& due, double previsto, int parts) {
+        // A row's fee is its share of the amount less its share of the net,
+        // to the cent, so that the net and the fees make up the amount.
+        auto row = [&](const QDate& due, double previsto, double netShare, double grossShare) {
             PlanRow r;
             r.vencimento = due;
             r.previsto = previsto;
@@ -62,7 +64,7 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
             r.conta = s.conta.isEmpty() ? c.contaVendas : s.conta;
             r.historico = u"Pag. Ref.:"_s;
             r.documento = cheque > 0 ? QString::number(cheque++) + u"/"_s + c.banco + u"/"_s + c.agencia : c.cartao;
-            r.taxa = fee * amount / 100 / parts;
+            r.taxa = fee != 0 ? shell::RoundToDecimals(grossShare - netShare) : 0;
             return r;
         };
         if (i == 0 && !c.diasSlot2.empty()) {
@@ -70,9 +72,13 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
             // taking what the cut shares leave.
             const int days = int(c.diasSlot2.size());
             const double part = cut(net / days);
-            for (int k = 0; k < days; ++k)
-                rows.push_back(row(c.hoje.addDays(c.diasSlot2[size_t(k)]),
-                                   k + 1 < days ? part : cut(net - part * (days - 1) + 1e-9), days));
+            const double partOfAmount = cut(amount / days);
+            for (int k = 0; k < days; ++k) {
+                const bool last = k + 1 == days;
+                const double value = last ? cut(net - part * (days - 1) + 1e-9) : part;
+                rows.push_back(row(c.hoje.addDays(c.diasSlot2[size_t(k)]), value, value,
+                                   last ? amount - partOfAmount * (days - 1) : partOfAmount));
+            }
             continue;
         }
         if (count < 2) {
@@ -80,18 +86,19 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
             // amount unless received at once.
             const double due = i == 0 || c.feeOnEverySlot ? share : amount;
             if (s.inicio != c.hoje)
-                rows.push_back(row(s.inicio, due, 1));
+                rows.push_back(row(s.inicio, due, share, amount));
             else if (s.dias < 1) {
-                PlanRow r = row(c.hoje, due, 1);
+                PlanRow r = row(c.hoje, due, share, amount);
                 r.pagamento = c.hoje;
                 r.real = c.feeOnEverySlot ? due : amount;
                 rows.push_back(r);
             } else
-                rows.push_back(row(s.inicio.addDays(s.dias), share, 1));
+                rows.push_back(row(s.inicio.addDays(s.dias), share, share, amount));
             continue;
         }
         // The last instalment takes what the other shares leave.
         const double each = c.roundedShares ? shell::RoundToDecimals(net / count) : share;
+        const double eachOfAmount = c.roundedShares ? shell::RoundToDecimals(amount / count) : cut(amount / count);
         auto offset = [&](int k) {
             if (k > 6)
                 return 30 * k;
@@ -104,7 +111,8 @@ std::vector<PlanRow> paymentPlan(const PaymentComposition& c)
             const double value = k < count          ? each
                                  : c.roundedShares ? shell::RoundToDecimals(rest)
                                                    : cut(rest + 1e-9);
-            rows.push_back(row(s.inicio.addDays(offset(k) - from), value, count));
+            rows.push_back(row(s.inicio.addDays(offset(k) - from), value, value,
+                               k < count ? eachOfAmount : amount - eachOfAmount * (count - 1)));
         }
     }
     return rows;
