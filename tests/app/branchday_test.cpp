@@ -174,9 +174,12 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
     installExchangeProgram(branch.path());
     const QString package = shared.filePath(kHeadOffice.toLower() + QStringLiteral(".zip"));
     // The branch's cash book, as the branch wrote it and the head office took it.
-    const QString kCash = QStringLiteral("select group_concat(concat_ws('|',documento,cast(valor as decimal(12,2)),formapagamento) "
-                                         "order by documento,valor) from caixa where empresa='LOJAA'");
-    const QString kLedger = QStringLiteral("select group_concat(concat_ws('|',documento,cast(valor as decimal(12,2)),formapagamento,"
+    // The books of the branch's company (the till's opening row by its
+    // amount: its document is its moment).
+    const QString kCash = QStringLiteral("select group_concat(concat_ws('|',if(trim(formapagamento)='CAIXA INICIAL','',documento),"
+                                         "cast(valor as decimal(12,2)),trim(formapagamento)) order by documento,valor) from caixa where empresa='LOJAA'");
+    const QString kLedger = QStringLiteral("select group_concat(concat_ws('|',documento,tipo,cast(valorprevisto as decimal(12,2)),"
+                                           "cast(coalesce(valorreal,0) as decimal(12,2)),formapagamento,datediff(datavencimento,datadocumento),"
                                            "coalesce(historico,'-')) order by documento) from recpag where empresa='LOJAA'");
     QString branchCash, branchLedger;
     {
@@ -252,8 +255,12 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
             << shop.boxes.texts.join(u'\n').toStdString();
         branchCash = networkValue(shop, kCash);
         branchLedger = networkValue(shop, kLedger);
-        EXPECT_FALSE(branchCash.isEmpty());
-        EXPECT_FALSE(branchLedger.isEmpty());
+        // The cash sale's 56,70 (60,00 less 3,30 back) and the card's 24,70
+        // in the cash book; in the ledger the cash received and the VISA
+        // receivable due in 30 days, net of the form's 3,5 % (24,70: 23,83).
+        EXPECT_EQ(branchCash, QStringLiteral("|0.00|CAIXA INICIAL,VN-00000001/A1-F01|56.70|DINHEIRO,VN-00000002/A1-F01|24.70|VISA"));
+        EXPECT_EQ(branchLedger, QStringLiteral("VN-00000001/A1-F01|4|56.70|56.70|DINHEIRO|0|Pg a Vista Ref.:VN-00000001/A1 CP=000001,"
+                                               "VN-00000002/A1-F01|2|23.83|0.00|VISA|30|Pag. Ref.:VN-00000002/A1 CP=000002"));
     }
     {
         // The head office takes the branch's day in, twice: the second
