@@ -514,6 +514,8 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
               u"2|VISA|11.9100|"_s + today.addDays(30).toString(Qt::ISODate));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,numerocaixa) from caixa where documento like 'VN-00000003%'")),
               QStringLiteral("12.3500|VISA|A1"));
+    // The card sale's packet left the stock too.
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-4"));
     EXPECT_EQ(shop.boxes.texts.size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
 
     // The ledger's open receivables: the two instalments still owed and the
