@@ -490,6 +490,20 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     chooseDialUpTef(shop);
     EXPECT_EQ(localValue(shop, QStringLiteral("select tipotef from configgrl")), QStringLiteral("Discado"));
     setCardNetwork(shop, QStringLiteral("VISA"), QStringLiteral("REDECARD"));
+    // The cards' fee booked as an expense of the shop: Configuração, the
+    // centre of "Taxa cartão de crédito lançamento automático".
+    bool booked = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        screen->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+        typeEdit(screen, QStringLiteral("Dbcartaoprincipal"), QStringLiteral("DESPESAS"));
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        booked = true;
+    });
+    clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return booked; }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select cartaoprincipal from configgr")), QStringLiteral("DESPESAS"));
 
     // A card sale: the manager approves VISA for the whole.
     testing_support::TefManagerStandIn manager;
@@ -510,8 +524,14 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
     EXPECT_TRUE(cardCoupon.contains(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO ------------------------------------------------ VISA 12,35")))
         << cardCoupon.toStdString();
     EXPECT_EQ(manager.taken(2), (QStringList{QStringLiteral("CRT|1"), QStringLiteral("CNF|1")}));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento) from recpag where documento like 'VN-00000003%'")),
-              u"2|VISA|11.9100|"_s + today.addDays(30).toString(Qt::ISODate));
+    // The card's receivable and its fee, booked on the shop's expense centre:
+    // together the 12,35 charged, to the cent.
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento,custoprincipal) from recpag "
+                                       "where documento like 'VN-00000003%' order by tipo")),
+              (QStringList{u"2|VISA|11.9100|"_s + today.addDays(30).toString(Qt::ISODate) + u"|VENDAS"_s,
+                           u"3|VISA|0.4400|"_s + today.addDays(30).toString(Qt::ISODate) + u"|DESPESAS"_s}));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat(sum(valorprevisto)) from recpag where documento like 'VN-00000003%'")), QStringLiteral("12.3500"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,numerocaixa) from caixa where documento like 'VN-00000003%'")),
               QStringLiteral("12.3500|VISA|A1"));
     // The card sale's packet left the stock too.
@@ -555,7 +575,7 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         // The row is of the shop's one company, as its sales and register
         // rows are: the empty company, never none.
         EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',count(*),count(empresa),sum(empresa=(select min(empresa) from venda))) from recpag")),
-                  QStringLiteral("6|6|6"));
+                  QStringLiteral("7|7|7"));
     }
     // The service invoice of that row, from the ledger's Preview list:
     // its complement's Print, the viewer's PDF written to a file named in
