@@ -216,7 +216,7 @@ bool TOficinaDb::expandirKit(const QString& codigo)
                               {u"qtde"_s, qtde}, {u"precovenda"_s, a}, {u"total"_s, a * qtde}, {u"converte"_s, kindName.left(1)}});
         if (kindName != u"Matéria Prima"_s)
             added += a * qtde;
-        if (os && kindName != u"Serviço"_s && kindName != u"Locação"_s)
+        if (os && holdsStock(kindName))
             r.estoque.append(QJsonObject{{u"codigo"_s, txt(*p, u"CODIGO"_s)}, {u"empresa"_s, empresa}, {u"qtde"_s, qtde},
                                          {u"casas"_s, shell::MoneyDecimals()}});
     }

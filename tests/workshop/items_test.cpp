@@ -225,6 +225,26 @@ TEST_F(OficinaItens, KitsAndSerials)
     EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("98"));
 }
 
+// A kit's part leaves stock only as a line of its own would, so that its
+// deletion gives back what the kit took.
+TEST_F(OficinaItens, AKitsPartsComeBackWhenDeleted)
+{
+    novo();
+    run(QStringLiteral("insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+                       "('LOJA','C1','CONSUMO UM','UN',100,3,'Consumo')"));
+    run(QStringLiteral("insert into kit (kitcodigo,codigoproduto,kitqtde,descricao,valor) values "
+                       "('K2','P1',2,'PECA UM',0), ('K2','C1',2,'CONSUMO UM',0)"));
+    db->OsDetalhe.append();
+    EXPECT_FALSE(runs([&] { db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("K2")); }));
+    ASSERT_EQ(db->OsDetalhe.recordCount(), 2);
+    EXPECT_EQ(saldo(QStringLiteral("P1")) + QStringLiteral("|") + saldo(QStringLiteral("C1")), QStringLiteral("98|100"));
+    while (!db->OsDetalhe.isEmpty()) {
+        db->OsDetalhe.first();
+        ASSERT_TRUE(runs([&] { db->OsDetalhe.remove(); }));
+    }
+    EXPECT_EQ(saldo(QStringLiteral("P1")) + QStringLiteral("|") + saldo(QStringLiteral("C1")), QStringLiteral("100|100"));
+}
+
 TEST_F(OficinaItens, HeaderDiscountAndTheConcludedOrder)
 {
     // Without lines a discount is taken only when no limit is set.
