@@ -42,8 +42,10 @@ public:
 
     db::Query Os, OsDetalhe, RecPag;
 
-    // The item quantity when a saved line entered edit; 0 otherwise.
+    // The item quantity and unit when a saved line entered edit; 0 and
+    // nothing otherwise.
     double QtdeAnterior = 0;
+    QString UnidadeAnterior;
     // The customer's overdue debts released for the document on the screen.
     bool PendenciaLiberada = false;
 
@@ -188,8 +190,9 @@ private:
     double precoDoItem(const data::RowValues& produto, bool dolarMinusculo);
     // What a line's write moves: the stock (signed by the kind), its unit's relation.
     struct Movimento;
-    // `sempre`: the stock of an order's line whatever the screen shows (a conversion).
-    Movimento movimentoDe(const db::Query& d, double quantidade, bool sempre = false) const;
+    // `sempre`: the stock of an order's line whatever the screen shows (a conversion);
+    // `unidade`: the quantity's unit when it is not the line's own.
+    Movimento movimentoDe(const db::Query& d, double quantidade, bool sempre = false, const QString& unidade = {}) const;
     // What a stored line removed gives back: its quantity, and the serial
     // its save took out of stock.
     Movimento linhaQueVolta(const db::Query& d) const;

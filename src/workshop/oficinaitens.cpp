@@ -485,6 +485,7 @@ void TOficinaDb::OsDetalheDESCONTOValidate(db::Query& d)
 void TOficinaDb::OsDetalheBeforeInsert(db::Query&)
 {
     QtdeAnterior = 0;
+    UnidadeAnterior.clear();
     produtoLido_.reset();
     unidadeLida_.reset();
     if (!tela_.incluirHabilitado())
@@ -533,6 +534,7 @@ void TOficinaDb::OsDetalheAfterEdit(db::Query& d)
 {
     linhaConcluida(d);
     QtdeAnterior = d.numberOf(u"QTDE"_s);
+    UnidadeAnterior = d.textOf(u"UNIDADE"_s);
 }
 
 void TOficinaDb::OsDetalheBeforePost(db::Query& d)
@@ -615,7 +617,7 @@ void TOficinaDb::OsDetalheBeforePost(db::Query& d)
     }
 }
 
-TOficinaDb::Movimento TOficinaDb::movimentoDe(const db::Query& d, double quantidade, bool sempre) const
+TOficinaDb::Movimento TOficinaDb::movimentoDe(const db::Query& d, double quantidade, bool sempre, const QString& unidade) const
 {
     Movimento m;
     m.codigo = d.textOf(u"CODIGO"_s);
@@ -633,7 +635,7 @@ TOficinaDb::Movimento TOficinaDb::movimentoDe(const db::Query& d, double quantid
         return m;
     if (holdsStock(txt(*p, u"TIPOPRODUTO"_s))) {
         double relacao = 1;
-        const QString unit = d.textOf(u"UNIDADE"_s);
+        const QString unit = unidade.isEmpty() ? d.textOf(u"UNIDADE"_s) : unidade;
         if (unit != txt(*p, u"UNIDADE"_s)) {
             db::Query u(&hub_.ZivaraRede);
             const double read = linha && unidadeLida_ && unidadeLida_->descricao == unit ? unidadeLida_->relacao
@@ -692,9 +694,12 @@ std::uint64_t TOficinaDb::writeLine(db::Query& d)
     else
         for (const QString& f : d.changedFields())
             r.row.insert(f.toUpper(), all.value(f.toUpper()));
-    // A new line moves its whole quantity; a saved line edited, what it
-    // gained or lost since it entered edit.
-    const Movimento m = movimentoDe(d, d.numberOf(u"QTDE"_s) - (inserting ? 0 : QtdeAnterior));
+    // A new line moves its whole quantity; a saved line edited gives back
+    // what it held in the unit it had and takes what it holds now, so that
+    // a new unit moves its relation's worth even at the same quantity.
+    Movimento m = movimentoDe(d, d.numberOf(u"QTDE"_s));
+    if (!inserting)
+        m.quantidade += movimentoDe(d, -QtdeAnterior, false, UnidadeAnterior).quantidade;
     m.addTo(r.estoque, r.inserts);
     // A serial number of the stock leaves it with an order's line.
     const QString serial = d.textOf(u"CODIGOFORNECEDOR"_s);
@@ -716,6 +721,7 @@ std::uint64_t TOficinaDb::writeLine(db::Query& d)
 void TOficinaDb::OsDetalheAfterPost(db::Query&)
 {
     QtdeAnterior = 0;
+    UnidadeAnterior.clear();
     produtoLido_.reset();
     unidadeLida_.reset();
 }

@@ -168,6 +168,32 @@ TEST_F(OficinaItens, OrderLinesMoveStockBudgetLinesNever)
     db->OsDetalhe.cancel();
 }
 
+// A saved line whose unit changes moves the stock of its new unit, with or
+// without a new quantity, and its deletion gives back what it then holds.
+TEST_F(OficinaItens, ASavedLinesNewUnitMovesItsRelation)
+{
+    novo();
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("2"), QStringLiteral("CX")));
+    ASSERT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("76"));
+    const struct {
+        const char* unidade;
+        const char* qtde;
+        const char* saldo;
+    } edits[] = {{"UN", "2", "98"}, {"CX", "3", "64"}, {"CX", "1", "88"}, {"UN", "5", "95"}};
+    for (const auto& e : edits) {
+        db->OsDetalhe.first();
+        ASSERT_TRUE(runs([&] {
+            db->digitar(db->OsDetalhe, QStringLiteral("UNIDADE"), QString::fromLatin1(e.unidade));
+            db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QString::fromLatin1(e.qtde));
+            db->OsDetalhe.post();
+        })) << e.unidade << " " << e.qtde;
+        EXPECT_EQ(saldo(QStringLiteral("P1")), QString::fromLatin1(e.saldo)) << e.unidade << " " << e.qtde;
+    }
+    db->OsDetalhe.first();
+    ASSERT_TRUE(runs([&] { db->OsDetalhe.remove(); }));
+    EXPECT_EQ(saldo(QStringLiteral("P1")), QStringLiteral("100"));
+}
+
 TEST_F(OficinaItens, QuantityAgainstTheBalance)
 {
     novo();
