@@ -96,7 +96,8 @@ void TOficinaDb::refuse(const shell::Refusal& r) const
 
 bool TOficinaDb::pagamentosBloqueiam() const
 {
-    return RecPag.isOpen() && !RecPag.isEmpty() && !tela_.direitos().alterarComPagamento;
+    // Every payment counts, the customer's account raised by it included.
+    return !tela_.direitos().alterarComPagamento && !pagamentos().empty();
 }
 
 void TOficinaDb::mensagemPagamentos() const

@@ -188,6 +188,29 @@ TEST_F(Oficina, PaymentsLockTheHeader)
     EXPECT_EQ(value(QStringLiteral("select defeitoreclamado from os")), QStringLiteral("RUIDO"));
 }
 
+// An order paid on the customer's account has no row of its own number:
+// the account row that names it locks it all the same.
+TEST_F(Oficina, AnOrderPaidOnTheAccountIsLocked)
+{
+    const QString os = novo();
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("2")));
+    run(QStringLiteral("insert into recpag (empresa,documento,cliente,tipo,valorprevisto,historico) values "
+                       "('LOJA','C.CLIENTE','CLIENTE A','2',20,'Pag. Conta Cliente, Ref.:") + os + QStringLiteral("')"));
+    db->AbrirDocumento(QStringLiteral("LOJA"), os);
+    tela.direitos_.alterarComPagamento = false;
+    EXPECT_FALSE(runs([&] { db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("5")); }));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("que já tenha pagamentos associados a ela"))) << lastMessage().toStdString();
+    if (db::editing(db->Os))
+        db->Os.cancel();
+    db->OsDetalhe.first();
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(runs([&] { db->OsDetalhe.remove(); }));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("que já tenha pagamentos associados a ela"))) << lastMessage().toStdString();
+    EXPECT_FALSE(linha(QStringLiteral("P1"), QStringLiteral("1")));
+    EXPECT_EQ(rows(QStringLiteral("select coalesce(descontototal,0),total from os")), QStringList{QStringLiteral("0|20")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
+}
+
 TEST_F(Oficina, DeletingAHeaderTakesItsLinesAndLedgerRows)
 {
     const QString os = novo();
