@@ -118,4 +118,19 @@ QString withoutAccountReference(const QString& historico, const QString& numero,
     return kept.join(referenceSeparator) + (own ? internal::projectionNote(*own - lowered, valorprevisto - lowered) : QString());
 }
 
+QString renamedAccountReference(const QString& historico, const QString& numero, const QString& renamed)
+{
+    // A projection's note, at the end, stays there.
+    const QString references = internal::withoutProjection(historico);
+    const QString note = historico.mid(references.size());
+    const QString reference = u"Ref.:"_s + numero;
+    QStringList parts = references.split(referenceSeparator);
+    for (QString& part : parts)
+        if (part.trimmed().endsWith(reference)) {
+            const qsizetype at = part.lastIndexOf(reference);
+            part = part.left(at) + u"Ref.:"_s + renamed + part.mid(at + reference.size());
+        }
+    return parts.join(referenceSeparator) + note;
+}
+
 } // namespace finance

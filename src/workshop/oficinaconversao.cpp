@@ -4,8 +4,10 @@
 #include "workshop/oficinainterno.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "data/workshopnumber.h"
+#include "finance/api/paymentlayout.h"
 #include "platform/db/connection.h"
 #include "platform/db/crashpoint.h"
 #include "platform/db/sqltext.h"
@@ -102,9 +104,16 @@ QString TOficinaDb::ConverterOrcamento()
                                     .similar = tela_.opcoes().numeracaoSimilar,
                                     .initial = tela_.opcoes().numeroOsInicial,
                                     .perCompany = cfg::get(hub_.settings, cfg::MultiEmpresa)};
+    // The customer's account row the budget was paid into names it: it
+    // names the order from now on.
+    const data::RowLock conta{.table = u"recpag"_s,
+                              .key = {{u"Empresa"_s, empresa}, {u"Cliente"_s, cliente}, {u"Documento"_s, data::ledger::CustomerAccount}},
+                              .columns = u"Recno, Historico"_s,
+                              .also = finance::accountReferenceSql(orcamento),
+                              .order = u"Recno desc"_s};
     QString numero;
     const bool ok = data::post(
-        dm, k, {data::workshopCounterLock(dm, n)},
+        dm, k, {data::workshopCounterLock(dm, n), conta},
         std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
             const data::DrawnNumber drawn = data::workshopNumber(dm, n, locked.front());
             numero = drawn.number;
@@ -125,6 +134,12 @@ QString TOficinaDb::ConverterOrcamento()
                 r.changes.push_back({.table = u"recpag"_s,
                                      .key = {{u"recno"_s, recno}},
                                      .set = {{u"DOCUMENTO"_s, numero + documento.mid(orcamento.size())}}});
+            const QJsonValue contaRecno = locked.back().value(u"RECNO"_s);
+            if (!contaRecno.isUndefined() && !contaRecno.isNull())
+                r.changes.push_back({.table = u"recpag"_s,
+                                     .key = {{u"recno"_s, contaRecno}},
+                                     .set = {{u"Historico"_s, finance::renamedAccountReference(
+                                                                   locked.back().value(u"HISTORICO"_s).toString(), orcamento, numero)}}});
             r.changes.push_back({.table = kind().header.toString(), .key = {{u"recno"_s, recnoOrcamento}}, .remove = true});
             return r;
         }),

@@ -309,6 +309,10 @@ TEST_F(TelaOficina, ABudgetBecomesAnOrderInOneWrite)
     run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto) values "
         "('LOJA','OR-00000004/26-F01','CLIENTE A','2','2026-12-01',80), ('LOJA','OR-00000004/26-F02','CLIENTE A','2','2026-12-31',80), "
         "('LOJA','OR-00000040/26-F01','CLIENTE A','2','2026-12-31',5)"_s);
+    // Part of it paid into the customer's account, beside another sale.
+    run(u"insert into recpag (empresa,documento,cliente,tipo,datavencimento,valorprevisto,historico) values "
+        "('LOJA','C.CLIENTE','CLIENTE A','2','2026-12-31',102,'Pag. Conta Cliente, Ref.:VN-00000003/26; "
+        "Pag. Conta Cliente, Ref.:OR-00000004/26 [Multa projetada sobre 100,0000 = 102,0000]')"_s);
 
     ui::MessageBoxScript::clear();
     ui::MessageBoxScript::queue(u"SIM"_s);
@@ -323,7 +327,9 @@ TEST_F(TelaOficina, ABudgetBecomesAnOrderInOneWrite)
     EXPECT_EQ(rows(u"select distinct numero,tipo from osdet"_s), QStringList{u"OS-00000004/26|0"_s});
     EXPECT_EQ(value(u"select saldo from estoque where codigo='P1'"_s), u"95"_s);
     EXPECT_EQ(rows(u"select documento from recpag order by documento"_s),
-              (QStringList{u"OR-00000040/26-F01"_s, u"OS-00000004/26-F01"_s, u"OS-00000004/26-F02"_s}));
+              (QStringList{u"C.CLIENTE"_s, u"OR-00000040/26-F01"_s, u"OS-00000004/26-F01"_s, u"OS-00000004/26-F02"_s}));
+    EXPECT_EQ(value(u"select historico from recpag where documento='C.CLIENTE'"_s),
+              u"Pag. Conta Cliente, Ref.:VN-00000003/26; Pag. Conta Cliente, Ref.:OS-00000004/26 [Multa projetada sobre 100,0000 = 102,0000]"_s);
     EXPECT_FALSE(t.Converter->isEnabled());
 }
 

@@ -62,5 +62,8 @@ QString accountReferenceSql(const QString& numero);
 // `valorprevisto` whose fine was projected keeps its note, both amounts
 // lowered by `lowered`, what the document took off the row.
 QString withoutAccountReference(const QString& historico, const QString& numero, double valorprevisto = 0, double lowered = 0);
+// The history with `numero`'s reference naming `renamed` instead (a document
+// that took a new number), in its place, the rest as it was.
+QString renamedAccountReference(const QString& historico, const QString& numero, const QString& renamed);
 
 } // namespace finance
