@@ -297,8 +297,8 @@ void TOficinaDb::OSBeforePost(db::Query& d)
     }
     // 5. The total from the items; 6. the commission.
     {
-        const bool was = std::exchange(validando_, false);
         const double total = d.textOf(u"NUMERO"_s).isEmpty() ? 0.0 : somaItens();
+        const bool was = std::exchange(validando_, false);
         d.fieldByName(u"TOTAL"_s).setAsFloat(total - d.numberOf(u"DESCONTOTOTAL"_s) + d.numberOf(u"acrescimototal"_s));
         const QString vendedor = d.textOf(u"VENDEDOR"_s);
         if (!vendedor.isEmpty()
@@ -500,17 +500,31 @@ void TOficinaDb::writeHeaderDeletion(db::Query& d)
     tela_.focar(u"OsNumero"_s);
 }
 
-TOficinaDb::SomaLinhas TOficinaDb::somaLinhas(const QString& excluido) const
+std::optional<TOficinaDb::SomaLinhas> TOficinaDb::lerSomaLinhas(const QString& excluido, QString& erro) const
 {
     // The lines of products that still exist, raw materials left out.
     db::Query sum(&hub_.ZivaraRede);
-    sum.open(u"select coalesce(sum(d.vldesconto),0),coalesce(sum(d.total),0) from osdet d inner join estoque e on e.codigo=d.codigo "
-             u"and e.empresa=d.empresa where d.empresa="_s + db::quote(Os.textOf(u"EMPRESA"_s)) + u" and d.numero="_s
-             + db::quote(Os.textOf(u"NUMERO"_s)) + u" and e.tipoproduto<>'Matéria Prima'"_s
-             + (excluido.isEmpty() ? QString() : u" and d.recno<>"_s + db::quote(excluido)));
+    if (!sum.open(u"select coalesce(sum(d.vldesconto),0),coalesce(sum(d.total),0) from osdet d inner join estoque e on e.codigo=d.codigo "
+                  u"and e.empresa=d.empresa where d.empresa="_s + db::quote(Os.textOf(u"EMPRESA"_s)) + u" and d.numero="_s
+                  + db::quote(Os.textOf(u"NUMERO"_s)) + u" and e.tipoproduto<>'Matéria Prima'"_s
+                  + (excluido.isEmpty() ? QString() : u" and d.recno<>"_s + db::quote(excluido)))) {
+        erro = u"osdet: "_s + sum.lastErrorText();
+        return std::nullopt;
+    }
     if (sum.isEmpty())
-        return {};
-    return {.descontos = sum.field(0).asFloat(), .total = sum.field(1).asFloat()};
+        return SomaLinhas{};
+    return SomaLinhas{.descontos = sum.field(0).asFloat(), .total = sum.field(1).asFloat()};
+}
+
+TOficinaDb::SomaLinhas TOficinaDb::somaLinhas(const QString& excluido) const
+{
+    QString erro;
+    const auto s = lerSomaLinhas(excluido, erro);
+    if (!s) {
+        say(nick() + u", não foi possível somar os Ítens, nada foi alterado: "_s + erro, u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        stop();
+    }
+    return *s;
 }
 
 double TOficinaDb::somaItens(const QString& excluido, double extra) const { return somaLinhas(excluido).total + extra; }

@@ -133,8 +133,12 @@ private:
     struct SomaLinhas {
         double descontos = 0, total = 0;
     };
+    // A read refused is told (the table named) and stops: no total is made
+    // of lines that were not read.
     SomaLinhas somaLinhas(const QString& excluido = QString()) const;
     double somaItens(const QString& excluido = QString(), double extra = 0) const;
+    // The same inside a write: nothing when the read is refused, `erro` why.
+    std::optional<SomaLinhas> lerSomaLinhas(const QString& excluido, QString& erro) const;
     // The statement of the document's ledger rows in `tabela` (recpag or
     // hstconta), without an order.
     QString linhasDoDocumento(const QString& tabela) const;

@@ -666,15 +666,27 @@ bool TOficinaDb::postarComTotal(const data::LineRecord& r, const QString& exclui
 {
     const QString headerRecno = QString::number(Os.fieldByName(u"RECNO"_s).asInteger());
     double total = 0;
-    const bool written = data::post(
-        data::moduleOf(hub_), kind(), {data::RowLock{u"os"_s, {{u"recno"_s, headerRecno}}, u"DescontoTotal,AcrescimoTotal"_s}},
-        std::function<data::LineRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
-            data::LineRecord laid = r;
-            total = somaItens(excluido, proprio) - num(locked.front(), u"DESCONTOTOTAL"_s) + num(locked.front(), u"acrescimototal"_s);
-            laid.changes.push_back({.table = u"os"_s, .key = {{u"recno"_s, headerRecno}}, .set = {{u"total"_s, total}}});
-            return laid;
-        }),
-        {.audit = u"Oficina"_s, .subject = assunto, .steps = "oficina"}, result);
+    // Lines that cannot be summed leave the whole write undone, the table told.
+    QString somaRecusada;
+    bool written = false;
+    try {
+        written = data::post(
+            data::moduleOf(hub_), kind(), {data::RowLock{u"os"_s, {{u"recno"_s, headerRecno}}, u"DescontoTotal,AcrescimoTotal"_s}},
+            std::function<data::LineRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
+                data::LineRecord laid = r;
+                const auto soma = lerSomaLinhas(excluido, somaRecusada);
+                if (!soma)
+                    throw db::Error(somaRecusada.toStdString());
+                total = soma->total + proprio - num(locked.front(), u"DESCONTOTOTAL"_s) + num(locked.front(), u"acrescimototal"_s);
+                laid.changes.push_back({.table = u"os"_s, .key = {{u"recno"_s, headerRecno}}, .set = {{u"total"_s, total}}});
+                return laid;
+            }),
+            {.audit = u"Oficina"_s, .subject = assunto, .steps = "oficina"}, result);
+    } catch (const db::Error&) {
+        if (somaRecusada.isEmpty())
+            throw;
+        data::moduleOf(hub_).lastWriteError = somaRecusada;
+    }
     if (written)
         Os.showStored(u"TOTAL"_s, shell::FormatGeneral(total).replace(u'.', u','));
     return written;

@@ -1,5 +1,6 @@
 // The workshop's item lines: prices, amounts, stock, serials, kits.
 #include "oficina_fixture.h"
+#include "refusedrows.h"
 #include "shell/routines/conversions.h"
 
 using namespace testing_support;
@@ -375,6 +376,41 @@ TEST_F(OficinaItens, IcmsOfALine)
         EXPECT_EQ(db->OsDetalhe.numberOf(QStringLiteral("ICMS")), c.icms) << c.cliente << " " << c.tributaria;
         db->OsDetalhe.cancel();
     }
+}
+
+// Lines whose sum the server refuses make no total: the line's write, the
+// header's discount and the re-total are refused, the table told, and the
+// order keeps what it had.
+TEST_F(OficinaItens, LinesThatCannotBeSummedWriteNoTotal)
+{
+    novo();
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("10")));
+    ASSERT_TRUE(linha(QStringLiteral("S1"), QStringLiteral("1")));
+    ASSERT_TRUE(linha(QStringLiteral("M1"), QStringLiteral("1")));
+    ASSERT_EQ(value(QStringLiteral("select total from os")), QStringLiteral("150"));
+    const RefusedRows refused(base(), QStringLiteral("estoque"), QStringLiteral("codigo='M1'"), true);
+    const auto refusedSum = [&](const std::function<void()>& action, const char* what) {
+        ui::MessageBoxScript::clear();
+        EXPECT_FALSE(runs(action)) << what;
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("osdet"))) << what << ": " << lastMessage().toStdString();
+        EXPECT_EQ(value(QStringLiteral("select total from os")), QStringLiteral("150")) << what;
+    };
+    refusedSum([&] { db->TotalizaOrdemServico(); }, "re-total");
+    refusedSum([&] { db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("5")); }, "discount");
+    EXPECT_EQ(db->Os.numberOf(QStringLiteral("TOTAL")), 150);
+    if (db::editing(db->Os))
+        db->Os.cancel();
+    ASSERT_TRUE(db->OsDetalhe.locate(QStringLiteral("CODIGO"), {QStringLiteral("P1")}));
+    refusedSum(
+        [&] {
+            db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QStringLiteral("11"));
+            db->OsDetalhe.post();
+        },
+        "line");
+    if (db::editing(db->OsDetalhe))
+        db->OsDetalhe.cancel();
+    EXPECT_EQ(value(QStringLiteral("select qtde from osdet where codigo='P1'")), QStringLiteral("10"));
+    EXPECT_EQ(value(QStringLiteral("select saldo from estoque_recusada where codigo='P1'")), QStringLiteral("90"));
 }
 
 TEST_F(OficinaItens, AFailedStockWriteStoresNoLine)
