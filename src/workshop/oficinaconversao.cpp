@@ -69,12 +69,17 @@ QString TOficinaDb::ConverterOrcamento()
         stop();
 
     // The budget's ledger rows (its number or its instalments) follow the order.
+    // Unread, they would stay with the budget's number: nothing is converted.
     std::vector<std::pair<qint64, QString>> ledger;
-    if (q.open(u"select recno,documento from recpag where empresa="_s + db::quote(empresa) + u" and cliente="_s + db::quote(cliente)
-               + u" and (documento="_s + db::quote(orcamento) + u" or documento like "_s
-               + db::quote(db::likeText(orcamento) + u"-F%"_s) + u")"_s))
-        for (q.first(); !q.eof(); q.next())
-            ledger.emplace_back(q.field(0).asInteger(), q.field(1).asString());
+    if (!q.open(u"select recno,documento from recpag where empresa="_s + db::quote(empresa) + u" and cliente="_s + db::quote(cliente)
+                + u" and (documento="_s + db::quote(orcamento) + u" or documento like "_s
+                + db::quote(db::likeText(orcamento) + u"-F%"_s) + u")"_s)) {
+        say(nick() + u", não foi possível converter ["_s + orcamento + u"], nada foi alterado: recpag: "_s + q.lastErrorText(),
+            u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        stop();
+    }
+    for (q.first(); !q.eof(); q.next())
+        ledger.emplace_back(q.field(0).asInteger(), q.field(1).asString());
 
     const QString observacao = Os.textOf(u"OBSERVACAO"_s);
     const QString marca = u"[Ordem de Serviço Convertida de Orçamento Número:"_s + orcamento + u"]"_s;

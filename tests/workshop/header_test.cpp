@@ -1,5 +1,6 @@
 // The workshop header: its defaults, its checks, its number and its deletion.
 #include "oficina_fixture.h"
+#include "refusedrows.h"
 #include "platform/db/connection.h"
 #include <QThread>
 
@@ -209,6 +210,27 @@ TEST_F(Oficina, AnOrderPaidOnTheAccountIsLocked)
     EXPECT_FALSE(linha(QStringLiteral("P1"), QStringLiteral("1")));
     EXPECT_EQ(rows(QStringLiteral("select coalesce(descontototal,0),total from os")), QStringList{QStringLiteral("0|20")});
     EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
+}
+
+// A budget whose ledger rows cannot be read is not converted: they would
+// keep its number while it is gone.
+TEST_F(Oficina, ABudgetWhosePaymentsCannotBeReadIsNotConverted)
+{
+    const QString orcamento = novo(QStringLiteral("OR"));
+    ASSERT_TRUE(linha(QStringLiteral("S1"), QStringLiteral("1")));
+    run(QStringLiteral("insert into recpag (empresa,documento,cliente,tipo,valorprevisto) values ('LOJA','") + orcamento
+        + QStringLiteral("-F01','CLIENTE A','2',50)"));
+    db->AbrirDocumento(QStringLiteral("LOJA"), orcamento);
+    {
+        const RefusedRows refused(base(), QStringLiteral("recpag"), QStringLiteral("documento like 'OR-%'"), true);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        EXPECT_FALSE(runs([&] { db->ConverterOrcamento(); }));
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("recpag"))) << lastMessage().toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("select numero from os")), QStringList{orcamento});
+    EXPECT_EQ(rows(QStringLiteral("select distinct numero from osdet")), QStringList{orcamento});
+    EXPECT_EQ(rows(QStringLiteral("select documento from recpag")), QStringList{orcamento + QStringLiteral("-F01")});
 }
 
 TEST_F(Oficina, DeletingAHeaderTakesItsLinesAndLedgerRows)
