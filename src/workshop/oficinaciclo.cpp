@@ -563,7 +563,8 @@ void TOficinaServico::RatiarDescontoClick()
         double qtde, preco, vldesconto, acrescimo, comissao;
     };
     std::vector<Linha> linhas;
-    double S = 0;
+    // S: what the products sell for; liquido: what they come to now.
+    double S = 0, liquido = 0;
     db::Query q(&hub_.ZivaraRede);
     q.open(u"select d.recno,d.qtde,d.precovenda,d.vldesconto,d.acrescimo,coalesce(d.comissao,0) from osdet d inner join estoque e on e.codigo=d.codigo and "
            u"e.empresa=d.empresa where d.numero="_s
@@ -571,7 +572,9 @@ void TOficinaServico::RatiarDescontoClick()
     for (q.first(); !q.eof(); q.next()) {
         linhas.push_back({q.field(0).asInteger(), q.field(1).asFloat(), q.field(2).asFloat(), q.field(3).asFloat(), q.field(4).asFloat(),
                           q.field(5).asFloat()});
-        S += linhas.back().qtde * linhas.back().preco;
+        const Linha& l = linhas.back();
+        S += l.qtde * l.preco;
+        liquido += (l.preco - l.vldesconto + l.acrescimo / 100 * l.preco) * l.qtde;
     }
     if (S <= 0) {
         ui::ShowMessageBox(nick() + u", Não existem Produtos com valor neste Lançamento para Ratiar o Desconto !!!"_s, u"Atenção"_s,
@@ -579,6 +582,19 @@ void TOficinaServico::RatiarDescontoClick()
         DbgVenda->setFocus();
         ui::quietAbort();
     }
+    // The products' lines take the whole discount, to the cent: none is
+    // left below nothing, and the last takes what the others' rounding left.
+    const double alvo = shell::RoundByPrecision(2, liquido - D);
+    if (alvo < 0) {
+        ui::ShowMessageBox(nick() + u", o Desconto Total é maior que o valor dos Produtos deste Lançamento ("_s
+                               + shell::FormatNumberText(liquido, 2) + u"), não é possível Ratiá-lo !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clYellow);
+        DbgVenda->setFocus();
+        ui::quietAbort();
+    }
+    std::size_t ultima = linhas.size() - 1;
+    while (ultima > 0 && linhas[ultima].qtde == 0)
+        --ultima;
     const qint64 recno = os.fieldByName(u"RECNO"_s).asInteger();
     const data::DocumentKind& order = data::documentKind(data::MovementKind::OS);
     // The lines' new totals, then the header's from the lines as they stand
@@ -590,9 +606,17 @@ void TOficinaServico::RatiarDescontoClick()
         r.numero = numero;
         r.empresa = empresa;
         std::map<qint64, double> totals;
-        for (const Linha& l : linhas) {
-            const double vl = l.vldesconto + D / S * l.preco;
-            const double total = shell::RoundByPrecision(2, (l.preco - vl + l.acrescimo / 100 * l.preco) * l.qtde);
+        double repartido = 0;
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            const Linha& l = linhas[i];
+            double vl = l.vldesconto + D / S * l.preco;
+            double total = shell::RoundByPrecision(2, (l.preco - vl + l.acrescimo / 100 * l.preco) * l.qtde);
+            if (i == ultima) {
+                total = shell::RoundByPrecision(2, alvo - repartido);
+                if (l.qtde != 0)
+                    vl = l.preco + l.acrescimo / 100 * l.preco - total / l.qtde;
+            }
+            repartido += total;
             totals[l.recno] = total;
             data::RowChange line{.table = order.lines.toString(),
                                  .key = {{u"recno"_s, double(l.recno)}},

@@ -549,6 +549,44 @@ TEST_F(TelaOficina, TheTotalDiscountIsSpreadOverTheProducts)
     EXPECT_EQ(t.db().Os.numberOf(u"TOTAL"_s), 145.0);
 }
 
+// The spread discount is the header's to the cent, the rounding's rest on
+// the last product; one above the products' amount is refused.
+TEST_F(TelaOficina, TheSpreadDiscountAddsUpAndNeverPassesTheProducts)
+{
+    run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+        "('LOJA','S1','SERVICO','UN',0,100,'Serviço')"_s);
+    TOficinaServico& t = abrir();
+    const struct {
+        std::vector<std::pair<QString, QString>> linhas;
+        const char* desconto;
+        bool spread;
+        QStringList stored;  // the lines' discount and total, by recno
+        const char* total;
+    } casos[] = {
+        {{{u"P1"_s, u"1"_s}, {u"P1"_s, u"1"_s}, {u"P1"_s, u"1"_s}}, "10", true, {u"6,67"_s, u"6,67"_s, u"6,66"_s}, "|20"},
+        {{{u"P1"_s, u"5"_s}, {u"S1"_s, u"1"_s}}, "80", false, {u"50"_s, u"100"_s}, "80|70"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.desconto);
+        const QString n = novo(false);
+        for (const auto& [codigo, qtde] : c.linhas)
+            ASSERT_TRUE(linha(codigo, qtde));
+        ASSERT_TRUE(ok([&] {
+            t.db().digitar(t.db().Os, u"DESCONTOTOTAL"_s, QString::fromLatin1(c.desconto));
+            t.db().Os.post();
+        }));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(u"SIM"_s);
+        EXPECT_EQ(ok([&] { t.RatiarDescontoClick(); }), c.spread) << boxTexts().join(u'\n').toStdString();
+        if (!c.spread)
+            EXPECT_EQ(boxTexts().value(1), u"ana, o Desconto Total é maior que o valor dos Produtos deste Lançamento (50,00), não é possível "
+                                           u"Ratiá-lo !!!"_s);
+        const QString where = u" where numero='"_s + n + u"'"_s;
+        EXPECT_EQ(rows(u"select total from osdet"_s + where + u" order by recno"_s), c.stored);
+        EXPECT_EQ(rows(u"select descontototal,total from os"_s + where), QStringList{QString::fromLatin1(c.total)});
+    }
+}
+
 } // namespace testing_support
 
 namespace testing_support {
