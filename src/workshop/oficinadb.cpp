@@ -504,7 +504,7 @@ std::optional<TOficinaDb::SomaLinhas> TOficinaDb::lerSomaLinhas(const QString& e
 {
     // The lines of products that still exist, raw materials left out.
     db::Query sum(&hub_.ZivaraRede);
-    if (!sum.open(u"select coalesce(sum(d.vldesconto),0),coalesce(sum(d.total),0) from osdet d inner join estoque e on e.codigo=d.codigo "
+    if (!sum.open(u"select coalesce(sum(d.vldesconto*d.qtde),0),coalesce(sum(d.total),0) from osdet d inner join estoque e on e.codigo=d.codigo "
                   u"and e.empresa=d.empresa where d.empresa="_s + db::quote(Os.textOf(u"EMPRESA"_s)) + u" and d.numero="_s
                   + db::quote(Os.textOf(u"NUMERO"_s)) + u" and e.tipoproduto<>'Matéria Prima'"_s
                   + (excluido.isEmpty() ? QString() : u" and d.recno<>"_s + db::quote(excluido)))) {

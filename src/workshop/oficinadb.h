@@ -129,7 +129,8 @@ private:
     void validarCabecalho(db::Query& d, const QString& campo);
     bool digitarCabecalho(db::Query& d, const QString& campo, const QString& texto);
     // The sums of the lines the order's total takes (raw materials left
-    // out), the line `excluido` left out too: their discounts and totals.
+    // out), the line `excluido` left out too: their discounts (each line's
+    // whole, its discount per unit times its quantity) and totals.
     struct SomaLinhas {
         double descontos = 0, total = 0;
     };

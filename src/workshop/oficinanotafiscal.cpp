@@ -125,14 +125,14 @@ void TOficinaServico::prepararNotaFiscal(const QString& tipo, const QString& num
                 continue;
             }
             ++produtos;
-            desconto += itens.numberOf(u"VLDESCONTO"_s);
+            desconto += itens.numberOf(u"VLDESCONTO"_s) * itens.numberOf(u"QTDE"_s);
             sql.ExecTmpSql(u"insert into servico (recno,codigo,descricao,precovenda,total,iss,qtde,unidade) values "_s
                            + valores({QString::number(produtos), texto("CODIGO"), texto("DETALHADA"), numeroDe("PRECOVENDA"),
                                       numeroDe("TOTAL"), numeroDe("REDUCAOBASE"), numeroDe("QTDE"), texto("UNIDADE")}));
         } else if (tipoLinha == u"Produto"_s) {
             ++produtos;
             linhaDetalhe(QString::number(produtos), numeroDe("VLDESCONTO"));
-            desconto += itens.numberOf(u"VLDESCONTO"_s);
+            desconto += itens.numberOf(u"VLDESCONTO"_s) * itens.numberOf(u"QTDE"_s);
         } else if (tipoLinha == u"Serviço"_s) {
             ++servicos;
             sql.ExecTmpSql(u"insert into servico (recno,codigo,descricao,precovenda,total,qtde,unidade) values "_s

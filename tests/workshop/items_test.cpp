@@ -333,6 +333,30 @@ TEST_F(OficinaItens, TheTypedHeaderDiscountTakesTheSavedTotalsLines)
     EXPECT_EQ(rows(QStringLiteral("select descontototal,acrescimototal,total from os")), QStringList{QStringLiteral("15|5|90")});
 }
 
+// The lines' own discounts weigh on the header's limit as they come off the
+// lines, each times its quantity: 10,00 off 10 units at 10,00 and 5,00 more
+// is 15 %.
+TEST_F(OficinaItens, TheHeaderDiscountsLimitCountsEachLinesWholeDiscount)
+{
+    novo();
+    ASSERT_TRUE(runs([&] {
+        db->OsDetalhe.append();
+        db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("P1"));
+        db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QStringLiteral("10"));
+        db->digitar(db->OsDetalhe, QStringLiteral("DESCONTO"), QStringLiteral("10"));
+        db->OsDetalhe.post();
+    }));
+    ASSERT_EQ(value(QStringLiteral("select total from os")), QStringLiteral("90"));
+    hub().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("10"));
+    tela.libera_ = false;
+    tela.liberacoes.clear();
+    db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("5"));
+    EXPECT_EQ(tela.liberacoes, QStringList{QStringLiteral("oficinaliberadesconto")});
+    EXPECT_EQ(db->Os.numberOf(QStringLiteral("DESCONTOTOTAL")), 0);
+    EXPECT_EQ(db->Os.numberOf(QStringLiteral("TOTAL")), 90);
+    db->Os.cancel();
+}
+
 TEST_F(OficinaItens, EntryByDescriptionAndByMakersCode)
 {
     novo();

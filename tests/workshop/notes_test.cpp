@@ -318,7 +318,7 @@ TEST_F(TelaNotas, TheInvoicesStageTheOrdersLinesByKind)
                                              u"Oficina Produto Servico"_s}));
     EXPECT_EQ(aberto.value(11), n);
     EXPECT_EQ(tmp(u"select recno,codigo,detalhada,desconto from detalhe order by recno"_s),
-              (QStringList{u"1|300|PASTILHA|5"_s, u"2||Desconto Especial...:  R$ 15,00|"_s}));
+              (QStringList{u"1|300|PASTILHA|5"_s, u"2||Desconto Especial...:  R$ 20,00|"_s}));
     EXPECT_EQ(tmp(u"select recno,codigo,descricao as detalhada,'' as desconto from servico order by recno"_s),
               QStringList{u"1|S1|MAO DE OBRA|"_s});
 
@@ -327,7 +327,7 @@ TEST_F(TelaNotas, TheInvoicesStageTheOrdersLinesByKind)
     EXPECT_EQ(tmp(u"select recno,codigo,detalhada,'' as desconto from detalhe order by recno"_s).size(), 1);
     EXPECT_TRUE(tmp(u"select recno,codigo,detalhada,'' as desconto from detalhe"_s).value(0).contains(u"|S1|MAO DE OBRA|"_s));
     EXPECT_EQ(tmp(u"select recno,codigo,descricao as detalhada,iss as desconto from servico order by recno"_s),
-              (QStringList{u"1|300|PASTILHA|3"_s, u"2||Desconto Especial...:  R$ 15,00|"_s}));
+              (QStringList{u"1|300|PASTILHA|3"_s, u"2||Desconto Especial...:  R$ 20,00|"_s}));
 
     // The service invoice: every line but the raw material, the counter's next number.
     run(u"update os set nf=''"_s);
