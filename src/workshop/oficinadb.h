@@ -169,6 +169,9 @@ private:
     // The line's commission follows its amount, by the line's percent (a
     // line without one keeps the value it was given).
     void comissaoDaLinha(db::Query& d);
+    // The line's discount value and total from its price, quantity and
+    // percents, whichever was typed.
+    void totalDaLinha(db::Query& d);
     void setCampo(db::Query& d, const QString& campo, const QString& valor);
     void setNumero(db::Query& d, const QString& campo, double valor);
     // The product of the order's company by its code, the columns a line

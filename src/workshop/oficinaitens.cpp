@@ -398,11 +398,20 @@ void TOficinaDb::OsDetalheQtdeSetText(db::Query& d, const QString& texto)
         if (take)
             d.fieldByName(u"QTDE"_s).setAsFloat(v);
     }
+    totalDaLinha(d);
+    comissaoDaLinha(d);
+}
+
+void TOficinaDb::totalDaLinha(db::Query& d)
+{
+    // The discount is a share of the price with its surcharge, and a unit
+    // comes to that price less it, as the coupon sells it.
     const double P = d.numberOf(u"PRECOVENDA"_s), Q = d.numberOf(u"QTDE"_s), dd = d.numberOf(u"DESCONTO"_s),
                  a = d.numberOf(u"ACRESCIMO"_s);
-    d.fieldByName(u"VLDESCONTO"_s).setAsFloat(T(dd / 100 * (P + T(a / 100 * P))));
-    d.fieldByName(u"TOTAL"_s).setAsFloat(T(Q * (P - dd * P / 100 + a * P / 100)));
-    comissaoDaLinha(d);
+    const double inc = a / 100 * P;
+    const double vl = (P + inc) * dd / 100;
+    d.fieldByName(u"VLDESCONTO"_s).setAsFloat(vl);
+    d.fieldByName(u"TOTAL"_s).setAsFloat(T((inc + P - vl) * Q));
 }
 
 void TOficinaDb::comissaoDaLinha(db::Query& d)
@@ -415,8 +424,7 @@ void TOficinaDb::comissaoDaLinha(db::Query& d)
 void TOficinaDb::linhaPorTexto(db::Query& d, const QString& f, const QString& texto)
 {
     const double v = shell::ParseFloatText(texto.trimmed().isEmpty() ? u"0"_s : texto);
-    const double P = d.numberOf(u"PRECOVENDA"_s), Q = d.numberOf(u"QTDE"_s), dd = d.numberOf(u"DESCONTO"_s),
-                 a = d.numberOf(u"ACRESCIMO"_s);
+    const double P = d.numberOf(u"PRECOVENDA"_s), Q = d.numberOf(u"QTDE"_s), a = d.numberOf(u"ACRESCIMO"_s);
     if (f == u"DESCONTO"_s) {
         if (!OficinaRules::percentualValido(v))
             stop();
@@ -428,18 +436,12 @@ void TOficinaDb::linhaPorTexto(db::Query& d, const QString& f, const QString& te
             d.fieldByName(f).setAsString(old);
             throw;
         }
-        const double inc = a / 100 * P;
-        const double vl = (P + inc) * v / 100;
-        d.fieldByName(u"VLDESCONTO"_s).setAsFloat(vl);
-        d.fieldByName(u"TOTAL"_s).setAsFloat(T((inc + P - vl) * Q));
+        totalDaLinha(d);
     } else if (f == u"ACRESCIMO"_s) {
         if (!OficinaRules::percentualValido(v))
             stop();
-        const double inc = v / 100 * P;
-        const double vl = dd / 100 * (P + inc);
-        d.fieldByName(u"VLDESCONTO"_s).setAsFloat(vl);
-        d.fieldByName(u"TOTAL"_s).setAsFloat(T((inc + P - vl) * Q));
         d.fieldByName(f).setAsFloat(v);
+        totalDaLinha(d);
     } else if (f == u"VLDESCONTO"_s) {
         if (v < 0 || v > P)
             stop();
@@ -456,10 +458,8 @@ void TOficinaDb::linhaPorTexto(db::Query& d, const QString& f, const QString& te
         d.fieldByName(f).setAsFloat(v);
     } else {
         // A typed price: the total and the discount's value follow it.
-        const double p = v;
-        d.fieldByName(u"TOTAL"_s).setAsFloat(T(Q * (p - p * dd / 100 + p * a / 100)));
-        d.fieldByName(u"VLDESCONTO"_s).setAsFloat(T(dd / 100 * (p + T(a / 100 * p))));
-        d.fieldByName(f).setAsFloat(p);
+        d.fieldByName(f).setAsFloat(v);
+        totalDaLinha(d);
     }
     comissaoDaLinha(d);
 }
@@ -590,10 +590,8 @@ void TOficinaDb::OsDetalheBeforePost(db::Query& d)
     if (tela_.opcoes().calculeQtde) {
         const QDateTime start = d.fieldByName(u"INICIOSERVICO"_s).asDateTime(), end = d.fieldByName(u"TERMINOSERVICO"_s).asDateTime();
         if (start.isValid() && end.isValid() && start < end) {
-            const double hours = double(start.secsTo(end)) / 3600.0;
-            const double P = d.numberOf(u"PRECOVENDA"_s);
-            d.fieldByName(u"QTDE"_s).setAsFloat(hours);
-            d.fieldByName(u"TOTAL"_s).setAsFloat(T(hours * (P - d.numberOf(u"DESCONTO"_s) * P / 100 + d.numberOf(u"ACRESCIMO"_s) * P / 100)));
+            d.fieldByName(u"QTDE"_s).setAsFloat(double(start.secsTo(end)) / 3600.0);
+            totalDaLinha(d);
         }
     }
     comissaoDaLinha(d);

@@ -62,7 +62,7 @@ TEST_F(OficinaItens, LineAmountsAndTheDiscountLimit)
     db->digitar(db->OsDetalhe, QStringLiteral("DESCONTO"), QStringLiteral("10"));
     db->digitar(db->OsDetalhe, QStringLiteral("PRECOVENDA"), QStringLiteral("20"));
     EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("VLDESCONTO")), 2.1);
-    EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("TOTAL")), 57);
+    EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("TOTAL")), 56.7);
 
     // Above the configured limit: the supervisor's release.
     hub().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("10"));
@@ -75,6 +75,30 @@ TEST_F(OficinaItens, LineAmountsAndTheDiscountLimit)
     EXPECT_TRUE(runs([&] { db->digitar(db->OsDetalhe, QStringLiteral("DESCONTO"), QStringLiteral("15")); }));
     EXPECT_EQ(tela.liberacoes, (QStringList{QStringLiteral("oficinaliberadesconto"), QStringLiteral("oficinaliberadesconto")}));
     db->OsDetalhe.cancel();
+}
+
+// A line comes to the same total whichever of its fields was typed last,
+// and so it is stored, a service's duration included: the discount is a
+// share of the price with its surcharge.
+TEST_F(OficinaItens, ALinesTotalIsOneRuleWhateverWasTypedLast)
+{
+    novo();
+    tela.opcoes_.calculeQtde = true;
+    db->OsDetalhe.append();
+    db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("S1"));
+    for (const auto& [field, text] : std::vector<std::pair<const char*, const char*>>{
+             {"QTDE", "2"}, {"PRECOVENDA", "100"}, {"ACRESCIMO", "10"}, {"DESCONTO", "10"}})
+        db->digitar(db->OsDetalhe, QString::fromLatin1(field), QString::fromLatin1(text));
+    for (const auto& [field, text] : std::vector<std::pair<const char*, const char*>>{
+             {"DESCONTO", "10"}, {"QTDE", "2"}, {"PRECOVENDA", "100"}, {"ACRESCIMO", "10"}}) {
+        db->digitar(db->OsDetalhe, QString::fromLatin1(field), QString::fromLatin1(text));
+        EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("VLDESCONTO")), 11) << field;
+        EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("TOTAL")), 198) << field;
+    }
+    db->OsDetalhe.fieldByName(QStringLiteral("INICIOSERVICO")).setAsDateTime(QDateTime(QDate(2024, 3, 10), QTime(8, 0)));
+    db->OsDetalhe.fieldByName(QStringLiteral("TERMINOSERVICO")).setAsDateTime(QDateTime(QDate(2024, 3, 10), QTime(9, 30)));
+    ASSERT_TRUE(runs([&] { db->OsDetalhe.post(); }));
+    EXPECT_EQ(rows(QStringLiteral("select qtde,vldesconto,total from osdet")), QStringList{QStringLiteral("1,5|11|148,5")});
 }
 
 // The mechanic's commission follows the line's amount, whatever changes it

@@ -578,9 +578,10 @@ TEST_F(TelaOficina, TheSpreadDiscountAddsUpAndNeverPassesTheProducts)
         ui::MessageBoxScript::clear();
         ui::MessageBoxScript::queue(u"SIM"_s);
         EXPECT_EQ(ok([&] { t.RatiarDescontoClick(); }), c.spread) << boxTexts().join(u'\n').toStdString();
-        if (!c.spread)
+        if (!c.spread) {
             EXPECT_EQ(boxTexts().value(1), u"ana, o Desconto Total é maior que o valor dos Produtos deste Lançamento (50,00), não é possível "
                                            u"Ratiá-lo !!!"_s);
+        }
         const QString where = u" where numero='"_s + n + u"'"_s;
         EXPECT_EQ(rows(u"select total from osdet"_s + where + u" order by recno"_s), c.stored);
         EXPECT_EQ(rows(u"select descontototal,total from os"_s + where), QStringList{QString::fromLatin1(c.total)});
