@@ -142,19 +142,43 @@ void registerStaff(ShopStart& shop, const QString& name, const QString& kind, co
 // ends that start.
 void firstStartWithPrinter(const TestProgramFolder& empty)
 {
-    // The machine's roll printers: the bar's, the kitchen's and the till's.
-    empty.writeFile(QStringLiteral("Impressoras.ini"), "BAR=bar.txt\nCOZINHA=cozinha.txt\nCAIXA=caixa.txt\n");
     const QString model = QStringLiteral("Bematech - MP2100 TH FI");
     {
         ShopStart shop(empty.path());
         ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
         onMenu(shop, "PgUtilitarios", "BtMenuConfig", QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+            // The machine's roll printers, the bar's, the kitchen's and the
+            // till's, each named in the printer choice on a file of the folder.
+            configPage(screen, QStringLiteral("Ruzavir"));
+            shop.boxes.texts.clear();
+            auto* choose = screen->findChild<QAbstractButton*>(QStringLiteral("DbRuzavirEscolherImpressora"));
+            ASSERT_NE(choose, nullptr) << "no printer choice on the restaurant's page";
+            for (const char* roll : {"BAR", "COZINHA", "CAIXA"}) {
+                bool named = false;
+                shop.steps.on(QStringLiteral("Define Impressora"), [&](QWidget* choice) {
+                    typeInto(choice->findChild<QLineEdit*>(QStringLiteral("NomeBobina")), QString::fromLatin1(roll).toLower());
+                    typeInto(choice->findChild<QLineEdit*>(QStringLiteral("PortaBobina")), QString::fromLatin1(roll).toLower() + QStringLiteral(".txt"));
+                    QTest::mouseClick(choice->findChild<QAbstractButton*>(QStringLiteral("SigaDefineImpressora")), Qt::LeftButton);
+                    named = true;
+                });
+                QTest::mouseClick(choose, Qt::LeftButton);
+                ASSERT_TRUE(waitFor([&] { return named; })) << shop.steps.titles.join(u'\n').toStdString();
+                EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+            }
+            // The till's list offers them at once.
+            auto* bill = screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorapadraopreconta"));
+            for (const char* roll : {"BAR", "COZINHA", "CAIXA"})
+                EXPECT_GE(bill->findText(QLatin1String(roll)), 0) << roll;
             configPage(screen, QStringLiteral("Impressora Fiscal"));
             pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
         });
         EXPECT_TRUE(ui::programEndRequested());
         ui::clearProgramEnd();
     }
+    // Kept in the folder's printer list, which the next start reads.
+    EXPECT_EQ(QString::fromLatin1(fileBytes(empty.file(QStringLiteral("Impressoras.ini")))).split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("BAR=") + empty.file(QStringLiteral("bar.txt")), QStringLiteral("COZINHA=") + empty.file(QStringLiteral("cozinha.txt")),
+                           QStringLiteral("CAIXA=") + empty.file(QStringLiteral("caixa.txt"))}));
 }
 
 // The restaurant set up on the screens after the restart: the card form,

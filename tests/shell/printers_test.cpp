@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -207,6 +208,68 @@ TEST_F(Impressao, ThePrinterChoiceWindowMakesTheChosenPrinterCurrent)
     h().printers().StorePrinterPaperSize();
     EXPECT_EQ(h().setting(QStringLiteral("ComprimentoPapelImpressora")), QStringLiteral("210"));
     EXPECT_EQ(h().setting(QStringLiteral("AlturaPapelImpressora")), QStringLiteral("297"));
+}
+
+// The choice window names a roll of its own: it joins the list, replaces
+// one of the same name and is kept in the program folder's printer list;
+// a name the list could not keep is refused, saying which field to mend.
+TEST_F(Impressao, TheChoiceWindowNamesARollOnAPortOrFile)
+{
+    const QString list = hub->folder().file(QStringLiteral("Impressoras.ini"));
+    QFile::remove(list);
+    const auto texts = [] {
+        QStringList out;
+        for (const ui::ShownMessageBox& box : ui::MessageBoxScript::shown())
+            out << box.text;
+        return out;
+    };
+    QString shownName, shownPort;
+    const auto name = [&](const QString& typedName, const QString& typedPort) {
+        whenShown([&] {
+            QWidget& w = h().hubWindow();
+            auto* nameField = w.findChild<QLineEdit*>(QStringLiteral("NomeBobina"));
+            auto* portField = w.findChild<QLineEdit*>(QStringLiteral("PortaBobina"));
+            EXPECT_NE(nameField, nullptr) << "the window names no roll";
+            if (nameField && portField) {
+                shownName = nameField->text();
+                shownPort = portField->text();
+                nameField->setText(typedName);
+                portField->setText(typedPort);
+                w.findChild<QPushButton*>(QStringLiteral("SigaDefineImpressora"))->click();
+            }
+            if (auto* esc = w.findChild<QPushButton*>(QStringLiteral("SaidaDefineImpressora")); esc->isVisible())
+                esc->click();
+        });
+        h().printers().ShowPrinterChoice();
+    };
+    name(QStringLiteral(" bar "), dir.filePath(QStringLiteral("bar.txt")));
+    EXPECT_EQ(print::currentPrinter(), QStringLiteral("BAR"));
+    EXPECT_EQ(print::localPrinterTarget(QStringLiteral("BAR")), dir.filePath(QStringLiteral("bar.txt")));
+    // The current roll shows by name and port; typed over, the same name
+    // moves, with no second entry.
+    name(QStringLiteral("cozinha"), QStringLiteral("cozinha.txt"));
+    EXPECT_EQ(shownName, QStringLiteral("BAR"));
+    EXPECT_EQ(shownPort, dir.filePath(QStringLiteral("bar.txt")));
+    EXPECT_EQ(print::currentPrinter(), QStringLiteral("COZINHA"));
+    EXPECT_EQ(QString::fromLatin1(readFileBytes(list)).split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Cupom=") + cupom(), QStringLiteral("BAR=") + dir.filePath(QStringLiteral("bar.txt")),
+                           QStringLiteral("COZINHA=") + hub->folder().file(QStringLiteral("cozinha.txt"))}));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    // Without a name the roll is BOBINA, as before.
+    name(QString(), dir.filePath(QStringLiteral("rolo.txt")));
+    EXPECT_EQ(print::currentPrinter(), QStringLiteral("BOBINA"));
+    EXPECT_EQ(print::localPrinterTarget(QStringLiteral("COZINHA")), hub->folder().file(QStringLiteral("cozinha.txt")));
+    ASSERT_TRUE(print::loadLocalPrinters(list, hub->folder().path()));
+    EXPECT_EQ(print::localPrinters().size(), 4);
+    EXPECT_TRUE(h().printers().PrinterExists(QStringLiteral("Bar"), QStringLiteral("N")));
+
+    ui::MessageBoxScript::clear();
+    name(QStringLiteral("BAR=2"), dir.filePath(QStringLiteral("bar2.txt")));
+    ASSERT_EQ(texts().size(), 1);
+    EXPECT_TRUE(texts()[0].contains(QStringLiteral("\"Nome da Bobina\""))) << qPrintable(texts()[0]);
+    EXPECT_EQ(print::currentPrinter(), QStringLiteral("BOBINA"));
+    EXPECT_EQ(print::localPrinters().size(), 4);
+    QFile::remove(list);
 }
 
 TEST_F(Impressao, ReportLinesGoToTheTextFileOrTheRawPrinter)

@@ -643,6 +643,20 @@ void TConfiguracaoGlobal::buildRestaurantPage()
         auto* bill = form(innerTab(w, u"Pré-Conta"_s));
         DbImpressoraPreConta =
             boundList(bill, u"Impressora onde deve Imprimir Pré-Conta"_s, &ConfigGrL, u"impressorapadraopreconta"_s, {});
+        // Beside the list, the choice where the bar's, the kitchen's and the
+        // till's rolls are named; the printer lists offer them at once.
+        {
+            int at = -1;
+            QFormLayout::ItemRole role;
+            bill->getWidgetPosition(DbImpressoraPreConta, &at, &role);
+            const QFormLayout::TakeRowResult taken = bill->takeRow(at);
+            auto* beside = new QHBoxLayout;
+            beside->addWidget(DbImpressoraPreConta, 1);
+            beside->addWidget(printerChoiceButton(u"DbRuzavirEscolherImpressora"_s, [this] { documentPageShown(u"PgRuzavir"_s); }));
+            bill->insertRow(at, taken.labelItem->widget(), beside);
+            delete taken.labelItem;
+            delete taken.fieldItem;
+        }
         boundList(bill, u"Tipo Impressora Pré-Conta"_s, &ConfigGrL, u"precontapapel"_s,
                   {u"Bematech - MP20MI"_s, u"Bematech - MP2100TH"_s, u"Bematech - MP4000TH"_s, u"Procomp"_s,
                    u"Procomp DOS"_s, u"Genérica"_s, u"Lx 300"_s});

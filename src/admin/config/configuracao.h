@@ -282,6 +282,9 @@ private:
     QComboBox* boundList(QFormLayout* form, const QString& label, db::Query* row, const QString& column,
                          const QStringList& items, bool editable = false);
     QPlainTextEdit* boundMemo(QWidget* page, const QString& label, db::Query* row, const QString& column);
+    // The button that opens the printer choice window, where a roll printer
+    // is named too; `chosen` runs when the window has closed.
+    QPushButton* printerChoiceButton(const QString& name, std::function<void()> chosen = {});
     void documentPageShown(const QString& name);
     QString networkValue(const QString& column) const;
     void storeTicks(QListWidget* list, const QStringList& catalogue, const QString& column);

@@ -13,6 +13,7 @@
 #include "platform/db/sqltext.h"
 #include "platform/db/transaction.h"
 #include "platform/print/systemprinters.h"
+#include "shell/hub/printers.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include "platform/db/query.h"
@@ -50,6 +51,19 @@ QLabel* TConfiguracaoGlobal::caption(QWidget* parent, const QString& label, cons
     auto* c = new QLabel(label, parent);
     c->setStyleSheet(row == &ConfigGrL || row == &ConfigCn ? kTealText : kNavyText);
     return c;
+}
+
+QPushButton* TConfiguracaoGlobal::printerChoiceButton(const QString& name, std::function<void()> chosen)
+{
+    auto* choose = new QPushButton(u"Escolher Impressora"_s);
+    choose->setObjectName(name);
+    choose->setAutoDefault(false);
+    connect(choose, &QPushButton::clicked, this, ui::guarded([this, chosen] {
+                hub_.printers().ShowPrinterChoice();
+                if (chosen)
+                    chosen();
+            }));
+    return choose;
 }
 
 QLineEdit* TConfiguracaoGlobal::boundEdit(QFormLayout* form, const QString& label, db::Query* row, const QString& column)

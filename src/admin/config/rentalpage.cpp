@@ -11,7 +11,6 @@
 #include "fiscal/api/traits.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
-#include "shell/hub/printers.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace admin::internal {
@@ -101,11 +99,7 @@ void TConfiguracaoGlobal::buildRentalPage()
     edit(printer, u"Porta Serial da Impressora Fiscal (1 = COM1)"_s, u"PortaFiscal"_s);
     rentalTick(printer, u"Imprime Número da Venda no Cupom"_s, u"ImprimaNumVenCupom"_s);
     rentalTick(printer, u"Existe Gaveta"_s, u"ExisteGaveta"_s);
-    auto* choose = new QPushButton(u"Escolher Impressora Padrão"_s, printerTab);
-    choose->setObjectName(u"CnEscolherImpressora"_s);
-    choose->setAutoDefault(false);
-    printer->addRow(caption(printerTab, u"Impressora dos Recibos"_s, &ConfigCn), choose);
-    connect(choose, &QPushButton::clicked, this, ui::guarded([this] { hub_.printers().ShowPrinterChoice(); }));
+    printer->addRow(caption(printerTab, u"Impressora dos Recibos"_s, &ConfigCn), printerChoiceButton(u"CnEscolherImpressora"_s));
 
     QFormLayout* tef = PageForm(PageTab(w, u"TEF"_s));
     list(tef, u"Tipo de TEF (em branco: sem TEF)"_s, u"TipoTef"_s,

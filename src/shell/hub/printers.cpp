@@ -141,13 +141,18 @@ void Printers::build()
         NomeImpressora->setEditable(false);
         NomeImpressora->setMinimumWidth(320);
         v->addWidget(NomeImpressora);
+        v->addWidget(new QLabel(QStringLiteral("Nome da Bobina (ex.: COZINHA, BAR; em branco: BOBINA)"), group));
+        NomeBobina = new QLineEdit(group);
+        NomeBobina->setObjectName(QStringLiteral("NomeBobina"));
+        v->addWidget(NomeBobina);
         auto* rollCaption = new QLabel(QStringLiteral("Bobina numa Porta ou Arquivo (ex.: /dev/ttyUSB0)"), group);
         v->addWidget(rollCaption);
         PortaBobina = new QLineEdit(group);
         PortaBobina->setObjectName(QStringLiteral("PortaBobina"));
         v->addWidget(PortaBobina);
         // Another printer chosen in the list is taken in place of the roll.
-        QObject::connect(NomeImpressora, &QComboBox::activated, PortaBobina, &QLineEdit::clear);
+        QObject::connect(NomeImpressora, &QComboBox::currentIndexChanged, PortaBobina, &QLineEdit::clear);
+        QObject::connect(NomeImpressora, &QComboBox::currentIndexChanged, NomeBobina, &QLineEdit::clear);
         auto* h = new QHBoxLayout;
         h->addStretch();
         SigaDefineImpressora = new QPushButton(QStringLiteral("Siga"), group);
@@ -275,9 +280,10 @@ void Printers::ShowPrinterChoice()
     print::forgetSystemPrinters();
     LoadPrinterNames();
     NomeImpressora->setCurrentIndex(currentPrinterIndex());
-    // The roll printer's port shows while it is the current printer.
-    PortaBobina->setText(plainUpper(print::currentPrinter()) == rollPrinterName() ? print::localPrinterTarget(rollPrinterName())
-                                                                                  : QString());
+    // A roll printer's name and port show while it is the current printer.
+    const QString currentTarget = print::localPrinterTarget(print::currentPrinter());
+    NomeBobina->setText(currentTarget.isEmpty() ? QString() : plainUpper(print::currentPrinter()));
+    PortaBobina->setText(currentTarget);
     EscolherImpressora->adjustSize();
     const QSize size = EscolherImpressora->sizeHint();
     const int width = size.width() + 6;
@@ -288,8 +294,18 @@ void Printers::ShowPrinterChoice()
                     (area.width() - width) / 2, (area.height() - height) / 2, true, true);
 }
 
-bool Printers::takeRollPrinter(const QString& typed)
+bool Printers::takeRollPrinter(const QString& typedName, const QString& typed)
 {
+    // The name is kept before an "=" in the printer list: one holding it
+    // would come back cut at the next start.
+    const QString name = typedName.isEmpty() ? rollPrinterName() : plainUpper(typedName);
+    if (name.contains(QLatin1Char('='))) {
+        ui::ShowMessageBox(cfg::get(hub_.settings, cfg::ApelidoUsuario) + QStringLiteral(", o nome da bobina [") + typedName
+                               + QStringLiteral("] não pode conter \"=\": informe em \"Nome da Bobina\" um nome sem ele !!!"),
+                           QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
+        NomeBobina->setFocus();
+        return false;
+    }
     const QString target = QDir::isRelativePath(typed) ? QDir(hub_.programFolder()).absoluteFilePath(typed) : typed;
     const QFileInfo info(target);
     // A port that exists, or a file in a folder that exists.
@@ -305,9 +321,9 @@ bool Printers::takeRollPrinter(const QString& typed)
     }
     QList<print::LocalPrinter> printers;
     for (const print::LocalPrinter& p : print::localPrinters())
-        if (plainUpper(p.name) != rollPrinterName())
+        if (plainUpper(p.name) != name)
             printers << p;
-    printers << print::LocalPrinter{rollPrinterName(), target};
+    printers << print::LocalPrinter{name, target};
     print::setLocalPrinters(printers);
     // Kept for the next start in the program folder's printer list.
     QStringList lines;
@@ -315,7 +331,7 @@ bool Printers::takeRollPrinter(const QString& typed)
         lines << p.name + QLatin1Char('=') + p.target;
     const QString list = os::findFileNoCase(hub_.programFolder(), QStringLiteral("Impressoras.ini"));
     os::writeLines(list.isEmpty() ? joinFolder(hub_.programFolder(), QStringLiteral("Impressoras.ini")) : list, lines);
-    cfg::setText(hub_.settings, cfg::ImpressoraNova, QString::number(print::printChoices().indexOf(rollPrinterName())));
+    cfg::setText(hub_.settings, cfg::ImpressoraNova, QString::number(print::printChoices().indexOf(name)));
     ApplyChosenPrinter();
     if (PrintDos)
         PrintDos->GetDefaultPrinter();
@@ -325,7 +341,7 @@ bool Printers::takeRollPrinter(const QString& typed)
 void Printers::SigaDefineImpressoraClick()
 {
     if (const QString typed = PortaBobina->text().trimmed(); !typed.isEmpty()) {
-        if (!takeRollPrinter(typed))
+        if (!takeRollPrinter(NomeBobina->text().trimmed(), typed))
             return;
         EscolherImpressora->hide();
         hub_.closeHubWindow();

@@ -79,10 +79,13 @@ private:
     QComboBox* NomeImpressora = nullptr;
     QPushButton* SigaDefineImpressora = nullptr;
     QPushButton* SaidaDefineImpressora = nullptr;
-    // A roll printer on a port or a file, typed in the choice window: it is
-    // kept in the program folder's printer list and becomes current at once.
+    // A roll printer on a port or a file, typed in the choice window under
+    // a name of its own (BOBINA when none is typed): it is kept in the
+    // program folder's printer list, replacing one of the same name, and
+    // becomes current at once.
+    QLineEdit* NomeBobina = nullptr;
     QLineEdit* PortaBobina = nullptr;
-    bool takeRollPrinter(const QString& typed);
+    bool takeRollPrinter(const QString& typedName, const QString& typed);
     // Column captions and their fields: "[CLIENTE] (cliente)" ...
     QStringList CampoConversao;
 };
