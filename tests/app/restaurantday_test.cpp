@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QDate>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -349,6 +351,9 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     openFrontScreen(shop, front);
     if (HasFatalFailure())
         return;
+    // The opening balance is the cash book's first row, in cash.
+    const QString opening = QStringLiteral("select concat_ws('|',formapagamento,round(valor,2)) from caixa where documento not like 'VN-%' order by recno");
+    EXPECT_EQ(rows.network(opening), QStringLiteral(" CAIXA INICIAL|100.00"));
     auto* table = front->findChild<QLineEdit*>(QStringLiteral("DbMesa"));
     auto* quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
     auto* code = front->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
@@ -622,6 +627,41 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
         EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 85,00 Cartao 21,90 TROCA 0,00 TROCO 4,00")))
             << reading.toStdString();
     EXPECT_TRUE(readings.said.filter(QStringLiteral("não foi possível")).isEmpty()) << readings.said.join(u'\n').toStdString();
+    // Table 008's beer is left open: not in the readings, the cash book or
+    // the ledger, still an open sale of 8,00.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',round(v.total,2),count(c.recno)) from venda v left join caixa c on c.documento like concat(v.numero,'-%') where v.placa='Mesa 008' group by v.numero")),
+              QStringLiteral("8.00|0"));
+    EXPECT_EQ(rows.network(QStringLiteral("select count(*) from recpag r join venda v on r.documento like concat(v.numero,'%') where v.placa='Mesa 008'")), QStringLiteral("0"));
+    EXPECT_EQ(rows.network(opening), QStringLiteral(" CAIXA INICIAL|100.00"));
+
+    // The till's report of the day from the utilities: the opening, what
+    // each form took, and table 008 as the one account without payment.
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Util")), Qt::LeftButton);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtRelato")), Qt::LeftButton);
+    ASSERT_TRUE(front->findChild<QWidget*>(QStringLiteral("PnSangria"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtMarcarTodas")), Qt::LeftButton);
+    auto* reportCompany = front->findChild<QComboBox*>(QStringLiteral("CbEmpresa"));
+    reportCompany->setFocus();
+    shop.boxes.texts.clear();
+    QTest::keyClick(reportCompany, Qt::Key_Return);
+    auto* report = front->findChild<QPlainTextEdit*>(QStringLiteral("MemoSangria"));
+    ASSERT_TRUE(waitFor([&] { return report->isVisible(); })) << shop.boxes.texts.join(u'\n').toStdString();
+    const QStringList reportLines = report->toPlainText().split(u'\n');
+    const auto reportLine = [&](const QString& start) {
+        for (const QString& l : reportLines)
+            if (l.trimmed().startsWith(start))
+                return l.simplified();
+        return QString();
+    };
+    EXPECT_EQ(reportLine(QStringLiteral("Caixa Inicial")), QStringLiteral("Caixa Inicial ---- 100,00")) << report->toPlainText().toStdString();
+    const int unpaid = int(reportLines.indexOf(QRegularExpression(QStringLiteral("\\s*Conta sem Pagamento\\s*"))));
+    ASSERT_GE(unpaid, 0) << report->toPlainText().toStdString();
+    EXPECT_EQ(reportLines.mid(unpaid + 4, 1).value(0).simplified().remove(u' '), QStringLiteral("008|") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("|VN-00000002/A1|8,00"))
+        << report->toPlainText().toStdString();
+    EXPECT_EQ(reportLine(QStringLiteral("Total :")), QStringLiteral("Total : 8,00"));
+    QTest::keyClick(report, Qt::Key_Escape);
+    EXPECT_FALSE(report->isVisible());
 
     // Closing the screen takes the card manager's leftovers with it.
     const QStringList leftovers{empty.file(QStringLiteral("result.001")), os::driveRoot() + QStringLiteral("/tef_dial/req/intpos.001"),
@@ -785,6 +825,13 @@ void waitersDevicesOnTable005(ShopStart& shop, const TestProgramFolder& empty)
     EXPECT_EQ(rows.network(QStringLiteral("select concat(round(total,2)) from venda where numero=") + tableSale), QStringLiteral("8.80"));
     // The beer's stock: two fast-food sales, the order's two and the table's one.
     EXPECT_EQ(rows.network(QStringLiteral("select concat(round(saldo,2)) from estoque where codigo='00100'")), QStringLiteral("-5.00"));
+    // Ordered after the Z, the table's 8,80 stays open and unpaid: nothing
+    // in the cash book or the ledger, which still hold the day's coupons alone.
+    EXPECT_EQ(rows.network(QStringLiteral("select count(*) from caixa where documento like concat(") + tableSale + QStringLiteral(",'-%')")), QStringLiteral("0"));
+    EXPECT_EQ(rows.network(QStringLiteral("select count(*) from recpag where documento like concat(") + tableSale + QStringLiteral(",'%')")), QStringLiteral("0"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valor),2)) from caixa where documento like 'PD-%' or documento like 'VN-%' group by formapagamento order by formapagamento")),
+              QStringLiteral("CARTAO|5.00\nDINHEIRO|92.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select count(*) from mesas where mesa='005' and numerovenda<>''")), QStringLiteral("1"));
     qunsetenv("ZIVARA_TERMSIM");
 }
 
