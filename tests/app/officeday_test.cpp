@@ -93,88 +93,6 @@ TEST(OfficeDay, TheRightsEditorActsAtOnceAfterTheFirstAccess)
 
 namespace {
 
-// An activity given to `user` by another workstation: the activity and its
-// step not read yet.
-void activityFor(shell::HubContext& hub, const QString& number, const QString& user)
-{
-    // The tables the activity register makes when it first opens.
-    for (const char* table : {"atendcli", "andamat"})
-        hub.schema().RebuildTable(QLatin1String(table), false);
-    for (const QString& sql :
-         {QStringLiteral("insert into atendcli (numero,cliente,resumoproblema,responsavel,atendente,inicio,prazoconclusao) values (")
-              + db::quote(number) + QStringLiteral(",'LOJA','Orçamento',") + db::quote(user) + QStringLiteral(",'gerente',now(),now() + interval 2 day)"),
-          QStringLiteral("insert into andamat (numero,atendente,inicio) values (") + db::quote(number) + QLatin1Char(',') + db::quote(user)
-              + QStringLiteral(",now())")})
-        ASSERT_TRUE(hub.ZivaraRede.execute(sql).ok) << sql.toStdString() << hub.ZivaraRede.lastErrorText().toStdString();
-}
-
-QWidget* shownTitled(const QString& title)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == title)
-            return w;
-    return nullptr;
-}
-
-QWidget* alertList() { return shownTitled(QStringLiteral("Alerta de Tarefas")); }
-
-TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
-{
-    ScreenState state;
-    const TestProgramFolder empty(QStringLiteral("alertas"));
-    {
-        ShopStart shop(empty.path());
-        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
-        shell::HubContext& hub = shop.program().context();
-        ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("insert into senhagr (apelido,senha,nome,tipousuario,setor,sexo) values ('beto',")
-                                           + db::quote(shell::HashPassword(QStringLiteral("BETO1")))
-                                           + QStringLiteral(",'Beto','NORMAL','Administração','M')")).ok);
-        ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("update configgr set projetoalertaocorrencia=1")).ok);
-        // The first user logged in alone: his alerts come all the same.
-        EXPECT_TRUE(hub.clock().Ativador->isActive());
-        activityFor(hub, QStringLiteral("000009"), QStringLiteral("gerente"));
-        QMetaObject::invokeMethod(hub.clock().Ativador, "timeout", Qt::DirectConnection);
-        EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where documento='000009'")),
-                  QStringList{QStringLiteral("1")});
-        ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("delete from atendcli")).ok);
-        ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("delete from andamat")).ok);
-    }
-    ShopStart shop(empty.path());
-    ASSERT_TRUE(shop.start(QStringLiteral("beto"), QStringLiteral("beto1")));
-    shell::HubContext& hub = shop.program().context();
-    QTimer* generator = hub.clock().Ativador;
-    EXPECT_TRUE(generator->isActive());
-    EXPECT_EQ(generator->interval(), 60000);
-    // Given while beto works: it comes at the generator's next tick.
-    activityFor(hub, QStringLiteral("000001"), QStringLiteral("beto"));
-    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
-    EXPECT_TRUE(hub.clock().TempoAlerta->isActive());
-    EXPECT_LE(hub.clock().TempoAlerta->interval(), 5000);
-    hub.clock().TempoAlertaTimer();
-    ASSERT_TRUE(waitFor([] { return alertList() != nullptr; }, 5000)) << shop.steps.titles.join(u'\n').toStdString();
-    alertList()->close();
-    EXPECT_TRUE(generator->isActive());
-
-    // An interval changed on another workstation counts from the next run.
-    ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("update configgr set projetoalertaocorrencia=2")).ok);
-    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
-    EXPECT_EQ(generator->interval(), 120000);
-    EXPECT_TRUE(generator->isActive());
-
-    // A step forwarded to him comes the same way.
-    ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("insert into andamat (numero,atendente,inicio) values ('000001','beto',now())")).ok);
-    const QString forwarded = queryRows(hub.ZivaraRede, QStringLiteral("select max(recno) from andamat")).value(0);
-    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
-    EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where recnorelacionado=") + db::quote(forwarded)),
-              QStringList{QStringLiteral("1")});
-    hub.clock().TempoAlertaTimer();
-    EXPECT_TRUE(waitFor([] { return alertList() != nullptr; }, 5000));
-}
-
-} // namespace
-
-namespace {
-
 // The program's database port named for the folder started next: the
 // server's own machine server, or the workstation's.
 class ProgramPort {
@@ -420,6 +338,109 @@ void attend(ShopStart& shop, bool on)
     qApp->installEventFilter(&shop.boxes);
 }
 
+// The alerts' interval, in minutes, on the configuration's "Durediv" page.
+void alertInterval(ShopStart& shop, const QString& minutes)
+{
+    workOn(shop, QStringLiteral("Configuração Global"), "PgUtilitarios", "BtMenuConfig", [&minutes](QWidget* screen) {
+        auto* pages = screen->findChild<QListWidget*>();
+        pages->setCurrentItem(pages->findItems(QStringLiteral("Durediv"), Qt::MatchContains).value(0));
+        auto* field = screen->findChild<QLineEdit*>(QStringLiteral("Dbprojetoalertaocorrencia"));
+        ASSERT_TRUE(field && field->isVisible());
+        typeOver(field, minutes);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
+        keepPicture(screen, QStringLiteral("configuracao-durediv.png"));
+    });
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede, QStringLiteral("select projetoalertaocorrencia from configgr")), QStringList{minutes})
+        << shop.boxes.texts.join(u'\n').toStdString();
+}
+
+// An activity given to `user` by another workstation: the activity and its
+// step not read yet.
+void activityFor(shell::HubContext& hub, const QString& number, const QString& user)
+{
+    // The tables the activity register makes when it first opens.
+    for (const char* table : {"atendcli", "andamat"})
+        hub.schema().RebuildTable(QLatin1String(table), false);
+    for (const QString& sql :
+         {QStringLiteral("insert into atendcli (numero,cliente,resumoproblema,responsavel,atendente,inicio,prazoconclusao) values (")
+              + db::quote(number) + QStringLiteral(",'LOJA','Orçamento',") + db::quote(user) + QStringLiteral(",'gerente',now(),now() + interval 2 day)"),
+          QStringLiteral("insert into andamat (numero,atendente,inicio) values (") + db::quote(number) + QLatin1Char(',') + db::quote(user)
+              + QStringLiteral(",now())")})
+        ASSERT_TRUE(hub.ZivaraRede.execute(sql).ok) << sql.toStdString() << hub.ZivaraRede.lastErrorText().toStdString();
+}
+
+QWidget* shownTitled(const QString& title)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title)
+            return w;
+    return nullptr;
+}
+
+QWidget* alertList() { return shownTitled(QStringLiteral("Alerta de Tarefas")); }
+
+TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
+{
+    ScreenState state;
+    const TestProgramFolder empty(QStringLiteral("alertas"));
+    {
+        ShopStart shop(empty.path());
+        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+        shell::HubContext& hub = shop.program().context();
+        // beto made in Direitos, the alerts' interval on the configuration.
+        addUser(shop, QStringLiteral("beto"), QStringLiteral("beto1"), QStringLiteral("Beto"), QStringLiteral("Beto <beto@escr.com.br>"),
+                QStringLiteral("Gerente <gerente@escr.com.br>"));
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select concat_ws('|',apelido,nome) from senhagr where apelido='beto'")),
+                  QStringList{QStringLiteral("beto|Beto")});
+        alertInterval(shop, QStringLiteral("1"));
+        if (HasFatalFailure())
+            return;
+        // The first user logged in alone: his alerts come all the same.
+        EXPECT_TRUE(hub.clock().Ativador->isActive());
+        activityFor(hub, QStringLiteral("000009"), QStringLiteral("gerente"));
+        QMetaObject::invokeMethod(hub.clock().Ativador, "timeout", Qt::DirectConnection);
+        EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where documento='000009'")),
+                  QStringList{QStringLiteral("1")});
+        ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("delete from atendcli")).ok);
+        ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("delete from andamat")).ok);
+    }
+    ShopStart shop(empty.path());
+    ASSERT_TRUE(shop.start(QStringLiteral("beto"), QStringLiteral("beto1")));
+    shell::HubContext& hub = shop.program().context();
+    QTimer* generator = hub.clock().Ativador;
+    EXPECT_TRUE(generator->isActive());
+    EXPECT_EQ(generator->interval(), 60000);
+    // Given while beto works: the generator's next tick finds it, and the
+    // alert timer then shows the list. The ticks are run here as the timers
+    // would run them: the interval is whole minutes.
+    activityFor(hub, QStringLiteral("000001"), QStringLiteral("beto"));
+    EXPECT_TRUE(alertList() == nullptr);
+    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
+    EXPECT_TRUE(hub.clock().TempoAlerta->isActive());
+    EXPECT_EQ(hub.clock().TempoAlerta->interval(), 5000);
+    hub.clock().TempoAlertaTimer();
+    ASSERT_TRUE(waitFor([] { return alertList() != nullptr; }, 5000)) << shop.steps.titles.join(u'\n').toStdString();
+    alertList()->close();
+    EXPECT_TRUE(generator->isActive());
+
+    // An interval changed on another workstation counts from the next run.
+    ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("update configgr set projetoalertaocorrencia=2")).ok);
+    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(generator->interval(), 120000);
+    EXPECT_TRUE(generator->isActive());
+
+    // A step forwarded to him comes the same way.
+    ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("insert into andamat (numero,atendente,inicio) values ('000001','beto',now())")).ok);
+    const QString forwarded = queryRows(hub.ZivaraRede, QStringLiteral("select max(recno) from andamat")).value(0);
+    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where recnorelacionado=") + db::quote(forwarded)),
+              QStringList{QStringLiteral("1")});
+    hub.clock().TempoAlertaTimer();
+    EXPECT_TRUE(waitFor([] { return alertList() != nullptr; }, 5000));
+}
+
 TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
 {
     ScreenState state;
@@ -593,18 +614,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     const QString number = made[0].section(u'|', 0, 0);
     EXPECT_EQ(made[0].section(u'|', 1), QStringLiteral("PADARIA BOA VISTA|ORÇAMENTO|beto|gerente|1234.5600|") + deadline);
     activities->close();
-    // The alerts' interval, 1 minute, on the configuration's "Durediv" page.
-    workOn(*office, QStringLiteral("Configuração Global"), "PgUtilitarios", "BtMenuConfig", [](QWidget* screen) {
-        auto* pages = screen->findChild<QListWidget*>();
-        pages->setCurrentItem(pages->findItems(QStringLiteral("Durediv"), Qt::MatchContains).value(0));
-        auto* minutes = screen->findChild<QLineEdit*>(QStringLiteral("Dbprojetoalertaocorrencia"));
-        ASSERT_TRUE(minutes && minutes->isVisible());
-        typeOver(minutes, QStringLiteral("1"));
-        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
-        keepPicture(screen, QStringLiteral("configuracao-durediv.png"));
-    });
-    EXPECT_EQ(queryRows(server.ZivaraRede, QStringLiteral("select projetoalertaocorrencia from configgr")), QStringList{QStringLiteral("1")})
-        << office->boxes.texts.join(u'\n').toStdString();
+    // The alerts' interval, 1 minute.
+    alertInterval(*office, QStringLiteral("1"));
     EXPECT_FALSE(ui::programEndRequested());
 
     // On the workstation, beto still logged in: the generator's next run
