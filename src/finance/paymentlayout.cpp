@@ -133,4 +133,27 @@ QString renamedAccountReference(const QString& historico, const QString& numero,
     return parts.join(referenceSeparator) + note;
 }
 
+data::RowLock accountRowLock(const QString& empresa, const QString& cliente, const QString& numero, double total)
+{
+    const QString held = total > 0 ? u"("_s + accountReferenceSql(numero) + u" or ValorPrevisto="_s + db::sqlNumber(total) + u")"_s
+                                   : accountReferenceSql(numero);
+    return {.table = u"recpag"_s,
+            .key = {{u"Empresa"_s, empresa}, {u"Cliente"_s, cliente}, {u"Documento"_s, data::ledger::CustomerAccount}},
+            .columns = u"Recno, ValorPrevisto, Historico"_s,
+            .also = held + u" and (ValorReal is null or ValorReal=0)"_s,
+            .order = u"Recno desc"_s};
+}
+
+data::RowChange accountShareTaken(const data::RowValues& locked, const QString& numero, double share)
+{
+    const QJsonValue recno = locked.value(u"RECNO"_s);
+    const double valor = locked.value(u"VALORPREVISTO"_s).toVariant().toDouble();
+    if (valor - share < 0.005)
+        return {.table = u"recpag"_s, .key = {{u"recno"_s, recno}}, .remove = true};
+    return {.table = u"recpag"_s,
+            .key = {{u"recno"_s, recno}},
+            .set = {{u"Historico"_s, withoutAccountReference(locked.value(u"HISTORICO"_s).toString(), numero, valor, share)}},
+            .add = {{u"VALORPREVISTO"_s, -share}}};
+}
+
 } // namespace finance

@@ -461,13 +461,7 @@ void TOficinaDb::writeHeaderDeletion(db::Query& d)
     const double naConta = parteDaConta(pagoNasLinhas);
     std::vector<data::RowLock> conta;
     if (naConta > 0)
-        conta.push_back({.table = u"recpag"_s,
-                         .key = {{u"Empresa"_s, r.empresa},
-                                 {u"Cliente"_s, d.textOf(u"CLIENTE"_s)},
-                                 {u"Documento"_s, data::ledger::CustomerAccount}},
-                         .columns = u"Recno, ValorPrevisto, Historico"_s,
-                         .also = finance::accountReferenceSql(r.numero) + u" and (ValorReal is null or ValorReal=0)"_s,
-                         .order = u"Recno desc"_s});
+        conta.push_back(finance::accountRowLock(r.empresa, d.textOf(u"CLIENTE"_s), r.numero));
     const QString detail = u"Exclusão Número="_s + r.numero + u" Cliente="_s + d.textOf(u"CLIENTE"_s);
     if (!data::post(data::moduleOf(hub_), k, conta,
                     std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>(
@@ -476,18 +470,7 @@ void TOficinaDb::writeHeaderDeletion(db::Query& d)
                             const QJsonValue recno = locked.empty() ? QJsonValue() : locked.front().value(u"RECNO"_s);
                             if (recno.isUndefined() || recno.isNull())
                                 return laid;
-                            const double valor = locked.front().value(u"VALORPREVISTO"_s).toVariant().toDouble();
-                            const double resta = valor - naConta;
-                            if (resta < 0.005)
-                                laid.changes.push_back({.table = u"recpag"_s, .key = {{u"recno"_s, recno}}, .remove = true});
-                            else
-                                laid.changes.push_back(
-                                    {.table = u"recpag"_s,
-                                     .key = {{u"recno"_s, recno}},
-                                     .set = {{u"Historico"_s, finance::withoutAccountReference(
-                                                                   locked.front().value(u"HISTORICO"_s).toString(), r.numero,
-                                                                   valor, naConta)}},
-                                     .add = {{u"VALORPREVISTO"_s, -naConta}}});
+                            laid.changes.push_back(finance::accountShareTaken(locked.front(), r.numero, naConta));
                             return laid;
                         }),
                     {.audit = u"Exclusão"_s, .subject = u"Falha ao excluir "_s + r.numero, .doneAudit = u"Exclusão"_s, .doneDetail = detail})) {

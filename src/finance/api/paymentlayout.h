@@ -65,5 +65,12 @@ QString withoutAccountReference(const QString& historico, const QString& numero,
 // The history with `numero`'s reference naming `renamed` instead (a document
 // that took a new number), in its place, the rest as it was.
 QString renamedAccountReference(const QString& historico, const QString& numero, const QString& renamed);
+// The customer's open account row a document raised, read for update: the
+// newest whose history holds `numero` (or, with `total` given, written
+// before the histories were kept, whose amount is that total).
+data::RowLock accountRowLock(const QString& empresa, const QString& cliente, const QString& numero, double total = 0);
+// What takes a document's `share` off that row as locked: the row lowered
+// by it without the document's reference, or removed when nothing is left.
+data::RowChange accountShareTaken(const data::RowValues& locked, const QString& numero, double share);
 
 } // namespace finance

@@ -6,6 +6,7 @@
 // are drawn and every line's guards checked before the one write.
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "data/rowvalues.h"
 #include "platform/db/connection.h"
@@ -147,11 +148,19 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
         }
     }
     // The ledger rows of the document as the module loaded them.
+    // Only its own: the customer's account row the grid may show holds other
+    // sales too, and loses only this one's share.
     QList<std::pair<QString, QString>> ledgerRows;  // recno, documento
     db::Query& ledger = dataset(u"RecPag"_s);
+    const QString nf = txt(v, u"NF"_s);
+    bool onAccount = false;
     if (ledger.isOpen())
-        for (ledger.first(); !ledger.eof(); ledger.next())
-            ledgerRows << std::pair{txt(ledger, u"RECNO"_s), txt(ledger, u"DOCUMENTO"_s)};
+        for (ledger.first(); !ledger.eof(); ledger.next()) {
+            if (ownLedgerDocument(txt(ledger, u"DOCUMENTO"_s), oldNumber, nf))
+                ledgerRows << std::pair{txt(ledger, u"RECNO"_s), txt(ledger, u"DOCUMENTO"_s)};
+            else
+                onAccount = onAccount || txt(ledger, u"DOCUMENTO"_s) == data::ledger::CustomerAccount;
+        }
     const QString ledgerTable = ledgerFromHistory() ? u"hstconta"_s : u"recpag"_s;
     // The document's own freight payable made out to a carrier goes with a
     // dropped document, unless paid.
@@ -241,6 +250,8 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
                 r.linked.push_back(std::move(moved));
             };
             if (excluirVenda) {
+                if (!ledgerFromHistory())
+                    takeAccountShare(w, company, txt(v, u"CLIENTE"_s), oldNumber, nf, num(v, u"TOTAL"_s), onAccount, r);
                 for (const auto& [row, document] : ledgerRows)
                     w.exec(u"delete from "_s + ledgerTable + u" where recno="_s + db::quote(row));
                 for (const QString& row : freightRecnos)

@@ -4,6 +4,7 @@
 #include "stock/movement/internal.h"
 #include <QRegularExpression>
 #include "data/ledger.h"
+#include "finance/api/paymentlayout.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
@@ -167,6 +168,45 @@ QList<std::pair<QString, double>> openFreightPayables(shell::HubContext& hub, co
 QString deleteOpenPayableSql(const QString& recno)
 {
     return QStringLiteral("delete from recpag where recno=") + db::quote(recno) + QStringLiteral(" and ") + unpaidPayable();
+}
+
+bool ownLedgerDocument(const QString& documento, const QString& number, const QString& nf)
+{
+    return (!number.isEmpty() && documento.startsWith(number)) || (!nf.isEmpty() && documento.startsWith(nf));
+}
+
+void takeAccountShare(db::WriteStatements& w, const QString& company, const QString& customer, const QString& number,
+                      const QString& nf, double total, bool byAmount, data::DocumentRecord& r)
+{
+    if (!w.ok() || customer.isEmpty() || number.isEmpty())
+        return;
+    QString own = QStringLiteral("Documento like '") + db::likeEscape(number) + QStringLiteral("%'");
+    if (!nf.isEmpty())
+        own = QLatin1Char('(') + own + QStringLiteral(" or Documento like '") + db::likeEscape(nf) + QStringLiteral("%')");
+    double held = 0;
+    for (const QString table : {QStringLiteral("recpag"), QStringLiteral("hstconta")}) {
+        db::Query q(&w.connection());
+        if (!q.open(QStringLiteral("select coalesce(sum(ValorPrevisto),0) from ") + table + QStringLiteral(" where Empresa=")
+                    + db::quote(company) + QStringLiteral(" and Cliente=") + db::quote(customer) + QStringLiteral(" and ") + own)) {
+            // A folder that never archived a row has no history table yet.
+            constexpr int noSuchTable = 1146;
+            if (table == QLatin1String("hstconta") && q.lastErrorNumber() == noSuchTable)
+                continue;
+            w.fail(table + QStringLiteral(": ") + q.lastErrorText(), q.lastErrorNumber());
+            return;
+        }
+        held += q.field(0).asFloat();
+    }
+    const double share = total - held;
+    if (share < 0.005)
+        return;
+    db::Query row(&w.connection());
+    if (!row.open(data::lockSql(finance::accountRowLock(company, customer, number, byAmount && held < 0.005 ? total : 0)))) {
+        w.fail(QStringLiteral("recpag: ") + row.lastErrorText(), row.lastErrorNumber());
+        return;
+    }
+    if (!row.isEmpty())
+        r.changes.push_back(finance::accountShareTaken(data::rowValues(row), number, share));
 }
 
 bool isStruckTipo(const QString& tipo) { return tipo == QLatin1String("R"); }

@@ -4,6 +4,7 @@
 // a linked customer return go, all in one transaction with the row itself.
 #include "stock/movement/internal.h"
 #include "data/genericodb.h"
+#include "data/ledger.h"
 #include "data/posting.h"
 #include "data/rawmaterialexits.h"
 #include <QJsonObject>
@@ -341,12 +342,25 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
     const auto named = [&](const QString& document, double amount) {
         list += u" ( Documento:"_s + document + u" Valor: "_s + shell::FormatNumberText(amount, shell::MoneyDecimals()) + u" ) "_s;
     };
+    // Only the document's own rows go; a sale settled on the customer's
+    // account takes its share off the account row the grid shows.
+    const QString nf = txt(d, u"NF"_s);
     QStringList ledgerRecnos;
+    double ownAmount = 0;
+    bool onAccount = false;
     if (ledger.isOpen())
         for (ledger.first(); !ledger.eof(); ledger.next()) {
+            if (!ownLedgerDocument(txt(ledger, u"DOCUMENTO"_s), number, nf)) {
+                onAccount = onAccount || txt(ledger, u"DOCUMENTO"_s) == data::ledger::CustomerAccount;
+                continue;
+            }
             named(txt(ledger, u"DOCUMENTO"_s), num(ledger, u"VALORPREVISTO"_s));
             ledgerRecnos << txt(ledger, u"RECNO"_s);
+            ownAmount += num(ledger, u"VALORPREVISTO"_s);
         }
+    const double total = num(d, u"TOTAL"_s);
+    if (onAccount && total - ownAmount >= 0.005)
+        named(data::ledger::CustomerAccount, total - ownAmount);
     QStringList freightRecnos;
     for (const auto& [recno, amount] : openFreightPayables(hub_, number, company, ledgerFromHistory() ? QStringList() : ledgerRecnos)) {
         named(freightDocument(number), amount);
@@ -396,7 +410,10 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
                             .key = {{u"recno"_s, headerRecno}},
                             .refusal = u"o documento "_s + number + u" já foi excluído em outra estação !!!"_s,
                             .lock = true});
-        // The ledger and cash rows go with it, whatever kind wrote them.
+        // The ledger and cash rows go with it, whatever kind wrote them; the
+        // share on the customer's account is reckoned before its own rows go.
+        if (!ledgerFromHistory())
+            takeAccountShare(w, company, customer, number, nf, total, onAccount, r);
         for (const QString& recno : ledgerRecnos)
             w.exec(u"delete from "_s + ledgerTable + u" where recno="_s + db::quote(recno));
         for (const QString& recno : freightRecnos)

@@ -368,6 +368,18 @@ QList<std::pair<QString, double>> openFreightPayables(shell::HubContext& hub, co
 // The statement that deletes one of them, where it is still unpaid.
 QString deleteOpenPayableSql(const QString& recno);
 
+// Whether a ledger row is the document's own: its Documento begins with the
+// document's number or its invoice number (the customer's account row the
+// ledger grid may show beside them is not).
+bool ownLedgerDocument(const QString& documento, const QString& number, const QString& nf);
+// A document dropped: the part of its total it left on the customer's open
+// account row (what its own rows, live or archived, do not hold) is taken
+// off that row in `w`, with its reference; the row goes when nothing is left.
+// `byAmount`: the ledger grid showed the account row found by the amount (a
+// row written before the histories were kept), which may be the one.
+void takeAccountShare(db::WriteStatements& w, const QString& company, const QString& customer, const QString& number,
+                      const QString& nf, double total, bool byAmount, data::DocumentRecord& r);
+
 // The `sum(...)` of expressions over the lines of the open document in the
 // item table: rows whose Numero is the number and whose empresa is the
 // company or null, struck-out lines aside.

@@ -106,6 +106,22 @@ TEST_F(Cancellation, DroppingTheSaleBringsItsStockBackAndRemovesItsMoney)
     EXPECT_EQ(value(QStringLiteral("select group_concat(tipo) from vendadet")), QStringLiteral("C,C"));
 }
 
+// A sale settled on the customer's account row beside other sales: kept,
+// the row stays as it is; dropped, it loses only this sale's amount.
+TEST_F(Cancellation, ASaleOnTheCustomersAccountLeavesTheOtherSalesOwed)
+{
+    const QString account = QStringLiteral("select concat_ws('|',documento,truncate(valorprevisto,2),historico) from recpag");
+    exec(QStringLiteral("insert into recpag (Documento,Cliente,Empresa,Tipo,ValorPrevisto,ValorReal,Historico) values "
+                        "('C.CLIENTE','CLI','LOJA',2,150,0,'Pag. Conta Cliente, Ref.:VN-1; Pag. Conta Cliente, Ref.:VN-2')"));
+    stored(Kind::Venda, QStringLiteral("VN-1"), {QStringLiteral("P 1")});
+    cancel(false);
+    EXPECT_EQ(value(account), QStringLiteral("C.CLIENTE|150.00|Pag. Conta Cliente, Ref.:VN-1; Pag. Conta Cliente, Ref.:VN-2"));
+
+    stored(Kind::Venda, QStringLiteral("VN-2"), {QStringLiteral("P 1")});
+    cancel(true);
+    EXPECT_EQ(value(account), QStringLiteral("C.CLIENTE|130.00|Pag. Conta Cliente, Ref.:VN-1"));
+}
+
 TEST_F(Cancellation, AServiceOrderMovesToTheCancelledSales)
 {
     stored(Kind::OS, QStringLiteral("OS-1"), {QStringLiteral("P 1")}, QStringLiteral("NF,Placa"), QStringLiteral("'77','ABC1234'"));

@@ -375,6 +375,26 @@ TEST_F(Deletion, APurchasesFreightPayableToItsCarrierGoesWithItUnlessPaid)
     EXPECT_EQ(left("CP3"), QString());
 }
 
+// Three sales settled on the customer's one account row: deleting one takes
+// only its amount and its reference off the row, the others still owed.
+TEST_F(Deletion, ASaleOnTheCustomersAccountTakesOnlyItsShareOffTheAccount)
+{
+    exec(QStringLiteral("insert into recpag (Documento,Cliente,Empresa,Tipo,ValorPrevisto,ValorReal,Historico) values "
+                        "('C.CLIENTE','CLI','LOJA',2,150,0,'Pag. Conta Cliente, Ref.:VN1; Pag. Conta Cliente, Ref.:VN2; "
+                        "Pag. Conta Cliente, Ref.:VN3')"));
+    stored(Kind::Venda, QStringLiteral("VN1"), {}, QStringLiteral("Placa|''"));
+    exec(QStringLiteral("update venda set total=50 where numero='VN1'"));
+    ASSERT_TRUE(venda().open(QStringLiteral("select * from venda where numero='VN1'")));
+    module->Debitos(QString());
+    Releases releases;
+    answer({"SIM"});
+    releases.queue({true});
+    ASSERT_TRUE(remove(venda())) << qPrintable(messages().join(u'\n'));
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("( Documento:C.CLIENTE Valor: 50,00 )"))) << qPrintable(messages().first());
+    EXPECT_EQ(value(QStringLiteral("select concat_ws('|',count(*),truncate(sum(valorprevisto),2),group_concat(historico)) from recpag")),
+              QStringLiteral("1|100.00|Pag. Conta Cliente, Ref.:VN2; Pag. Conta Cliente, Ref.:VN3"));
+}
+
 // The raw materials a sale's lines took leave the company that supplies
 // them and come back to it with the line or the sale deleted, or the sale
 // cancelled and dropped, whichever form the exits name the sale by: the
