@@ -418,7 +418,7 @@ void TEstoqueArq::VendaBeforeDelete(db::Query& d)
             w.exec(u"delete from "_s + ledgerTable + u" where recno="_s + db::quote(recno));
         for (const QString& recno : freightRecnos)
             w.exec(deleteOpenPayableSql(recno));
-        w.exec(u"delete from recpag where cliente="_s + db::quote(customer) + u" and documento like '"_s
+        w.exec(u"delete from recpag where Empresa="_s + db::quote(company) + u" and cliente="_s + db::quote(customer) + u" and documento like '"_s
                + db::likeEscape(number) + u"%'"_s);
         w.exec(u"delete from caixa where Empresa="_s + db::quote(company) + u" and Documento like '"_s + db::likeEscape(number)
                + u"%'"_s);

@@ -85,6 +85,8 @@ TEST_F(Deletion, ADocumentGoesWithOneConfirmationAndOneRelease)
     exec(QStringLiteral("insert into recpag (Documento,Cliente,Empresa,Tipo,ValorPrevisto) values ('VN1-F01','CLI','LOJA',2,30)"));
     exec(QStringLiteral("insert into caixa (Documento,Empresa) values ('VN1','LOJA')"));
     module->Debitos(QString());
+    // The other company's sale of the same number, to the same customer.
+    exec(QStringLiteral("insert into recpag (Documento,Cliente,Empresa,Tipo,ValorPrevisto) values ('VN1-F02','CLI','FILIAL',2,40)"));
     Releases releases;
 
     // Refusing the confirmation changes nothing.
@@ -103,8 +105,10 @@ TEST_F(Deletion, ADocumentGoesWithOneConfirmationAndOneRelease)
     EXPECT_EQ(releases.asked, 1);
     EXPECT_EQ(balance("P"), QStringLiteral("75"));
     EXPECT_EQ(balance("S"), QStringLiteral("0"));
-    for (const char* table : {"venda", "vendadet", "recpag", "caixa"})
+    for (const char* table : {"venda", "vendadet", "caixa"})
         EXPECT_EQ(value(QStringLiteral("select count(*) from ") + QLatin1String(table)), QStringLiteral("0")) << table;
+    EXPECT_EQ(value(QStringLiteral("select group_concat(documento,'/',empresa) from recpag")), QStringLiteral("VN1-F02/FILIAL"));
+    exec(QStringLiteral("delete from recpag"));
     EXPECT_EQ(auditDetails(QStringLiteral("Excluir Ítem")).size(), 3);
 
     // A bought line of two boxes takes its 24 units out again.
