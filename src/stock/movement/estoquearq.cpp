@@ -223,10 +223,15 @@ std::vector<double> lineSums(shell::HubContext& hub, const QString& table, const
     for (const QString& e : expressions)
         sums << QStringLiteral("sum(") + e + QLatin1Char(')');
     db::Query q(&hub.ZivaraRede);
-    if (!firstRow(hub, q,
-                  QStringLiteral("select ") + sums.join(QLatin1Char(',')) + QStringLiteral(" from ") + table
-                      + QStringLiteral(" where Numero=") + db::quote(number) + QStringLiteral(" and (empresa=")
-                      + db::quote(company) + QStringLiteral(" or empresa is null) and ") + notStruckCondition()))
+    // A refused read is no sum of nothing: the total, the payment or the
+    // credit check made of it would be wrong, so it stops here.
+    if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
+                                     QStringLiteral("select ") + sums.join(QLatin1Char(',')) + QStringLiteral(" from ") + table
+                                         + QStringLiteral(" where Numero=") + db::quote(number) + QStringLiteral(" and (empresa=")
+                                         + db::quote(company) + QStringLiteral(" or empresa is null) and ") + notStruckCondition(),
+                                     false))
+        refuse(shell::CheckUnread(table, q.lastErrorText()), QStringLiteral("Atenção"), ui::clRed, QStringLiteral("ERRO"));
+    if (q.isEmpty())
         return out;
     for (int i = 0; i < int(out.size()); ++i)
         out[size_t(i)] = q.field(i).asFloat();

@@ -382,7 +382,8 @@ void takeAccountShare(db::WriteStatements& w, const QString& company, const QStr
 
 // The `sum(...)` of expressions over the lines of the open document in the
 // item table: rows whose Numero is the number and whose empresa is the
-// company or null, struck-out lines aside.
+// company or null, struck-out lines aside. A read the server refuses tells
+// which table and stops (a quiet abort).
 std::vector<double> lineSums(shell::HubContext& hub, const QString& table, const QString& number,
                              const QString& company, const QStringList& expressions);
 
