@@ -512,6 +512,9 @@ private:
     // The document's total, commission and expedition mark the line's write
     // stored, shown on the header (posted when the header is being edited).
     void recomputeTotals(db::Query& d);
+    // The header columns the lines the screen holds make (the total, the
+    // commission), as a line's post makes them.
+    data::RowValues totalsOfLines(const db::Query& d);
     QString seller(const db::Query& d) const;
     void lineDeletionGuards(const db::Query& line, db::Query& product, double& quantity);
     void reverseLine(db::WriteStatements& w, const db::Query& line, const db::Query& product, double quantity,

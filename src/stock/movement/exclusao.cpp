@@ -544,21 +544,13 @@ void TEstoqueArq::VendaDetAfterDelete(db::Query& d)
     const int at = d.recNo();
     db::Query& venda = Venda();
     if (venda.isOpen() && !venda.isEmpty()) {
-        const Kind kind = screen_.kind();
-        const QString table = tableOf(d, state.TabelaDetalhe);
-        const QString substitution = purchaseKindOf(kind) ? u"+truncate(total*coalesce(icmssubstituicao,0)/100,"_s
-                                                                  + QString::number(shell::MoneyDecimals()) + u")"_s
-                                                            : QString();
-        const double sum = lineSums(hub_, table, txt(venda, u"NUMERO"_s), txt(venda, u"EMPRESA"_s),
-                                    {u"coalesce(total,0)+coalesce(vlipi,0)"_s + substitution})[0];
-        double total = sum - num(venda, u"DESCONTOTOTAL"_s) + num(venda, u"ACRESCIMOTOTAL"_s);
-        if (kind == Kind::DevolucaoFornecedor)
-            total += num(venda, u"FRETE"_s);
+        // The header's totals from the lines left, as a line's post makes them.
+        const data::RowValues set = totalsOfLines(d);
         Suspended quiet(*this, venda);
-        if (venda.state() == db::DatasetState::Browse)
-            venda.edit();
-        venda.fieldByName(u"TOTAL"_s).setAsFloat(total);
-        venda.post();
+        if (!set.isEmpty()) {
+            putTotals(venda, set);
+            venda.post();
+        }
     }
     if (at > 0)
         d.moveTo(std::min(at, d.recordCount()));

@@ -1216,6 +1216,41 @@ void TEstoqueArq::followLine(db::Query& d)
     screen_.lineWritten(f);
 }
 
+namespace internal {
+void putTotals(db::Query& venda, const data::RowValues& set)
+{
+    if (set.isEmpty())
+        return;
+    if (venda.state() == db::DatasetState::Browse)
+        venda.edit();
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        if (it.value().isString())
+            setIf(venda, it.key(), it.value().toString());
+        else
+            setIf(venda, it.key(), it.value().toDouble());
+    }
+}
+} // namespace internal
+
+data::RowValues TEstoqueArq::totalsOfLines(const db::Query& d)
+{
+    db::Query& venda = Venda();
+    LineSums sums;
+    const bool retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
+    const ShareColumns shares(d);
+    const int tipoAt = d.isOpen() ? d.fieldIndex(u"TIPO"_s) : -1;
+    for (int i = 0; d.isOpen() && i < d.recordCount(); ++i) {
+        // A struck-out line counts in no total.
+        if (tipoAt >= 0 && isStruckTipo(db::Field(&d, tipoAt, i).asString()))
+            continue;
+        sums += lineShare(screen_.kind(), retained, shares.at(i));
+    }
+    remembered.SomaIpi = sums.ipi;
+    const bool abate = shell::cfg::isOn(hub_, shell::cfg::networkOption::AbateDescontoComissao);
+    return headerTotals(screen_.kind(), rowValues(venda), sums, abate,
+                        abate && venda.hasField(u"VENDEDOR"_s) ? sellerPercent(hub_, txt(venda, u"VENDEDOR"_s)) : 0);
+}
+
 void TEstoqueArq::recomputeTotals(db::Query& d)
 {
     db::Query& venda = Venda();
@@ -1228,15 +1263,7 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
     } else {
         // Lines written by another path: the totals from the lines the
         // screen holds.
-        LineSums sums;
-        const bool retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
-        const ShareColumns shares(d);
-        for (int i = 0; i < d.recordCount(); ++i)
-            sums += lineShare(screen_.kind(), retained, shares.at(i));
-        remembered.SomaIpi = sums.ipi;
-        const bool abate = shell::cfg::isOn(hub_, shell::cfg::networkOption::AbateDescontoComissao);
-        set = headerTotals(screen_.kind(), rowValues(venda), sums, abate,
-                           abate && venda.hasField(u"VENDEDOR"_s) ? sellerPercent(hub_, txt(venda, u"VENDEDOR"_s)) : 0);
+        set = totalsOfLines(d);
     }
     // A header at rest shows what the line's write stored with it: nothing
     // is checked, asked or written.
@@ -1250,14 +1277,7 @@ void TEstoqueArq::recomputeTotals(db::Query& d)
         return;
     // A header being edited takes them with the user's changes, and its post
     // writes them; one at rest, when the line's write stored none, posts them.
-    if (venda.state() == db::DatasetState::Browse)
-        venda.edit();
-    for (auto it = set.begin(); it != set.end(); ++it) {
-        if (it.value().isString())
-            setIf(venda, it.key(), it.value().toString());
-        else
-            setIf(venda, it.key(), it.value().toDouble());
-    }
+    putTotals(venda, set);
     // Only the totals change: the header post that shows them re-costs no
     // purchase, each line having costed its own product once.
     const bool refreshing = std::exchange(p_->refreshingTotals, true);

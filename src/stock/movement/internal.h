@@ -235,6 +235,8 @@ data::RowValues headerTotals(Kind kind, const data::RowValues& header, const Lin
                              double sellerCommission);
 data::RowValues headerTotals(Kind kind, const data::ColumnRow& header, const LineSums& sums, bool abateDesconto,
                              double sellerCommission);
+// Totals made by headerTotals put into the header row (edited, not posted).
+void putTotals(db::Query& venda, const data::RowValues& set);
 using data::rowValues;
 // The product's cost columns that changed from `before` to `after`, into `set`.
 void costColumns(const ProductCost& before, const ProductCost& after, data::RowValues& set);

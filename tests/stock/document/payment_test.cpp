@@ -96,6 +96,22 @@ TEST_F(DocumentPayment, TheDiscountIsSpreadOverTheGoodsToTheCent)
     EXPECT_EQ(value(u"select total from venda where numero='VN-2'"_s).toDouble(), 20);
 }
 
+// The header's total after the spread keeps the substitution tax each line
+// carries on top of its goods.
+TEST_F(DocumentPayment, TheSpreadTotalKeepsTheLinesSubstitutionTax)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=108"_s, u"descontototal=10"_s, u"acrescimototal=0"_s});
+    line(u"VN-1"_s, u"P1"_s);
+    exec(u"update vendadet set precovenda=100,total=100,icmssubstituicao=18 where codigo='P1'"_s);
+    product(u"P1"_s);
+    TEstoqueSaida& s = open();
+    ASSERT_TRUE(s.documentModule().Venda().locate(u"NUMERO"_s, {u"VN-1"_s}));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    click(u"RatiarDesconto"_s);
+    EXPECT_EQ(lines(), QStringList{u"P1 10.0000 90.00"_s});
+    EXPECT_EQ(value(u"select round(total*100) from venda where numero='VN-1'"_s), u"10620"_s);
+}
+
 TEST_F(DocumentPayment, WithoutGoodsOrInTheHistoryTheDiscountStays)
 {
     document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=5"_s, u"descontototal=1"_s});

@@ -2,7 +2,6 @@
 // release come first; then stock, serials, ledger and cash rows and a
 // linked return go back together.
 #include "movement_fixture.h"
-#include "refusedrows.h"
 #include "platform/db/transaction.h"
 #include "shell/hub/auditlog.h"
 #include "stock/api/stockrules.h"
@@ -169,22 +168,19 @@ TEST_F(Deletion, ALineGivesBackItsSerialAndTheFiscalEditionKeepsItMarked)
     EXPECT_EQ(balance("P"), QStringLiteral("53"));
 }
 
-// The header's total is made again from the lines left; lines that cannot
-// be read leave it as it stood, and say so, instead of a total of nothing.
-TEST_F(Deletion, ALineDeletedWhileTheOthersCannotBeReadLeavesTheHeaderTotal)
+// A line deleted: the header's total is the one a line's post makes, the
+// substitution tax of the lines left on top of their goods.
+TEST_F(Deletion, ALineDeletedLeavesTheHeaderTotalALinesPostWouldMake)
 {
     hub().ListaDireitos << QStringLiteral("movimentoexcluiritem");
-    product(QStringLiteral("P"), 50, 10);
-    product(QStringLiteral("Q"), 50, 10);
-    stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("P 1 UN"), QStringLiteral("Q 1 UN")}, QStringLiteral("DescontoTotal|10"));
-    exec(QStringLiteral("update venda set total=10 where numero='VN1'"));
+    product(QStringLiteral("P"), 50, 100);
+    stored(Kind::Venda, QStringLiteral("VN1"), {QStringLiteral("P 1 UN"), QStringLiteral("P 1 UN")});
+    exec(QStringLiteral("update vendadet set total=100,precovenda=100,icmssubstituicao=18"));
+    exec(QStringLiteral("update venda set total=236"));
     ASSERT_TRUE(venda().open(QStringLiteral("select * from venda where numero='VN1'")));
-    {
-        const testing_support::RefusedRows refused(base(), QStringLiteral("vendadet"), QStringLiteral("codigo='Q'"), true);
-        EXPECT_FALSE(remove(items()));
-    }
-    EXPECT_TRUE(lastMessage().contains(QStringLiteral("(vendadet)"))) << qPrintable(lastMessage());
-    EXPECT_EQ(value(QStringLiteral("select total+0 from venda where numero='VN1'")), QStringLiteral("10"));
+    ASSERT_TRUE(items().open(QStringLiteral("select * from vendadet where numero='VN1' order by recno")));
+    ASSERT_TRUE(remove(items())) << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select total+0 from venda where numero='VN1'")), QStringLiteral("118"));
 }
 
 // A line typed with more places than the column keeps is stored rounded,

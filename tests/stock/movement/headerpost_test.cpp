@@ -2,6 +2,7 @@
 // questions before the row is written, and what follows it into the
 // ledger rows.
 #include "movement_fixture.h"
+#include "refusedrows.h"
 #include "stock/movement/internal.h"
 #include "shell/hub/auditlog.h"
 
@@ -166,6 +167,26 @@ TEST_F(HeaderPost, TheLedgerRowsFollowTheInvoiceNumberAndTheCustomer)
     EXPECT_EQ(ledger(), (QStringList{number + QStringLiteral("-F01|OUTRO|000123"), number + QStringLiteral("|OUTRO|000123")}));
     EXPECT_EQ(value(QStringLiteral("select documento from ocorreu")), QStringLiteral("000123-F01"));
     EXPECT_EQ(auditDetails(QStringLiteral("Alteração Cliente")).size(), 2);
+}
+
+// The credit check of a changed total runs on the lines' sum: lines that
+// cannot be read stop the post, naming their table, rather than count as none.
+TEST_F(HeaderPost, LinesThatCannotBeReadStopTheCreditCheck)
+{
+    customer(QStringLiteral("LIMITADO"), QStringLiteral("LimiteCredito|100"));
+    header(Kind::Venda);
+    venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("LIMITADO"));
+    ASSERT_TRUE(post()) << qPrintable(lastMessage());
+    const QString number = field(venda(), "NUMERO");
+    exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Qtde,PrecoVenda,Total,Tipo) values (%1,'LOJA','P',1,500,500,'1')")
+             .arg(db::quote(number)));
+    ui::MessageBoxScript::clear();
+    {
+        const testing_support::RefusedRows refused(base(), QStringLiteral("vendadet"), QStringLiteral("true"), true);
+        EXPECT_FALSE(change({QStringLiteral("TOTAL=500")}));
+    }
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("(vendadet)"))) << qPrintable(lastMessage());
+    EXPECT_EQ(value(QStringLiteral("select coalesce(total,0)+0 from venda where numero=") + db::quote(number)), QStringLiteral("0"));
 }
 
 TEST_F(HeaderPost, APurchaseWithFreightOffersThePayableUntilItExists)

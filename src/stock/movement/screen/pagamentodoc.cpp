@@ -112,6 +112,7 @@ void TEstoqueSaida::RatiarDescontoClick()
     spread.headerTable = TabelaMovimento;
     spread.lineTable = TabelaDetalhe;
     qint64 before = 0, after = 0;
+    QHash<QString, double> spreadTotals;
     for (size_t i = 0; i < shares.size(); ++i) {
         const Share& s = shares[i];
         const double unit = s.unitDiscount + discount / base * s.price;
@@ -123,14 +124,28 @@ void TEstoqueSaida::RatiarDescontoClick()
         if (i + 1 == shares.size())
             total = double(before - cents(discount) - after) / 100;
         after += cents(total);
+        spreadTotals.insert(s.recno, total);
         spread.changes.push_back({.table = TabelaDetalhe,
                                   .key = {{u"recno"_s, s.recno}},
                                   .set = {{u"vldesconto"_s, unit}, {u"desconto"_s, unit * 100 / s.price}, {u"total"_s, total}}});
     }
-    const std::vector<double> sums = lineSums(hub_, TabelaDetalhe, number, company, {u"total"_s, u"vlipi"_s});
-    // The header's total from the lines as they will stand.
-    const double linesTotal = sums.at(0) - double(before - after) / 100;
-    const double headerTotal = num(v, u"ACRESCIMOTOTAL"_s) + linesTotal + sums.at(1);
+    // The header's total from the lines as they will stand, each line's
+    // share (its taxes on top) made as its post makes it.
+    db::Query all(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(all, hub_.ZivaraRede,
+                                      u"select * from "_s + TabelaDetalhe + u" where numero="_s + db::quote(number) + u" and (empresa="_s
+                                          + db::quote(company) + u" or empresa is null) and "_s + notStruckCondition(),
+                                      false))
+        refuse(shell::CheckUnread(TabelaDetalhe, all.lastErrorText()), u"Atenção"_s, ui::clRed, u"ERRO"_s);
+    const bool retained = shell::cfg::isOn(hub_, shell::cfg::networkOption::CalcularIcmsRetido);
+    LineSums sums;
+    for (all.first(); !all.eof(); all.next()) {
+        LineFigures line = lineFigures(data::columnRow(all));
+        if (const auto it = spreadTotals.constFind(all.textOf(u"RECNO"_s)); it != spreadTotals.constEnd())
+            line.total = *it;
+        sums += lineShare(kind_, retained, line);
+    }
+    const double headerTotal = num(v, u"ACRESCIMOTOTAL"_s) + sums.total;
     spread.headerRecno = recno;
     spread.header = {{u"descontototal"_s, QJsonValue()}, {u"total"_s, headerTotal}};
     const bool written = data::post(data::moduleOf(hub_), data::documentKind(kind_), spread, nullptr,
