@@ -356,6 +356,26 @@ TEST_F(ConsignmentReturn, WhatDidNotComeBackIsSold)
         << qPrintable(audit.field(0).asString());
 }
 
+// The consignment itself converted while a return names it would sell the
+// goods given back and leave the return pointing at nothing: it is refused,
+// and the return's own conversion sells what stayed out.
+TEST_F(ConsignmentReturn, AConsignmentWithAReturnIsConvertedOnlyThroughTheReturn)
+{
+    consignmentWithReturn(2);
+    open();
+    choose(Kind::VendaConsignada);
+    goTo(u"VC-1"_s);
+    for (const QString& choice : {u"Venda Consignada -> Venda"_s, u"Venda Consignada -> Pedido"_s}) {
+        SCOPED_TRACE(qPrintable(choice));
+        convert(choice);
+        EXPECT_EQ(lastMessage(), u"JOAO, a Venda Consignada [VC-1] tem a devolução [CD-1], converta pela devolução "
+                                 "(Devolução de Venda Consignada -> Venda) !!!"_s);
+        EXPECT_EQ(rows(u"select numero,tipo from venda order by numero"_s), (QStringList{u"CD-1 B"_s, u"VC-1 A"_s}));
+        EXPECT_EQ(rows(u"select numero,count(*) from vendadet group by numero order by numero"_s), (QStringList{u"CD-1 1"_s, u"VC-1 2"_s}));
+        screen->SaidaConverterClick();
+    }
+}
+
 // A second return of the same consignment keeps a consignment to point at:
 // the converted one stays, emptied and naming the sale, and converting the
 // second return as well is refused, for nothing is left to sell.

@@ -246,14 +246,23 @@ data::DocumentRecord madeDocument(Kind kind, const QString& number, const QStrin
     return r;
 }
 
+// The number of a return of the consignment, other than the one of recno
+// `besides` (empty: any), that names it; empty when none does.
+QString returnNaming(shell::HubContext& hub, const QString& company, const QString& consignment, const QString& besides)
+{
+    const std::vector<RecordRow> rows =
+        readRows(hub, hub.ZivaraRede,
+                 u"select numero from venda where empresa="_s + db::quote(company) + u" and placa="_s + db::quote(consignment) + u" and "_s
+                     + data::kindIn({Kind::DevolucaoConsignada})
+                     + (besides.isEmpty() ? QString() : u" and recno<>"_s + db::quote(besides)) + u" order by recno limit 1"_s);
+    return rows.empty() ? QString() : rows.front().value(u"NUMERO"_s);
+}
+
 // Whether a return other than the one being converted still names the
 // consignment: while one does, the consignment's header stays.
 bool namedByOtherReturns(shell::HubContext& hub, const QString& company, const QString& consignment, const QString& retRecno)
 {
-    return !readRows(hub, hub.ZivaraRede,
-                     u"select recno from venda where empresa="_s + db::quote(company) + u" and placa="_s + db::quote(consignment)
-                         + u" and "_s + data::kindIn({Kind::DevolucaoConsignada}) + u" and recno<>"_s + db::quote(retRecno) + u" limit 1"_s)
-                .empty();
+    return !returnNaming(hub, company, consignment, retRecno).isEmpty();
 }
 
 } // namespace
@@ -269,6 +278,12 @@ void TEstoqueSaida::SigaConverterConsignacaoVenda()
         v.post();
     const bool sale = conversionChoice() == u"Venda Consignada -> Venda"_s;
     const QString source = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s), recno = v.textOf(u"RECNO"_s);
+    // Goods already given back are not sold: a consignment with a return
+    // is converted through its return, which sells only what stayed out.
+    if (const QString ret = returnNaming(hub_, company, source, QString()); !ret.isEmpty())
+        refuse(nick() + u", a Venda Consignada ["_s + source + u"] tem a devolução ["_s + ret
+                   + u"], converta pela devolução (Devolução de Venda Consignada -> Venda) !!!"_s,
+               u"Atenção"_s, ui::clRed);
     const QString newNumber = data::moduleOf(hub_).GeraNumero(company, sale ? data::kind::Sale : data::kind::CustomerOrder, u"venda"_s);
     if (newNumber.isEmpty())
         return;
