@@ -4,6 +4,7 @@
 #include "platform/db/crashpoint.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/sqlhelpers.h"
+#include "refusedrows.h"
 #include "spawnself.h"
 #include <QFile>
 #include <csignal>
@@ -379,6 +380,25 @@ TEST_F(DocumentConversion, ARangeConvertsTheListedQuotesByTheirCounter)
     EXPECT_EQ(conversionOf(*screen).rangeStart().text(), u"3"_s);
     // The range shows no quote message.
     EXPECT_FALSE(messages().join(u'|').contains(u"Convertido"_s)) << qPrintable(messages().join(u'|'));
+}
+
+// The quote's ledger rows that cannot be read stop the conversion: the quote
+// stays whole with its rows, and no sale nor receivable is written.
+TEST_F(DocumentConversion, UnreadLedgerRowsStopTheConversion)
+{
+    quote(u"OR-1"_s, {u"P1 2 10"_s});
+    product(u"P1"_s, 10);
+    ledgerRows(u"CLIENTE A"_s, {{"OR-1-F01 2 20", 0, 0}});
+    open();
+    choose(Kind::Orcamento);
+    {
+        const testing_support::RefusedRows refused(base(), u"recpag"_s, u"documento like 'OR-1%'"_s, true);
+        convert(u"Orçamento -> Venda"_s);
+    }
+    EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+    EXPECT_EQ(rows(u"select numero from os"_s), QStringList{u"OR-1"_s});
+    EXPECT_EQ(rows(u"select documento from recpag"_s), QStringList{u"OR-1-F01"_s});
+    EXPECT_EQ(balance(u"P1"_s), u"10"_s);
 }
 
 TEST_F(DocumentConversion, AQuoteWithoutInstalmentsGetsOneReceivable)

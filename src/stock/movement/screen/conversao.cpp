@@ -609,14 +609,18 @@ void DocumentConversion::convert(bool range)
         // of them, spread over the rows by their amounts (what the rounding
         // leaves going to the last rows that can take it): each row gives a
         // copy of the new number its share, the source's row keeping the rest.
+        // Rows that cannot be read stop the conversion (the message shown):
+        // taken as none, the source would go with its rows left and a new
+        // receivable of the whole total be written beside them.
         db::Query ledger(&hub.ZivaraRede);
-        hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
-                                     u"select * from recpag where (documento="_s
-                                         + db::quote(source) + u" or documento like "_s + db::quote(db::likeText(source) + u"-F%"_s)
-                                         + u") and empresa="_s + db::quote(company)
-                                         + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s)
-                                         + u" order by recno"_s,
-                                     true);
+        if (!hub.sql().OpenQueryRetrying(ledger, hub.ZivaraRede,
+                                         u"select * from recpag where (documento="_s
+                                             + db::quote(source) + u" or documento like "_s + db::quote(db::likeText(source) + u"-F%"_s)
+                                             + u") and empresa="_s + db::quote(company)
+                                             + (supplierOrder ? u" and tipo in ('1','3')"_s : u" and tipo in ('0','2','4')"_s)
+                                             + u" order by recno"_s,
+                                         true))
+            ui::quietAbort();
         const int money = shell::MoneyDecimals();
         double planned = 0;
         std::vector<double> amounts;
