@@ -409,7 +409,8 @@ RecostInput TEstoqueArq::recostInput(bool apportionment)
                                           + db::quote(txt(venda, u"EMPRESA"_s)) + u" and numero="_s
                                           + db::quote(txt(venda, u"NUMERO"_s)) + u" order by codigo"_s,
                                       false))
-        throw db::Error("vendadet: the purchase's lines cannot be read");
+        throw db::Error(lines.lastErrorText().isEmpty() ? std::string("the purchase's lines cannot be read")
+                                                        : lines.lastErrorText().toStdString());
     for (lines.first(); !lines.eof(); lines.next()) {
         in.lines.push_back(rowValues(lines));
         const QString unit = txt(lines, u"unidade"_s);
@@ -528,11 +529,12 @@ std::uint64_t TEstoqueArq::writeHeader(db::Query& d)
                         && (spread(u"FRETE"_s) || spread(u"ACRESCIMOTOTAL"_s) || spread(u"DESCONTOTOTAL"_s));
     RecostInput costs;
     if (recost) {
+        // Its costs cannot follow lines that cannot be read: the header is
+        // not written without them.
         try {
             costs = recostInput(false);
         } catch (const db::Error& e) {
-            data::moduleOf(hub_).lastWriteError = QString::fromUtf8(e.what());
-            costs = {};
+            refuse(shell::CheckUnread(u"vendadet"_s, QString::fromUtf8(e.what())), u"Atenção"_s, ui::clRed, u"ERRO"_s);
         }
         costs.header = row;
     }
@@ -641,10 +643,11 @@ void TEstoqueArq::recostPurchase(bool apportionment)
         in = recostInput(apportionment);
     } catch (const db::Error& e) {
         hub_.auditLog().WriteAuditLog(u"Movimento"_s, QString::fromUtf8(e.what()));
+        say(shell::CheckUnread(u"vendadet"_s, QString::fromUtf8(e.what())), u"Atenção"_s, ui::clRed, u"ERRO"_s);
         return;
     }
     QStringList skipped;
-    data::post(data::moduleOf(hub_), data::documentKind(Kind::Compra), recostLocks(in),
+    const bool written = data::post(data::moduleOf(hub_), data::documentKind(Kind::Compra), recostLocks(in),
                std::function<data::DocumentRecord(const std::vector<data::RowValues>&)>([&](const std::vector<data::RowValues>& locked) {
                    data::DocumentRecord r;
                    r.kind = data::kind::Purchase;
@@ -652,6 +655,11 @@ void TEstoqueArq::recostPurchase(bool apportionment)
                    return r;
                }),
                {.audit = u"Movimento"_s});
+    if (!written) {
+        say(nickname(hub_) + u", os custos não foram recalculados, nada foi alterado: "_s + serverText(data::moduleOf(hub_).lastWriteError),
+            u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        return;
+    }
     for (const QString& code : skipped)
         hub_.auditLog().WriteAuditLog(u"Movimento"_s, u"Custo não recalculado em "_s + txt(venda, u"NUMERO"_s)
                                                           + u": unidade do produto "_s + code + u" sem relação cadastrada"_s);

@@ -169,24 +169,38 @@ TEST_F(HeaderPost, TheLedgerRowsFollowTheInvoiceNumberAndTheCustomer)
     EXPECT_EQ(auditDetails(QStringLiteral("Alteração Cliente")).size(), 2);
 }
 
-// The credit check of a changed total runs on the lines' sum: lines that
-// cannot be read stop the post, naming their table, rather than count as none.
-TEST_F(HeaderPost, LinesThatCannotBeReadStopTheCreditCheck)
+// A header post that needs its lines (a sale's credit check on a changed
+// total, a purchase's costs on a new freight) is refused, naming their
+// table, when they cannot be read: not passed on a sum of none, nor saved
+// with its costs left behind.
+TEST_F(HeaderPost, LinesThatCannotBeReadStopAHeaderThatNeedsThem)
 {
     customer(QStringLiteral("LIMITADO"), QStringLiteral("LimiteCredito|100"));
-    header(Kind::Venda);
-    venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("LIMITADO"));
-    ASSERT_TRUE(post()) << qPrintable(lastMessage());
-    const QString number = field(venda(), "NUMERO");
-    exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Qtde,PrecoVenda,Total,Tipo) values (%1,'LOJA','P',1,500,500,'1')")
-             .arg(db::quote(number)));
-    ui::MessageBoxScript::clear();
-    {
-        const testing_support::RefusedRows refused(base(), QStringLiteral("vendadet"), QStringLiteral("true"), true);
-        EXPECT_FALSE(change({QStringLiteral("TOTAL=500")}));
+    hub().ListaConfigRede << QStringLiteral("customudavalor");
+    struct Case {
+        Kind kind;
+        const char* party;
+        const char* change;
+        const char* column;
+    };
+    for (const Case& c : {Case{Kind::Venda, "LIMITADO", "TOTAL=500", "total"}, Case{Kind::Compra, "FOR", "FRETE=30", "frete"}}) {
+        SCOPED_TRACE(c.change);
+        header(c.kind);
+        venda().fieldByName(QStringLiteral("CLIENTE")).setAsString(QLatin1String(c.party));
+        ASSERT_TRUE(post()) << qPrintable(lastMessage());
+        const QString number = field(venda(), "NUMERO");
+        exec(QStringLiteral("insert into vendadet (Numero,Empresa,Codigo,Qtde,PrecoVenda,Total,Tipo) values (%1,'LOJA','P',1,500,500,%2)")
+                 .arg(db::quote(number), db::quote(stock::kindCode(c.kind))));
+        ui::MessageBoxScript::clear();
+        {
+            const testing_support::RefusedRows refused(base(), QStringLiteral("vendadet"), QStringLiteral("true"), true);
+            EXPECT_FALSE(change({QLatin1String(c.change)}));
+        }
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("(vendadet)"))) << qPrintable(lastMessage());
+        EXPECT_EQ(value(QStringLiteral("select coalesce(%1,0)+0 from venda where numero=%2").arg(QLatin1String(c.column), db::quote(number))),
+                  QStringLiteral("0"));
+        venda().cancel();
     }
-    EXPECT_TRUE(lastMessage().contains(QStringLiteral("(vendadet)"))) << qPrintable(lastMessage());
-    EXPECT_EQ(value(QStringLiteral("select coalesce(total,0)+0 from venda where numero=") + db::quote(number)), QStringLiteral("0"));
 }
 
 TEST_F(HeaderPost, APurchaseWithFreightOffersThePayableUntilItExists)
