@@ -209,6 +209,9 @@ TEST_F(Consignment, TheSaleTakesOnlyWhatTheReturnsLeftOut)
     const int sold = m->columnOf(u"VLIPI"_s);
     m->setData(m->index(0, sold), u"3"_s, Qt::EditRole);
     EXPECT_TRUE(lastMessage().contains(u"maior que a Qtde Consignada"_s)) << qPrintable(lastMessage());
+    // A point typed is the decimal comma, as in the other grids.
+    m->setData(m->index(0, sold), u"1.5"_s, Qt::EditRole);
+    EXPECT_EQ(s.documentModule().dataset(u"ImpTmp"_s).fieldByName(u"VLIPI"_s).asFloat(), 1.5);
     m->setData(m->index(0, sold), u"2"_s, Qt::EditRole);
     s.findChild<QPushButton*>(u"FaturamentoSiga"_s)->click();
     EXPECT_EQ(rows(u"select codigo,qtde+0,total+0 from vendadet where numero='VN-1' order by codigo"_s), QStringList{u"P1 2 20"_s});

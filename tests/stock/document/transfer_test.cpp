@@ -310,6 +310,13 @@ TEST_F(DocumentTransfer, TheFreightBecomesAPaidOrAPayableRow)
         EXPECT_EQ(written.join(u'|'), QString::fromUtf8(c.expected)) << c.paidOn;
         EXPECT_FALSE(shown(u"PnFrete"_s));
     }
+    // The amount typed with a point: the point is the decimal comma.
+    exec(u"delete from recpag"_s);
+    screen->FretePagar(30, u"Pagamento Frete Doc.: CP-1"_s);
+    ASSERT_TRUE(shown(u"PnFrete"_s));
+    in<QLineEdit>(u"PnFrete"_s, u"Valor"_s)->setText(u"50.5"_s);
+    in<QPushButton>(u"PnFrete"_s, u"SigaFrete"_s)->click();
+    EXPECT_EQ(rows(u"select valorprevisto+0 from recpag where documento='CP-1-FR'"_s), QStringList{u"50,5"_s});
 }
 
 TEST_F(DocumentTransfer, ARemittanceCopiesEveryLineOnce)

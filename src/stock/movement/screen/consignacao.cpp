@@ -602,7 +602,8 @@ ConsignmentInvoicing::ConsignmentInvoicing(DocumentContext& screen) : screen_(sc
     model_->setCellEditor([this, &work](int row, const QString& field, const QString& text) {
         if (field.compare(u"VLIPI"_s, Qt::CaseInsensitive) != 0 || !work.moveTo(row + 1))
             return false;
-        const double sold = typedNumber(text, u"Qtde Vendida"_s);
+        // A point typed in the cell is the decimal comma: "1.5" sold is 1,5.
+        const double sold = shell::ValidTypedAmount(text, u"Qtde Vendida"_s, nullptr, true);
         // No more is sold than the customer holds.
         if (sold < 0 || sold > num(work, u"QTDE"_s) + kEpsilon)
             refuse(screen_.nickname() + u" a Qtde Vendida não pode ser maior que a Qtde Consignada !!!"_s, u"Atenção"_s, ui::clRed);

@@ -136,7 +136,8 @@ void FreightPayable::write()
             ui::quietAbort();
         }
     }
-    const double amount = typedNumber(field(u"Valor"_s)->text(), u"Valor"_s, field(u"Valor"_s));
+    // Typed here with no key that turns the point into the comma: "50.5" is 50,50.
+    const double amount = shell::ValidTypedAmount(field(u"Valor"_s)->text(), u"Valor"_s, field(u"Valor"_s), true);
     const QDate working = shell::ParseDateText(shell::cfg::text(hub.settings, shell::cfg::DataDisplay));
     const bool reconciled = paid && pn->findChild<QRadioButton*>(u"ConciliadoFrete"_s)->isChecked();
     data::RowValues row{
