@@ -598,7 +598,6 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
 
     // 2-3, 5 and 7 went with the row (writeHeader): the lines moved to
     // another company are shown again.
-    db::Query& ledger = dataset(u"RecPag"_s);
     if (std::exchange(p_->headerLinesMoved, false)) {
         screen_.MontaDetalhe();
         remembered.EmpresaAnterior = company;
@@ -610,7 +609,7 @@ void TEstoqueArq::VendaAfterPost(db::Query& d)
     Debitos(screen_.ledgerOrderField(), std::exchange(p_->headerNumbered, false));
     // 6. The freight as a payable, once.
     if (num(d, u"FRETE"_s) > 0 && !(kind == Kind::DevolucaoFornecedor || kind == Kind::OS || kind == Kind::Venda)
-        && !ledger.locate(u"DOCUMENTO"_s, {freightDocument(number)})
+        && !freightPayableWritten(hub_, number, company)
         && ask(nick + u", Deseja Lançar o valor do Frete para Contas a Pagar ?"_s, u"Responda-me"_s, ui::clYellow)) {
         screen_.FretePagar(shell::RoundToDecimals(num(d, u"FRETE"_s)), u"Pagamento Frete Doc.: "_s + number);
         ui::quietAbort();

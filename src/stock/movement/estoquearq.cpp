@@ -148,21 +148,41 @@ QString unpaidPayable()
 }
 } // namespace
 
-QList<std::pair<QString, double>> openFreightPayables(shell::HubContext& hub, const QString& number, const QString& company,
-                                                      const QStringList& besides)
+namespace {
+// The document's freight payables of `condition`, whoever they are made out to.
+QList<std::pair<QString, double>> freightPayables(shell::HubContext& hub, const QString& number, const QString& company,
+                                                  const QString& condition)
 {
     QList<std::pair<QString, double>> out;
     db::Query q(&hub.ZivaraRede);
     if (!hub.sql().OpenQueryRetrying(q, hub.ZivaraRede,
                                      QStringLiteral("select recno,valorprevisto from recpag where Empresa=") + db::quote(company)
                                          + QStringLiteral(" and Documento=") + db::quote(freightDocument(number)) + QStringLiteral(" and ")
-                                         + unpaidPayable(),
+                                         + condition,
                                      false))
         return out;
     for (q.first(); !q.eof(); q.next())
-        if (!besides.contains(q.field(0).asString()))
-            out.push_back({q.field(0).asString(), q.field(1).asFloat()});
+        out.push_back({q.field(0).asString(), q.field(1).asFloat()});
     return out;
+}
+} // namespace
+
+QList<std::pair<QString, double>> openFreightPayables(shell::HubContext& hub, const QString& number, const QString& company,
+                                                      const QStringList& besides)
+{
+    QList<std::pair<QString, double>> out;
+    for (const auto& row : freightPayables(hub, number, company, unpaidPayable()))
+        if (!besides.contains(row.first))
+            out.push_back(row);
+    return out;
+}
+
+bool freightPayableWritten(shell::HubContext& hub, const QString& number, const QString& company)
+{
+    return !freightPayables(hub, number, company,
+                            QStringLiteral("tipo in (") + db::quote(data::ledger::Payable) + QLatin1Char(',') + db::quote(data::ledger::Paid)
+                                + QLatin1Char(')'))
+                .isEmpty();
 }
 
 QString deleteOpenPayableSql(const QString& recno)

@@ -367,6 +367,9 @@ QString freightDocument(const QString& number);
 // made out to, but those of `besides` (recnos): their recno and amount.
 QList<std::pair<QString, double>> openFreightPayables(shell::HubContext& hub, const QString& number, const QString& company,
                                                       const QStringList& besides);
+// Whether the document's freight payable was written, paid or not, whoever
+// it is made out to.
+bool freightPayableWritten(shell::HubContext& hub, const QString& number, const QString& company);
 // The statement that deletes one of them, where it is still unpaid.
 QString deleteOpenPayableSql(const QString& recno);
 

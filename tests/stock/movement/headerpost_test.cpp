@@ -217,6 +217,14 @@ TEST_F(HeaderPost, APurchaseWithFreightOffersThePayableUntilItExists)
     ledgerRow(number + QStringLiteral("-FR"), QStringLiteral("FOR"), 1);
     ASSERT_TRUE(change({QStringLiteral("OBSERVACAO=x")})) << qPrintable(lastMessage());
     EXPECT_TRUE(messages().isEmpty()) << qPrintable(messages().join(u'\n'));
+
+    // Made out to the carrier, paid or not, it is not offered again either.
+    for (const int tipo : {1, 3}) {
+        exec(QStringLiteral("delete from recpag"));
+        ledgerRow(number + QStringLiteral("-FR"), QStringLiteral("TRANSP"), tipo);
+        ASSERT_TRUE(change({QStringLiteral("OBSERVACAO=y%1").arg(tipo)})) << qPrintable(lastMessage());
+        EXPECT_TRUE(messages().isEmpty()) << tipo << qPrintable(messages().join(u'\n'));
+    }
 }
 
 TEST_F(HeaderPost, AHeaderOfAFilteredListWritesItsOwnRowAndStaysShown)
