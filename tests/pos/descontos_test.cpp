@@ -274,3 +274,110 @@ TEST_F(ItemDiscounts, EnterMovesThroughThePanelInItsOrder)
 }
 
 } // namespace
+
+namespace {
+
+class ItemPrice : public ItemDiscounts {
+protected:
+    // The cashier may change prices; the register holds a minimum of 8,00.
+    TBalcao* priceable(double price, int quantity)
+    {
+        h().ListaDireitos << QStringLiteral("caixaalterarpreco");
+        TBalcao* b = panelOn(price, quantity);
+        exec(QStringLiteral("update estoque set precominimo=8"));
+        return b;
+    }
+    static void typeKeys(QLineEdit* field, const QString& keys)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, keys);
+        QTest::keyClick(field, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+};
+
+// The unit price field shows the line's price and takes a price typed
+// there, as the grid does: the minimum of the register holds, and the line
+// total follows the new price.
+TEST_F(ItemPrice, APriceTypedInThePanelIsTheLinesPrice)
+{
+    TBalcao* b = priceable(10, 3);
+    ASSERT_NE(b, nullptr);
+    QLineEdit* price = w<QLineEdit>(b, "DbDescontoUnitario");
+    ASSERT_FALSE(price->isReadOnly());
+    EXPECT_EQ(price->text(), QStringLiteral("10,00"));
+
+    // Below the minimum: refused, the field shows the price again and keeps
+    // the focus.
+    typeKeys(price, QStringLiteral("7.50"));
+    EXPECT_EQ(texts(), QStringList{u8("ANA, Valor não pode ser menor que o Mínimo definido no cadastro do Produto !!")});
+    ui::MessageBoxScript::clear();
+    EXPECT_DOUBLE_EQ(row(b, "PRECOVENDA"), 10);
+    EXPECT_EQ(price->text(), QStringLiteral("10,00"));
+    EXPECT_TRUE(price->hasFocus());
+
+    // Taken: the point is the decimal comma, Enter goes on to the discount.
+    price->selectAll();
+    QTest::keyClicks(price, QStringLiteral("9.50"));
+    EXPECT_EQ(price->text(), QStringLiteral("9,50"));
+    QTest::keyClick(price, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_TRUE(w<QLineEdit>(b, "DescontoP")->hasFocus());
+    EXPECT_DOUBLE_EQ(row(b, "PRECOVENDA"), 9.5);
+    EXPECT_EQ(w<QLineEdit>(b, "DbValorTotal")->text(), QStringLiteral("28,50"));
+    typeInto(w<QLineEdit>(b, "AcrescimoTotal"), QStringLiteral("0"));
+    EXPECT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
+    EXPECT_EQ(rows(QStringLiteral("select precovenda+0, qtde+0, total+0 from itbalcao")),
+              QStringList{QStringLiteral("9,5|3|28,5")});
+}
+
+// Esc leaves the panel from each of its fields the same way: what was typed
+// there is not sold, the line keeps what it had.
+TEST_F(ItemPrice, EscLeavesThePanelFromEveryField)
+{
+    for (const char* name : {"DbDescontoUnitario", "DescontoP", "DescontoR", "AcrescimoP", "AcrescimoR", "AcrescimoTotal"}) {
+        SCOPED_TRACE(name);
+        TBalcao* b = priceable(10, 3);
+        ASSERT_NE(b, nullptr);
+        QLineEdit* field = w<QLineEdit>(b, name);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("9"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
+        EXPECT_TRUE(w<QLineEdit>(b, "DEntrada")->hasFocus());
+        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(rows(QStringLiteral("select precovenda+0, qtde+0, coalesce(desconto,0)+0, coalesce(vlacrescimo,0)+0, total+0 from itbalcao")),
+                  QStringList{QStringLiteral("10|3|0|0|30")});
+        // Opened again, the panel shows the line as it is.
+        key(b, Qt::Key_F10);
+        EXPECT_EQ(w<QLineEdit>(b, "DescontoP")->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(w<QLineEdit>(b, "AcrescimoP")->text(), QStringLiteral("0,00"));
+        delete Balcao();
+        exec(QStringLiteral("delete from estoque"));
+        h().ListaDireitos.clear();
+    }
+
+    // With a fiscal printer the panel's new item, not yet printed, goes;
+    // the item on the coupon stays.
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 10);
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    type(b, QStringLiteral("123"));
+    ASSERT_EQ(items(), QStringList{QStringLiteral("00123|1|10|*")});
+    key(b, Qt::Key_F10);
+    ui::MessageBoxScript::clear();
+    ASSERT_TRUE(w<QLineEdit>(b, "DbCodigo")->hasFocus());
+    typeInto(w<QLineEdit>(b, "DbCodigo"), QStringLiteral("123"));
+    EXPECT_EQ(w<QLineEdit>(b, "DbDescontoUnitario")->text(), QStringLiteral("10,00"));
+    QTest::keyClick(w<QLineEdit>(b, "AcrescimoTotal"), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(w<QFrame>(b, "PnDesconto")->isVisible());
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00123|1|10|*")});
+}
+
+} // namespace

@@ -25,14 +25,15 @@ struct LineDiscountFields {
     QLineEdit* surchargeValue;
 };
 
-// The panel: the line's code, quantity, description and total (null where
-// the panel shows none) over its discount and surcharge fields.
+// The panel: the line's code, quantity, description, total and unit price
+// (null where the panel shows none) over its discount and surcharge fields.
 struct LineDiscountPanel {
     QLineEdit* code;
     QLineEdit* quantity;
     QLineEdit* product;
     QLineEdit* total;
     LineDiscountFields fields;
+    QLineEdit* price = nullptr;
 };
 
 // Where the counters' panels differ (the defaults are the shop's).

@@ -131,7 +131,12 @@ public:
     void DescontoSaidaClick(bool confirmed);
     // Esc in a field of the item panel; Enter in its code, quantity and unit
     // price (the amounts' Enter is the discount rules').
-    void DbCodigoKeyPress(QWidget* field, bool escape);
+    void DbCodigoKeyPress(QWidget* field);
+    // Esc in any field of the item panel: the panel left, the line as it was.
+    void DescontoEscape();
+    // The price typed in the item panel taken on the line; false when
+    // refused (the field shows the line's price and keeps the focus).
+    bool DbDescontoUnitarioTake();
     void SigaCodigoFabricaClick();
     void EdCodigoFabricaKeyPress(int& key);
     void EstokClick();

@@ -250,12 +250,16 @@ bool openLineDiscount(const LineDiscountFaces& c, bool fiscalPrinter, const Line
     if (newLine) {
         it.append();
         p.code->clear();
+        if (p.price)
+            p.price->clear();
     } else {
         p.code->setText(it.fieldByName(u"CODIGO"_s).asString());
         p.quantity->setText(shell::FormatGeneral(column(it, "QTDE")));
         p.product->setText(it.fieldByName(u"DESCRICAO"_s).asString());
         if (p.total)
             p.total->setText(twoDecimals(column(it, "TOTAL")));
+        if (p.price)
+            p.price->setText(twoDecimals(column(it, "PRECOVENDA")));
         c.totals.setSaleTotal(c.totals.saleTotal() - column(it, "TOTAL"));
     }
     for (QLineEdit* e : {p.code, p.quantity})

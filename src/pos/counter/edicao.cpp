@@ -163,6 +163,9 @@ void TBalcao::CorSaida(QWidget* sender)
         }
         return;
     }
+    // A price typed in the item panel is taken when its field is left.
+    if (sender == DbDescontoUnitario && PnDesconto->isVisible())
+        DbDescontoUnitarioTake();
 }
 
 // ------------------------------------------------------------ panels
@@ -179,7 +182,9 @@ void TBalcao::DescontoClick()
         focus.setFocus();
     };
     openLineDiscount(*this, hasFiscalPrinter(),
-                     {DbCodigo, DbQuantidade, DbProduto, DbValorTotal, {DescontoP, DescontoR, AcrescimoP, AcrescimoR}}, rules);
+                     {DbCodigo, DbQuantidade, DbProduto, DbValorTotal, {DescontoP, DescontoR, AcrescimoP, AcrescimoR},
+                      DbDescontoUnitario},
+                     rules);
 }
 
 void TBalcao::DescontoSaidaClick(bool confirmed)
@@ -205,13 +210,43 @@ void TBalcao::DescontoSaidaClick(bool confirmed)
     DEntrada->setFocus();
 }
 
-void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
+void TBalcao::DescontoEscape()
+{
+    DescontoP->setText(u"0"_s);
+    AcrescimoP->setText(u"0"_s);
+    DescontoSaidaClick(false);
+}
+
+bool TBalcao::DbDescontoUnitarioTake()
 {
     db::Query& it = caixaDb_->ItBalcao;
-    if (escape) {
-        DescontoSaidaClick(false);
-        return;
+    if (DbDescontoUnitario->isReadOnly() || !it.isOpen()
+        || (it.isEmpty() && it.state() != db::DatasetState::Insert))
+        return true;
+    const QString typed = DbDescontoUnitario->text().trimmed().isEmpty() ? u"0"_s : DbDescontoUnitario->text();
+    const double wanted = shell::ParseFloatText(typed);
+    auto price = [&it] { return it.fieldByName(u"PRECOVENDA"_s).asFloat(); };
+    if (shell::RoundByPrecision(2, wanted) == shell::RoundByPrecision(2, price()))
+        return true;
+    // Taken as a price typed over the grid's cell, by the same checks.
+    const bool ran = ui::runGuarded([&] { LiberaAlteracao(u"PRECOVENDA"_s, typed); });
+    const bool taken = ran && shell::RoundByPrecision(2, price()) == shell::RoundByPrecision(2, wanted);
+    DbDescontoUnitario->setText(shell::FormatNumberText(price(), 2));
+    DbValorTotal->setText(shell::FormatNumberText(it.fieldByName(u"TOTAL"_s).asFloat(), 2));
+    if (!taken) {
+        // A refusal may have cancelled the line's edit: the panel shows what
+        // the line holds.
+        showLineDiscountAmounts(it.isEmpty() && it.state() != db::DatasetState::Insert ? nullptr : &it,
+                                {DescontoP, DescontoR, AcrescimoP, AcrescimoR});
+        DbDescontoUnitario->setFocus();
+        DbDescontoUnitario->selectAll();
     }
+    return taken;
+}
+
+void TBalcao::DbCodigoKeyPress(QWidget* field)
+{
+    db::Query& it = caixaDb_->ItBalcao;
     if (field == DbQuantidade) {
         if (it.state() == db::DatasetState::Insert || it.state() == db::DatasetState::Edit) {
             // The quantity typed here is weighed against the stock as the
@@ -233,7 +268,8 @@ void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
         return;
     }
     if (field == DbDescontoUnitario) {
-        DescontoP->setFocus();
+        if (DbDescontoUnitarioTake())
+            DescontoP->setFocus();
         return;
     }
     // The product of a new row.
@@ -302,6 +338,7 @@ void TBalcao::DbCodigoKeyPress(QWidget* field, bool escape)
         it.fieldByName(u"ICMS"_s).setAsFloat(field_("icms").asFloat());
     DbQuantidade->setText(QtdeDisplay->text());
     DbValorTotal->setText(shell::FormatNumberText(price, 2));
+    DbDescontoUnitario->setText(shell::FormatNumberText(price, 2));
     DbQuantidade->setFocus();
 }
 

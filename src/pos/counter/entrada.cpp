@@ -373,17 +373,17 @@ bool TBalcao::eventFilter(QObject* watched, QEvent* event)
             ui::runGuarded([this] { DescontoClick(); });
         return true;
     }
-    if (watched == DbCodigo || watched == DbQuantidade || watched == DbDescontoUnitario || watched == DescontoP
-        || watched == DescontoR) {
-        if (k->key() == Qt::Key_Period && watched == DbQuantidade)
-            return typeDecimalComma(DbQuantidade);
-        const bool escape = k->key() == Qt::Key_Escape;
-        // Enter in the amounts is the discount rules': they take what was
-        // typed before the focus moves on.
-        const bool amount = watched == DescontoP || watched == DescontoR;
-        if (!escape && (amount || (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)))
+    // Esc leaves the item panel from any of its fields.
+    if (k->key() == Qt::Key_Escape && PnDesconto->isAncestorOf(static_cast<QWidget*>(watched))) {
+        ui::runGuarded([this] { DescontoEscape(); });
+        return true;
+    }
+    if (watched == DbCodigo || watched == DbQuantidade || watched == DbDescontoUnitario) {
+        if (k->key() == Qt::Key_Period && (watched == DbQuantidade || watched == DbDescontoUnitario))
+            return typeDecimalComma(static_cast<QWidget*>(watched));
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
             return ui::Screen::eventFilter(watched, event);
-        ui::runGuarded([&] { DbCodigoKeyPress(static_cast<QWidget*>(watched), escape); });
+        ui::runGuarded([&] { DbCodigoKeyPress(static_cast<QWidget*>(watched)); });
         return true;
     }
     const int typed = typedKeyCode(*k);

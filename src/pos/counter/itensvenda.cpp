@@ -91,7 +91,8 @@ CellLook itemCellLook(const QString& imprimiu, const QString& checado, const QSt
 void TBalcao::wireItemEvents()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{DEntrada, EdCodigoFabrica, DbgVenda, DbCodigo, DbQuantidade,
-                                                      DbDescontoUnitario, DescontoP, DescontoR})
+                                                      DbDescontoUnitario, DescontoP, DescontoR, AcrescimoP,
+                                                      AcrescimoR, AcrescimoTotal})
         w->installEventFilter(this);
     for (QPushButton* b : {Desconto, DescontoItemImp})
         connect(b, &QPushButton::clicked, this, ui::guarded([this] { DescontoClick(); }));
