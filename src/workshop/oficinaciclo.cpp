@@ -574,7 +574,7 @@ void TOficinaServico::RatiarDescontoClick()
                           q.field(5).asFloat()});
         const Linha& l = linhas.back();
         S += l.qtde * l.preco;
-        liquido += (l.preco - l.vldesconto + l.acrescimo / 100 * l.preco) * l.qtde;
+        liquido += (l.preco - l.vldesconto + OficinaRules::acrescimoPorUnidade(l.preco, l.acrescimo)) * l.qtde;
     }
     if (S <= 0) {
         ui::ShowMessageBox(nick() + u", Não existem Produtos com valor neste Lançamento para Ratiar o Desconto !!!"_s, u"Atenção"_s,
@@ -609,18 +609,19 @@ void TOficinaServico::RatiarDescontoClick()
         double repartido = 0;
         for (std::size_t i = 0; i < linhas.size(); ++i) {
             const Linha& l = linhas[i];
+            const double inc = OficinaRules::acrescimoPorUnidade(l.preco, l.acrescimo);
             double vl = l.vldesconto + D / S * l.preco;
-            double total = shell::RoundByPrecision(2, (l.preco - vl + l.acrescimo / 100 * l.preco) * l.qtde);
+            double total = shell::RoundByPrecision(2, (l.preco - vl + inc) * l.qtde);
             if (i == ultima) {
                 total = shell::RoundByPrecision(2, alvo - repartido);
                 if (l.qtde != 0)
-                    vl = l.preco + l.acrescimo / 100 * l.preco - total / l.qtde;
+                    vl = l.preco + inc - total / l.qtde;
             }
             repartido += total;
             totals[l.recno] = total;
             data::RowChange line{.table = order.lines.toString(),
                                  .key = {{u"recno"_s, double(l.recno)}},
-                                 .set = {{u"vldesconto"_s, vl}, {u"desconto"_s, vl * 100 / l.preco}, {u"total"_s, total}}};
+                                 .set = {{u"vldesconto"_s, vl}, {u"desconto"_s, vl * 100 / l.preco}, {u"vlacrescimo"_s, inc}, {u"total"_s, total}}};
             if (l.comissao != 0)
                 line.set.insert(u"vlcomissao"_s, OficinaRules::comissaoDaLinha(total, l.comissao));
             r.changes.push_back(line);

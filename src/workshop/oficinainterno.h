@@ -40,6 +40,10 @@ public:
     std::optional<shell::Refusal> podeAlterarCabecalho(const QString& tipo) const;
     // A percent typed for a discount or an increase: 0 to 99.
     static bool percentualValido(double v) { return v >= 0 && v <= 99; }
+    // A line's surcharge on each unit, the value the coupon sells it by: its
+    // percent of the price, cut to the configured decimals as the line's
+    // total is.
+    static double acrescimoPorUnidade(double preco, double percentual) { return T(percentual / 100 * preco); }
     // What a line's mechanic earns: the line's percent of its amount.
     static double comissaoDaLinha(double total, double percentual) { return total * percentual / 100; }
 

@@ -405,11 +405,13 @@ void TOficinaDb::OsDetalheQtdeSetText(db::Query& d, const QString& texto)
 void TOficinaDb::totalDaLinha(db::Query& d)
 {
     // The discount is a share of the price with its surcharge, and a unit
-    // comes to that price less it, as the coupon sells it.
+    // comes to that price less it, as the coupon sells it: the surcharge's
+    // value on each unit is kept on the line, for the coupon sells by it.
     const double P = d.numberOf(u"PRECOVENDA"_s), Q = d.numberOf(u"QTDE"_s), dd = d.numberOf(u"DESCONTO"_s),
                  a = d.numberOf(u"ACRESCIMO"_s);
-    const double inc = a / 100 * P;
+    const double inc = OficinaRules::acrescimoPorUnidade(P, a);
     const double vl = (P + inc) * dd / 100;
+    d.fieldByName(u"VLACRESCIMO"_s).setAsFloat(inc);
     d.fieldByName(u"VLDESCONTO"_s).setAsFloat(vl);
     d.fieldByName(u"TOTAL"_s).setAsFloat(T((inc + P - vl) * Q));
 }
@@ -445,7 +447,7 @@ void TOficinaDb::linhaPorTexto(db::Query& d, const QString& f, const QString& te
     } else if (f == u"VLDESCONTO"_s) {
         if (v < 0 || v > P)
             stop();
-        const double inc = T(a / 100 * P);
+        const double inc = OficinaRules::acrescimoPorUnidade(P, a);
         const QString old = d.textOf(u"DESCONTO"_s);
         d.fieldByName(u"DESCONTO"_s).setAsFloat(P + inc == 0 ? 0 : T(v * 100 / (P + inc)));
         try {
@@ -454,6 +456,7 @@ void TOficinaDb::linhaPorTexto(db::Query& d, const QString& f, const QString& te
             d.fieldByName(u"DESCONTO"_s).setAsString(old);
             throw;
         }
+        d.fieldByName(u"VLACRESCIMO"_s).setAsFloat(inc);
         d.fieldByName(u"TOTAL"_s).setAsFloat((inc + P - v) * Q);
         d.fieldByName(f).setAsFloat(v);
     } else {

@@ -130,6 +130,13 @@ protected:
         dropFront();
         ASSERT_TRUE(shell::Screens::openIfPublished(hub(), QString(fiscal::screens::AtivaImpressoraFiscal)));
     }
+    // A new order of CLIENTE A with no lines, saved, on a new printer of the model.
+    QString ordemVazia(const char* model)
+    {
+        impressora(QString::fromLatin1(model));
+        abrir();
+        return novo(false);
+    }
     // An order of CLIENTE A with the service, two parts and (when asked) a
     // raw material, saved.
     QString ordem(bool materiaPrima = false)
@@ -457,9 +464,7 @@ TEST_F(TelaPagamento, TheCouponCarriesTheOrdersSurchargeAndGivesNoChange)
     runLocal(u"insert into formapag (codigoformapagamento,descricao) values ('Dinheiro','A VISTA')"_s);
     for (const auto& c : casos) {
         SCOPED_TRACE(c.model);
-        impressora(QString::fromLatin1(c.model));
-        abrir();
-        const QString n = novo(false);
+        const QString n = ordemVazia(c.model);
         ASSERT_TRUE(linha(u"S1"_s, u"1"_s));
         tela->db().digitar(tela->db().Os, u"ACRESCIMOTOTAL"_s, u"10"_s);
         tela->db().Os.post();
@@ -480,6 +485,54 @@ TEST_F(TelaPagamento, TheCouponCarriesTheOrdersSurchargeAndGivesNoChange)
         EXPECT_EQ(qRound64(total * 100), qRound64(rowsPaid * 100));
         EXPECT_EQ(qRound64(paid * 100), qRound64(rowsPaid * 100));
         EXPECT_FALSE(value(u"select cupomfiscal from os where numero='"_s + n + u"'"_s).isEmpty());
+        shell::Screens::standInsShown().clear();
+    }
+}
+
+// A line's own surcharge is sold on the coupon: the coupon's item and its
+// total come to the order's line and total to the cent, on each way the
+// front sells an item.
+TEST_F(TelaPagamento, TheCouponSellsEachLineWithItsOwnSurcharge)
+{
+    const struct {
+        const char* model;
+        const char* preco;
+        const char* qtde;
+        const char* item;   // the line's total, as the coupon's item shows it
+    } casos[] = {{"Yanco 8000", "100", "2", "220,00"},
+                 {"Bematech - MP2100 TH FI", "100", "2", "220,00"},
+                 {"Daruma FS345", "100", "2", "220,00"},
+                 {"Sweda IF ST200", "100", "2", "220,00"},
+                 {"Elgin FIT", "100", "2", "220,00"}};
+    runLocal(u"insert into formapag (codigoformapagamento,descricao) values ('Dinheiro','A VISTA')"_s);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.model);
+        const QString n = ordemVazia(c.model);
+        ASSERT_TRUE(runs([&] {
+            tela->db().OsDetalhe.append();
+            tela->db().digitar(tela->db().OsDetalhe, u"CODIGO"_s, u"S1"_s);
+            tela->db().digitar(tela->db().OsDetalhe, u"QTDE"_s, QString::fromLatin1(c.qtde));
+            tela->db().digitar(tela->db().OsDetalhe, u"PRECOVENDA"_s, QString::fromLatin1(c.preco));
+            tela->db().digitar(tela->db().OsDetalhe, u"ACRESCIMO"_s, u"10"_s);
+            tela->db().OsDetalhe.post();
+        })) << boxTexts().join(u'\n').toStdString();
+        const QString item = QString::fromLatin1(c.item);
+        const qint64 total = qRound64(shell::ParseFloatText(value(u"select total from os where numero='"_s + n + u"'"_s)) * 100);
+        ASSERT_EQ(total, qRound64(shell::ParseFloatText(item) * 100));
+        ASSERT_EQ(qRound64(shell::ParseFloatText(value(u"select total from osdet where numero='"_s + n + u"'"_s)) * 100), total);
+        const QString form = QLatin1String(c.model) == u"Elgin FIT"_s ? u"A VISTA"_s : u"DN"_s;
+        dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',"_s + QString::number(total / 100.0, 'f', 2) + u",'"_s + form
+                 + u"','')"_s});
+        ui::MessageBoxScript::clear();
+        QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+        EXPECT_EQ(boxTexts(), QStringList()) << printerCalls().join(u' ').toStdString();
+        const QString coupon = lastCoupon();
+        EXPECT_TRUE(coupon.contains(QRegularExpression(u"MAO DE OBRA *\\n.* "_s + item + u"\\n"_s))) << coupon.toStdString();
+        EXPECT_TRUE(coupon.contains(QRegularExpression(u"TOTAL R\\$ +"_s + item))) << coupon.toStdString();
+        EXPECT_FALSE(coupon.contains(u"TROCO"_s)) << coupon.toStdString();
+        const auto [printed, paid] = lastCouponTotalAndPaid();
+        EXPECT_EQ(qRound64(printed * 100), total);
+        EXPECT_EQ(qRound64(paid * 100), total);
         shell::Screens::standInsShown().clear();
     }
 }
