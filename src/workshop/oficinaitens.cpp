@@ -689,7 +689,7 @@ bool TOficinaDb::postarComTotal(const data::LineRecord& r, const QString& exclui
         data::moduleOf(hub_).lastWriteError = somaRecusada;
     }
     if (written)
-        Os.showStored(u"TOTAL"_s, shell::FormatGeneral(total).replace(u'.', u','));
+        Os.showStored(u"TOTAL"_s, shell::FormatSqlFloat(total));
     return written;
 }
 

@@ -227,7 +227,7 @@ void TOficinaDb::TotalizaOrdemServico()
     r.header = {{u"TOTAL"_s, v}};
     r.headerRecno = QString::number(Os.fieldByName(u"RECNO"_s).asInteger());
     if (data::post(data::moduleOf(hub_), kind(), r, nullptr, {.audit = u"Oficina"_s}))
-        Os.showStored(u"TOTAL"_s, shell::FormatGeneral(v).replace(u'.', u','));
+        Os.showStored(u"TOTAL"_s, shell::FormatSqlFloat(v));
 }
 
 } // namespace workshop::internal

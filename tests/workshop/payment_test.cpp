@@ -491,7 +491,8 @@ TEST_F(TelaPagamento, TheCouponCarriesTheOrdersSurchargeAndGivesNoChange)
 
 // A line's own surcharge is sold on the coupon: the coupon's item and its
 // total come to the order's line and total to the cent, on each way the
-// front sells an item.
+// front sells an item; a price whose surcharge leaves a fraction of a cent
+// on each unit too, in an order whose total has cents.
 TEST_F(TelaPagamento, TheCouponSellsEachLineWithItsOwnSurcharge)
 {
     const struct {
@@ -499,10 +500,8 @@ TEST_F(TelaPagamento, TheCouponSellsEachLineWithItsOwnSurcharge)
         const char* preco;
         const char* qtde;
         const char* item;   // the line's total, as the coupon's item shows it
-    } casos[] = {{"Yanco 8000", "100", "2", "220,00"},
-                 {"Bematech - MP2100 TH FI", "100", "2", "220,00"},
-                 {"Daruma FS345", "100", "2", "220,00"},
-                 {"Sweda IF ST200", "100", "2", "220,00"},
+    } casos[] = {{"Yanco 8000", "100", "2", "220,00"},       {"Bematech - MP2100 TH FI", "33,33", "10", "366,60"},
+                 {"Daruma FS345", "100", "2", "220,00"},      {"Sweda IF ST200", "33,33", "10", "366,60"},
                  {"Elgin FIT", "100", "2", "220,00"}};
     runLocal(u"insert into formapag (codigoformapagamento,descricao) values ('Dinheiro','A VISTA')"_s);
     for (const auto& c : casos) {
