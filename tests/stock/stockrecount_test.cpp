@@ -196,6 +196,11 @@ TEST_F(StockRecount, ARecountThatCannotReadTheMovementsSaysSo)
                                                                    QStringLiteral("('2')")));
     EXPECT_EQ(ask(), QString());
     EXPECT_EQ(value(QStringLiteral("select saldo+0 from estoquecopia")), QStringLiteral("999")) << "nothing written";
+    // Every kind asked for: the history copies whole, but its lines cannot
+    // be summed; the purchase alone must not be written as the balance.
+    EXPECT_FALSE(stock::internal::StockRecount(hub()).ContagemNova(QStringLiteral("estoquecopia"), QStringLiteral("9999-12-30"),
+                                                                   QString()));
+    EXPECT_EQ(value(QStringLiteral("select saldo+0 from estoquecopia")), QStringLiteral("999")) << "a failed sum writes nothing";
 }
 
 // The full recount whose balances could not be counted says so instead of

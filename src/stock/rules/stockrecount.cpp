@@ -67,45 +67,49 @@ public:
             hub_.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + t);
     }
 
-    void apply(const QString& condition, const QString& quantity, const QString& companyColumn, bool add, bool convert)
+    // Whether every statement ran: a sum that failed leaves the balances
+    // short of its lines, so the recount must not be written.
+    bool apply(const QString& condition, const QString& quantity, const QString& companyColumn, bool add, bool convert)
     {
         const QString sums = add ? entries_ : exits_;
         const QString sign = add ? QStringLiteral("+") : QStringLiteral("-");
-        hub_.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + sums);
-        hub_.sql().ExecNetworkSql(QStringLiteral("create table ") + sums
+        auto& sql = hub_.sql();
+        const QString sameRow = QStringLiteral(" t.codigo=s.codigo and t.empresa=s.empresa and t.unidade=s.unidade");
+        bool ok = sql.ExecNetworkSql(QStringLiteral("drop table if exists ") + sums)
+            && sql.ExecNetworkSql(QStringLiteral("create table ") + sums
                                   + QStringLiteral(" (codigo varchar(30), empresa varchar(30), unidade varchar(20), qtde double, "
                                                    "fator double not null default 0, key grupo (codigo,empresa,unidade)) "
-                                                   "engine=MyISAM"));
-        hub_.sql().ExecNetworkSql(QStringLiteral("insert into ") + sums + QStringLiteral(" (codigo,empresa,unidade,qtde) select codigo,")
+                                                   "engine=MyISAM"))
+            && sql.ExecNetworkSql(QStringLiteral("insert into ") + sums + QStringLiteral(" (codigo,empresa,unidade,qtde) select codigo,")
                                   + companyColumn + QStringLiteral(",unidade,sum(") + quantity + QStringLiteral(") from ") + work_
                                   + QStringLiteral(" where ") + condition + QStringLiteral(" group by codigo,") + companyColumn
-                                  + QStringLiteral(",unidade"));
-        const QString sameRow = QStringLiteral(" t.codigo=s.codigo and t.empresa=s.empresa and t.unidade=s.unidade");
-        hub_.sql().ExecNetworkSql(QStringLiteral("update ") + stock_ + QStringLiteral(" t inner join ") + sums
+                                  + QStringLiteral(",unidade"))
+            && sql.ExecNetworkSql(QStringLiteral("update ") + stock_ + QStringLiteral(" t inner join ") + sums
                                   + QStringLiteral(" s on") + sameRow + QStringLiteral(" set t.saldo=t.saldo") + sign
                                   + QStringLiteral("s.qtde"));
-        if (!convert)
-            return;
-        hub_.sql().ExecNetworkSql(QStringLiteral("update ") + sums
+        if (!ok || !convert)
+            return ok;
+        return sql.ExecNetworkSql(QStringLiteral("update ") + sums
                                   + QStringLiteral(" s inner join (select descricao,max(relacao) as relacao,max(unidade) as unidade "
                                                    "from unidade group by descricao) u on s.unidade=u.descricao "
                                                    "set s.unidade=u.unidade,s.fator=u.relacao where not exists (select 1 from ")
-                                  + stock_ + QStringLiteral(" t where") + sameRow + QLatin1Char(')'));
-        hub_.sql().ExecNetworkSql(QStringLiteral("update ") + stock_
+                                  + stock_ + QStringLiteral(" t where") + sameRow + QLatin1Char(')'))
+            && sql.ExecNetworkSql(QStringLiteral("update ") + stock_
                                   + QStringLiteral(" t inner join (select codigo,empresa,unidade,sum(qtde*fator) as qtde from ")
                                   + sums + QStringLiteral(" where fator<>0 group by codigo,empresa,unidade) s on") + sameRow
                                   + QStringLiteral(" set t.saldo=t.saldo") + sign + QStringLiteral("s.qtde"));
     }
 
     // Batch balances: the lines' own quantities per product, company and batch.
-    void applyBatches(const QString& condition, bool add)
+    bool applyBatches(const QString& condition, bool add)
     {
         const QString sums = add ? entries_ : exits_;
-        hub_.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + sums);
-        hub_.sql().ExecNetworkSql(QStringLiteral("create table ") + sums
+        auto& sql = hub_.sql();
+        return sql.ExecNetworkSql(QStringLiteral("drop table if exists ") + sums)
+            && sql.ExecNetworkSql(QStringLiteral("create table ") + sums
                                   + QStringLiteral(" engine=MyISAM select codigo,empresa,lote,sum(qtde) as qtde from ") + work_
-                                  + QStringLiteral(" where ") + condition + QStringLiteral(" group by codigo,empresa,lote"));
-        hub_.sql().ExecNetworkSql(QStringLiteral("update ") + batches_ + QStringLiteral(" v inner join ") + sums
+                                  + QStringLiteral(" where ") + condition + QStringLiteral(" group by codigo,empresa,lote"))
+            && sql.ExecNetworkSql(QStringLiteral("update ") + batches_ + QStringLiteral(" v inner join ") + sums
                                   + QStringLiteral(" s on v.codigo=s.codigo and v.empresa=s.empresa and v.lote=s.lote "
                                                    "set v.saldo=coalesce(v.saldo,0)")
                                   + (add ? QStringLiteral("+") : QStringLiteral("-")) + QStringLiteral("s.qtde"));
@@ -225,8 +229,9 @@ bool StockRecount::recountMovements(const QString& tabela, const QString& dataLi
     GroupApplier groups(hub, balances, batchBalances, work);
 
     // A work copy of a movement table as the snapshot holds it, restricted
-    // to the kinds asked for.
-    bool copied = true;
+    // to the kinds asked for. The first table that could not be copied or
+    // summed whole stops the recount: nothing of it is written.
+    QString failed;
     auto copy = [&](const QString& table) {
         showStep(hub, QStringLiteral("Contando Estoque [") + table + QLatin1Char(']'));
         hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
@@ -235,20 +240,28 @@ bool StockRecount::recountMovements(const QString& tabela, const QString& dataLi
         QString sql = QStringLiteral("select * from ") + table;
         if (!tipos.isEmpty())
             sql += QStringLiteral(" where (") + table + QStringLiteral(".tipo in ") + tipos + QStringLiteral(") ");
-        copied = snapshot.copyInto(sql, hub.ZivaraRede, work) && copied;
+        if (!snapshot.copyInto(sql, hub.ZivaraRede, work))
+            failed = table;
+        return failed.isEmpty();
+    };
+    auto summed = [&](const QString& table, bool ok) {
+        if (!ok && failed.isEmpty())
+            failed = table;
+        return ok;
     };
 
     // Raw materials of production orders: every line goes out, in the stock
     // row's own unit.
     for (const auto& [table, header] : {std::pair{QStringLiteral("matphst"), QStringLiteral("prodhst")},
                                         std::pair{QStringLiteral("matprima"), QStringLiteral("producao")}}) {
-        if (hub.sql().IsNetworkTableEmpty(table, QStringLiteral("recno"), QString()))
+        if (!failed.isEmpty() || hub.sql().IsNetworkTableEmpty(table, QStringLiteral("recno"), QString()))
             continue;
-        copy(table);
+        if (!copy(table))
+            break;
         hub.sql().ExecNetworkSql(QStringLiteral("alter table ") + work + QStringLiteral(" add index empnum (empresa,numero)"));
         if (fiscal)
             keepFiscalLines(hub, work, header, QStringLiteral("item"));
-        groups.apply(counted, QStringLiteral("qtde"), QStringLiteral("empresa"), false, false);
+        summed(table, groups.apply(counted, QStringLiteral("qtde"), QStringLiteral("empresa"), false, false));
         hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
     }
 
@@ -256,16 +269,18 @@ bool StockRecount::recountMovements(const QString& tabela, const QString& dataLi
     // counts area times quantity.
     for (const auto& [table, header] : {std::pair{QStringLiteral("osdethst"), QStringLiteral("oshst")},
                                         std::pair{QStringLiteral("osdet"), QStringLiteral("os")}}) {
-        if (hub.sql().IsNetworkTableEmpty(table, QStringLiteral("recno"), QString()))
+        if (!failed.isEmpty() || hub.sql().IsNetworkTableEmpty(table, QStringLiteral("recno"), QString()))
             continue;
-        copy(table);
+        if (!copy(table))
+            break;
         if (fiscal)
             keepFiscalLines(hub, work, header, QStringLiteral("contagem"));
         const QString serviceOrder = data::kindIn({data::MovementKind::OS});
-        groups.apply(serviceOrder + QStringLiteral(" and metroquadrado>0 and ") + counted, QStringLiteral("metroquadrado*qtde"),
-                     QStringLiteral("empresa"), false, true);
-        groups.apply(serviceOrder + QStringLiteral(" and (metroquadrado<=0 or metroquadrado is null) and ") + counted,
-                     QStringLiteral("qtde"), QStringLiteral("empresa"), false, true);
+        summed(table, groups.apply(serviceOrder + QStringLiteral(" and metroquadrado>0 and ") + counted,
+                                   QStringLiteral("metroquadrado*qtde"), QStringLiteral("empresa"), false, true)
+                          && groups.apply(serviceOrder + QStringLiteral(" and (metroquadrado<=0 or metroquadrado is null) and ")
+                                              + counted,
+                                          QStringLiteral("qtde"), QStringLiteral("empresa"), false, true));
         hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
     }
 
@@ -279,9 +294,10 @@ bool StockRecount::recountMovements(const QString& tabela, const QString& dataLi
                      {QStringLiteral("prodthst"), QStringLiteral("prodhst"), true},
                      {QStringLiteral("produtos"), QStringLiteral("producao"), true}};
     for (const auto& m : movements) {
-        if (hub.sql().IsNetworkTableEmpty(m.table, QStringLiteral("recno"), QString()))
+        if (!failed.isEmpty() || hub.sql().IsNetworkTableEmpty(m.table, QStringLiteral("recno"), QString()))
             continue;
-        copy(m.table);
+        if (!copy(m.table))
+            break;
         if (fiscal && !m.production)
             keepFiscalLines(hub, work, m.header, QStringLiteral("contagem"));
         // A production item comes in once it has been produced.
@@ -289,26 +305,25 @@ bool StockRecount::recountMovements(const QString& tabela, const QString& dataLi
             + (m.production ? QStringLiteral(" and DataConclusao is not null") : QString()) + QStringLiteral(" and ")
             + counted;
         const QString exits = QStringLiteral("tipo in ") + data::tiposMovingStock(-1, true) + QStringLiteral(" and ") + counted;
-        if (batches) {
-            groups.applyBatches(entries, true);
-            groups.applyBatches(exits, false);
-        }
-        groups.apply(entries, QStringLiteral("qtde"), QStringLiteral("empresa"), true, true);
-        groups.apply(exits + QStringLiteral(" and (empresabaixa='' or empresabaixa is null)"), QStringLiteral("qtde"),
-                     QStringLiteral("empresa"), false, true);
-        // Exits charged to another company lower that company's stock.
-        groups.apply(exits + QStringLiteral(" and empresabaixa<>''"), QStringLiteral("qtde"), QStringLiteral("empresabaixa"),
-                     false, false);
+        const bool batchesSummed = !batches || (groups.applyBatches(entries, true) && groups.applyBatches(exits, false));
+        summed(m.table, batchesSummed && groups.apply(entries, QStringLiteral("qtde"), QStringLiteral("empresa"), true, true)
+                            && groups.apply(exits + QStringLiteral(" and (empresabaixa='' or empresabaixa is null)"),
+                                            QStringLiteral("qtde"), QStringLiteral("empresa"), false, true)
+                            // Exits charged to another company lower that company's stock.
+                            && groups.apply(exits + QStringLiteral(" and empresabaixa<>''"), QStringLiteral("qtde"),
+                                            QStringLiteral("empresabaixa"), false, false));
         hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
     }
 
-    hub.sql().ExecNetworkSql(QStringLiteral("update ") + balances + QStringLiteral(" set saldo=0 where tipoproduto='Serviço'"));
+    hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
+    summed(balances, hub.sql().ExecNetworkSql(QStringLiteral("update ") + balances
+                                              + QStringLiteral(" set saldo=0 where tipoproduto='Serviço'")));
     groups.dropSums();
 
     // The corrections go in together, or none when a movement table could
-    // not be read whole.
-    bool written = copied;
-    if (copied) {
+    // not be read or summed whole.
+    bool written = failed.isEmpty();
+    if (written) {
         // A row nothing moved since the snapshot takes the count as it is.
         const QString corrected = QStringLiteral("if(t.saldo<=>s.antes,s.saldo,coalesce(t.saldo,0)+s.saldo-coalesce(s.antes,0))");
         written = data::run(data::moduleOf(hub), QStringLiteral("Contagem"), [&](db::WriteStatements& w) {
@@ -319,7 +334,8 @@ bool StockRecount::recountMovements(const QString& tabela, const QString& dataLi
                        + QStringLiteral(" s on t.recno=s.recno set t.saldo=") + corrected);
         });
     } else {
-        hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada: ") + snapshot.lastError());
+        hub.auditLog().WriteAuditLog(QStringLiteral("Contagem"), QStringLiteral("Contagem não realizada [") + failed
+                                                                     + QStringLiteral("]: ") + snapshot.lastError());
     }
     dropScratch();
     return written;
