@@ -335,6 +335,26 @@ TEST_F(StockRecount, FullRecountRepairsAndRecounts)
         << qPrintable(boxTexts().last());
 }
 
+// A batch moves as its product does: a box sold takes twelve units off its
+// batch, and a service order's line takes its batch's goods as well.
+TEST_F(StockRecount, BatchesCountInTheProductsUnitLikeTheirProduct)
+{
+    product(QStringLiteral("P"));
+    run(QStringLiteral("insert into validade (empresa,codigo,lote,saldo) values ('LOJA','P','L1',99)"));
+    document(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("CP-00000001/24"), QStringLiteral("2"),
+             QStringLiteral("2024-01-05"), {QStringLiteral("'P',24,'2','UN'")});
+    document(QStringLiteral("venda"), QStringLiteral("vendadet"), QStringLiteral("VN-00000001/24"), QStringLiteral("1"),
+             QStringLiteral("2024-02-01"), {QStringLiteral("'P',1,'1','CX'")});
+    document(QStringLiteral("os"), QStringLiteral("osdet"), QStringLiteral("OS-00000001/24"), QStringLiteral("0"),
+             QStringLiteral("2024-02-02"), {QStringLiteral("'P',2,'0','UN'")});
+    run(QStringLiteral("update vendadet set lote='L1'"));
+    run(QStringLiteral("update osdet set lote='L1'"));
+
+    ASSERT_TRUE(stock::internal::StockRecount(hub()).ContagemEstoque());
+    EXPECT_EQ(balance(QStringLiteral("P")), QStringLiteral("10"));
+    EXPECT_EQ(value(QStringLiteral("select saldo from validade")), QStringLiteral("10"));
+}
+
 } // namespace
 
 // Tills go on selling while the balances are rebuilt: every sale moves its

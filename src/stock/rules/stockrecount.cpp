@@ -100,15 +100,26 @@ public:
                                   + QStringLiteral(" set t.saldo=t.saldo") + sign + QStringLiteral("s.qtde"));
     }
 
-    // Batch balances: the lines' own quantities per product, company and batch.
+    // Batch balances, in the product's unit as the product's sums are: a
+    // line in a packaging unit of the product's counts its quantity times
+    // the unit's factor; a line in the stock row's own unit, or in a unit
+    // without a factor for it, counts its quantity.
     bool applyBatches(const QString& condition, bool add)
     {
         const QString sums = add ? entries_ : exits_;
+        const QString rowOfUnit = QStringLiteral("exists (select 1 from ") + stock_
+            + QStringLiteral(" t where t.codigo=w.codigo and t.empresa=w.empresa and t.unidade=%1)");
+        const QString factor = QStringLiteral("case when ") + rowOfUnit.arg(QStringLiteral("w.unidade"))
+            + QStringLiteral(" then 1 when u.relacao<>0 and ") + rowOfUnit.arg(QStringLiteral("u.unidade"))
+            + QStringLiteral(" then u.relacao else 1 end");
         auto& sql = hub_.sql();
         return sql.ExecNetworkSql(QStringLiteral("drop table if exists ") + sums)
             && sql.ExecNetworkSql(QStringLiteral("create table ") + sums
-                                  + QStringLiteral(" engine=MyISAM select codigo,empresa,lote,sum(qtde) as qtde from ") + work_
-                                  + QStringLiteral(" where ") + condition + QStringLiteral(" group by codigo,empresa,lote"))
+                                  + QStringLiteral(" engine=MyISAM select w.codigo,w.empresa,w.lote,sum(w.qtde*(") + factor
+                                  + QStringLiteral(")) as qtde from ") + work_
+                                  + QStringLiteral(" w left join (select descricao,max(relacao) as relacao,max(unidade) as unidade "
+                                                   "from unidade group by descricao) u on w.unidade=u.descricao where ")
+                                  + condition + QStringLiteral(" group by w.codigo,w.empresa,w.lote"))
             && sql.ExecNetworkSql(QStringLiteral("update ") + batches_ + QStringLiteral(" v inner join ") + sums
                                   + QStringLiteral(" s on v.codigo=s.codigo and v.empresa=s.empresa and v.lote=s.lote "
                                                    "set v.saldo=coalesce(v.saldo,0)")
@@ -276,7 +287,10 @@ bool StockRecount::recountMovements(const QString& tabela, const QString& dataLi
         if (fiscal)
             keepFiscalLines(hub, work, header, QStringLiteral("contagem"));
         const QString serviceOrder = data::kindIn({data::MovementKind::OS});
-        summed(table, groups.apply(serviceOrder + QStringLiteral(" and metroquadrado>0 and ") + counted,
+        // A service order's line takes its batch's goods by its quantity,
+        // whatever its area, as the order's posting does.
+        summed(table, (!batches || groups.applyBatches(serviceOrder + QStringLiteral(" and ") + counted, false))
+                          && groups.apply(serviceOrder + QStringLiteral(" and metroquadrado>0 and ") + counted,
                                    QStringLiteral("metroquadrado*qtde"), QStringLiteral("empresa"), false, true)
                           && groups.apply(serviceOrder + QStringLiteral(" and (metroquadrado<=0 or metroquadrado is null) and ")
                                               + counted,
