@@ -159,6 +159,24 @@ TEST_F(StockRecount, ARecountOfACopyLeavesTheRegistersPricesAlone)
     run(QStringLiteral("drop table estoquecopia"));
 }
 
+// A report recounting one company's copy counts what another company's
+// line charged to it.
+TEST_F(StockRecount, ACompanysCopyCountsTheExitsChargedToIt)
+{
+    product(QStringLiteral("FARINHA"), QStringLiteral("A"));
+    product(QStringLiteral("FARINHA"), QStringLiteral("B"));
+    run(QStringLiteral("insert into vendadet (numero,empresa,data,codigo,qtde,tipo,unidade,empresabaixa) values "
+                       "('CP-00000001/24','A','2024-01-05','FARINHA',10,'2','UN',''), "
+                       "('VN-00000001/24','B','2024-01-06','FARINHA',2,'1','UN','A')"));
+    run(QStringLiteral("drop table if exists estoquecopia"));
+    run(QStringLiteral("create table estoquecopia select * from estoque where codigo='FARINHA' and empresa in ('A')"));
+    ASSERT_TRUE(stock::internal::StockRecount(hub()).ContagemNova(QStringLiteral("estoquecopia"), QStringLiteral("9999-12-30"),
+                                                                   QString(), QString(), QStringLiteral("empresa in ('A')"),
+                                                                   QStringLiteral("FARINHA")));
+    EXPECT_EQ(value(QStringLiteral("select saldo+0 from estoquecopia")), QStringLiteral("8"));
+    run(QStringLiteral("drop table estoquecopia"));
+}
+
 // A movement table that cannot be read counts nothing, and the recount says
 // so to its caller and to a report asking through the screen table.
 TEST_F(StockRecount, ARecountThatCannotReadTheMovementsSaysSo)

@@ -230,12 +230,9 @@ bool StockRecount::recountMovements(const QString& tabela, const QString& dataLi
     }
 
     const bool fiscal = modo == QLatin1String("FISCAL");
-    QString products;
-    if (!codigo.isEmpty())
-        products += QStringLiteral(" and Codigo=") + db::quote(codigo);
-    if (!filtro.isEmpty())
-        products += QStringLiteral(" and ") + filtro;
-    const QString counted = QStringLiteral("data<=") + db::quote(dataLimite) + products;
+    const QString upToLimit = QStringLiteral("data<=") + db::quote(dataLimite)
+        + (codigo.isEmpty() ? QString() : QStringLiteral(" and Codigo=") + db::quote(codigo));
+    const QString counted = upToLimit + (filtro.isEmpty() ? QString() : QStringLiteral(" and ") + filtro);
     const QString work = hub.sql().NewTempTableName();
     GroupApplier groups(hub, balances, batchBalances, work);
 
@@ -318,13 +315,16 @@ bool StockRecount::recountMovements(const QString& tabela, const QString& dataLi
         const QString entries = QStringLiteral("tipo in ") + data::tiposMovingStock(+1, true)
             + (m.production ? QStringLiteral(" and DataConclusao is not null") : QString()) + QStringLiteral(" and ")
             + counted;
-        const QString exits = QStringLiteral("tipo in ") + data::tiposMovingStock(-1, true) + QStringLiteral(" and ") + counted;
+        const QString exitKinds = QStringLiteral("tipo in ") + data::tiposMovingStock(-1, true) + QStringLiteral(" and ");
+        const QString exits = exitKinds + counted;
         const bool batchesSummed = !batches || (groups.applyBatches(entries, true) && groups.applyBatches(exits, false));
         summed(m.table, batchesSummed && groups.apply(entries, QStringLiteral("qtde"), QStringLiteral("empresa"), true, true)
                             && groups.apply(exits + QStringLiteral(" and (empresabaixa='' or empresabaixa is null)"),
                                             QStringLiteral("qtde"), QStringLiteral("empresa"), false, true)
-                            // Exits charged to another company lower that company's stock.
-                            && groups.apply(exits + QStringLiteral(" and empresabaixa<>''"), QStringLiteral("qtde"),
+                            // Exits charged to another company lower that company's stock:
+                            // the filter names the rows counted, not the lines' own
+                            // company, and only the rows counted take the sums.
+                            && groups.apply(exitKinds + upToLimit + QStringLiteral(" and empresabaixa<>''"), QStringLiteral("qtde"),
                                             QStringLiteral("empresabaixa"), false, false));
         hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
     }
