@@ -124,11 +124,12 @@ FormulaResult evaluatePriceFormula(PriceFormula kind, const QString& formula, co
     const std::pair<QChar, double> letters[] = {{u'P', in.P}, {u'C', in.C}, {u'O', in.O}, {u'F', in.F},
                                                 {u'S', in.S}, {u'G', in.G}, {u'D', in.D}, {u'I', in.I},
                                                 {u'H', in.H}, {u'M', in.M}, {u'K', in.K}, {u'Y', in.Y}};
-    const int decimals = std::max(0, shell::MoneyDecimals());
     for (const auto& [letter, value] : letters) {
-        // The value, fixed with the money decimals and a decimal comma,
-        // holds no letter: each pass replaces one more occurrence.
-        const QString written = QString::number(value, 'f', decimals).replace(QLatin1Char('.'), QLatin1Char(','));
+        // The value, fixed with six decimals and a decimal comma, holds no
+        // letter: each pass replaces one more occurrence. Only the price the
+        // formula comes to is rounded to the money decimals: a margin of
+        // 30,5 % counts as 30,5 % whatever the decimals.
+        const QString written = QString::number(value, 'f', 6).replace(QLatin1Char('.'), QLatin1Char(','));
         for (qsizetype at = text.indexOf(letter); at >= 0; at = text.indexOf(letter))
             text.replace(at, 1, written);
     }

@@ -1,5 +1,6 @@
 // The price calculators and the shop's price formulas, on given values.
 #include "stock/api/product.h"
+#include "shell/settings.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,19 +87,19 @@ TEST(PriceFormulas, PutTheProductsValuesInAndEvaluateTheChosenExpressions)
         double value;
         std::optional<double> revenda;
     } cases[] = {
-        {"sale and resale", PriceFormula::VendaRevenda, "V=C*1.5;R=C*1.2", "V=10,00*1.5;R=10,00*1.2", 15, 12},
-        {"sale alone", PriceFormula::VendaRevenda, "V=C*2+C", "V=10,00*2+10,00", 30, std::nullopt},
-        {"resale alone", PriceFormula::VendaRevenda, "R=C*3", "R=10,00*3", 0, 30},
-        {"a bare expression", PriceFormula::VendaRevenda, "(C+1)*2", "(10,00+1)*2", 22, std::nullopt},
-        {"digits are joined", PriceFormula::VendaRevenda, "2C", "210,00", 210, std::nullopt},
-        {"a function name loses its letters", PriceFormula::VendaRevenda, "SQRT(C)", "3,00QRT(10,00)", 0, std::nullopt},
-        {"division by zero", PriceFormula::VendaRevenda, "C/O", "10,00/0,00", 0, std::nullopt},
-        {"promotion", PriceFormula::Promocao, "X=C*0.9", "X=10,00*0.9", 9, std::nullopt},
-        {"resale promotion without its mark", PriceFormula::PromocaoRevenda, "C*1.1", "10,00*1.1", 11, std::nullopt},
-        {"a million", PriceFormula::Promocao, "X=C*100000", "X=10,00*100000", 1000000, std::nullopt},
-        {"rounded to the money decimals", PriceFormula::VendaRevenda, "V=C/0,7;R=C/0,3", "V=10,00/0,7;R=10,00/0,3", 14.29,
+        {"sale and resale", PriceFormula::VendaRevenda, "V=C*1.5;R=C*1.2", "V=10,000000*1.5;R=10,000000*1.2", 15, 12},
+        {"sale alone", PriceFormula::VendaRevenda, "V=C*2+C", "V=10,000000*2+10,000000", 30, std::nullopt},
+        {"resale alone", PriceFormula::VendaRevenda, "R=C*3", "R=10,000000*3", 0, 30},
+        {"a bare expression", PriceFormula::VendaRevenda, "(C+1)*2", "(10,000000+1)*2", 22, std::nullopt},
+        {"digits are joined", PriceFormula::VendaRevenda, "2C", "210,000000", 210, std::nullopt},
+        {"a function name loses its letters", PriceFormula::VendaRevenda, "SQRT(C)", "3,000000QRT(10,000000)", 0, std::nullopt},
+        {"division by zero", PriceFormula::VendaRevenda, "C/O", "10,000000/0,000000", 0, std::nullopt},
+        {"promotion", PriceFormula::Promocao, "X=C*0.9", "X=10,000000*0.9", 9, std::nullopt},
+        {"resale promotion without its mark", PriceFormula::PromocaoRevenda, "C*1.1", "10,000000*1.1", 11, std::nullopt},
+        {"a million", PriceFormula::Promocao, "X=C*100000", "X=10,000000*100000", 1000000, std::nullopt},
+        {"rounded to the money decimals", PriceFormula::VendaRevenda, "V=C/0,7;R=C/0,3", "V=10,000000/0,7;R=10,000000/0,3", 14.29,
          33.33},
-        {"a million rounded", PriceFormula::Promocao, "X=C*100000/0,7", "X=10,00*100000/0,7", 1428571.43, std::nullopt},
+        {"a million rounded", PriceFormula::Promocao, "X=C*100000/0,7", "X=10,000000*100000/0,7", 1428571.43, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +112,36 @@ TEST(PriceFormulas, PutTheProductsValuesInAndEvaluateTheChosenExpressions)
         }
     }
     EXPECT_EQ(stock::normalizedPriceFormula(QStringLiteral("v = c * 2")), QStringLiteral("V=C*2"));
+}
+
+// The values count whole: only the price the formula comes to is rounded.
+TEST(PriceFormulas, TheValuesCountWholeAndOnlyThePriceIsRounded)
+{
+    const struct {
+        const char* name;
+        const char* decimals;
+        double cost;
+        double margin;
+        double price;
+    } cases[] = {
+        // No decimals set: the rounding leaves the price as it comes.
+        {"no decimals", "0", 2.40, 50, 3.6},
+        {"a margin with a fraction", "0", 100, 30.5, 130.5},
+        {"a cost with more decimals than the money", "2", 10.4567, 33.33, 13.94},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::Settings settings;
+        settings.setValue(QStringLiteral("Decimais"), QLatin1String(c.decimals));
+        shell::makeSettingsCurrent(&settings);
+        PriceInputs in;
+        in.C = c.cost;
+        in.M = c.margin;
+        const stock::FormulaResult out =
+            stock::evaluatePriceFormula(PriceFormula::VendaRevenda, QStringLiteral("V=C*(1+M/100)"), in);
+        shell::releaseCurrentSettings(&settings);
+        EXPECT_NEAR(out.value, c.price, 1e-9);
+    }
 }
 
 } // namespace
