@@ -151,9 +151,12 @@ bool Adjustment::countReading(const QString& company, const QString& text)
         const AdjustProduct p = byCode(company, listedCode);
         const QString balance = p.found ? db::sqlNumber(p.balance) : u"coalesce(SaldoAtual,0)"_s;
         const QString desired = u"coalesce(SaldoDesejado,"_s + balance + u")+1"_s;
-        // The columns are set in this order, each seeing the ones before.
+        // The columns are set in this order, each seeing the ones before;
+        // the value is the difference at the product's price, as a new row's.
         hub_.sql().ExecLocalSql(u"update ajuste set SaldoDiferenca="_s + desired + u"-"_s + balance + u",SaldoDesejado="_s + desired
-                                + u",SaldoAtual="_s + balance + u" where Codigo="_s + db::quote(listedCode));
+                                + u",SaldoAtual="_s + balance
+                                + (p.found ? u",Valor=SaldoDiferenca*"_s + db::sqlNumber(p.price) : QString())
+                                + u" where Codigo="_s + db::quote(listedCode));
         return true;
     }
     AdjustProduct p = byCode(company, text);

@@ -139,10 +139,11 @@ TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
     product(u"LOJA1"_s, u"P4"_s, 6, u"codigofornecedor=''"_s);
     product(u"LOJA2"_s, u"P9"_s, 1);
     Adjustment a(hub());
-    // A code read three times, once by its manufacturer's code: one row.
+    // A code read three times, once by its manufacturer's code: one row,
+    // worth its three units at the price.
     for (const QString& read : {u"P1"_s, u"FP1"_s, u"P1"_s})
         ASSERT_TRUE(a.countReading(u"LOJA1"_s, read));
-    EXPECT_EQ(list(), QStringList({u"P1|5|2|3|4"_s}));
+    EXPECT_EQ(list(), QStringList({u"P1|5|2|3|12"_s}));
     // Another company's product is not found.
     EXPECT_FALSE(a.countReading(u"LOJA1"_s, u"P9"_s));
     EXPECT_EQ(lastMessage(), u"Código não encontrado !!!"_s);
@@ -151,7 +152,7 @@ TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
     for (const QString& read : {QString(), u"   "_s})
         EXPECT_FALSE(a.countReading(u"LOJA1"_s, read));
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(list(), QStringList({u"P1|5|2|3|4"_s}));
+    EXPECT_EQ(list(), QStringList({u"P1|5|2|3|12"_s}));
 
     hub().sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
     const QString path = folder().file(u"txt/contagem.txt"_s);
@@ -251,7 +252,7 @@ TEST_F(AdjustmentTest, ThePanelByKeys)
         QTest::keyClicks(form->EdCodigo, u"FP1"_s);
         QTest::keyClick(form->EdCodigo, Qt::Key_Return);
     }
-    EXPECT_EQ(list(), QStringList({u"P1|15|12,5|2,5|-5"_s}));
+    EXPECT_EQ(list(), QStringList({u"P1|15|12,5|2,5|25"_s}));
     EXPECT_EQ(form->ajusteModel->rowCount(), 1);
     testing_support::keepPicture(form, u"ajuste-contagem.png"_s);
 
@@ -292,7 +293,7 @@ TEST_F(AdjustmentTest, TheCountingPageAfterTheCaptureCountsFromTheBalance)
         QTest::keyClicks(form->EdCodigo, u"P1"_s);
         QTest::keyClick(form->EdCodigo, Qt::Key_Return);
     }
-    EXPECT_EQ(list(), QStringList({u"P1|17|10|7|"_s, u"P2||4||"_s}));
+    EXPECT_EQ(list(), QStringList({u"P1|17|10|7|70"_s, u"P2||4||"_s}));
     form->buttons.value(u"Siga"_s)->click();
     EXPECT_EQ(rows(u"select codigo,saldo from estoque order by codigo"_s), QStringList({u"P1|17"_s, u"P2|4"_s}));
     EXPECT_EQ(rows(u"select tipo,codigo,qtde from vendadet"_s), QStringList({u"4|P1|7"_s}));
