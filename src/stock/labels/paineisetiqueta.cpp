@@ -40,10 +40,11 @@ void frame(QFrame* f, const QString& name)
     f->hide();
 }
 
-// A numeric setting as typed: blank is no value, any other text its number.
+// A numeric setting as typed, or as loaded ("297.5"): blank is no value,
+// any other text its number.
 QString numeric(const QString& text)
 {
-    return text.trimmed().isEmpty() ? u"NULL"_s : db::sqlNumber(shell::ParseFloatText(text.trimmed()));
+    return text.trimmed().isEmpty() ? u"NULL"_s : db::sqlNumber(shell::ParseTypedAmount(text));
 }
 
 } // namespace

@@ -563,6 +563,8 @@ TEST_F(Labels, TheSettingsTabStoresWhatIsTicked)
     panel->flags.value(u"ImprimePreco"_s)->setChecked(true);
     panel->flags.value(u"ImprimePreco"_s)->setChecked(false);
     panel->flags.value(u"ImprimeNomeBarra"_s)->setChecked(true);
+    // A fraction pasted with a point: the point is its comma.
+    panel->fields.value(u"AlturaPapelBarra"_s)->setText(u"297.5"_s);
     QLineEdit* columns = panel->fields.value(u"QtdeColunas"_s);
     columns->setFocus();
     columns->selectAll();
@@ -571,18 +573,22 @@ TEST_F(Labels, TheSettingsTabStoresWhatIsTicked)
     panel->findChild<QPushButton*>(u"GravarConfig"_s)->click();
     EXPECT_TRUE(assimilated);
     EXPECT_TRUE(panel->isHidden());
-    EXPECT_EQ(localRows(u"select ImprimePreco,ImprimeNomeBarra,ImprimePrecoDireitaBarra,QtdeColunas,ImpressoraBarra from configgrl"_s),
-              QStringList{u"G|T|F|4|"_s});
+    EXPECT_EQ(localRows(u"select ImprimePreco,ImprimeNomeBarra,ImprimePrecoDireitaBarra,QtdeColunas,ImpressoraBarra,"
+                        "AlturaPapelBarra+0 from configgrl"_s),
+              QStringList{u"G|T|F|4||297,5"_s});
 }
 
 TEST_F(Labels, TheMailingTestPrintAddsFourRowsAPress)
 {
+    configure(u"EtqAlturaPapel=297.5"_s);
     auto* form = new TConfiguracaoEtiqueta(hub());
     form->show();
     form->fields.value(u"EtqColuna"_s)->setText(u"2"_s);
+    form->fields.value(u"EtqLarguraPapel"_s)->setText(u"210.5"_s);
     testing_support::keepPicture(form, u"etiquetas-maladireta.png"_s);
     form->findChild<QPushButton*>(u"GravarConfiguracao"_s)->click();
-    EXPECT_EQ(localRows(u"select EtqColuna from configgrl"_s), QStringList{u"2"_s});
+    EXPECT_EQ(localRows(u"select EtqColuna,EtqAlturaPapel+0,EtqLarguraPapel+0 from configgrl"_s),
+              QStringList{u"2|297,5|210,5"_s});
     for (int press = 0; press < 2; ++press)
         form->findChild<QPushButton*>(u"ImprimirMalaDireta"_s)->click();
     const QStringList rows = tmpRows(u"select Etiqueta1,Etiqueta6 from etiqueta"_s);
