@@ -428,6 +428,21 @@ TEST_F(Register, TheCalculatorsAndFormulasWriteTheProductsPrices)
     s.buttons.value(u"FormulaPersonalizada"_s)->click();
     EXPECT_EQ(s.Resultado[0]->text(), u"14,29"_s);
     EXPECT_EQ(value(u"select concat(precovenda*1e0,'|',precopromocao*1e0) from estoque"_s), u"14.29|1428571.43"_s);
+
+    // Prices the server refuses are told, naming the table, and none is written.
+    exec(u"create trigger formularecusada before update on estoque for each row "
+         "begin if new.precovenda<>old.precovenda then signal sqlstate '45000' set message_text='recusado'; end if; end"_s);
+    struct DropTrigger {
+        ~DropTrigger() { exec(u"drop trigger if exists formularecusada"_s); }
+    } dropTrigger;
+    s.MemoFormula[0]->setPlainText(u"V=C*3"_s);
+    s.MemoFormula[1]->setPlainText(u"X=C*2"_s);
+    s.GravarFormulaClick();
+    ui::MessageBoxScript::clear();
+    s.buttons.value(u"FormulaPersonalizada"_s)->click();
+    EXPECT_EQ(lastMessage(),
+              u"ANA, não foi possível gravar a tabela (estoque) do servidor: os preços da Fórmula Personalizada não foram gravados !!!"_s);
+    EXPECT_EQ(value(u"select concat(precovenda*1e0,'|',precopromocao*1e0) from estoque"_s), u"14.29|1428571.43"_s);
 }
 
 // Lists the products of a sale price of 10 or more, as the filter panel does.

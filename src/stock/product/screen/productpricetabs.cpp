@@ -282,10 +282,16 @@ void TEstoqueCadastro::FormulaPersonalizadaClick()
     if (!any)
         return;
     const QString recno = q.textOf(u"RECNO"_s);
+    // The prices go in together, or none when the server refuses them.
+    QStringList sets;
     for (int i = 0; i < 4; ++i)
         if (values[i] > 0)
-            hub_.sql().ExecNetworkSql(u"update estoque set "_s + QString::fromLatin1(kFormulaColumns[i]) + u"='"_s
-                                      + shell::FormatSqlFloat(values[i]) + u"' where recno="_s + db::quote(recno));
+            sets << QString::fromLatin1(kFormulaColumns[i]) + u"='"_s + shell::FormatSqlFloat(values[i]) + u"'"_s;
+    if (!hub_.sql().ExecNetworkSql(u"update estoque set "_s + sets.join(u',') + u" where recno="_s + db::quote(recno)))
+        ui::ShowMessageBox(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario) + u", "_s
+                               + shell::TableUnwritten(u"estoque"_s, {}, false)
+                               + u": os preços da Fórmula Personalizada não foram gravados !!!"_s,
+                           u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
     const int at = q.recNo();
     module->openProducts(q.sql);
     q.moveTo(at);
