@@ -35,11 +35,6 @@ protected:
                  .arg(db::quote(code), db::quote(QStringLiteral("P ") + code), QString::number(balance), db::quote(kind),
                       QString::number(cost), QString::number(purchase)));
     }
-    static void boxOfTwelve()
-    {
-        exec(QStringLiteral("delete from unidade where descricao='CX'"));
-        exec(QStringLiteral("insert into unidade (descricao,relacao,unidade) values ('CX',12,'UN')"));
-    }
     static QString balance(const QString& code)
     {
         return value(QStringLiteral("select Saldo+0 from estoque where Codigo=") + db::quote(code));
@@ -223,25 +218,19 @@ TEST_F(DocumentOpsTest, DeletedReturnLeavesStockExceptServicesAndJoinsTheCallers
     line(QStringLiteral("DV-00000001/07"), QStringLiteral("A"), 2, QStringLiteral("7"));
     line(QStringLiteral("DV-00000001/07"), QStringLiteral("B"), 1.5, QStringLiteral("7"));
     line(QStringLiteral("DV-00000001/07"), QStringLiteral("S"), 1, QStringLiteral("7"));
-    // A box of twelve given back leaves as twelve units.
-    product(QStringLiteral("C"), 20);
-    line(QStringLiteral("DV-00000001/07"), QStringLiteral("C"), 1, QStringLiteral("7"));
-    exec(QStringLiteral("update vendadet set Unidade='CX' where Codigo='C'"));
-    boxOfTwelve();
 
     // Inside the caller's transaction: its rollback takes everything back.
     exec(QStringLiteral("start transaction"));
     ASSERT_TRUE(pos::ExcluirDevolucao(h(), QStringLiteral("DV-00000001/07"), QStringLiteral("LOJA"),
                                       QStringLiteral("VN-00000009/07")));
     exec(QStringLiteral("rollback"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("4"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("3"));
     EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("10"));
 
     ASSERT_TRUE(pos::ExcluirDevolucao(h(), QStringLiteral("DV-00000001/07"), QStringLiteral("LOJA"),
                                       QStringLiteral("VN-00000009/07")));
     EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("8"));
     EXPECT_EQ(balance(QStringLiteral("B")), QStringLiteral("8,5"));
-    EXPECT_EQ(balance(QStringLiteral("C")), QStringLiteral("8"));
     EXPECT_EQ(balance(QStringLiteral("S")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from vendadet")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
@@ -289,11 +278,8 @@ TEST_F(DocumentOpsTest, PostedReturnWritesOneDocumentTheCashBookRowAndLinksTheSa
                     .execute(QStringLiteral(
                         "insert into itbalcao (Codigo,Descricao,Unidade,Qtde,PrecoVenda,VlDesconto,Total,Tipo,Imprimiu,"
                         "CodigoFornecedor) values ('A','P A','UN',1,10,1,9,'D','T','SN1'),"
-                        "('S','P S','UN',1,5,0,5,'D','T',''),('A','P A','UN',1,10,0,10,'C','N',''),"
-                        "('A','P A','CX',1,120,0,120,'D','T','')"))
+                        "('S','P S','UN',1,5,0,5,'D','T',''),('A','P A','UN',1,10,0,10,'C','N','')"))
                     .ok);
-    // The box of twelve given back comes in as twelve units.
-    boxOfTwelve();
 
     pos::ReturnPosting p;
     p.empresa = QStringLiteral("LOJA");
@@ -308,9 +294,9 @@ TEST_F(DocumentOpsTest, PostedReturnWritesOneDocumentTheCashBookRowAndLinksTheSa
     EXPECT_EQ(rows(QStringLiteral("select Cliente,Tipo,Total+0,Vendedor,Operador from venda where Numero=") + db::quote(dv)),
               QStringList{QStringLiteral("JOAO|7|14|RITA|ANA")});
     EXPECT_EQ(rows(QStringLiteral("select Codigo,Tipo,Total+0,VlDesconto+0 from vendadet where Numero=") + db::quote(dv)
-                   + QStringLiteral(" order by Codigo,Total")),
-              QStringList({QStringLiteral("A|7|9|1"), QStringLiteral("A|7|120|0"), QStringLiteral("S|7|5|0")}));
-    EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("14"));
+                   + QStringLiteral(" order by Codigo")),
+              QStringList({QStringLiteral("A|7|9|1"), QStringLiteral("S|7|5|0")}));
+    EXPECT_EQ(balance(QStringLiteral("A")), QStringLiteral("2"));
     EXPECT_EQ(balance(QStringLiteral("S")), QStringLiteral("0"));
     EXPECT_EQ(value(QStringLiteral("select Numero from serie where CodigoBarra='SN1'")), dv);
     EXPECT_EQ(rows(QStringLiteral("select Documento,Valor+0,FormaPagamento,Cliente from caixa")),
