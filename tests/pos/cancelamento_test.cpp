@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         CounterTest::SetUp();
-        for (const char* t : {"estoque", "unidade", "vendadet", "seriecp", "moviment", "tanque", "kitprima", "fornec",
-                              "vendedor", "itbalcao"})
+        for (const char* t : {"estoque", "vendadet", "seriecp", "moviment", "tanque", "kitprima", "fornec", "vendedor",
+                              "itbalcao"})
             ensure(QString::fromLatin1(t), QLatin1String(t) == QLatin1String("itbalcao"));
         for (const char* t : {"estoque", "vendadet", "serie", "seriecp", "moviment", "tanque", "kitprima", "fornec",
                               "vendedor"})

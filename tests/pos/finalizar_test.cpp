@@ -515,12 +515,9 @@ TEST_F(PostingSale, ASalePostedAfterALoginIntoAnotherCompanyKeepsItsCashRowsInIt
     delete b;
 }
 
-// A box of twelve sold takes twelve units off, and its undoing gives them back.
 TEST_F(PostingSale, AnotherCompanysLineGoesBackToThatCompanyWhenTheSaleIsDeletedOrReversed)
 {
     exec(QStringLiteral("insert into empresa (descricao) values ('FILIAL')"));
-    exec(QStringLiteral("delete from unidade where descricao='CX'"));
-    exec(QStringLiteral("insert into unidade (descricao,relacao,unidade) values ('CX',12,'UN')"));
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     const QString number = kFirstSale;
@@ -560,13 +557,12 @@ TEST_F(PostingSale, AnotherCompanysLineGoesBackToThatCompanyWhenTheSaleIsDeleted
         exec(QStringLiteral("delete from itbalcao"));
         h().sql().ExecLocalSql(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,Empresa)"
                                               " values (1,'1','ARROZ','UN',1,10,10,'C','S','LOJA'),"
-                                              "(2,'2','FEIJAO','UN',2,5.5,11,'C','S','FILIAL'),"
-                                              "(3,'1','ARROZ','CX',1,120,120,'C','S','LOJA')"));
+                                              "(2,'2','FEIJAO','UN',2,5.5,11,'C','S','FILIAL')"));
         pos::internal::FinishingRun run;
         run.numero = number;
         SalePosting s = pos::internal::prepareSalePosting(*b, run);
         ASSERT_TRUE(pos::internal::postSale(h(), s));
-        ASSERT_EQ(rows(balances), (QStringList{QStringLiteral("1|LOJA|87"), QStringLiteral("2|FILIAL|48"), QStringLiteral("2|LOJA|100")}));
+        ASSERT_EQ(rows(balances), (QStringList{QStringLiteral("1|LOJA|99"), QStringLiteral("2|FILIAL|48"), QStringLiteral("2|LOJA|100")}));
         ui::MessageBoxScript::clear();
 
         ASSERT_TRUE(c.undo()) << qPrintable(texts().join(u'\n'));

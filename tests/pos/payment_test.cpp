@@ -28,7 +28,7 @@ protected:
     static void SetUpTestSuite()
     {
         CounterTest::SetUpTestSuite();
-        for (const char* t : {"estoque", "unidade", "vendedor", "recpag", "caixapaf"})
+        for (const char* t : {"estoque", "vendedor", "recpag", "caixapaf"})
             ensure(QString::fromLatin1(t), false);
     }
     void SetUp() override

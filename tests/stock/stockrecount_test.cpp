@@ -73,7 +73,6 @@ TEST_F(StockRecount, BalancesFromTheMovements)
     for (const char* code : {"COMPRA", "CAIXA", "OS", "TIPOS", "FISC", "EB", "FARINHA", "PRODUZ", "LOTE"})
         product(QLatin1String(code));
     product(QStringLiteral("EB"), QStringLiteral("DEPOSITO"));
-    product(QStringLiteral("EBCX"), QStringLiteral("DEPOSITO"));
     product(QStringLiteral("SERV"), QStringLiteral("LOJA"), QStringLiteral("Serviço"));
     run(QStringLiteral("insert into validade (empresa,codigo,lote,saldo) values ('LOJA','LOTE','L1',50)"));
 
@@ -92,8 +91,7 @@ TEST_F(StockRecount, BalancesFromTheMovements)
              QStringLiteral("2024-03-01"), {QStringLiteral("'FISC',2,'1','UN'")}, QStringLiteral("cupomfiscal='123'"));
     // An exit charged to another company.
     run(QStringLiteral("insert into vendadet (numero,empresa,data,codigo,qtde,tipo,unidade,empresabaixa) values "
-                       "('VN-00000003/24','LOJA','2024-03-01','EB',4,'1','UN','DEPOSITO'), "
-                       "('VN-00000003/24','LOJA','2024-03-01','EBCX',1,'1','CX','DEPOSITO')"));
+                       "('VN-00000003/24','LOJA','2024-03-01','EB',4,'1','UN','DEPOSITO')"));
     // Batches.
     run(QStringLiteral("insert into vendadet (numero,empresa,data,codigo,qtde,tipo,unidade,lote) values "
                        "('CP-00000001/24','LOJA','2024-01-05','LOTE',10,'2','UN','L1'), "
@@ -121,7 +119,7 @@ TEST_F(StockRecount, BalancesFromTheMovements)
         {"every line",
          "9999-12-30",
          "",
-         {{"COMPRA", "7"}, {"CAIXA", "-12"}, {"OS", "-11"}, {"TIPOS", "-2"}, {"FISC", "-3"}, {"EB", "0"}, {"EB@DEPOSITO", "-4"}, {"EBCX@DEPOSITO", "-12"},
+         {{"COMPRA", "7"}, {"CAIXA", "-12"}, {"OS", "-11"}, {"TIPOS", "-2"}, {"FISC", "-3"}, {"EB", "0"}, {"EB@DEPOSITO", "-4"},
           {"FARINHA", "-1,5"}, {"PRODUZ", "5"}, {"SERV", "0"}, {"LOTE", "7"}}},
         {"up to a date", "2024-02-01", "", {{"COMPRA", "10"}, {"CAIXA", "0"}, {"LOTE", "10"}, {"EB@DEPOSITO", "0"}}},
         {"fiscal documents only",

@@ -139,8 +139,7 @@ void layOutLineCancellation(shell::HubContext& hub, const data::DocumentKind& ki
         r.estoque.append(QJsonObject{{u"recno"_s, textOf(stock.front(), u"recno"_s)},
                                      {u"codigo"_s, code},
                                      {u"empresa"_s, company},
-                                     {u"qtde"_s, -stock::StockRules(hub).QuantityInProductUnit(
-                                                     company, code, textOf(line, u"Unidade"_s), numberOf(line, u"Qtde"_s))}});
+                                     {u"qtde"_s, -numberOf(line, u"Qtde"_s)}});
     const QString serial = textOf(line, u"CodigoFornecedor"_s).trimmed();
     if (serial.isEmpty())
         return;
@@ -466,12 +465,10 @@ bool ExcluirDevolucao(shell::HubContext& hub, const QString& numero, const QStri
     const bool written = postDeletion(hub, kind, u"Exclusão Devolução"_s, numero, [&](const std::vector<RowValues>&) {
         // The returned goods leave the stock again (a service keeps none).
         data::DocumentRecord r = deletionOf(kind, numero, empresa);
-        for (const RowValues& l : rowsOf(hub, u"select Codigo,Qtde,Empresa,Unidade from vendadet"_s + where))
+        for (const RowValues& l : rowsOf(hub, u"select Codigo,Qtde,Empresa from vendadet"_s + where))
             r.estoque.append(QJsonObject{{u"codigo"_s, textOf(l, u"Codigo"_s)},
                                          {u"empresa"_s, textOf(l, u"Empresa"_s)},
-                                         {u"qtde"_s, -stock::StockRules(hub).QuantityInProductUnit(
-                                                         textOf(l, u"Empresa"_s), textOf(l, u"Codigo"_s),
-                                                         textOf(l, u"Unidade"_s), numberOf(l, u"Qtde"_s))}});
+                                         {u"qtde"_s, -numberOf(l, u"Qtde"_s)}});
         r.changes.push_back(removed(kind.lines.toString(), {{u"Numero"_s, numero}, {u"Empresa"_s, empresa}}));
         const auto ofCompany = [&](RowValues key) {
             if (!empresa.isEmpty())

@@ -22,7 +22,6 @@
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
-#include "stock/api/stockrules.h"
 #include <QDate>
 #include <QJsonObject>
 
@@ -141,19 +140,10 @@ bool removeWithoutTrail(shell::HubContext& hub, const data::DocumentKind& kind, 
         if (lines.hasField(u"TerminoServico"_s)
             && internal::titleCameBack(returnedTitlesKeepStock, lines.fieldByName(u"TerminoServico"_s).asString()))
             continue;
-        const QString code = lines.fieldByName(u"Codigo"_s).asString();
-        const QString stockCompany =
-            stockCompanyOfLine(lines.fieldByName(u"EmpresaBaixa"_s).asString(), lines.fieldByName(u"Empresa"_s).asString());
-        // A line in a packaging unit gives back its product's units.
-        double moved = 0;
-        try {
-            moved = stock::StockRules(hub).QuantityInProductUnit(stockCompany, code, lines.fieldByName(u"Unidade"_s).asString(),
-                                                                 lines.fieldByName(u"Qtde"_s).asFloat());
-        } catch (const db::Error& e) {
-            data::moduleOf(hub).lastWriteError = QString::fromUtf8(e.what());
-            return false;
-        }
-        r.estoque.append(QJsonObject{{u"codigo"_s, code}, {u"empresa"_s, stockCompany}, {u"qtde"_s, -moved}});
+        r.estoque.append(QJsonObject{{u"codigo"_s, lines.fieldByName(u"Codigo"_s).asString()},
+                                     {u"empresa"_s, stockCompanyOfLine(lines.fieldByName(u"EmpresaBaixa"_s).asString(),
+                                                                       lines.fieldByName(u"Empresa"_s).asString())},
+                                     {u"qtde"_s, -lines.fieldByName(u"Qtde"_s).asFloat()}});
     }
     const data::RowValues byNumber{{u"Empresa"_s, company}, {u"Numero"_s, number}};
     r.changes.push_back({.table = kind.lines.toString(), .key = byNumber, .remove = true});

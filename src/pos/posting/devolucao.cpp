@@ -3,7 +3,6 @@
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/query.h"
-#include "stock/api/stockrules.h"
 #include "platform/db/sqltext.h"
 #include "pos/api/countercontext.h"
 #include "pos/api/salelines.h"
@@ -95,10 +94,7 @@ data::DocumentRecord returnRecord(shell::HubContext& hub, const ReturnPosting& p
                                          false))
             throw db::Error("estoque: the returned goods cannot be read");
         if (!stock.isEmpty())
-            r.estoque.append(QJsonObject{
-                {u"codigo"_s, s("Codigo")},
-                {u"empresa"_s, rowCompany},
-                {u"qtde"_s, stock::StockRules(hub).QuantityInProductUnit(stockCompany, s("Codigo"), s("Unidade"), f("Qtde"))}});
+            r.estoque.append(QJsonObject{{u"codigo"_s, s("Codigo")}, {u"empresa"_s, rowCompany}, {u"qtde"_s, f("Qtde")}});
         const QString otherCompany =
             (!s("EmpresaBaixa").isEmpty() && s("EmpresaBaixa") != company) ? s("EmpresaBaixa") : QString();
         QJsonObject row{{u"Numero"_s, number},          {u"Empresa"_s, company},        {u"Data"_s, workingDate},

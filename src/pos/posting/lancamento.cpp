@@ -399,15 +399,10 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
         // the line, stored under the sale's company, names it, so that what
         // undoes the sale gives them back there.
         const QString stockCompany = multi && !lineCompany.isEmpty() && lineCompany != s.empresa ? lineCompany : QString();
-        // A line sold in a packaging unit (a box of twelve, priced so)
-        // takes its product's units off the stock.
-        if (!returned && !cancelled) {
-            const QString company = multi ? (lineCompany.isEmpty() ? s.empresa : lineCompany) : QString();
-            s.estoque << QJsonObject{
-                {u"codigo"_s, codigo},
-                {u"empresa"_s, company},
-                {u"qtde"_s, stock::StockRules(hub).QuantityInProductUnit(company, codigo, it.textOf(u"Unidade"_s), qtde)}};
-        }
+        if (!returned && !cancelled)
+            s.estoque << QJsonObject{{u"codigo"_s, codigo},
+                                     {u"empresa"_s, multi ? (lineCompany.isEmpty() ? s.empresa : lineCompany) : QString()},
+                                     {u"qtde"_s, qtde}};
         if (fuel && !returned && !cancelled) {
             const double preco = it.fieldByName(u"PrecoVenda"_s).asFloat();
             const double total = it.fieldByName(u"Total"_s).asFloat();

@@ -34,13 +34,6 @@ public:
     // product or unit changes nothing.
     void ContarEstoque(const QString& company, const QString& code, const QString& quantity, const QString& unit,
                        const QString& kind) const;
-    // A line's quantity in its product's own unit: a line in a packaging
-    // unit related to the product's (a box of twelve) moves its quantity
-    // times the unit's relation; a line in the product's own unit, in a
-    // unit not related to it, or of an unknown product, its quantity as it
-    // stands. An empty company looks the product up in any company. Throws
-    // db::Error when the product or the unit cannot be read.
-    double QuantityInProductUnit(const QString& company, const QString& code, const QString& unit, double quantity) const;
 
     // The raw materials of a sale's kit products leave stock as internal
     // exits, one document per sale line that moved stock (a returned or

@@ -43,18 +43,4 @@ void StockRules::ContarEstoque(const QString& company, const QString& code, cons
                              + (entry ? QStringLiteral("+") : QStringLiteral("-")) + db::sqlNumber(amount) + product);
 }
 
-double StockRules::QuantityInProductUnit(const QString& company, const QString& code, const QString& unit, double quantity) const
-{
-    if (unit.trimmed().isEmpty())
-        return quantity;
-    db::Query q(&hub_.ZivaraRede);
-    const QString sql = QStringLiteral("select u.relacao from estoque e inner join unidade u on u.descricao=") + db::quote(unit)
-        + QStringLiteral(" and u.unidade=e.unidade where e.codigo=") + db::quote(code)
-        + (company.isEmpty() ? QString() : QStringLiteral(" and e.empresa=") + db::quote(company))
-        + QStringLiteral(" and e.unidade<>") + db::quote(unit) + QStringLiteral(" and u.relacao>0 limit 1");
-    if (!q.open(sql))
-        throw db::Error(shell::TableUnread(QStringLiteral("unidade"), q.lastErrorText(), false).toStdString());
-    return q.isEmpty() ? quantity : quantity * q.field(0).asFloat();
-}
-
 } // namespace stock

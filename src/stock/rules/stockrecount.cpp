@@ -321,12 +321,11 @@ bool StockRecount::recountMovements(const QString& tabela, const QString& dataLi
         summed(m.table, batchesSummed && groups.apply(entries, QStringLiteral("qtde"), QStringLiteral("empresa"), true, true)
                             && groups.apply(exits + QStringLiteral(" and (empresabaixa='' or empresabaixa is null)"),
                                             QStringLiteral("qtde"), QStringLiteral("empresa"), false, true)
-                            // Exits charged to another company lower that company's stock,
-                            // in its product's unit as the company's own exits do:
+                            // Exits charged to another company lower that company's stock:
                             // the filter names the rows counted, not the lines' own
                             // company, and only the rows counted take the sums.
                             && groups.apply(exitKinds + upToLimit + QStringLiteral(" and empresabaixa<>''"), QStringLiteral("qtde"),
-                                            QStringLiteral("empresabaixa"), false, true));
+                                            QStringLiteral("empresabaixa"), false, false));
         hub.sql().ExecNetworkSql(QStringLiteral("drop table if exists ") + work);
     }
 
