@@ -265,6 +265,32 @@ TEST_F(StockAnalysis, TurnoverAddsMonthsAcrossYearsAndSourcesAndSetsTheMinimum)
     }
 }
 
+TEST_F(StockAnalysis, CustomerTurnoverCountsOnlyWhatTheCustomerBought)
+{
+    product(u"P1"_s, u"LOJ"_s, 1);
+    customer(u"C1"_s, u"ANA"_s);
+    // A sale of 10 with a struck and an exchanged line, a return of 4, a
+    // quote of 5 and an order of 1, all in March: header, number, document
+    // kind, line kind, quantity.
+    const std::tuple<const char*, const char*, const char*, const char*, double> docs[] = {
+        {"venda", "1", "1", "1", 10}, {"venda", "1", "1", "R", 2}, {"venda", "1", "1", "X", 3},
+        {"venda", "2", "7", "7", 4},  {"os", "3", "3", "3", 5},    {"venda", "4", "6", "6", 1}};
+    for (const auto& [h, numero, kind, tipo, qty] : docs) {
+        const QString table = QString::fromLatin1(h);
+        if (QString::fromLatin1(tipo) == QString::fromLatin1(kind))
+            header(table, QString::fromLatin1(numero), u"LOJ"_s, QString::fromLatin1(kind), u"2026-03-02"_s, u"C1"_s);
+        line(table == u"os"_s ? u"osdet"_s : u"vendadet"_s, QString::fromLatin1(numero), u"LOJ"_s, u"P1"_s,
+             QString::fromLatin1(tipo), u"2026-03-02"_s, qty, 1);
+    }
+    RunTables run(hub());
+    const QString giro = run.create(u"giro"_s);
+    CustomerTurnoverSelection sel;
+    sel.filtroDetalhe = linePeriod();
+    fillCustomerTurnover(hub(), run, giro, sel, 1);
+    EXPECT_EQ(sortedRows(u"select concat_ws('|',Codigo,Descricao,MarAtu,Total) x from %1"_s.arg(giro)),
+              QStringList{u"ANA|C1|11.0000|11.0000"_s});
+}
+
 TEST_F(StockAnalysis, PurchaseSuggestionCoversTheDaysNetOfStock)
 {
     product(u"P1"_s, u"LOJ"_s, 1);
@@ -288,11 +314,20 @@ TEST_F(StockAnalysis, PurchaseSuggestionCoversTheDaysNetOfStock)
     line(u"vendadet"_s, u"4"_s, u"LOJ"_s, u"P1"_s, u"2"_s, u"2026-03-06"_s, 4, 1);
     for (auto [months, row] : {std::pair{2, u"P1|20.0000|25.0000|50.0000|6.0000"_s}, {0, u"P1|20.0000|0.0000|50.0000|0.0000"_s}}) {
         RunTables run(hub());
-        const QString t = fillAnalyticSuggestion(hub(), run, active(), filtro, linePeriod(), months);
+        const QString t = fillAnalyticSuggestion(hub(), run, active(), filtro, {}, linePeriod(), months);
         EXPECT_EQ(sortedRows(u"select concat_ws('|',Codigo,round(Saldo,4),round(Peso,4),round(CustoFrete,4),"
                              u"round(CustoMedio,4)) x from %1 order by Codigo"_s.arg(t)),
                   (QStringList{row, u"P2|10.0000|0.0000|0.0000|0.0000"_s, u"P3|0.0000|0.0000|0.0000|0.0000"_s}))
             << months;
+    }
+    // Bought in the chosen companies only: 50 bought at FIL leave LOJ's 12.
+    line(u"dethst"_s, u"5"_s, u"FIL"_s, u"P1"_s, u"2"_s, u"2026-03-07"_s, 50, 1);
+    for (auto [companies, bought] : {std::pair{QString(), u"31.0000"_s},
+                                     {u"((Empresa='LOJ' or EmpresaBaixa='LOJ'))"_s, u"6.0000"_s}}) {
+        RunTables run(hub());
+        const QString t = fillAnalyticSuggestion(hub(), run, active(), filtro, companies, linePeriod(), 2);
+        EXPECT_EQ(sortedRows(u"select round(CustoMedio,4) x from %1 where Codigo='P1'"_s.arg(t)), QStringList{bought})
+            << companies.toStdString();
     }
 }
 

@@ -24,6 +24,11 @@ QList<MovementSource> saleSources()
     return {{"movihst", "dethst"}, {"oshst", "osdethst"}, {"venda", "vendadet"}, {"os", "osdet"}};
 }
 
+QString soldLines(QStringView column)
+{
+    return data::kindIn({data::MovementKind::Venda, data::MovementKind::Pedido, data::MovementKind::OS}, column);
+}
+
 QString linesOf(shell::HubContext& hub, const QList<MovementSource>& sources, const QString& columns,
                 const QString& filtroDetalhe, const QString& whereMovimento)
 {

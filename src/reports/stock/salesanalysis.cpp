@@ -48,7 +48,7 @@ void fillProductShare(shell::HubContext& hub, RunTables& run, const QString& fil
     sql.ExecNetworkSql(u"insert into "_s + moviment
                        + u" (Codigo,Descricao,QtdeSaida,TotalVenda) select d.Codigo,substring_index(group_concat("
                          u"d.Descricao separator '\\n'),'\\n',-1),sum(coalesce(d.Qtde,0)),sum(coalesce(d.Total,0)) from "_s
-                       + lines + u" d where d.tipo in ('1','6','0') and "_s + inRegister(whereEstoqueSemOrdem)
+                       + lines + u" d where "_s + soldLines(u"d.tipo") + u" and "_s + inRegister(whereEstoqueSemOrdem)
                        + u" group by d.Codigo"_s);
     const double q = networkNumber(hub, u"select sum(QtdeSaida) from "_s + moviment);
     const double v = networkNumber(hub, u"select sum(TotalVenda) from "_s + moviment);

@@ -67,7 +67,7 @@ void fillSalesProjection(shell::HubContext& hub, RunTables& run, const Projectio
     // Sales, customer orders and service orders, by the month of their
     // document; the months of different years add together.
     sql.ExecNetworkSql(u"update "_s + giro + u" g join (select d.Codigo,"_s + giroMonthSums(u"d.h_Data"_s, u"coalesce(d.Total,0)"_s)
-                       + u" from "_s + lines + u" d where d.tipo in ('1','6','0') group by d.Codigo) x on x.Codigo=g.Codigo set "_s
+                       + u" from "_s + lines + u" d where "_s + soldLines(u"d.tipo") + u" group by d.Codigo) x on x.Codigo=g.Codigo set "_s
                        + giroMonthAssignments(false));
     // A period of no days averages 0.
     sql.ExecNetworkSql(u"update "_s + giro + u" set Total="_s + giroMonthTotal() + u",MediaAtu=coalesce("_s + giroMonthTotal()

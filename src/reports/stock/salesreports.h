@@ -21,6 +21,10 @@ class TMenuRelatorio;
 // The four sale sources (archived and active sales and service orders) in
 // the order the sales reports read them.
 QList<MovementSource> saleSources();
+// The lines the sales reports count as sold, by the line's `tipo`: sales,
+// customer orders and service orders ("tipo in ('1','6','0')"). A struck
+// or exchanged line carries its own `tipo` and falls outside.
+QString soldLines(QStringView column = u"tipo");
 // The lines of the sources under a line condition as one derived table:
 // `columns` over the line `d` and its header `h` (matched by number and
 // company; a line without a header keeps nulls), the header under the

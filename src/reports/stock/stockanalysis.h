@@ -134,9 +134,11 @@ void fillPurchaseSuggestion(shell::HubContext& hub, RunTables& run, const QStrin
                             const QString& filtroDetalhe, int days, int periodDays, bool positiveOnly);
 // The analytic table: stock, bought, moved and value moved per code, the
 // first two per month of the period (0 for a product without lines);
-// answers the run's table.
+// the bought lines of the companies `filtroEmpresaDetalhe` selects (empty:
+// every company); answers the run's table.
 QString fillAnalyticSuggestion(shell::HubContext& hub, RunTables& run, const QString& whereEstoque,
-                               const QString& filtroDetalhe, const QString& period, int months);
+                               const QString& filtroDetalhe, const QString& filtroEmpresaDetalhe,
+                               const QString& period, int months);
 
 void RelSugestaoCompraSintetico(TMenuRelatorio& centre);
 void RelSugestaoCompraAnalitico(TMenuRelatorio& centre);

@@ -172,6 +172,7 @@ StockFilter buildStockFilter(const StockFilterInput& in)
             productCompany += u")"_s;
             out.filtroEmpresa += u")"_s;
             detail += u")"_s;
+            out.filtroEmpresaDetalhe = detail;
             appendAnd(out.filtroDetalhe, detail);
             out.whereEstoque = productCompany;
             appendAnd(acc, out.filtroEmpresa);

@@ -57,6 +57,7 @@ struct StockFilter {
     QString whereCliente;
     QString listaTiposMovimento; // "('1','6')"
     QString filtroEmpresa;
+    QString filtroEmpresaDetalhe; // the lines' companies (Empresa or EmpresaBaixa), part of filtroDetalhe
     QString filtroLucro;         // the document clauses without dates (profit reports)
     QString clienteSql;          // the customer select (when opened)
     QString estoqueSql;          // the product select (when opened)

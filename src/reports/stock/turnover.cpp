@@ -16,6 +16,7 @@
 #include "reports/centre/menurelatorio.h"
 #include "reports/centre/relarquivos.h"
 #include "reports/centre/runtables.h"
+#include "reports/stock/salesreports.h"
 #include "reports/stock/stockanalysis.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
@@ -145,6 +146,8 @@ void fillCustomerTurnover(shell::HubContext& hub, RunTables& run, const QString&
                    u"and estoque.Fornecedor="_s
                    + db::quote(sel.supplier) + u")"_s;
     const QString customer = sel.customer.isEmpty() ? QString() : u" and h.Cliente="_s + db::quote(sel.customer);
+    // The panel lists no kinds: what a customer bought is the sold lines,
+    // never a return, a quote or a struck line.
     const std::pair<const char*, const char*> pairs[] = {
         {"venda", "vendadet"}, {"oshst", "osdethst"}, {"os", "osdet"}, {"movihst", "dethst"}};
     for (const auto& [h, d] : pairs) {
@@ -153,8 +156,8 @@ void fillCustomerTurnover(shell::HubContext& hub, RunTables& run, const QString&
             continue;
         sql.ExecNetworkSql(u"insert into "_s + lines + u" (cliente,mes,qtde) select h.Cliente,month(d.Data),d.Qtde from "
                                                        u"(select * from "_s
-                           + detail + u" where ("_s + sel.filtroDetalhe
-                           + u") and coalesce(Unidade,'')<>'' and Qtde is not null) d join "_s + header
+                           + detail + u" where ("_s + sel.filtroDetalhe + u") and "_s + soldLines()
+                           + u" and coalesce(Unidade,'')<>'' and Qtde is not null) d join "_s + header
                            + u" h on h.Numero=d.Numero and h.Empresa=d.Empresa where 1=1"_s + product + customer);
     }
     addMonthsFrom(hub, giro, lines, u"Descricao"_s, u"cliente"_s, false);
@@ -185,7 +188,8 @@ void fillPurchaseSuggestion(shell::HubContext& hub, RunTables& run, const QStrin
 }
 
 QString fillAnalyticSuggestion(shell::HubContext& hub, RunTables& run, const QString& whereEstoque,
-                               const QString& filtroDetalhe, const QString& period, int months)
+                               const QString& filtroDetalhe, const QString& filtroEmpresaDetalhe,
+                               const QString& period, int months)
 {
     auto& sql = hub.sql();
     const QString table = run.createAs(
@@ -198,11 +202,13 @@ QString fillAnalyticSuggestion(shell::HubContext& hub, RunTables& run, const QSt
             + whereEstoque + u" group by Codigo"_s);
     if (table.isEmpty())
         return {};
-    // Bought: purchases and internal entries of the period, whatever is ticked.
+    // Bought: purchases and internal entries of the period in the chosen
+    // companies, whatever is ticked.
+    const QString companies = filtroEmpresaDetalhe.isEmpty() ? QString() : u" and "_s + filtroEmpresaDetalhe;
     for (const QString& lines : {u"dethst"_s, u"vendadet"_s})
         if (networkTableExists(hub, lines))
             sql.ExecNetworkSql(u"update "_s + table + u" w join (select Codigo,sum(Qtde) as qtde from "_s + lines
-                               + u" where ("_s + period + u") and "_s
+                               + u" where ("_s + period + u")"_s + companies + u" and "_s
                                + data::kindIn({data::MovementKind::Compra, data::MovementKind::EntradaInterno})
                                + u" group by Codigo) t on t.Codigo=w.Codigo set w.CustoMedio=w.CustoMedio+coalesce(t.qtde,0)"_s);
     // Moved: the ticked kinds of the four line tables, added up.
@@ -360,7 +366,7 @@ void RelSugestaoCompraAnalitico(TMenuRelatorio& centre)
         period << u"Data<="_s + db::quote(end.toString(u"yyyy-MM-dd"_s) + u" 23:59:59"_s);
     centre.MudaTitulo(u"Sugestão de Compra - Histórico"_s);
     fillAnalyticSuggestion(hub, centre.run(), centre.filter().whereEstoqueSemOrdem, centre.filter().filtroDetalhe,
-                           period.isEmpty() ? u"1=1"_s : period.join(u" and "_s), months);
+                           centre.filter().filtroEmpresaDetalhe, period.isEmpty() ? u"1=1"_s : period.join(u" and "_s), months);
     centre.setRows(9, 10);
     centre.data().ordering = giroOrder(centre);
     openDatasetOrdered(centre, u"EstoqueTmp"_s, giroOrder(centre));
