@@ -63,9 +63,11 @@ public:
     // Account balances into the scratch table `saldo`, one row per account,
     // entries positive and exits negative: the archived ledger alone, and
     // the balance before a date ("dd/mm/yyyy") of one account or (empty) of
-    // all. Mode "SIM" counts reconciled rows only.
-    void CalculaSaldoHistorico(const QString& account, const QString& mode);
-    double CalculaSaldoAnterior(const QString& account, const QString& date, const QString& mode);
+    // all. Mode "SIM" counts reconciled rows only; `companies`, when given,
+    // is the condition on the rows' Empresa ("(Empresa='A' or ...)").
+    void CalculaSaldoHistorico(const QString& account, const QString& mode, const QString& companies = {});
+    double CalculaSaldoAnterior(const QString& account, const QString& date, const QString& mode,
+                                const QString& companies = {});
     // The proposed code of a new customer: the greatest code plus one, ten
     // digits.
     QString ProximoCodigoCliente();

@@ -33,9 +33,9 @@ std::vector<AccountSum> accountSums(shell::HubContext& hub, const QString& sql)
 }
 
 // The conditions shared by the sums: the kinds, reconciled rows only in
-// mode "SIM", never the distributed pieces, and the account when one is
-// given.
-QString ledgerFilter(const QString& kinds, const QString& account, const QString& mode)
+// mode "SIM", never the distributed pieces, the account when one is
+// given and the companies' condition when there is one.
+QString ledgerFilter(const QString& kinds, const QString& account, const QString& mode, const QString& companies)
 {
     QString where = kinds;
     if (mode == ledger::Yes)
@@ -43,6 +43,8 @@ QString ledgerFilter(const QString& kinds, const QString& account, const QString
     where += QStringLiteral(" and ") + ledger::notDistributedSql();
     if (!account.isEmpty())
         where += QStringLiteral(" and clienteconta=") + db::quote(account);
+    if (!companies.isEmpty())
+        where += QStringLiteral(" and ") + companies;
     return where;
 }
 
@@ -76,17 +78,17 @@ void insertSaldoRow(shell::HubContext& hub, const QString& account, double entri
 
 // ================================================================== account balances
 
-void TGenericoDb::CalculaSaldoHistorico(const QString& account, const QString& mode)
+void TGenericoDb::CalculaSaldoHistorico(const QString& account, const QString& mode, const QString& companies)
 {
     shell::HubContext& hub = hub_;
     hub.panels().ShowStatusPanel(QStringLiteral("Calculando Saldo de Histórico, Aguarde um Instante..."));
     hub.sql().ClearWorkTable(QStringLiteral("Saldo"), QStringLiteral("Tmp"));
 
     for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("hstconta"),
-                                                          ledgerFilter(QStringLiteral("tipo=") + db::quote(ledger::Received), account, mode))))
+                                                          ledgerFilter(QStringLiteral("tipo=") + db::quote(ledger::Received), account, mode, companies))))
         insertSaldoRow(hub, s.account, s.amount, 0);
     for (const AccountSum& s : accountSums(
-             hub, sumSelect(QStringLiteral("hstconta"), ledgerFilter(QStringLiteral("(tipo=") + db::quote(ledger::Paid) + QStringLiteral(" or tipo=") + db::quote(ledger::CommissionPaid) + QStringLiteral(")"), account, mode)))) {
+             hub, sumSelect(QStringLiteral("hstconta"), ledgerFilter(QStringLiteral("(tipo=") + db::quote(ledger::Paid) + QStringLiteral(" or tipo=") + db::quote(ledger::CommissionPaid) + QStringLiteral(")"), account, mode, companies)))) {
         if (saldoRowExists(hub, s.account))
             hub.sql().ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=") + db::sqlNumber(-s.amount)
                                  + QStringLiteral(",saidanaoconciliada=") + db::sqlNumber(-s.amount)
@@ -99,10 +101,11 @@ void TGenericoDb::CalculaSaldoHistorico(const QString& account, const QString& m
     hub.panels().ShowStatusPanel(QString());
 }
 
-double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& date, const QString& mode)
+double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& date, const QString& mode,
+                                         const QString& companies)
 {
     shell::HubContext& hub = hub_;
-    CalculaSaldoHistorico(account, mode);
+    CalculaSaldoHistorico(account, mode, companies);
 
     const QDate dayBefore = shell::ParseDateText(date).addDays(-1);
     hub.panels().ShowStatusPanel(QStringLiteral("Calculando Saldo Anterior a Data de [ ") + shell::FormatDateText(dayBefore)
@@ -113,7 +116,7 @@ double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& 
         + QStringLiteral(" and clienteconta<>") + db::quote(ledger::NoAccount) + QStringLiteral(" and ");
 
     for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("recpag"),
-                                                          ledgerFilter(paid + QStringLiteral("tipo=") + db::quote(ledger::Received), account, mode)))) {
+                                                          ledgerFilter(paid + QStringLiteral("tipo=") + db::quote(ledger::Received), account, mode, companies)))) {
         if (saldoRowExists(hub, s.account))
             hub.sql().ExecTmpSql(QStringLiteral("update saldo set entradaconciliada=coalesce(entradaconciliada,0)+")
                                  + db::sqlNumber(s.amount) + QStringLiteral(",entradanaoconciliada=coalesce(entradanaoconciliada,0)+")
@@ -124,7 +127,7 @@ double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& 
     for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("recpag"),
                                                           ledgerFilter(paid + QStringLiteral("(tipo=") + db::quote(ledger::Paid) + QStringLiteral(" or tipo=")
                                                                            + db::quote(ledger::CommissionPaid) + QStringLiteral(")"),
-                                                                       account, mode)))) {
+                                                                       account, mode, companies)))) {
         if (saldoRowExists(hub, s.account))
             hub.sql().ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=coalesce(saidaconciliada,0)-")
                                  + db::sqlNumber(s.amount) + QStringLiteral(",saidanaoconciliada=coalesce(saidanaoconciliada,0)-")

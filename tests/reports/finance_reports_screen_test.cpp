@@ -8,6 +8,7 @@
 #include "statementlog.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "platform/report/bandedreport.h"
 #include "printing/api/preview.h"
 #include "reports/finance/financetab.h"
@@ -59,6 +60,42 @@ protected:
         type(u"VencimentoFim"_s, u"31032026"_s);
         toggle(u"CbEspecial"_s, {u"Baixa Automática"_s});
     }
+    // LOJA and FILIAL in a group of companies, used by ANA, who may see
+    // `visible` alone (every company when empty); the settings come back
+    // when the test ends.
+    void groupOfTwo(const QStringList& visible)
+    {
+        for (const char* t : {"visiemp", "tmp\\empresav"})
+            hub().schema().RebuildTable(QString::fromLatin1(t), false);
+        serverExec(u"delete from %1.empresa"_s.arg(base()));
+        serverExec(u"delete from %1.visiemp"_s.arg(base()));
+        serverExec(u"insert into %1.empresa (Descricao) values ('LOJA'),('FILIAL')"_s.arg(base()));
+        for (const QString& company : visible)
+            serverExec(u"insert into %1.visiemp (apelido,descricao) values ('ANA',"_s.arg(base()) + db::quote(company)
+                       + u")"_s);
+        if (!grouped_) {
+            apelido_ = shell::cfg::get(hub().settings, shell::cfg::ApelidoUsuario);
+            multi_ = shell::cfg::get(hub().settings, shell::cfg::MultiEmpresa);
+            grouped_ = true;
+        }
+        shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, u"ANA"_s);
+        shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
+        data::moduleOf(hub()).EmpresaAcesso();
+    }
+    void TearDown() override
+    {
+        FinanceTabScreenTest::TearDown();
+        if (!grouped_)
+            return;
+        shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, apelido_);
+        shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, multi_);
+        serverExec(u"delete from %1.visiemp"_s.arg(base()));
+        data::moduleOf(hub()).EmpresaAcesso();
+        grouped_ = false;
+    }
+    bool grouped_ = false;
+    QString apelido_;
+    bool multi_ = false;
     QString value(const QString& sql)
     {
         db::Query q(&hub().ZivaraRede);
@@ -399,35 +436,64 @@ TEST_F(FinanceReportsScreen, ARefusedReadPrintsNoReport)
 // ledger rows, with every company of his list unticked as with all ticked.
 TEST_F(FinanceReportsScreen, ACompanyTheUserMayNotSeeStaysOutOfTheReports)
 {
-    for (const char* t : {"visiemp", "tmp\\empresav"})
-        hub().schema().RebuildTable(QString::fromLatin1(t), false);
-    serverExec(u"delete from %1.empresa"_s.arg(base()));
-    serverExec(u"delete from %1.visiemp"_s.arg(base()));
-    serverExec(u"insert into %1.empresa (Descricao) values ('LOJA'),('FILIAL')"_s.arg(base()));
-    serverExec(u"insert into %1.visiemp (apelido,descricao) values ('ANA','LOJA')"_s.arg(base()));
+    groupOfTwo({u"LOJA"_s});
     serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,FormaPagamento,DataDocumento,DataVencimento,ValorPrevisto,"
                u"ValorReal,Cliente,TipoLancamento) values "
                u"('LOJA','2','VN-1','BOLETO','2026-03-01','2026-03-10',100,0,'ANA','NORMAL'),"
                u"('FILIAL','2','VN-2','CHEQUE','2026-03-01','2026-03-10',70,0,'BIA','NORMAL')"_s.arg(base()));
-    const QString apelido = shell::cfg::get(hub().settings, shell::cfg::ApelidoUsuario);
-    const bool multi = shell::cfg::get(hub().settings, shell::cfg::MultiEmpresa);
-    shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, u"ANA"_s);
-    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
-    data::moduleOf(hub()).EmpresaAcesso();
     open();
     choose(u"Forma de Pagamento"_s);
     toggle(u"CbTipo"_s, {u"A Receber"_s});
     const QString ticked = runAndDump();
     c<QPushButton>(u"BtEmpresaFinanceiro"_s)->click();  // "Desmarcar Todos"
     const QString unticked = runAndDump();
-    shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, apelido);
-    shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, multi);
-    serverExec(u"delete from %1.visiemp"_s.arg(base()));
-    data::moduleOf(hub()).EmpresaAcesso();
     for (const QString& text : {ticked, unticked}) {
         EXPECT_TRUE(text.contains(u"BOLETO"_s)) << text.toStdString();
         EXPECT_FALSE(text.contains(u"CHEQUE"_s)) << text.toStdString();
         EXPECT_FALSE(text.contains(u"170,00"_s)) << text.toStdString();
+    }
+}
+
+// The opening balance of the reports counts the companies the run counts:
+// those ticked, and only those the user may see.
+TEST_F(FinanceReportsScreen, TheOpeningBalanceIsThatOfTheCompaniesReported)
+{
+    hub().schema().RebuildTable(u"tmp\\saldo"_s, false);
+    serverExec(u"create table if not exists %1tmp.saldo like %1.saldo"_s.arg(base()));
+    serverExec(u"delete from %1.hstconta"_s.arg(base()));
+    // Received before March: 1.000,00 at LOJA (history and ledger), 5.000,00 at FILIAL.
+    serverExec(u"insert into %1.hstconta (Empresa,Tipo,ClienteConta,DataPagamento,ValorReal,TipoLancamento) values "
+               u"('LOJA','4','BANCO','2026-01-10',400,'NORMAL'),('FILIAL','4','BANCO','2026-01-10',2000,'NORMAL')"_s.arg(base()));
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,ClienteConta,DataDocumento,DataVencimento,DataPagamento,"
+               u"ValorPrevisto,ValorReal,Cliente,TipoLancamento) values "
+               u"('LOJA','4','VN-1','BANCO','2026-02-01','2026-02-01','2026-02-01',600,600,'ANA','NORMAL'),"
+               u"('FILIAL','4','VN-2','BANCO','2026-02-01','2026-02-01','2026-02-01',3000,3000,'BIA','NORMAL'),"
+               u"('LOJA','2','VN-3','','2026-03-01','2026-03-10',null,100,0,'ANA','NORMAL')"_s.arg(base()));
+    // FILIAL unticked by a user who may see both, then a user who may see LOJA alone.
+    for (bool limited : {false, true}) {
+        groupOfTwo(limited ? QStringList{u"LOJA"_s} : QStringList{});
+        for (const auto& [item, opening] : {std::pair{u"Data de Vencimento"_s, u"Saldo em 28/02/2026 ="_s},
+                                            {u"Data de Pagamento"_s, u"Saldo em 28/02/2026 ="_s},
+                                            {u"Fluxo de Caixa"_s, u"Saldo Contas em 28/02/2026 ="_s}}) {
+            for (QDialog* preview : printing::openPreviews())
+                delete preview;
+            delete centre_;
+            open();
+            choose(item);
+            if (item == u"Fluxo de Caixa"_s)
+                clickModel(u"CprSintetico"_s);
+            toggle(u"CbTipo"_s, {u"A Receber"_s, u"Use Saldo Anterior"_s});
+            if (!limited)
+                toggle(u"CbEmpresa"_s, {u"FILIAL"_s});
+            type(u"VencimentoInicio"_s, u"01032026"_s);
+            type(u"VencimentoFim"_s, u"31032026"_s);
+            const QString text = runAndDump();
+            const QStringList line = text.split(u'\n').filter(opening);
+            ASSERT_EQ(line.size(), 1) << item.toStdString() << text.toStdString();
+            // (The cash flow's label shows the balance's first figure only.)
+            EXPECT_TRUE(line[0].contains(QRegularExpression(QRegularExpression::escape(opening) + u"\\s+1(\\.000,00|$)"_s)))
+                << item.toStdString() << " " << limited << line[0].toStdString();
+        }
     }
 }
 

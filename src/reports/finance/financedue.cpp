@@ -319,7 +319,8 @@ void CprDataVencimento(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTa
     double opening = 0;
     if (useSaldo)
         opening = data::moduleOf(hub).CalculaSaldoAnterior(tab.findChild<QComboBox*>(u"ContaEspecifica"_s)->currentText(),
-                                                           start.toString(u"dd/MM/yyyy"_s), {});
+                                                           start.toString(u"dd/MM/yyyy"_s), {},
+                                                           tab.filter().balanceCompanies);
     if (extrato) {
         const bool companies = tab.shown(u"CbEmpresa"_s);
         opening = CalculaSaldoCliente(hub, tab.findChild<QLineEdit*>(u"EdCliente"_s)->text(), start,

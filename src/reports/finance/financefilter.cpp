@@ -186,9 +186,12 @@ FinanceFilter buildFinanceFilter(const FinanceFilterInput& in)
         join(F, companies.condition);
         C += companies.caption;
         f.companyCondition = companies.condition;
+        join(f.balanceCompanies, companies.condition);
     }
-    if (!in.visibleCondition.isEmpty())
+    if (!in.visibleCondition.isEmpty()) {
         join(F, in.visibleCondition);
+        join(f.balanceCompanies, in.visibleCondition);
+    }
     if (!forms.isEmpty() && forms.size() != in.forms.size()) {
         join(F, u"("_s + forms.join(u" or "_s) + u")"_s);
         C += formCaption;

@@ -61,6 +61,9 @@ struct FinanceFilter {
     QString caption;            // "Todo o Arquivo" when nothing filters
     QString customerCondition;  // " where ..." or empty
     QString companyCondition;   // "(Empresa='A' or Empresa='B')" or empty
+    // The companies of the rows a balance counts: the ticked ones among
+    // those the user may see, or empty when nothing limits them.
+    QString balanceCompanies;
     // A refused run: the message (no data type ticked), or the edit of a
     // period holding no date with the label its message names.
     QString refusal;

@@ -59,7 +59,8 @@ void printGeneric(TMenuRelatorio& centre, FinanceTab& tab, const QString& title,
     showReport(&centre, r, u"V"_s, &centre.hub());
 }
 
-// The report's start and the accounts' balance before it.
+// The report's start and the accounts' balance before it, in the
+// filter's companies (the filter is built first).
 struct Opening {
     QDate start;
     double balance = 0;
@@ -71,7 +72,8 @@ Opening openingOf(shell::HubContext& hub, FinanceTab& tab)
                              editText(tab, u"PagamentoInicio"_s));
     if (tab.tipoTicked(u"Use Saldo Anterior"_s))
         o.balance = data::moduleOf(hub).CalculaSaldoAnterior(editText(tab, u"ContaEspecifica"_s),
-                                                             o.start.toString(u"dd/MM/yyyy"_s), {});
+                                                             o.start.toString(u"dd/MM/yyyy"_s), {},
+                                                             tab.filter().balanceCompanies);
     return o;
 }
 
@@ -152,9 +154,10 @@ void FluxoCaixa(shell::HubContext& hub, TMenuRelatorio& centre, FinanceTab& tab,
     using namespace finrep;
     centre.MudaTitulo(byEmission ? u"Fluxo de Caixa por Emissão"_s : u"Fluxo de Caixa Sintético"_s);
     centre.setSteps(1, 5);
+    // The filter first: the opening balance counts its companies.
+    tab.FiltroRecPag(tab.especialTicked(u"Estilo Conta Bancária"_s) ? data::ledger::Distributed : data::ledger::Distributor);
     const Opening opening = openingOf(hub, tab);
     centre.setSteps(3, 5);
-    tab.FiltroRecPag(tab.especialTicked(u"Estilo Conta Bancária"_s) ? data::ledger::Distributed : data::ledger::Distributor);
     TRelArquivos& data = centre.data();
     std::vector<CashLine> lines = cashFlowLines(ledgerRowsOf(data.dataset(u"RecPag"_s)), byEmission);
     centre.setSteps(4, 5);
