@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -428,6 +429,41 @@ TEST_F(StockAnalysisCentre, ProfitAnalyticRunsToItsFormWithTheCostCaptions)
     EXPECT_TRUE(text.contains(u"D'Ávila"_s)) << text.toStdString();
     saveFirstPage(*centre.lastGeneric, u"lucro-venda-analitico"_s);
     closePreviews();
+}
+
+// Limits and percentages typed with a decimal point read as with the comma.
+TEST_F(StockAnalysisCentre, TypedLimitsReadAPointAsTheDecimalComma)
+{
+    product(u"P1"_s, u"LOJ"_s, 6);
+    customer(u"Bia"_s);
+    header(u"venda"_s, u"1"_s, u"LOJ"_s, u"1"_s, u"2026-03-02"_s, u"Bia"_s, 2000);
+    line(u"vendadet"_s, u"1"_s, u"LOJ"_s, u"P1"_s, u"1"_s, u"2026-03-02"_s, 8, 12.5);
+    const struct {
+        const char* title;
+        QStringList typed;  // A, B, C
+        QString printed;    // a line of the print
+    } cases[] = {
+        {"Curva ABC Cliente Percentual", {u"82.5"_s, u"12.5"_s, u"5"_s}, u"Bia\\s.*2.000,00\\s+A$"_s},
+        {"Curva ABC Cliente Valor", {u"1500.50"_s, u"1000"_s, u"500"_s}, u"Bia\\s.*2.000,00\\s+A$"_s},
+        // 100,00 over ten days and 12,5 % more.
+        {"Projeção de Venda", {u"12.5"_s}, u"\\s11,25(\\s|$)"_s},
+    };
+    for (const auto& c : cases) {
+        TMenuRelatorio centre(hub());
+        choose(centre, QString::fromUtf8(c.title), {});
+        const char* edits[] = {"A", "B", "C"};
+        for (qsizetype i = 0; i < c.typed.size(); ++i)
+            centre.findChild<QLineEdit*>(QString::fromLatin1(edits[i]))->setText(c.typed[i]);
+        setDates(centre, u"01/03/2026"_s, u"10/03/2026"_s);
+        BoxAnswers boxes{"OK"};
+        siga(centre);
+        EXPECT_EQ(boxes.texts, QStringList{}) << c.title;
+        EXPECT_TRUE(centre.lastGeneric) << c.title;
+        const QString text = centre.lastGeneric ? centre.lastGeneric->text() : QString();
+        EXPECT_TRUE(text.contains(QRegularExpression(c.printed, QRegularExpression::MultilineOption)))
+            << c.title << text.toStdString();
+        closePreviews();
+    }
 }
 
 TEST_F(StockAnalysisCentre, TurnoverRunsToItsFormAndSuggestionWithoutDaysIsRefused)

@@ -118,8 +118,8 @@ namespace {
 
 AbcLimits typedLimits(const TMenuRelatorio& centre)
 {
-    return {shell::ParseFloatText(boxText(centre, u"A"_s)), shell::ParseFloatText(boxText(centre, u"B"_s)),
-            shell::ParseFloatText(boxText(centre, u"C"_s))};
+    return {boxAmount(centre, u"A"_s, u"o Limite A"_s), boxAmount(centre, u"B"_s, u"o Limite B"_s),
+            boxAmount(centre, u"C"_s, u"o Limite C"_s)};
 }
 
 // The shares of a share curve, refused before anything runs when they do

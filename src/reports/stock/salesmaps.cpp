@@ -72,7 +72,7 @@ void fillSalesProjection(shell::HubContext& hub, RunTables& run, const Projectio
     // A period of no days averages 0.
     sql.ExecNetworkSql(u"update "_s + giro + u" set Total="_s + giroMonthTotal() + u",MediaAtu=coalesce("_s + giroMonthTotal()
                        + u"/nullif("_s + QString::number(sel.days) + u",0),0)"_s);
-    sql.ExecNetworkSql(u"update "_s + giro + u" set Saldo=MediaAtu*"_s + QString::number(sel.percent)
+    sql.ExecNetworkSql(u"update "_s + giro + u" set Saldo=MediaAtu*"_s + shell::FormatSqlFloat(sel.percent)
                        + u"/100+MediaAtu"_s);
     sql.ExecNetworkSql(u"delete from "_s + giro + u" where coalesce(Total,0)=0"_s);
 }
@@ -81,7 +81,10 @@ void RelProjecaoVenda(TMenuRelatorio& centre)
 {
     shell::HubContext& hub = centre.hub();
     const QString percentText = boxText(centre, u"A"_s);
-    const int percent = int(shell::ParseIntegerText(percentText));
+    // "12,5" or "12.5"; an empty or unreadable text reads 0 and is refused below.
+    double percent = 0;
+    if (!shell::TryParseTypedAmount(percentText, percent))
+        percent = 0;
     if (percent <= 0) {
         ui::ShowMessageBox(u"Defina primeiro o Percentual de Projeção de Venda !!!"_s, u"Atenção"_s, u"OK"_s, 0,
                            ui::clBlack);

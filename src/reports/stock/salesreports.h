@@ -99,7 +99,7 @@ struct ProjectionSelection {
     QString whereMovimento;
     QString whereEstoqueSemOrdem;
     int days = 0;     // of the period (0 averages 0)
-    int percent = 0;  // the projection
+    double percent = 0;  // the projection
 };
 // `giro`: per product code of the register sold in the period (sales,
 // customer and service orders) the value per month of its documents, the

@@ -49,6 +49,11 @@ QString boxText(const TMenuRelatorio& centre, const QString& name)
     return {};
 }
 
+double boxAmount(const TMenuRelatorio& centre, const QString& name, const QString& label)
+{
+    return shell::ValidTypedAmount(boxText(centre, name), label, centre.findChild<QLineEdit*>(name), true);
+}
+
 bool isChecked(const TMenuRelatorio& centre, const QString& name)
 {
     const auto* b = centre.findChild<QAbstractButton*>(name);

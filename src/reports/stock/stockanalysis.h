@@ -30,6 +30,10 @@ bool networkTableExists(shell::HubContext& hub, const QString& table);
 QStringList checkedItemsOf(const TMenuRelatorio& centre, const QString& list);
 // The text of a combo or edit of the centre, trimmed.
 QString boxText(const TMenuRelatorio& centre, const QString& name);
+// The amount typed in an edit of the centre ("82,5" or "82.5"; empty is
+// 0); a text that is no amount is refused naming `label`, the focus on the
+// edit, and the run ends quietly.
+double boxAmount(const TMenuRelatorio& centre, const QString& name, const QString& label);
 // Whether a radio button or check box of the centre is checked.
 bool isChecked(const TMenuRelatorio& centre, const QString& name);
 // Whole months a period touches (15/11 to 10/02 is 4); 0 when unreadable.
