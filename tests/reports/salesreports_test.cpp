@@ -14,6 +14,7 @@
 #include "stockdocs.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
+#include <functional>
 
 using namespace testing_support;
 using namespace Qt::StringLiterals;
@@ -140,6 +141,49 @@ TEST_F(SalesReports, GroupComparisonCostsEachLineInItsCompany)
     EXPECT_TRUE(f.build()->text().contains(u"50,00"_s));
     EXPECT_EQ(serverValue(u"select round(ValorEntrada,2) from %1 where Descricao=''"_s.arg(run.table(u"movitot"_s))),
               u"5"_s);
+}
+
+// Three lines at 3,3333 (average cost 5,3333) print 3,33 (5,33) each: the
+// totals add up 9,99 (15,99), never 10,00 (16,00).
+TEST_F(SalesReports, TotalsAddTheLinesAsPrintedToTheCent)
+{
+    product(u"P1"_s, u"LOJ"_s, 3.3333, u",Grupo"_s, u",'BEB'"_s);
+    header(u"venda"_s, u"1"_s, u"LOJ"_s, u"1"_s, u"2026-03-10"_s, u"Ana"_s);
+    for (int i = 0; i < 3; ++i)
+        line(u"vendadet"_s, u"1"_s, u"LOJ"_s, u"P1"_s, u"1"_s, u"2026-03-10"_s, 1, 3.3333);
+    const QString detail = u"tipo='1' and "_s + linePeriod();
+    const struct {
+        const char* name;
+        std::function<void(RunTables&)> fill;
+        const char* table;
+        const char* columns;  // sale, cost
+    } cases[] = {
+        {"group analytic", [&](RunTables& run) { fillGroupComparison(hub(), run, detail, active(), GroupModel::Analitico); },
+         "movitot", "ValorSaida,ValorEntrada"},
+        {"group synthetic", [&](RunTables& run) { fillGroupComparison(hub(), run, detail, active(), GroupModel::Sintetico); },
+         "movitot", "ValorSaida,ValorEntrada"},
+        {"group super-synthetic",
+         [&](RunTables& run) { fillGroupComparison(hub(), run, detail, active(), GroupModel::SuperSintetico); },
+         "moviment", "PrecoVenda,PrecoCusto"},
+        {"sale profit",
+         [&](RunTables& run) {
+             ProfitSelection sel;
+             sel.filtroDetalhe = detail;
+             sel.whereEstoqueSemOrdem = active();
+             sel.cost = CostBasis::CustoMedio;
+             fillSaleProfit(hub(), run, sel);
+         },
+         "TabelaTemp6", "valorsaida,valorentrada"},
+    };
+    for (const auto& c : cases) {
+        RunTables run(hub());
+        c.fill(run);
+        const QStringList columns = QString::fromLatin1(c.columns).split(u',');
+        EXPECT_EQ(serverRows(u"select concat_ws('|',round(%2,4),round(%3,4)) x from %1"_s.arg(
+                      run.table(QString::fromLatin1(c.table)), columns[0], columns[1])),
+                  QStringList{u"9.9900|15.9900"_s})
+            << c.name;
+    }
 }
 
 // 10 units at 10,00 with 1,00 off each: 90,00 sold after 10,00 of discounts.

@@ -149,9 +149,7 @@ QString RelInventarioGerencial(TMenuRelatorio& centre, const QString& origem)
     // Each row's values to the cent, as every output prints them, so that the
     // rows add up to the total the preview, the text files and Sintegra give
     // (a half cent rounds away from zero).
-    const auto cents = [](const QString& price) {
-        return u"round(cast("_s + price + u"*Saldo as decimal(30,8)),2)"_s;
-    };
+    const auto cents = [](const QString& price) { return centsOf(price + u"*Saldo"_s); };
     hub.sql().ExecNetworkSql(u"update "_s + work + u" set TotalCompra="_s + cents(u"PrecoCompra"_s) + u",TotalCusto="_s
                              + cents(u"PrecoCusto"_s) + u",TotalCustoMedio="_s + cents(u"PrecoCustoMedio"_s)
                              + u",TotalVenda="_s + cents(u"PrecoVenda"_s));

@@ -64,6 +64,8 @@ void fillSaleProfit(shell::HubContext& hub, RunTables& run, const ProfitSelectio
         detail.replace(u"(Vendedor="_s + db::quote(sel.seller) + u")"_s, u"(1=1)"_s);
         seller = u" where coalesce(nullif(d.Vendedor,''),h.Vendedor)="_s + db::quote(sel.seller);
     }
+    // Each line's sale and cost to the cent, as printed, so that the
+    // products' and the report's totals add up their lines.
     const QString net = u"(coalesce(d.PrecoVenda,0)-coalesce(d.VlDesconto,0))"_s;
     for (const MovementSource& s : superSyntheticSources()) {
         const QString header = QString::fromLatin1(s.header), table = QString::fromLatin1(s.lines);
@@ -73,8 +75,8 @@ void fillSaleProfit(shell::HubContext& hub, RunTables& run, const ProfitSelectio
                            + u" (recno,numero,data,nf,nome,unidade,desconto,qtdeentrada,descricao,precovenda,totalvenda,"
                              u"codigo,empresa) select d.recno,d.Numero,d.Data,h.NF,coalesce(h.Cliente,d.Descricao),"
                              u"d.Unidade,coalesce(d.VlDesconto,0),coalesce(d.Qtde,0),d.Descricao,d.PrecoVenda,"_s
-                           + net + u"*coalesce(d.Qtde,0)*(1+coalesce(d.IcmsSubstituicao,0)/100),d.Codigo,d.Empresa from "
-                                   u"(select * from "_s
+                           + centsOf(net + u"*coalesce(d.Qtde,0)*(1+coalesce(d.IcmsSubstituicao,0)/100)"_s)
+                           + u",d.Codigo,d.Empresa from (select * from "_s
                            + table + u" where "_s + detail + u") d left join "_s + header
                            + u" h on h.Numero=d.Numero and h.Empresa=d.Empresa"_s + seller);
     }
@@ -82,7 +84,8 @@ void fillSaleProfit(shell::HubContext& hub, RunTables& run, const ProfitSelectio
     sql.ExecNetworkSql(u"delete d from "_s + lines + u" d where not "_s + inRegister(sel.whereEstoqueSemOrdem));
     sql.ExecNetworkSql(u"update "_s + lines + u" l join (select Codigo,Empresa,max(coalesce("_s + costColumn(sel.cost)
                        + u",0)) as custo from estoque group by Codigo,Empresa) e on e.Codigo=l.codigo and "
-                         u"e.Empresa=l.empresa set l.precocompra=e.custo,l.totalcompra=e.custo*l.qtdeentrada"_s);
+                         u"e.Empresa=l.empresa set l.precocompra=e.custo,l.totalcompra="_s
+                       + centsOf(u"e.custo*l.qtdeentrada"_s));
     sql.ExecNetworkSql(u"update "_s + lines + u" set lucro=totalvenda-totalcompra,lucroper="_s
                        + profitPercent(sel.markup, u"totalvenda"_s, u"totalcompra"_s));
     const QString totals = run.createAs(

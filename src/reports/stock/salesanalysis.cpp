@@ -83,32 +83,34 @@ void fillGroupComparison(shell::HubContext& hub, RunTables& run, const QString& 
                                   u"h.Cliente as h_Cliente,h.NF as h_NF"_s,
                                   filtroDetalhe);
     // Each line at its own company's average cost; a product without a
-    // group falls in the empty group.
+    // group falls in the empty group. Each line's amounts to the cent, so
+    // that the groups and totals add up what the lines print.
     const QString from = u" from "_s + lines + u" d join estoque e on e.Codigo=d.Codigo and e.Empresa=d.Empresa where "_s
                          + inRegister(whereEstoqueSemOrdem);
-    const QString cost = u"coalesce(d.Qtde,0)*coalesce(e.CustoMedio,0)"_s;
+    const QString sale = centsOf(u"coalesce(d.Total,0)"_s);
+    const QString cost = centsOf(u"coalesce(d.Qtde,0)*coalesce(e.CustoMedio,0)"_s);
     // A line's discount is kept per unit: the line's is that times its quantity.
-    const QString discount = u"coalesce(d.Qtde,0)*coalesce(d.VlDesconto,0)"_s;
+    const QString discount = centsOf(u"coalesce(d.Qtde,0)*coalesce(d.VlDesconto,0)"_s);
     switch (model) {
     case GroupModel::Analitico:
         sql.ExecNetworkSql(u"insert into "_s + moviment
                            + u" (Grupo,Codigo,Descricao,Nome,NF,Unidade,QtdeSaida,PrecoVenda,PrecoCusto,TotalCusto,Desconto) "
                              u"select coalesce(e.Grupo,''),d.Codigo,concat('(',d.Numero,')',coalesce(d.Descricao,'')),"
-                             u"d.h_Cliente,d.h_NF,d.Unidade,coalesce(d.Qtde,0),coalesce(d.Total,0),e.CustoMedio,"_s
-                           + cost + u","_s + discount + from);
+                             u"d.h_Cliente,d.h_NF,d.Unidade,coalesce(d.Qtde,0),"_s
+                           + sale + u",e.CustoMedio,"_s + cost + u","_s + discount + from);
         break;
     case GroupModel::Sintetico:
         sql.ExecNetworkSql(u"insert into "_s + moviment
                            + u" (Grupo,Codigo,Descricao,Unidade,QtdeSaida,PrecoVenda,PrecoCusto,TotalCusto,Desconto) "
                              u"select coalesce(e.Grupo,''),d.Codigo,min(d.Descricao),min(d.Unidade),sum(coalesce(d.Qtde,0)),"
-                             u"sum(coalesce(d.Total,0)),max(e.CustoMedio),sum("_s
-                           + cost + u"),sum("_s + discount + u")"_s + from + u" group by coalesce(e.Grupo,''),d.Codigo"_s);
+                             u"sum("_s
+                           + sale + u"),max(e.CustoMedio),sum("_s + cost + u"),sum("_s + discount + u")"_s + from + u" group by coalesce(e.Grupo,''),d.Codigo"_s);
         break;
     case GroupModel::SuperSintetico:
         sql.ExecNetworkSql(u"insert into "_s + moviment
                            + u" (Grupo,QtdeSaida,PrecoVenda,PrecoCusto) select coalesce(e.Grupo,''),sum(coalesce(d.Qtde,0)),"
-                             u"sum(coalesce(d.Total,0)),sum("_s
-                           + cost + u")"_s + from + u" group by coalesce(e.Grupo,'')"_s);
+                             u"sum("_s
+                           + sale + u"),sum("_s + cost + u")"_s + from + u" group by coalesce(e.Grupo,'')"_s);
         // The markup only where the group cost something.
         sql.ExecNetworkSql(u"update "_s + moviment
                            + u" set TotalCustoMedio=PrecoVenda/PrecoCusto*100-100 where PrecoCusto>0"_s);

@@ -49,6 +49,8 @@ QString boxText(const TMenuRelatorio& centre, const QString& name)
     return {};
 }
 
+QString centsOf(const QString& amount) { return u"round(cast("_s + amount + u" as decimal(30,8)),2)"_s; }
+
 double boxAmount(const TMenuRelatorio& centre, const QString& name, const QString& label)
 {
     return shell::ValidTypedAmount(boxText(centre, name), label, centre.findChild<QLineEdit*>(name), true);

@@ -30,6 +30,10 @@ bool networkTableExists(shell::HubContext& hub, const QString& table);
 QStringList checkedItemsOf(const TMenuRelatorio& centre, const QString& list);
 // The text of a combo or edit of the centre, trimmed.
 QString boxText(const TMenuRelatorio& centre, const QString& name);
+// An amount of a report's row worked out to the cent, as every output
+// prints it, so that the rows add up to the totals printed under them (a
+// half cent rounds away from zero): "round(cast(... as decimal(30,8)),2)".
+QString centsOf(const QString& amount);
 // The amount typed in an edit of the centre ("82,5" or "82.5"; empty is
 // 0); a text that is no amount is refused naming `label`, the focus on the
 // edit, and the run ends quietly.
