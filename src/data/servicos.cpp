@@ -19,14 +19,20 @@ struct AccountSum {
     double amount = 0;
 };
 
-// Per-account sums of a ledger select ("select clienteconta, SUM(valorreal)
-// ... group by clienteconta") on the network database.
-std::vector<AccountSum> accountSums(shell::HubContext& hub, const QString& sql)
+QString sumSelect(const QString& table, const QString& where)
+{
+    return QStringLiteral("select clienteconta, SUM(valorreal) as valorreal from ") + table + QStringLiteral(" where ")
+        + where + QStringLiteral(" group by clienteconta");
+}
+
+// Per-account sums of a ledger table's rows under `where` on the network
+// database. A read the server refuses names the table and ends the run: a
+// balance without those rows would be printed as if it were right.
+std::vector<AccountSum> accountSums(shell::HubContext& hub, const QString& table, const QString& where)
 {
     std::vector<AccountSum> out;
     db::Query sums;
-    if (!hub.sql().OpenQueryRetrying(sums, hub.ZivaraRede, sql, false))
-        return out;
+    hub.sql().OpenOrStop(sums, hub.ZivaraRede, table, sumSelect(table, where));
     for (sums.first(); !sums.eof(); sums.next())
         out.push_back({sums.field(0).asString(), sums.field(1).asFloat()});
     return out;
@@ -46,12 +52,6 @@ QString ledgerFilter(const QString& kinds, const QString& account, const QString
     if (!companies.isEmpty())
         where += QStringLiteral(" and ") + companies;
     return where;
-}
-
-QString sumSelect(const QString& table, const QString& where)
-{
-    return QStringLiteral("select clienteconta, SUM(valorreal) as valorreal from ") + table + QStringLiteral(" where ")
-        + where + QStringLiteral(" group by clienteconta");
 }
 
 bool saldoRowExists(shell::HubContext& hub, const QString& account)
@@ -84,11 +84,11 @@ void TGenericoDb::CalculaSaldoHistorico(const QString& account, const QString& m
     hub.panels().ShowStatusPanel(QStringLiteral("Calculando Saldo de Histórico, Aguarde um Instante..."));
     hub.sql().ClearWorkTable(QStringLiteral("Saldo"), QStringLiteral("Tmp"));
 
-    for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("hstconta"),
-                                                          ledgerFilter(QStringLiteral("tipo=") + db::quote(ledger::Received), account, mode, companies))))
+    for (const AccountSum& s : accountSums(hub, QStringLiteral("hstconta"),
+                                                          ledgerFilter(QStringLiteral("tipo=") + db::quote(ledger::Received), account, mode, companies)))
         insertSaldoRow(hub, s.account, s.amount, 0);
     for (const AccountSum& s : accountSums(
-             hub, sumSelect(QStringLiteral("hstconta"), ledgerFilter(QStringLiteral("(tipo=") + db::quote(ledger::Paid) + QStringLiteral(" or tipo=") + db::quote(ledger::CommissionPaid) + QStringLiteral(")"), account, mode, companies)))) {
+             hub, QStringLiteral("hstconta"), ledgerFilter(QStringLiteral("(tipo=") + db::quote(ledger::Paid) + QStringLiteral(" or tipo=") + db::quote(ledger::CommissionPaid) + QStringLiteral(")"), account, mode, companies))) {
         if (saldoRowExists(hub, s.account))
             hub.sql().ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=") + db::sqlNumber(-s.amount)
                                  + QStringLiteral(",saidanaoconciliada=") + db::sqlNumber(-s.amount)
@@ -115,8 +115,8 @@ double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& 
     const QString paid = QStringLiteral("DataPagamento<=") + db::sqlDate(dayBefore)
         + QStringLiteral(" and clienteconta<>") + db::quote(ledger::NoAccount) + QStringLiteral(" and ");
 
-    for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("recpag"),
-                                                          ledgerFilter(paid + QStringLiteral("tipo=") + db::quote(ledger::Received), account, mode, companies)))) {
+    for (const AccountSum& s : accountSums(hub, QStringLiteral("recpag"),
+                                                          ledgerFilter(paid + QStringLiteral("tipo=") + db::quote(ledger::Received), account, mode, companies))) {
         if (saldoRowExists(hub, s.account))
             hub.sql().ExecTmpSql(QStringLiteral("update saldo set entradaconciliada=coalesce(entradaconciliada,0)+")
                                  + db::sqlNumber(s.amount) + QStringLiteral(",entradanaoconciliada=coalesce(entradanaoconciliada,0)+")
@@ -124,10 +124,10 @@ double TGenericoDb::CalculaSaldoAnterior(const QString& account, const QString& 
         else
             insertSaldoRow(hub, s.account, s.amount > 0 ? s.amount : 0, 0);
     }
-    for (const AccountSum& s : accountSums(hub, sumSelect(QStringLiteral("recpag"),
+    for (const AccountSum& s : accountSums(hub, QStringLiteral("recpag"),
                                                           ledgerFilter(paid + QStringLiteral("(tipo=") + db::quote(ledger::Paid) + QStringLiteral(" or tipo=")
                                                                            + db::quote(ledger::CommissionPaid) + QStringLiteral(")"),
-                                                                       account, mode, companies)))) {
+                                                                       account, mode, companies))) {
         if (saldoRowExists(hub, s.account))
             hub.sql().ExecTmpSql(QStringLiteral("update saldo set saidaconciliada=coalesce(saidaconciliada,0)-")
                                  + db::sqlNumber(s.amount) + QStringLiteral(",saidanaoconciliada=coalesce(saidanaoconciliada,0)-")

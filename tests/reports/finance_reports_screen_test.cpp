@@ -40,6 +40,9 @@ protected:
         for (const char* t : {"formapag", "empresa", "vendedor", "recpag", "hstconta", "contador", "cliente", "configgr",
                               "venda", "os", "producao"})
             hub().schema().RebuildTable(QString::fromLatin1(t), false);
+        // The balances the opening balance is summed in, on the scratch side.
+        hub().schema().RebuildTable(u"tmp\\saldo"_s, false);
+        serverExec(u"create table if not exists %1tmp.saldo like %1.saldo"_s.arg(base()));
     }
     void SetUp() override
     {
@@ -458,8 +461,6 @@ TEST_F(FinanceReportsScreen, ACompanyTheUserMayNotSeeStaysOutOfTheReports)
 // those ticked, and only those the user may see.
 TEST_F(FinanceReportsScreen, TheOpeningBalanceIsThatOfTheCompaniesReported)
 {
-    hub().schema().RebuildTable(u"tmp\\saldo"_s, false);
-    serverExec(u"create table if not exists %1tmp.saldo like %1.saldo"_s.arg(base()));
     serverExec(u"delete from %1.hstconta"_s.arg(base()));
     // Received before March: 1.000,00 at LOJA (history and ledger), 5.000,00 at FILIAL.
     serverExec(u"insert into %1.hstconta (Empresa,Tipo,ClienteConta,DataPagamento,ValorReal,TipoLancamento) values "
@@ -494,6 +495,34 @@ TEST_F(FinanceReportsScreen, TheOpeningBalanceIsThatOfTheCompaniesReported)
             EXPECT_TRUE(line[0].contains(QRegularExpression(QRegularExpression::escape(opening) + u"\\s+1(\\.000,00|$)"_s)))
                 << item.toStdString() << " " << limited << line[0].toStdString();
         }
+    }
+}
+
+// A ledger the server refuses while the opening balance is summed: the
+// cash flow does not open on a balance that leaves its rows out.
+TEST_F(FinanceReportsScreen, AnOpeningBalanceThatCannotBeReadPrintsNoReport)
+{
+    serverExec(u"insert into %1.recpag (Empresa,Tipo,Documento,ClienteConta,DataDocumento,DataVencimento,DataPagamento,"
+               u"ValorPrevisto,ValorReal,Cliente,TipoLancamento) values "
+               u"('LOJA','4','VN-1','BANCO','2026-02-01','2026-02-01','2026-02-01',600,600,'ANA','NORMAL')"_s.arg(base()));
+    for (const QString& table : {u"hstconta"_s, u"recpag"_s}) {
+        delete centre_;
+        open();
+        choose(u"Fluxo de Caixa"_s);
+        clickModel(u"CprSintetico"_s);
+        toggle(u"CbTipo"_s, {u"A Receber"_s, u"Use Saldo Anterior"_s});
+        type(u"VencimentoInicio"_s, u"01032026"_s);
+        type(u"VencimentoFim"_s, u"31032026"_s);
+        QStringList boxes;
+        {
+            const FailingRead failing(hub().ZivaraRede, u"select clienteconta, SUM(valorreal) as valorreal from "_s + table,
+                                      table, u"ValorReal"_s);
+            EXPECT_TRUE(runAndDump({}, &boxes).isEmpty()) << table.toStdString();
+            EXPECT_GT(failing.reached, 0) << table.toStdString();
+        }
+        ASSERT_EQ(boxes.size(), 1) << table.toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(u"Não foi possível ler a tabela ("_s + table + u") do servidor"_s))
+            << boxes[0].toStdString();
     }
 }
 

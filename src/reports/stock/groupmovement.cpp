@@ -9,6 +9,7 @@
 #include "reports/finance/financeforms.h"
 #include "reports/centre/menurelatorio.h"
 #include "reports/stock/productmovement.h"
+#include "reports/stock/salesreports.h"
 #include "reports/centre/relarquivos.h"
 #include "reports/centre/runtables.h"
 #include "shell/cfg.h"
@@ -18,18 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace reports::internal {
-
-namespace {
-
-double sumOf(shell::HubContext& hub, const QString& table, const QString& field)
-{
-    db::Query q(&hub.ZivaraRede);
-    if (!q.open(u"select coalesce(sum("_s + field + u"),0) as total from "_s + table) || q.eof())
-        return 0;
-    return q.fieldByName(u"total"_s).asFloat();
-}
-
-} // namespace
 
 void fillGroupMovement(shell::HubContext& hub, RunTables& run, const QString& filtroDetalhe)
 {
@@ -80,8 +69,8 @@ void MovimentoGrupo(TMenuRelatorio& centre)
     centre.MudaTitulo(u"Gerando Movimentação por Grupo - [ Totalizando ]"_s);
     fillGroupMovement(hub, centre.run(), centre.filter().filtroDetalhe);
     centre.setSteps(3, 4);
-    const double receitas = sumOf(hub, centre.run().table(u"totpri"_s), u"valorprevisto"_s);
-    const double despesas = sumOf(hub, centre.run().table(u"totpri"_s), u"valorreal"_s);
+    const double receitas = networkSum(hub, centre.run().table(u"totpri"_s), u"valorprevisto"_s);
+    const double despesas = networkSum(hub, centre.run().table(u"totpri"_s), u"valorreal"_s);
     TRelArquivos& data = centre.data();
     data.open(u"TotPri"_s);
     if (db::Query* rows = data.dataset(u"TotPri"_s))

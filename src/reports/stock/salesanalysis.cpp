@@ -19,12 +19,12 @@ using namespace Qt::StringLiterals;
 
 namespace reports::internal {
 
-double networkNumber(shell::HubContext& hub, const QString& sql)
+double networkSum(shell::HubContext& hub, const QString& table, const QString& column)
 {
     db::Query q(&hub.ZivaraRede);
-    if (!q.open(sql) || q.eof() || q.fieldCount() == 0)
-        return 0;
-    return q.field(0).asFloat();
+    hub.sql().OpenOrStop(q, hub.ZivaraRede, table,
+                         u"select coalesce(sum("_s + column + u"),0) as total from "_s + table);
+    return q.eof() ? 0 : q.field(0).asFloat();
 }
 
 QString quotedList(const QStringList& values)
@@ -50,8 +50,8 @@ void fillProductShare(shell::HubContext& hub, RunTables& run, const QString& fil
                          u"d.Descricao separator '\\n'),'\\n',-1),sum(coalesce(d.Qtde,0)),sum(coalesce(d.Total,0)) from "_s
                        + lines + u" d where "_s + soldLines(u"d.tipo") + u" and "_s + inRegister(whereEstoqueSemOrdem)
                        + u" group by d.Codigo"_s);
-    const double q = networkNumber(hub, u"select sum(QtdeSaida) from "_s + moviment);
-    const double v = networkNumber(hub, u"select sum(TotalVenda) from "_s + moviment);
+    const double q = networkSum(hub, moviment, u"QtdeSaida"_s);
+    const double v = networkSum(hub, moviment, u"TotalVenda"_s);
     // A zero divisor leaves its column empty.
     sql.ExecNetworkSql(u"update "_s + moviment + u" set Saldo=QtdeSaida/nullif("_s + shell::FormatSqlFloat(q)
                        + u",0)*100,PrecoCustoMedio=TotalVenda/nullif(QtdeSaida,0),TotalCustoMedio=TotalVenda/nullif("_s

@@ -147,7 +147,7 @@ void fillSalesMap(shell::HubContext& hub, RunTables& run, const QString& whereMo
     sql.ExecNetworkSql(u"update "_s + moviment
                        + u" m join estoque e on e.Codigo=m.Codigo and e.Empresa=m.Empresa set m.Saldo=e.Saldo"_s);
     // Nothing went out: every share is 0.
-    const double total = networkNumber(hub, u"select sum(QtdeSaida) from "_s + moviment);
+    const double total = networkSum(hub, moviment, u"QtdeSaida"_s);
     sql.ExecNetworkSql(u"update "_s + moviment + u" set VN=coalesce(QtdeSaida/nullif("_s + shell::FormatSqlFloat(total)
                        + u",0)*100,0)"_s);
 }

@@ -50,9 +50,9 @@ void RelLucroEmpresaAnalitico(TMenuRelatorio& centre);
 
 // ------------------------------------------------------------------ share, groups, suppliers, margins
 
-// The first column of a statement's first row on the network server (0
-// when there is none).
-double networkNumber(shell::HubContext& hub, const QString& sql);
+// The sum of a column of a network table (0 without rows); a read the
+// server refuses names the table and ends the run.
+double networkSum(shell::HubContext& hub, const QString& table, const QString& column);
 // "('a','b')": each value quoted.
 QString quotedList(const QStringList& values);
 
