@@ -276,6 +276,8 @@ TEstoqueArq::Cancelamento TEstoqueArq::CancelaMovimento(bool excluirVenda)
                     r.header = headers.front();
                 r.lines = copiedRows(w, lineTable, lineTable, ofLiveLines, {{u"numero"_s, kept}, {u"tipo"_s, tipo}});
                 renumberLedger();
+                if (!ledgerFromHistory())
+                    renameAccountReference(w, company, txt(v, u"CLIENTE"_s), oldNumber, kept, r);
                 if (order)
                     cancelOrder(true);
                 else

@@ -229,6 +229,25 @@ void takeAccountShare(db::WriteStatements& w, const QString& company, const QStr
         r.changes.push_back(finance::accountShareTaken(data::rowValues(row), number, share));
 }
 
+void renameAccountReference(db::WriteStatements& w, const QString& company, const QString& customer, const QString& number,
+                            const QString& renamed, data::DocumentRecord& r)
+{
+    if (!w.ok() || customer.isEmpty() || number.isEmpty() || renamed.isEmpty())
+        return;
+    db::Query row(&w.connection());
+    if (!row.open(data::lockSql(finance::accountRowLock(company, customer, number)))) {
+        w.fail(QStringLiteral("recpag: ") + row.lastErrorText(), row.lastErrorNumber());
+        return;
+    }
+    if (row.isEmpty())
+        return;
+    const data::RowValues locked = data::rowValues(row);
+    r.changes.push_back({.table = QStringLiteral("recpag"),
+                         .key = {{QStringLiteral("recno"), locked.value(QStringLiteral("RECNO"))}},
+                         .set = {{QStringLiteral("Historico"),
+                                  finance::renamedAccountReference(locked.value(QStringLiteral("HISTORICO")).toString(), number, renamed)}}});
+}
+
 bool isStruckTipo(const QString& tipo) { return tipo == QLatin1String("R"); }
 
 bool isStruckLine(const db::Query& line) { return isStruckTipo(txt(line, QStringLiteral("TIPO"))); }

@@ -385,6 +385,12 @@ bool ownLedgerDocument(const QString& documento, const QString& number, const QS
 void takeAccountShare(db::WriteStatements& w, const QString& company, const QString& customer, const QString& number,
                       const QString& nf, double total, bool byAmount, data::DocumentRecord& r);
 
+// A document carried on under a new number: the customer's open account row
+// that names `number` names `renamed` in its place, so that its payment
+// stays found by the document.
+void renameAccountReference(db::WriteStatements& w, const QString& company, const QString& customer, const QString& number,
+                            const QString& renamed, data::DocumentRecord& r);
+
 // The `sum(...)` of expressions over the lines of the open document in the
 // item table: rows whose Numero is the number and whose empresa is the
 // company or null, struck-out lines aside. A read the server refuses tells

@@ -107,19 +107,22 @@ TEST_F(Cancellation, DroppingTheSaleBringsItsStockBackAndRemovesItsMoney)
 }
 
 // A sale settled on the customer's account row beside other sales: kept,
-// the row stays as it is; dropped, it loses only this sale's amount.
+// the row keeps its amount and names the kept number, so the payment stays
+// the sale's; dropped, it loses only this sale's amount.
 TEST_F(Cancellation, ASaleOnTheCustomersAccountLeavesTheOtherSalesOwed)
 {
     const QString account = QStringLiteral("select concat_ws('|',documento,truncate(valorprevisto,2),historico) from recpag");
     exec(QStringLiteral("insert into recpag (Documento,Cliente,Empresa,Tipo,ValorPrevisto,ValorReal,Historico) values "
                         "('C.CLIENTE','CLI','LOJA',2,150,0,'Pag. Conta Cliente, Ref.:VN-1; Pag. Conta Cliente, Ref.:VN-2')"));
     stored(Kind::Venda, QStringLiteral("VN-1"), {QStringLiteral("P 1")});
-    cancel(false);
-    EXPECT_EQ(value(account), QStringLiteral("C.CLIENTE|150.00|Pag. Conta Cliente, Ref.:VN-1; Pag. Conta Cliente, Ref.:VN-2"));
+    const QString kept = cancel(false).mantido;
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(value(account), QStringLiteral("C.CLIENTE|150.00|Pag. Conta Cliente, Ref.:") + kept
+                                  + QStringLiteral("; Pag. Conta Cliente, Ref.:VN-2"));
 
     stored(Kind::Venda, QStringLiteral("VN-2"), {QStringLiteral("P 1")});
     cancel(true);
-    EXPECT_EQ(value(account), QStringLiteral("C.CLIENTE|130.00|Pag. Conta Cliente, Ref.:VN-1"));
+    EXPECT_EQ(value(account), QStringLiteral("C.CLIENTE|130.00|Pag. Conta Cliente, Ref.:") + kept);
 }
 
 TEST_F(Cancellation, AServiceOrderMovesToTheCancelledSales)
