@@ -128,14 +128,17 @@ void TBalcao::LiberaAlteracao(const QString& fieldName, const QString& text)
         // 7.1
         if (typed < minimum)
             refuse(u", Valor não pode ser menor que o Mínimo definido no cadastro do Produto !!"_s, ui::clYellow);
-        f("TOTAL").setAsFloat(shell::RoundByPrecision(
-            2, f("QTDE").asFloat() * (typed - f("VLDESCONTO").asFloat() + f("VLACRESCIMO").asFloat())));
         const double maximum = shell::ParseFloatText(shell::cfg::text(hub_.settings, shell::cfg::DescontoMaximo));
-        if (SaleLineRules::discountAboveLimit(registered, typed, maximum))
+        if (SaleLineRules::discountAboveLimit(registered, typed, maximum)) {
             ui::ShowMessageBox(nick(u", Não é possível dar um desconto acima do Permitido !!!"_s), u"Alerta"_s,
                                u"ERRO"_s, 0, ui::clRed);
-        else
+        } else {
+            // The total follows a price taken only: a refused one leaves the
+            // line as it stood.
+            f("TOTAL").setAsFloat(shell::RoundByPrecision(
+                2, f("QTDE").asFloat() * (typed - f("VLDESCONTO").asFloat() + f("VLACRESCIMO").asFloat())));
             f("PRECOVENDA").setAsFloat(typed);
+        }
     }
     Q_UNUSED(decimals);
 }
