@@ -237,17 +237,21 @@ std::optional<Refusal> refuseWhileLines(shell::HubContext& hub, db::Query& heade
 {
     if (header.isEmpty())
         return Refusal{};
-    // A read refused is no proof the lines are gone.
-    const shell::GuardLookup lines = hub.sql().LookUpGuard(hub.ZivaraRede, u"movdet"_s,
-                                                           u"select 1 from movdet where Empresa="_s + db::quote(header.textOf(u"Empresa"_s))
-                                                               + u" and Numero="_s + db::quote(header.textOf(u"Numero"_s)) + u" and Tipo="_s
-                                                               + tipo + u" limit 1"_s);
-    if (!lines.unread.isEmpty())
-        return Refusal{.text = lines.unread, .kind = u"ERRO"_s};
-    if (lines.found)
-        return Refusal{.text = shell::currentNickname() + u", Não é possível excluir a "_s + noun
-                               + u" pois ainda existem Lançamentos associados abaixo."_s,
-                       .kind = u"ERRO"_s};
+    return refuseWhileRowOf(hub, u"movdet"_s, header.textOf(u"Empresa"_s), header.textOf(u"Numero"_s), u" and Tipo="_s + tipo,
+                            shell::currentNickname() + u", Não é possível excluir a "_s + noun
+                                + u" pois ainda existem Lançamentos associados abaixo."_s);
+}
+
+std::optional<Refusal> refuseWhileRowOf(shell::HubContext& hub, const QString& table, const QString& empresa, const QString& numero,
+                                        const QString& also, const QString& text)
+{
+    const shell::GuardLookup row = hub.sql().LookUpGuard(hub.ZivaraRede, table,
+                                                         u"select 1 from "_s + table + u" where Empresa="_s + db::quote(empresa)
+                                                             + u" and Numero="_s + db::quote(numero) + also + u" limit 1"_s);
+    if (!row.unread.isEmpty())
+        return Refusal{.text = row.unread, .kind = u"ERRO"_s};
+    if (row.found)
+        return Refusal{.text = text, .kind = u"ERRO"_s};
     return std::nullopt;
 }
 

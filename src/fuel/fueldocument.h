@@ -98,6 +98,12 @@ void readLines(shell::HubContext& hub, db::Query& header, db::Query& lines, ui::
 // The refusal to remove a header of `tipo` that still has lines (or none to remove).
 std::optional<shell::Refusal> refuseWhileLines(shell::HubContext& hub, db::Query& header, const QString& tipo, const QString& noun);
 
+// The refusal `text` while `table` holds a row of the company's `numero`
+// (with the condition `also`, " and ..." or empty), or the table named when
+// it cannot be read: a read refused is no proof the row is gone.
+std::optional<shell::Refusal> refuseWhileRowOf(shell::HubContext& hub, const QString& table, const QString& empresa,
+                                               const QString& numero, const QString& also, const QString& text);
+
 // The header being typed stored before its line; `saving` is set meanwhile
 // when given. False when the save was refused.
 bool saveHeaderFirst(shell::RegisterScreen* frame, db::Query& header, int headerRegister, int lineRegister, bool* saving);

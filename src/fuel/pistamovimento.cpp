@@ -739,16 +739,9 @@ std::optional<Refusal> TPistaMovimento::refuseTillSale()
     if (numero.isEmpty())
         return std::nullopt;
     hub_.sql().MakeMissingTable(hub_.ZivaraRede, u"venda"_s);
-    const shell::GuardLookup sale = hub_.sql().LookUpGuard(hub_.ZivaraRede, u"venda"_s,
-                                                           u"select Numero from venda where Empresa="_s + db::quote(Moviment.textOf(u"Empresa"_s))
-                                                               + u" and Numero="_s + db::quote(numero) + u" limit 1"_s);
-    if (!sale.unread.isEmpty())
-        return Refusal{.text = sale.unread, .kind = u"ERRO"_s};
-    if (sale.found)
-        return Refusal{.text = shell::currentNickname() + u", Não é possível excluir este abastecimento pois ele pertence à venda "_s + numero
-                               + u" do caixa. Verifique !!!"_s,
-                       .kind = u"ERRO"_s};
-    return std::nullopt;
+    return refuseWhileRowOf(hub_, u"venda"_s, Moviment.textOf(u"Empresa"_s), numero, QString(),
+                            shell::currentNickname() + u", Não é possível excluir este abastecimento pois ele pertence à venda "_s
+                                + numero + u" do caixa. Verifique !!!"_s);
 }
 
 std::optional<Refusal> TPistaMovimento::remove()
