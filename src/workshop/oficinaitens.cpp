@@ -710,8 +710,9 @@ std::uint64_t TOficinaDb::writeLine(db::Query& d)
     // A new line moves its whole quantity; a saved line edited gives back
     // what it held in the unit it had and takes what it holds now, so that
     // a new unit moves its relation's worth even at the same quantity.
-    Movimento m = movimentoDe(d, d.numberOf(u"QTDE"_s));
-    if (!inserting)
+    const bool sameUnit = UnidadeAnterior.isEmpty() || UnidadeAnterior == d.textOf(u"UNIDADE"_s);
+    Movimento m = movimentoDe(d, d.numberOf(u"QTDE"_s) - (!inserting && sameUnit ? QtdeAnterior : 0));
+    if (!inserting && !sameUnit)
         m.quantidade += movimentoDe(d, -QtdeAnterior, false, UnidadeAnterior).quantidade;
     m.addTo(r.estoque, r.inserts);
     // A serial number of the stock leaves it with an order's line.
