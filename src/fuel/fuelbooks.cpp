@@ -140,7 +140,11 @@ double lmcPriceBy(shell::HubContext& hub, const QString& nozzle, const QDate& da
     return q.isEmpty() ? 0 : q.field(0).asFloat();
 }
 
-std::vector<LmcMeterDay> lmcMeterDays(shell::HubContext& hub, const QString& nozzle, const QDate& from, const QDate& to)
+// `valued`: the days' sales values worked out too (a closing without one
+// reads the nozzle's price of the day); the stock's carry-forward needs the
+// litres only.
+std::vector<LmcMeterDay> lmcMeterDays(shell::HubContext& hub, const QString& nozzle, const QDate& from, const QDate& to,
+                                      bool valued = true)
 {
     std::vector<LmcMeterDay> days;
     const QString n = db::quote(nozzle), period = u" between "_s + lmcDate(from) + u" and "_s + lmcDate(to);
@@ -156,6 +160,8 @@ std::vector<LmcMeterDay> lmcMeterDays(shell::HubContext& hub, const QString& noz
             // A closing saved without its sales worked out holds no value:
             // its litres at the price the nozzle sold at by then.
             const double litres = q.field(2).asFloat() - q.field(1).asFloat();
+            if (!valued)
+                continue;
             if (q.field(3).asFloat() == 0 && q.field(1).asFloat() > 0 && litres > 0) {
                 if (price < 0)
                     price = lmcPriceBy(hub, nozzle, m.day);
@@ -261,7 +267,7 @@ double lmcClosing(shell::HubContext& hub, const QString& tank, const QDate& day,
         if (lmcSameTank(r.tank, tank))
             stock += r.litres;
     for (const QString& nozzle : nozzles)
-        for (const LmcMeterDay& m : lmcMeterDays(hub, nozzle, from, day))
+        for (const LmcMeterDay& m : lmcMeterDays(hub, nozzle, from, day, false))
             stock -= m.sold();
     return stock;
 }
