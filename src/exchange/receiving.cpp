@@ -613,6 +613,10 @@ public:
                 continue;
             }
             tags += QString::fromUtf8(r.tag);
+            // The balances the head office sends stand: they hold its
+            // documents' quantities already.
+            if (table == u"estoque"_s)
+                standing(ours_);
         }
         // The company's ledger rows replace their copies, null meeting null,
         // but for a copy paid here.
@@ -626,16 +630,16 @@ public:
             else
                 fail(u"Financeiro"_s, u"Financeiro"_s, statements ? intake_.stepError() : hub_.ZivaraRede.lastErrorText(), false);
         }
-        // Purchases, internal entries and internal exits. The head office
-        // posted them on its own copy of this company's stock, which its
-        // stock register brings here with their quantities in: they move no
-        // stock here, whether the register came with them or before them.
+        // Purchases, internal entries and internal exits move the stock here
+        // by their lines less the ones they replace, so that a package taken
+        // in again moves nothing; a product whose balance came in this
+        // package keeps that balance.
         const QString kinds = data::kindIn({data::MovementKind::Compra, data::MovementKind::EntradaInterno,
                                             data::MovementKind::SaidaInterno});
         if (documents({.header = u"venda"_s, .detail = u"vendadet"_s, .startLabel = u"Compra, Entrada Interna, Saída Interna"_s,
                        .endLabel = u"Compra, Entrada Interna, Saída Interna"_s,
                        .status = u"Incorporando Compra, Entrada Interna e Saída Interna"_s, .kinds = u" and "_s + kinds,
-                       .recount = false, .period = false}))
+                       .period = false}))
             tags += u"[Compra, Entrada Interna, Saída Interna]"_s;
         return tags;
     }

@@ -596,11 +596,11 @@ TEST_F(Exchange, BranchReceivesNothingUnderANameThatIsNoCompany)
 // The head office's package replaces the rows it holds and keeps the ones
 // the branch made: its product with its balance, a customer made after
 // its send; salespeople and products of other companies go. The purchase
-// is posted and moves no stock: the head office's stock register, which
-// holds its quantity, gives the balance, whether it came in the same
-// package or in one before (a balance of 100 with the purchase of 100 in
-// it stays 100). Ledger rows with a null history or no dates meet their
-// copies.
+// is posted; with the stock register in the same package the register's
+// balance stands (100 with the purchase of 100 in it stays 100). Sent
+// alone, the purchase moves the stock by its quantity, changed and sent
+// again by the difference, and received again not at all. Ledger rows
+// with a null history or no dates meet their copies.
 TEST_F(Exchange, BranchKeepsWhatItMadeAndCountsReceivedDocumentsOnce)
 {
     exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('A1','LOJA2','ACUCAR 1KG','UN',100)"_s);
@@ -653,7 +653,8 @@ TEST_F(Exchange, BranchKeepsWhatItMadeAndCountsReceivedDocumentsOnce)
         EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:100,CAFE:LOJA2:40"_s);
         EXPECT_EQ(value(rest), taken);
     }
-    // The register first, then the purchase it holds, in a package of its own.
+    // The register alone sets the balance; the purchase alone, not yet
+    // here, then moves it by its 100, once however often it comes.
     exec(u"delete from `%1`.venda"_s);
     exec(u"delete from `%1`.vendadet"_s);
     exec(u"update `%1`.estoque set Saldo=5 where Codigo='A1'"_s);
@@ -662,13 +663,24 @@ TEST_F(Exchange, BranchKeepsWhatItMadeAndCountsReceivedDocumentsOnce)
         ASSERT_TRUE(branchTakeIn(hub(), stockOnly, {}, {}, error)) << error.toStdString();
     }
     EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:100,CAFE:LOJA2:40"_s);
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
-        QString error;
-        ASSERT_TRUE(branchTakeIn(hub(), movement, {}, {}, error)) << error.toStdString();
-        EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:100,CAFE:LOJA2:40"_s);
-        EXPECT_EQ(value(rest), taken);
-    }
+    exec(u"update `%1`.estoque set Saldo=40 where Codigo='A1'"_s);
+    // Each package taken in twice: the second moves nothing.
+    const auto twice = [&](const QString& zip, const QString& balance, const QString& items) {
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            QString error;
+            ASSERT_TRUE(branchTakeIn(hub(), zip, {}, {}, error)) << error.toStdString();
+            EXPECT_EQ(value(stock), u"001:LOJA2:10,A1:LOJA2:"_s + balance + u",CAFE:LOJA2:40"_s);
+            EXPECT_EQ(value(rest), taken.left(taken.lastIndexOf(u':') + 1) + items);
+        }
+    };
+    twice(movement, u"140"_s, u"100"_s);
+    // The purchase changed at the head office to 103 and sent again.
+    exec(u"update `%1`.vendadet set Qtde=103"_s);
+    const QString changed = dir.path() + u"/changed.zip"_s;
+    packRows(changed, {u"venda"_s, u"vendadet"_s});
+    exec(u"update `%1`.vendadet set Qtde=100"_s);
+    twice(changed, u"143"_s, u"103"_s);
     EXPECT_EQ(value(u"select count(*) from `%1`."_s + hub().auditLog().auditTableName()
                     + u" where operacao='Filial Receber' and detalhe like '% Arquivos=[Cliente][Estoque][Financeiro][Compra, Entrada Interna, Saída Interna]'"_s),
               u"2"_s);
