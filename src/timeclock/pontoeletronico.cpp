@@ -13,6 +13,7 @@
 #include "shell/components/registergrid.h"
 #include "shell/dialogs/f3sql.h"
 #include "shell/hub/auditlog.h"
+#include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
@@ -438,7 +439,19 @@ void TPontoEletronico::EntraSenha()
 void TPontoEletronico::RegistraAgora()
 {
     const QString name = CbNome->currentText();
-    const QDate day = workingDate();
+    // The punch is the server's time at this moment, read now: the hub's
+    // minute tick may be up to a minute behind.
+    QDateTime now;
+    try {
+        hub_.clock().ReadServerTimestamp();
+        now = hub_.clock().serverNow();
+    } catch (...) {
+        refuse({.text = u"não consegui ler a hora do Servidor de banco de dados, o ponto não foi registrado; confira a rede e "
+                        u"registre outra vez !!!"_s},
+               CbNome);
+        return;
+    }
+    const QDate day = now.date();
     const QString sql = u"select * from ponto where usuario="_s + db::quote(name) + u" and data="_s + db::sqlDate(day);
     closeDayRow();
     if (!hub_.sql().OpenQueryRetrying(Ponto, hub_.ZivaraRede, sql, true))
@@ -458,10 +471,7 @@ void TPontoEletronico::RegistraAgora()
         CbNome->setFocus();
         return;
     }
-    // The server's time as the hub last read it, to the minute.
-    const QString now = shell::cfg::get(hub_.settings, shell::cfg::DataHoraDisplay);
-    const int blank = now.indexOf(QLatin1Char(' '));
-    const QString time = blank < 0 ? QTime::currentTime().toString(u"HH:mm"_s) : now.mid(blank + 1, 5);
+    const QString time = now.toString(u"HH:mm"_s);
     Ponto.edit();
     Ponto.fieldByName(QLatin1String(kPunched[size_t(slot)])).setAsString(time + u":00"_s);
     slots_[size_t(slot)]->setText(time);

@@ -12,6 +12,7 @@
 #include "shell/hub/context.h"
 #include "shell/routines/office.h"
 #include "shell/hub/schemaengine.h"
+#include "shell/cfg.h"
 #include "shell/routines/passwords.h"
 #include "shell/routines/staffpasswords.h"
 #include "timeclock/pontoeletronico.h"
@@ -121,9 +122,16 @@ protected:
         hub().ListaDireitos = {u"pontoeletronicoadministracao"_s, u"pontoeletronicoocorrenciaver"_s};
         hub().setSetting(u"ApelidoUsuario"_s, u"ANA"_s);
         hub().setSetting(u"DataDisplay"_s, u"18/03/2025"_s);
-        hub().setSetting(u"DataHoraDisplay"_s, u"18/03/2025 08:02"_s);
+        hub().setSetting(u"DataHoraDisplay"_s, u"18/03/2025 07:58"_s);
+        serverAt("08:02:00");
         hub().setSetting(u"MemoSerial"_s, QString());
         hub().setSetting(u"InfoMaquina"_s, u"MICRO-1"_s);
+    }
+    void TearDown() override { hub().ZivaraRede.execute(u"set timestamp=default"_s); }
+    // The database server's clock on the 18th of March 2025, held still.
+    static void serverAt(const char* time)
+    {
+        ASSERT_TRUE(hub().ZivaraRede.execute(u"set timestamp=unix_timestamp('2025-03-18 "_s + QLatin1String(time) + u"')"_s).ok);
     }
     static QString db_quote(const QString& s) { return u"'"_s + s + u"'"_s; }
     static bool exec(const QString& sql) { return testing_support::serverExec(sql.arg(base())); }
@@ -180,13 +188,17 @@ TEST_F(TimeClock, TheFirstPunchBuildsTheMonthAndFillsTheSlotsInOrderUpToFour)
     EXPECT_EQ(shell::FindStaffByPassword(hub().ZivaraRede, u"1234"_s).name, u"ANA MARIA"_s);
     // A correction of the entry does not take the punched slot's place.
     exec(u"update `%1`.ponto set correcaoentradaturnodois='13:00' where usuario='ANA' and data='2025-03-18'"_s);
-    for (const char* time : {"12:01", "13:05", "17:59"}) {
-        hub().setSetting(u"DataHoraDisplay"_s, u"18/03/2025 "_s + QLatin1String(time));
+    // Each takes the server's minute at the punch, whatever the hub's
+    // minute tick last read.
+    for (const char* time : {"12:01:05", "13:05:55", "17:59:59"}) {
+        hub().setSetting(u"DataHoraDisplay"_s, u"18/03/2025 07:00"_s);
+        serverAt(time);
         punch(u"ANA"_s, u"1234"_s);
     }
     EXPECT_EQ(punched(u"ANA"_s, u"2025-03-18"_s), u"08:02:00|12:01:00|13:05:00|17:59:00"_s);
+    EXPECT_EQ(shell::cfg::get(hub().settings, shell::cfg::DataHoraDisplay), u"18/03/2025 17:59"_s);
     // The fifth records nothing.
-    hub().setSetting(u"DataHoraDisplay"_s, u"18/03/2025 19:00"_s);
+    serverAt("19:00:00");
     punch(u"ANA"_s, u"1234"_s);
     EXPECT_EQ(punched(u"ANA"_s, u"2025-03-18"_s), u"08:02:00|12:01:00|13:05:00|17:59:00"_s);
     // A punch closed without "&Siga" is dropped.
@@ -517,7 +529,7 @@ TEST_F(TimeClock, APrintWhoseCorrectionsAreRefusedStops)
 TEST_F(TimeClock, APunchDoesNotOverwriteOneStoredMeanwhile)
 {
     const auto first = punch(u"ANA"_s, u"1234"_s, false);
-    hub().setSetting(u"DataHoraDisplay"_s, u"18/03/2025 08:03"_s);
+    serverAt("08:03:30");
     punch(u"ANA"_s, u"1234"_s);
     ASSERT_EQ(punched(u"ANA"_s, u"2025-03-18"_s), u"08:03:00|||"_s);
     ui::MessageBoxScript::clear();
