@@ -687,15 +687,17 @@ struct Builder {
         return rateCode(item.icms);
     }
 
-    // Records 60D: the day's summary of this printer, one per product,
-    // from the coupons naming the printer in brackets in their observation
-    // (a sale naming none goes with the day's first printer): quantities,
-    // values and ICMS summed over the items, at the items' own situation.
+    // Records 60D: the day's summary of this printer, one per product and
+    // situation, from the coupons naming the printer in brackets in their
+    // observation (a sale naming none goes with the day's first printer):
+    // quantities and values summed over the items, the ICMS the rate of the
+    // situation over that base.
     void couponItems(const PrinterDay& day, bool takeUnmarked, const QString& where)
     {
         const QString serial = day.numeroSerie.trimmed();
         QList<ProductSum> sums;
-        QHash<QString, int> byCode;
+        QList<double> rates;
+        QHash<QString, int> byKey;   // product + situation
         for (const Document& d : in.documents) {
             if (!couponSale(d) || d.data != day.emissao)
                 continue;
@@ -705,28 +707,26 @@ struct Builder {
             for (const Item& item : d.items) {
                 const QString situation = couponSituation(item);
                 const QString product = item.codigo.trimmed();
-                int si = byCode.value(product, -1);
+                const QString key = product + u'\x1f' + situation;
+                int si = byKey.value(key, -1);
                 if (si < 0) {
                     si = int(sums.size());
-                    byCode.insert(product, si);
+                    byKey.insert(key, si);
                     sums << ProductSum{day.emissao, product, situation};
-                } else if (sums.at(si).rate != situation) {
-                    out.memo << where + u" Produto="_s + product + u" vendido nas situações "_s
-                                    + sums.at(si).rate.trimmed() + u" e "_s + situation.trimmed()
-                                    + u" no mesmo dia: corrija a alíquota ou a situação tributária do item no cupom !!!"_s;
+                    rates << (situation.at(0).isDigit() && item.icms > 0 ? item.icms : 0.0);
                 }
                 ProductSum& s = sums[si];
                 s.quantity += item.quantity;
                 s.value += item.total;
-                if (situation.at(0).isDigit() && item.icms > 0)
-                    s.icms += percentOf(item.total, item.icms);
             }
         }
-        for (const ProductSum& s : sums)
+        for (int i = 0; i < sums.size(); ++i) {
+            const ProductSum& s = sums.at(i);
             add(u"60D"_s,
                 {u"60D"_s, ymd(s.first), serial, code(s.code), QString::number(qAbs(s.quantity)), cents(s.value),
-                 cents(s.value), s.rate, cents(s.icms), QString()},
+                 cents(s.value), s.rate, cents(percentOf(s.value, rates.at(i))), QString()},
                 where, u"60"_s);
+        }
     }
 
     void couponProducts()

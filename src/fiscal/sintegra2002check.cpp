@@ -172,8 +172,21 @@ QStringList sintegraRefusals(const QList<QByteArray>& lines, const FileTerms& te
         if (type == u"60D"_s) {
             anyDaily = true;
             const QString day = field(l, 4, 8) + field(l, 12, 20);
-            daily[day][field(l, 91, 4).trimmed()] += number(field(l, 59, 16));
-            daySummaries[day + field(l, 32, 14)] << i + 1;
+            const QString situation = field(l, 91, 4);
+            daily[day][situation.trimmed()] += number(field(l, 59, 16));
+            daySummaries[day + field(l, 32, 14) + situation] << i + 1;
+            // At a rate, the ICMS is that rate over the record's base.
+            bool rated = false;
+            const int rate = situation.toInt(&rated);
+            if (rated && rate > 0) {
+                const qint64 base = number(field(l, 75, 16)), icms = number(field(l, 95, 13));
+                const qint64 due = (base * rate + 5000) / 10000;
+                if (icms != due)
+                    out << where(i, type)
+                               + u" de %1, produto %2): o ICMS %3 não é %4 % da base %5 (%6)"_s.arg(
+                                   field(l, 10, 2) + u'/' + field(l, 8, 2) + u'/' + field(l, 4, 4),
+                                   field(l, 32, 14).trimmed(), money(icms), money(rate), money(base), money(due));
+            }
             // A summary of a day without its printer's reduction.
             if (!analytic.contains(day)) {
                 printerDays << day;
@@ -233,9 +246,10 @@ QStringList sintegraRefusals(const QList<QByteArray>& lines, const FileTerms& te
     };
     for (auto it = daySummaries.cbegin(); it != daySummaries.cend(); ++it)
         if (it.value().size() > 1)
-            out << u"Linhas %1 (registro 60D de %2): o produto %3 tem %4 registros no dia; o validador aceita um"_s
-                       .arg(lineNumbers(it.value()), dayText(it.key().left(28)), it.key().mid(28).trimmed())
-                       .arg(it.value().size());
+            out << u"Linhas %1 (registro 60D de %2): o produto %3 tem %4 registros no dia na situação %5; o validador aceita um"_s
+                       .arg(lineNumbers(it.value()), dayText(it.key().left(28)), it.key().mid(28, 14).trimmed())
+                       .arg(it.value().size())
+                       .arg(it.key().mid(42).trimmed());
     for (auto it = monthSummaries.cbegin(); it != monthSummaries.cend(); ++it)
         if (it.value().size() > 1)
             out << u"Linhas %1 (registro 60R de %2/%3): o produto %4 tem %5 registros na situação %6; o validador aceita um"_s

@@ -938,7 +938,7 @@ TEST(SintegraAtualFile, CouponItemsOfAMinasGeraisCompany)
     EXPECT_TRUE(refusedD.contains(u"Registros 60D de 10/03/2025, ECF BE0123456789: a situação 1800 soma 44,00, o "
                                   u"registro 60A diz 24,00"_s))
         << refusedD.toStdString();
-    EXPECT_TRUE(faultsD.contains(u"summarises product 000000000000P1 of the day again"_s)) << faultsD.toStdString();
+    EXPECT_TRUE(faultsD.contains(u"summarises product 000000000000P1 at 1800 of the day again"_s)) << faultsD.toStdString();
     EXPECT_TRUE(faultsD.contains(u"printer day 20250310 BE0123456789: 60D at 1800 sum 4400, its 60A 2400"_s))
         << faultsD.toStdString();
     const auto [refusedR, faultsR] = typed([&](QList<QByteArray>& l) { l.insert(rice + 1, l.at(rice)); });
@@ -948,18 +948,29 @@ TEST(SintegraAtualFile, CouponItemsOfAMinasGeraisCompany)
     EXPECT_TRUE(faultsR.contains(u"summarises product 00000000000101 at 1200 of the month again"_s))
         << faultsR.toStdString();
 
-    // A product sold at two rates on a day: one 60D at its first, the day
-    // no longer adds up, and the memo names the product.
-    in.documents[1].items << priced(u"P3"_s, 600, 12, 1000, u"000"_s);
-    in.printerDays[0].totals[2] += 600;
-    in.printerDays[0].vendaBruta += 600;
-    out = fs::buildSintegra2002(in);
-    EXPECT_EQ(linesOf(out, u"60D"_s).filter(u"000000000000P3"_s).size(), 1);
-    EXPECT_TRUE(out.memo.contains(u"Redução Z 10/03/2025 Produto=P3 vendido nas situações 0700 e 1200 no mesmo dia: "
-                                  u"corrija a alíquota ou a situação tributária do item no cupom !!!"_s))
-        << qPrintable(out.memo.join(u'\n'));
-    EXPECT_TRUE(out.refused.join(u'\n').contains(u"a situação 0700 soma 16,00, o registro 60A diz 10,00"_s))
-        << qPrintable(out.refused.join(u'\n'));
+    // A product sold at two rates on a day: a 60D at each, each with its own
+    // base and its rate's ICMS, and the day still adds up situation by
+    // situation; a 60D whose ICMS is not its rate over its base is refused.
+    in.documents[1].items << priced(u"P1"_s, 1000, 12, 1000, u"000"_s);
+    in.printerDays[0].totals[2] += 1000;   // 1200
+    in.printerDays[0].vendaBruta += 1000;
+    out = made(in);
+    QStringList twoRates;
+    for (const QString& l : linesOf(out, u"60D"_s).filter(u"000000000000P1"_s))
+        twoRates << at(l, 46, 13) + u' ' + at(l, 59, 16) + u' ' + at(l, 75, 16) + u' ' + at(l, 91, 4) + u' '
+                        + at(l, 95, 13);
+    EXPECT_EQ(twoRates, (QStringList{
+                            u"0000000005000 0000000000002000 0000000000002000 1800 0000000000360"_s,
+                            u"0000000001000 0000000000001000 0000000000001000 1200 0000000000120"_s,
+                        }));
+    EXPECT_TRUE(out.memo.isEmpty()) << qPrintable(out.memo.join(u'\n'));
+    const int p1at12 = index("60D20250310" + ecf.toLatin1().leftJustified(20) + "000000000000P1");
+    const auto [refusedI, faultsI] = typed([&](QList<QByteArray>& l) {
+        QByteArray& r = l[p1at12];
+        r.replace(94, 13, "0000000000300");   // 3,00 on 20,00 at 18 %
+    });
+    EXPECT_TRUE(refusedI.contains(u"o ICMS 3,00 não é 18,00 % da base 20,00 (3,60)"_s)) << refusedI.toStdString();
+    EXPECT_TRUE(faultsI.contains(u"ICMS 300 is not 1800 of its base 2000"_s)) << faultsI.toStdString();
 
     in.options.no60 = true;
     EXPECT_FALSE(hasType(made(in), "60"));

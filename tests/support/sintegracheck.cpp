@@ -264,13 +264,22 @@ QStringList faults(const QByteArray& file, Layout layout)
                 analytic[field(l, 4, 31)][situation] += field(l, 36, 47).toLongLong();
         }
         if (t == QLatin1String("60D")) {
-            // Manual, record 60D (daily summary), fields 03 to 05: one
-            // record per product of a printer (by its serial) in a day, its
-            // quantity, value and tax accumulated over the day.
-            const QString key = field(l, 4, 45);
+            // Manual, record 60D (daily summary), fields 03 to 05 and 08:
+            // one record per product of a printer (by its serial) in a day
+            // at one situation, its quantity, value and tax accumulated over
+            // the day; at a rate the tax is that rate over the base.
+            const QString key = field(l, 4, 45) + field(l, 91, 94);
             if (daySummaries.contains(key))
-                out << at + QString(" summarises product %1 of the day again").arg(field(l, 32, 45).trimmed());
+                out << at + QString(" summarises product %1 at %2 of the day again")
+                                .arg(field(l, 32, 45).trimmed(), field(l, 91, 94).trimmed());
             daySummaries << key;
+            bool rated = false;
+            const qint64 rate = field(l, 91, 94).toLongLong(&rated);
+            if (rated && rate > 0) {
+                const qint64 base = field(l, 75, 90).toLongLong(), icms = field(l, 95, 107).toLongLong();
+                if (icms != (base * rate + 5000) / 10000)
+                    out << at + QString(" ICMS %1 is not %2 of its base %3").arg(icms).arg(rate).arg(base);
+            }
             // Fields 07 and 09: the day's value of the product at its
             // situation or rate.
             daily[field(l, 4, 31)][field(l, 91, 94).trimmed()] += field(l, 59, 74).toLongLong();
