@@ -409,6 +409,46 @@ TEST_F(BankReturnTest, BancoDoBrasil240SettlesMovement17Once)
     EXPECT_EQ(ledger(), before);
 }
 
+// A CNAB 240 return of a liquidation (06), an entry confirmation (02) and
+// the bank's debit of a tariff (28): the payment settles its title, the
+// confirmation is named with its code and meaning, the tariff is one fee
+// row on the credit day; the same file read again writes nothing.
+TEST_F(BankReturnTest, BancoDoBrasil240NamesEveryMovementAndBooksTheTariffOnce)
+{
+    bbAccount();
+    for (int i = 1; i <= 3; ++i)
+        receivable(QString::number(100 + i), 100.0 * i, u"2"_s, u"BB LOJA"_s);
+    QStringList back = bankreturns::bb240ReturnOf(bbRemittance(TLayoutArquivo::laCNAB240),
+                                                  {.on = QDate(2027, 1, 20), .creditDays = 1});
+    for (int at : {4, 5})
+        bankreturns::put(back[at], 16, u"02"_s);
+    for (int at : {6, 7})
+        bankreturns::put(back[at], 16, u"28"_s);
+    bankreturns::put(back[6], 199, bankreturns::zeros(250, 15));
+    for (int at : {5, 7})   // nothing paid under those
+        for (int field : {78, 93})
+            bankreturns::put(back[at], field, bankreturns::zeros(0, 15));
+    ASSERT_EQ(bankreturns::cnab240ReturnFaults(back), QStringList());
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, u"cbb.ret"_s, back);
+    const ReturnRun run = BankReturn(hub()).writeOffFile(u"001 - BANCO DO BRASIL"_s, file, kAccounts);
+    const QString memo = run.memo.join(u'\n');
+    EXPECT_TRUE(run.unread.isEmpty()) << qPrintable(run.unread);
+    EXPECT_EQ(run.memo.filter(u" Localizado "_s), QStringList{u" Localizado 101"_s}) << qPrintable(memo);
+    EXPECT_TRUE(run.memo.contains(u" Ocorrencia 02 (Entrada Confirmada) 102 nada baixado"_s)) << qPrintable(memo);
+    EXPECT_TRUE(run.memo.contains(u" Ocorrencia 28 (Débito de Tarifas/Custas) 103: tarifa de 2,50 lançada em 21/01/2027"_s))
+        << qPrintable(memo);
+    EXPECT_EQ(rows(u"select numerodocumento,tipo from recpag where documento like 'VN-%' order by recno"_s),
+              (QStringList{u"101|4"_s, u"102|2"_s, u"103|2"_s}));
+    EXPECT_EQ(rows(u"select numerodocumento,datapagamento,valorprevisto,clienteconta,custosecundario from recpag where tipo='3'"_s),
+              QStringList{u"12345670000000103|21/01/27|2,5|BB LOJA|TARIFAS"_s});
+    const QStringList before = ledger();
+    const ReturnRun again = BankReturn(hub()).writeOffFile(u"001 - BANCO DO BRASIL"_s, file, kAccounts);
+    EXPECT_TRUE(again.memo.contains(u" Ocorrencia 28 (Débito de Tarifas/Custas) 103: tarifa de 2,50 já lançada"_s))
+        << qPrintable(again.memo.join(u'\n'));
+    EXPECT_EQ(ledger(), before);
+}
+
 // One payment settles one debt: the line's own, of its account and its
 // company, paid to the cent as the title with its interest less its
 // discount and rebate, or none.
@@ -431,7 +471,7 @@ TEST_F(BankReturnTest, APaymentSettlesTheTitleItNamesAndNoOther)
         {"a 999,00 title paid 30,00", {{"999", 999, "BRADESCO", "LOJA"}}, bradescoLine(u"999"_s, 3000, 3000, 0, 0),
          " Valor Pago 30,00<>999,00 999 nada baixado", ""},
         {"a fee and interest of 100,00 do not explain 100,00 paid on a 100,00 title", {{"888", 100, "BRADESCO", "LOJA"}},
-         bradescoLine(u"888"_s, 10000, 10000, 10000, 10000), " Valor Pago 100,00<>200,00 888 nada baixado", ""},
+         bradescoLine(u"888"_s, 10000, 10000, 9999, 9999), " Valor Pago 100,00<>199,99 888 nada baixado", ""},
         {"a cent short of title and interest", {{"888", 100, "BRADESCO", "LOJA"}}, bradescoLine(u"888"_s, 10000, 10149, 0, 150),
          " Valor Pago 101,49<>101,50 888 nada baixado", ""},
         {"less its discount and rebate", {{"888", 100, "BRADESCO", "LOJA"}},
@@ -441,7 +481,11 @@ TEST_F(BankReturnTest, APaymentSettlesTheTitleItNamesAndNoOther)
          " Desconto ou Abatimento maior que o titulo 888 nada baixado", ""},
         {"fee and interest of nines", {{"999", 999, "BRADESCO", "LOJA"}},
          bradescoLine(u"999"_s, 99900, 99900, Q_INT64_C(9999999999999), Q_INT64_C(9999999999999)),
-         " Tarifa ou Juros maior que o titulo 999 nada baixado", ""},
+         " Tarifa ou Juros igual ou maior que o titulo 999 nada baixado", ""},
+        {"a fee as large as the title", {{"888", 100, "BRADESCO", "LOJA"}}, bradescoLine(u"888"_s, 10000, 10000, 10000, 0),
+         " Tarifa ou Juros igual ou maior que o titulo 888 nada baixado", ""},
+        {"interest as large as the title", {{"888", 100, "BRADESCO", "LOJA"}}, bradescoLine(u"888"_s, 10000, 20000, 0, 10000),
+         " Tarifa ou Juros igual ou maior que o titulo 888 nada baixado", ""},
         {"Banco do Brasil: the picked account's title, not the other company's", {{"555", 999, "BANCO 1", "LOJA"}, {"555", 30, "BB 02", "FILIAL"}},
          brasilLine(u"06"_s, u"555"_s, u"15032024"_s, 0, 0), " Localizado 555", "BB 02:555", u"BB 02"_s},
         {"an account the register does not hold", {{"555", 30, "BB 02", "FILIAL"}},
@@ -713,7 +757,7 @@ TEST_F(LedgerBankSide, TheBanksReturnsByKeys)
     ASSERT_EQ(reports.size(), 2);
     EXPECT_TRUE(reports[0].contains(u"101   20/01/2027    2,50    0,00"_s)) << qPrintable(reports[0]);
     EXPECT_TRUE(reports[0].contains(u" Localizado 101"_s) && reports[0].contains(u" Localizado 102"_s)) << qPrintable(reports[0]);
-    EXPECT_TRUE(reports[1].contains(u" Valor Pago 100,00<>200,00 888 nada baixado"_s)) << qPrintable(reports[1]);
+    EXPECT_TRUE(reports[1].contains(u" Tarifa ou Juros igual ou maior que o titulo 888 nada baixado"_s)) << qPrintable(reports[1]);
     EXPECT_EQ(rows(u"select numerodocumento,tipo from recpag where numerodocumento in ('101','102','888') order by recno"_s),
               (QStringList{u"101|4"_s, u"102|4"_s, u"888|2"_s}));
     EXPECT_EQ(rows(u"select tipo,datapagamento,valorprevisto,numerodocumento from recpag where documento like 'DC-%' order by recno"_s),

@@ -223,7 +223,7 @@ QString returnBankOf(const QString& choice)
     return {};
 }
 
-std::vector<ReturnLine> paidReturnLines(const TRLBRemessa& remessa)
+std::vector<ReturnLine> returnLinesOf(const TRLBRemessa& remessa)
 {
     using O = TTipoOcorrencia;
     std::vector<ReturnLine> paid;
@@ -231,17 +231,24 @@ std::vector<ReturnLine> paidReturnLines(const TRLBRemessa& remessa)
         // An occurrence the bank's table does not hold is named, never
         // passed over.
         const bool unknown = t.TipoOcorrencia == O::toRetornoOutrasOcorrencias && t.DescricaoOcorrenciaOriginal.isEmpty();
+        ReturnLine::Kind kind = ReturnLine::Kind::Other;
         switch (t.TipoOcorrencia) {
         case O::toRetornoLiquidado:
         case O::toRetornoLiquidadoEmCartorio:
         case O::toRetornoLiquidadoPorConta:
         case O::toRetornoLiquidadoSemRegistro:
-        case O::toRetornoLiquidadoSaldoRestante: break;
-        default:
-            if (!unknown)
-                continue;  // not a payment: registered, refused, written off ...
+        case O::toRetornoLiquidadoSaldoRestante: kind = ReturnLine::Kind::Payment; break;
+        case O::toRetornoDebitoTarifas: kind = ReturnLine::Kind::Tariff; break;
+        default: break;  // registered, refused, written off ...: named
         }
         ReturnLine r;
+        r.kind = kind;
+        r.occurrence = t.OcorrenciaOriginal.trimmed();
+        // The bank's tables give "02-Entrada Confirmada": the meaning is
+        // what follows the code.
+        r.meaning = t.DescricaoOcorrenciaOriginal.trimmed();
+        if (r.meaning.startsWith(r.occurrence + u'-'))
+            r.meaning = r.meaning.mid(r.occurrence.size() + 1).trimmed();
         if (unknown)
             r.unknownOccurrence = t.OcorrenciaOriginal.trimmed().isEmpty() ? u"em branco"_s : t.OcorrenciaOriginal.trimmed();
         // The number of the slip without the agreement some banks write
@@ -301,6 +308,102 @@ bool layoutLine(ReturnLayout layout, const QString& line)
 
 } // namespace
 
+namespace {
+
+// The ledger rows of a return line's title: its bank number as the whole
+// number of the row, both without their leading zeros (123 never is 1234),
+// of the accounts the slip was remitted on.
+bool titleRows(shell::HubContext& hub, db::Query& rows, const ReturnLine& line, const std::vector<ReturnAccount>& remitted)
+{
+    QStringList ofAccount;
+    for (const ReturnAccount& a : remitted)
+        ofAccount << u"(clienteconta="_s + db::quote(a.name)
+                         + (a.company.isEmpty() ? QString() : u" and empresa="_s + db::quote(a.company)) + u')';
+    return hub.sql().OpenQueryRetrying(
+        rows, hub.ZivaraRede,
+        u"select recno,conciliado,empresa,cliente,clienteconta,tipo,datapagamento,valorprevisto,valorreal,historico from recpag "
+        "where trim(leading '0' from trim(numerodocumento))="_s
+            + db::quote(line.bankNumber) + u" and (tipo='2' or tipo='4') and ("_s + ofAccount.join(u" or "_s)
+            + u") order by recno"_s,
+        false);
+}
+
+// A row the write-off adds beside a title (its fee, its interest, a
+// tariff): of the title's company, customer and account, settled on its day.
+struct OwnRow {
+    QString documento;
+    QDate on;
+    double value = 0;
+    QString tipo, plan, centre, numero, historico;
+};
+
+QString ownRowSql(shell::HubContext& hub, const db::Query& title, const OwnRow& r)
+{
+    const QDate today = shell::ParseDateText(shell::cfg::get(hub.settings, shell::cfg::DataDisplay));
+    const QString nick = shell::cfg::get(hub.settings, shell::cfg::ApelidoUsuario);
+    const QString stamp = db::sqlDateTime(QDateTime(today, QTime::currentTime()));
+    return u"insert into recpag (Empresa,cliente,Documento,DataDocumento,DataVencimento,DataPagamento,ValorPrevisto,"
+           "ValorReal,Conciliado,Tipo,CustoSecundario,CustoPrincipal,FormaPagamento,operador,datahoraatualizado,"
+           "ClienteConta,TipoLancamento,NumeroDocumento,Historico) values ("_s
+           + QStringList{db::quote(title.textOf(u"empresa"_s)), db::quote(title.textOf(u"cliente"_s)), db::quote(r.documento),
+                         db::sqlDate(r.on), db::sqlDate(r.on), db::sqlDate(r.on), db::sqlNumber(r.value),
+                         db::sqlNumber(r.value), db::quote(u"SIM"_s), db::quote(r.tipo), db::quote(r.plan), db::quote(r.centre),
+                         db::quote(u"DINHEIRO"_s), db::quote(nick), stamp, db::quote(title.textOf(u"clienteconta"_s)),
+                         db::quote(u"NORMAL"_s), db::quote(r.numero), db::quote(r.historico)}
+                 .join(u',')
+           + u')';
+}
+
+const QString kTariffHistory = u"Tarifa Bancária (débito de tarifas) lançada por Baixa Automática"_s;
+
+} // namespace
+
+QString BankReturn::bookTariff(const ReturnLine& line, const std::vector<ReturnAccount>& remitted,
+                               const ReturnAccounts& accounts)
+{
+    const QString named = u" Ocorrencia "_s + line.occurrence + u" ("_s + line.meaning + u") "_s + line.bankNumber;
+    const qint64 cents = std::llround(line.fee * 100);
+    if (cents <= 0)
+        return named + u" sem valor de tarifa: nada lançado"_s;
+    db::Query rows(&hub_.ZivaraRede);
+    if (!titleRows(hub_, rows, line, remitted))
+        return named + u" nada lançado"_s;
+    if (rows.isEmpty())
+        return named + u": título não encontrado, tarifa de "_s + shell::FormatNumberText(line.fee, 2) + u" não lançada"_s;
+    rows.first();
+    const QDate today = shell::ParseDateText(shell::cfg::get(hub_.settings, shell::cfg::DataDisplay));
+    const QDate on = line.credited.isValid() ? line.credited : line.paid.isValid() ? line.paid : today;
+    const QString fee = db::sqlNumber(double(cents) / 100, 2);
+    // The same debit read again books nothing new.
+    db::Query booked(&hub_.ZivaraRede);
+    if (!hub_.sql().OpenQueryRetrying(
+            booked, hub_.ZivaraRede,
+            u"select recno from recpag where tipo='3' and empresa="_s + db::quote(rows.textOf(u"empresa"_s))
+                + u" and clienteconta="_s + db::quote(rows.textOf(u"clienteconta"_s))
+                + u" and numerodocumento="_s + db::quote(line.numberField)
+                + u" and datapagamento="_s + db::sqlDate(on) + u" and abs(valorprevisto-"_s + fee + u")<0.005 and historico="_s
+                + db::quote(kTariffHistory) + u" limit 1"_s,
+            false))
+        return named + u" nada lançado"_s;
+    if (!booked.isEmpty())
+        return named + u": tarifa de "_s + shell::FormatNumberText(line.fee, 2) + u" já lançada"_s;
+    data::TGenericoDb& dm = data::moduleOf(hub_);
+    const QString empresa = rows.textOf(u"empresa"_s);
+    QString number;
+    try {
+        number = dm.GeraNumero(empresa, data::ledger::OwnNumberKind, u"recpag"_s);
+    } catch (const db::Error&) {
+        return named + u" nada lançado"_s;
+    }
+    const bool done = data::run(dm, u"Baixa Banco Automática"_s, [&](db::WriteStatements& w) {
+        w.exec(ownRowSql(hub_, rows, {number, on, double(cents) / 100, u"3"_s, accounts.feePlan, accounts.feeCentre,
+                                      line.numberField, kTariffHistory}));
+    });
+    return named + (done ? u": tarifa de "_s + shell::FormatNumberText(line.fee, 2) + u" lançada em "_s
+                               + on.toString(u"dd/MM/yyyy"_s)
+                         : u" nada lançado"_s);
+}
+
 ReturnRun BankReturn::writeOffFile(const QString& choice, const QString& fileName, const ReturnAccounts& accounts)
 {
     ReturnRun run;
@@ -334,8 +437,12 @@ ReturnRun BankReturn::writeOffFile(const QString& choice, const QString& fileNam
                              : named + u"não tem nenhum título do banco "_s + choice + u": nada foi baixado"_s;
             return run;
         }
-        read = paidReturnLines(remessa);
-        if (read.empty()) {
+        read = returnLinesOf(remessa);
+        const bool anyPayment = std::any_of(read.begin(), read.end(), [](const ReturnLine& l) {
+            return l.kind != ReturnLine::Kind::Other || !l.unknownOccurrence.isEmpty();
+        });
+        if (!anyPayment) {
+            run.memo = writeOffRead(layout, read, accounts);
             run.memo << u" Nenhum título liquidado no retorno: "_s + QString::number(remessa.Titulos.size())
                             + u" título(s) lido(s)"_s;
             return run;
@@ -393,6 +500,11 @@ QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<Retu
     for (const ReturnLine& read : lines) {
         const ReturnLine* line = &read;
         const auto money = [](double v) { return shell::FormatNumberText(v, 2); };
+        if (line->kind == ReturnLine::Kind::Other && line->unknownOccurrence.isEmpty()) {
+            memo << u" Ocorrencia "_s + line->occurrence + u" ("_s + line->meaning + u") "_s + line->bankNumber
+                        + u" nada baixado"_s;
+            continue;
+        }
         memo << line->bankNumber + u"   "_s + line->dateText + u"    "_s + money(line->fee) + u"    "_s + money(line->interest)
                     + (std::llround(line->otherExpenses * 100) != 0 ? u"    Outras Despesas "_s + money(line->otherExpenses)
                                                                      : QString());
@@ -402,10 +514,6 @@ QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<Retu
         }
         if (line->bankNumber.toLongLong() <= 0)
             continue;
-        if (!line->paid.isValid()) {
-            memo << u" Data de pagamento invalida "_s + line->bankNumber;
-            continue;
-        }
         // The slip was remitted on one account of one company: only rows
         // of that account (and of the account's company, when it names one)
         // are the line's. A layout that names no account takes the one
@@ -418,20 +526,16 @@ QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<Retu
                          : u" Conta nao encontrada Ag "_s + line->agency + u" C/C "_s + line->account + u' ' + line->bankNumber);
             continue;
         }
-        QStringList ofAccount;
-        for (const ReturnAccount& a : remitted)
-            ofAccount << u"(clienteconta="_s + db::quote(a.name)
-                             + (a.company.isEmpty() ? QString() : u" and empresa="_s + db::quote(a.company)) + u')';
-        // The bank number matches the whole number of the row, both without
-        // their leading zeros: 123 never settles 1234.
+        if (line->kind == ReturnLine::Kind::Tariff) {
+            memo << bookTariff(*line, remitted, accounts);
+            continue;
+        }
+        if (!line->paid.isValid()) {
+            memo << u" Data de pagamento invalida "_s + line->bankNumber;
+            continue;
+        }
         db::Query rows(&hub_.ZivaraRede);
-        if (!hub_.sql().OpenQueryRetrying(
-                rows, hub_.ZivaraRede,
-                u"select recno,conciliado,empresa,cliente,clienteconta,tipo,datapagamento,valorprevisto,valorreal,historico from recpag "
-                "where trim(leading '0' from trim(numerodocumento))="_s
-                    + db::quote(line->bankNumber) + u" and (tipo='2' or tipo='4') and ("_s + ofAccount.join(u" or "_s)
-                    + u") order by recno"_s,
-                false))
+        if (!titleRows(hub_, rows, *line, remitted))
             continue;
         if (rows.isEmpty()) {
             memo << u" Nao encontrado "_s + line->bankNumber;
@@ -455,8 +559,11 @@ QStringList BankReturn::writeOffRead(ReturnLayout layout, const std::vector<Retu
         // amount (see `fillSlipTable`): the bank charged the fine on it.
         const double stored = rows.numberOf(u"valorprevisto"_s);
         const double expected = projectedOwn(rows.textOf(u"historico"_s), stored).value_or(stored);
-        if (line->fee > expected || line->interest > expected) {
-            memo << u" Tarifa ou Juros maior que o titulo "_s + line->bankNumber + u" nada baixado"_s;
+        // A fee or interest as large as the title leaves nothing of it
+        // paid: the line is no payment of this title.
+        if (std::llround(line->fee * 100) >= std::llround(expected * 100)
+            || std::llround(line->interest * 100) >= std::llround(expected * 100)) {
+            memo << u" Tarifa ou Juros igual ou maior que o titulo "_s + line->bankNumber + u" nada baixado"_s;
             continue;
         }
         // What the payer paid must be the title's due to the cent: the
@@ -504,20 +611,9 @@ bool BankReturn::settle(qint64 recno, const db::Query& row, const ReturnLine& li
     // The fee and the interest are the bank's on the day it credits the
     // payment; a layout that gives no credit date, its payment date.
     const QDate on = line.credited.isValid() ? line.credited : line.paid.isValid() ? line.paid : today;
-    const QString nick = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
-    const QString stamp = db::sqlDateTime(QDateTime(today, QTime::currentTime()));
     const auto newRow = [&](const QString& documento, double value, const QString& tipo, const QString& plan,
                             const QString& centre, const QString& historico) {
-        return u"insert into recpag (Empresa,cliente,Documento,DataDocumento,DataVencimento,DataPagamento,ValorPrevisto,"
-               "ValorReal,Conciliado,Tipo,CustoSecundario,CustoPrincipal,FormaPagamento,operador,datahoraatualizado,"
-               "ClienteConta,TipoLancamento,NumeroDocumento,Historico) values ("_s
-               + QStringList{db::quote(empresa), db::quote(row.textOf(u"cliente"_s)), db::quote(documento),
-                             db::sqlDate(on), db::sqlDate(on), db::sqlDate(on), db::sqlNumber(value),
-                             db::sqlNumber(value), db::quote(u"SIM"_s), db::quote(tipo), db::quote(plan), db::quote(centre),
-                             db::quote(u"DINHEIRO"_s), db::quote(nick), stamp, db::quote(row.textOf(u"clienteconta"_s)),
-                             db::quote(u"NORMAL"_s), db::quote(line.numberField), db::quote(historico)}
-                     .join(u',')
-               + u')';
+        return ownRowSql(hub_, row, {documento, on, value, tipo, plan, centre, line.numberField, historico});
     };
     return data::run(dm, u"Baixa Banco Automática"_s, [&](db::WriteStatements& w) {
         // Only a row still open, of the value the payment was checked

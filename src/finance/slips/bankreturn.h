@@ -54,6 +54,13 @@ struct ReturnLine {
     // The occurrence code of a line the bank's table does not know: the
     // report names it and nothing is settled.
     QString unknownOccurrence;
+    // What a title of a bank's return is: a payment settles its row, the
+    // bank's debit of a tariff books one fee row, any other occurrence
+    // (registered, written off, refused ...) is named with its code and
+    // meaning and settles nothing.
+    enum class Kind { Payment, Tariff, Other };
+    Kind kind = Kind::Payment;
+    QString occurrence, meaning;
 };
 
 // The line when it is a paid slip to process (occurrence "06" or "17"; for
@@ -71,12 +78,12 @@ QStringList readReturnFile(const QString& fileName, bool* read = nullptr);
 // A bank number without its leading zeros ("00001234" gives "1234").
 QString withoutLeadingZeros(const QString& number);
 
-// The titles of a return read by a bank's rules that the bank paid, and
-// those of an occurrence the bank's table does not know, as lines of the
-// write-off: the number without the agreement the bank puts before it, the
-// day of the occurrence as the payment date, the credit's day, the title's
-// value, the amount paid, the collection fee and the interest paid.
-std::vector<ReturnLine> paidReturnLines(const TRLBRemessa& remessa);
+// Every title of a return read by a bank's rules as a line of the
+// write-off, its kind and its occurrence's code and meaning: the number
+// without the agreement the bank puts before it, the day of the occurrence
+// as the payment date, the credit's day, the title's value, the amount
+// paid, the collection fee (a tariff's amount) and the interest paid.
+std::vector<ReturnLine> returnLinesOf(const TRLBRemessa& remessa);
 // The bank's file a return is, by its header, for a layout the file was
 // not read in: "CNAB 400 do banco 237", "CNAB 240 do banco 001"; empty when
 // it is none.
@@ -118,8 +125,10 @@ public:
     // whose bank number, bank account (the agency and account the slip was
     // remitted on) and company are the line's; several such rows, an amount
     // paid other than the title with its interest less its discount and
-    // rebate, a fee or interest beyond the row's value, or a discount and
-    // rebate beyond it settle nothing, and the memo says so. The row is
+    // rebate, a fee or interest at or above the row's value, or a discount
+    // and rebate beyond it settle nothing, and the memo says so. A bank's
+    // debit of a tariff books one fee row on its credit day, once however
+    // often the file is read; every other occurrence is named. The row is
     // received at its value less the discount and the rebate, so that it
     // and its interest row make what the payer paid.
     // Each settled row goes with its fee and interest rows in one
@@ -143,6 +152,9 @@ private:
     // the write failed.
     bool settle(qint64 recno, const db::Query& row, const ReturnLine& line, const ReturnAccounts& accounts,
                 qint64 receivedCents);
+    // The memo line of a tariff the bank debited, its fee row booked unless
+    // it already was.
+    QString bookTariff(const ReturnLine& line, const std::vector<ReturnAccount>& remitted, const ReturnAccounts& accounts);
 
     shell::HubContext& hub_;
 };
