@@ -1,9 +1,11 @@
 #include "platform/ui/application.h"
 #include "platform/print/systemprinters.h"
+#include "platform/ui/fieldrule.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
 #include "platform/ui/textguard.h"
+#include <QPointer>
 
 namespace ui {
 
@@ -27,6 +29,8 @@ int& prepareEnvironment(int& argc)
 Application::Application(int& argc, char** argv) : QApplication(prepareEnvironment(argc), argv)
 {
     installScreenKeeper();
+    // Before the text guard, which sees a paste first.
+    installFieldRule();
     installTextGuard();
 }
 
@@ -47,8 +51,14 @@ bool Application::notify(QObject* receiver, QEvent* event)
     default:
         break;
     }
+    // The field rule acts on a field once it has taken its focus or a click.
+    QPointer<QObject> entered;
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
+        entered = receiver;
     bool result = false;
     runGuarded([&] { result = QApplication::notify(receiver, event); });
+    if (entered)
+        fieldRuleAfter(receiver, event);
     return result;
 }
 

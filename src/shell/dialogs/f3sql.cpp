@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/controltext.h"
+#include "platform/ui/fieldrule.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
@@ -147,6 +148,8 @@ TF3AjudaSql::TF3AjudaSql(HubContext& hub, QWidget* parent)
     Label2 = label("Label2");
     Label3 = label("Label3");
     EditF2 = box("EditF2");
+    // Ctrl+A in the search box takes the typed text.
+    ui::keepOwnKey(EditF2, Qt::ControlModifier | Qt::Key_A);
     EditF2Aux = box("EditF2Aux");
     EditF2Aux1 = box("EditF2Aux1");
 

@@ -1,0 +1,222 @@
+#include "platform/ui/fieldrule.h"
+#include "platform/ui/single.h"
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+#include <QVariant>
+
+namespace ui {
+
+namespace {
+
+const char* const kOwnKeys = "zivaraOwnKeys";
+const char* const kEnteredText = "zivaraEnteredText";
+
+// The line edit a field types into: itself, or the one of a number or an
+// editable list.
+QLineEdit* editOf(QObject* o)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(o))
+        return e;
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(o))
+        return s->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    if (auto* c = qobject_cast<QComboBox*>(o))
+        return c->lineEdit();
+    return nullptr;
+}
+
+// The control a line edit belongs to: the number or list holding it, or itself.
+QWidget* ownerOf(QLineEdit* edit)
+{
+    QWidget* parent = edit->parentWidget();
+    if (parent && (qobject_cast<QAbstractSpinBox*>(parent) || qobject_cast<QComboBox*>(parent)))
+        return parent;
+    return edit;
+}
+
+bool typesText(QObject* o)
+{
+    if (auto* e = editOf(o))
+        return !e->isReadOnly();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(o))
+        return !t->isReadOnly();
+    if (auto* t = qobject_cast<QTextEdit*>(o))
+        return !t->isReadOnly();
+    return false;
+}
+
+// A masked field none of whose places is filled yet.
+bool emptyMasked(const QLineEdit* edit)
+{
+    if (edit->inputMask().isEmpty())
+        return false;
+    for (const QChar c : edit->text())
+        if (c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
+// The field entered: its value selected whole, or, masked and empty, the
+// cursor on its first blank.
+void enterField(QLineEdit* edit)
+{
+    edit->setProperty(kEnteredText, edit->text());
+    if (emptyMasked(edit))
+        edit->setCursorPosition(0);
+    else
+        edit->selectAll();
+}
+
+// The edit keys every field takes: Ctrl with A, C, V, X or Z.
+bool isEditKey(const QKeyEvent* key)
+{
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return false;
+    switch (key->key()) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Z:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool keptByField(QObject* field, const QKeyEvent* key)
+{
+    const QVariant own = field->property(kOwnKeys);
+    return own.isValid() && own.value<QList<int>>().contains(key->keyCombination().toCombined());
+}
+
+// A number or a list the wheel would turn.
+QWidget* turnedByWheel(QObject* o)
+{
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w)
+        return nullptr;
+    if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))
+        return w;
+    return nullptr;
+}
+
+class FieldRule : public QObject {
+public:
+    using QObject::QObject;
+
+    void after(QObject* receiver, QEvent* event)
+    {
+        if (event->type() == QEvent::FocusIn)
+            focusedIn(receiver, static_cast<QFocusEvent*>(event)->reason());
+        else if (event->type() == QEvent::MouseButtonPress)
+            pressed(receiver);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // The field's edit keys go before any shortcut of its window.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!isEditKey(key) || !typesText(watched) || keptByField(watched, key))
+                return false;
+            event->accept();
+            return true;
+        }
+        case QEvent::KeyPress: {
+            // Straight to the field, past what its screen filters.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!isEditKey(key) || !typesText(watched) || keptByField(watched, key))
+                return false;
+            static_cast<QObject*>(watched)->event(event);
+            return true;
+        }
+        case QEvent::Wheel:
+            // A list or a number the user is not in lets the wheel pass to
+            // what holds it.
+            if (QWidget* turned = turnedByWheel(watched); turned && !turned->hasFocus()) {
+                event->ignore();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void focusedIn(QObject* receiver, Qt::FocusReason reason)
+    {
+        QLineEdit* edit = editOf(receiver);
+        if (!edit || edit->isReadOnly() || !ownerOf(edit)->hasFocus())
+            return;
+        switch (reason) {
+        case Qt::MouseFocusReason:
+            // The click that gave the focus is still to place its cursor:
+            // the value is selected once it has.
+            clicked_ = edit;
+            return;
+        case Qt::ActiveWindowFocusReason: {
+            // Back in its window: what was typed since the field was entered
+            // stays as it is.
+            const QVariant entered = edit->property(kEnteredText);
+            if (entered.isValid() && entered.toString() != edit->text())
+                return;
+            break;
+        }
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            return;
+        default:
+            break;
+        }
+        clicked_ = nullptr;
+        enterField(edit);
+    }
+
+    void pressed(QObject* receiver)
+    {
+        if (!clicked_)
+            return;
+        QPointer<QLineEdit> edit = clicked_;
+        clicked_ = nullptr;
+        if (receiver == edit && edit->hasFocus())
+            enterField(edit);
+    }
+
+    QPointer<QLineEdit> clicked_;
+};
+
+FieldRule* installedRule() { return openOne<FieldRule>(); }
+
+} // namespace
+
+void installFieldRule()
+{
+    if (installedRule() || !qApp)
+        return;
+    qApp->installEventFilter(single<FieldRule>([] { return new FieldRule(qApp); }));
+}
+
+void fieldRuleAfter(QObject* receiver, QEvent* event)
+{
+    if (FieldRule* r = installedRule())
+        r->after(receiver, event);
+}
+
+void keepOwnKey(QWidget* field, QKeyCombination key)
+{
+    QList<int> own = field->property(kOwnKeys).value<QList<int>>();
+    own << key.toCombined();
+    field->setProperty(kOwnKeys, QVariant::fromValue(own));
+}
+
+} // namespace ui

@@ -1,0 +1,30 @@
+#pragma once
+// How every field of the program takes what a person types, in every
+// window alike (installed by the application object):
+// - a field entered by Tab, Enter, a click or the program's own move holds
+//   its value selected whole, so what is typed replaces it; the second
+//   click places the cursor where it lands; an empty masked field (a date,
+//   a CEP) starts at its first blank wherever it is clicked;
+// - Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z select, copy, paste, cut and
+//   undo in every field, whatever keys its screen takes for itself;
+// - the wheel turns a list or a number only while it has the focus; over
+//   any other it scrolls what holds it.
+#include <QKeyCombination>
+
+class QEvent;
+class QObject;
+class QWidget;
+
+namespace ui {
+
+void installFieldRule();
+
+// What the rule does once the application has delivered a focus or a mouse
+// press (the application object calls it, the receiver still alive).
+void fieldRuleAfter(QObject* receiver, QEvent* event);
+
+// A field whose own key `key` is (a search box whose Ctrl+A takes the typed
+// text): the rule leaves it to the field's screen.
+void keepOwnKey(QWidget* field, QKeyCombination key);
+
+} // namespace ui
