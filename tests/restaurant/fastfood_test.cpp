@@ -4,6 +4,7 @@
 // coupon, and leaving.
 #include "fastfood_fixture.h"
 #include "pos/api/salelines.h"
+#include "platform/ui/messagebox.h"
 
 namespace {
 

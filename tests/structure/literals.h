@@ -94,3 +94,58 @@ inline std::vector<Literal> stringLiterals(const std::string& s)
 }
 
 } // namespace structure
+
+namespace structure {
+
+// The code of a C++ source with its comments and the contents of its string
+// and character literals blanked (their quotes kept), every offset and line
+// where it was: what a rule reads as code.
+inline std::string codeOnly(const std::string& s)
+{
+    std::string code = s;
+    const size_t n = s.size();
+    const auto blank = [&](size_t from, size_t to) {
+        for (size_t j = from; j < to && j < n; ++j)
+            if (code[j] != '\n')
+                code[j] = ' ';
+    };
+    size_t i = 0;
+    while (i < n) {
+        const char c = s[i];
+        if (c == '/' && i + 1 < n && s[i + 1] == '/') {
+            const size_t end = s.find('\n', i);
+            const size_t stop = end == std::string::npos ? n : end;
+            blank(i, stop);
+            i = stop;
+        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+            const size_t end = s.find("*/", i + 2);
+            const size_t stop = end == std::string::npos ? n : end + 2;
+            blank(i, stop);
+            i = stop;
+        } else if (c == '\'' || c == '"') {
+            const std::string prefix = wordBefore(s, i);
+            if (c == '\'' && !prefix.empty() && std::isdigit(static_cast<unsigned char>(prefix.front()))) {
+                ++i;  // a digit separator
+                continue;
+            }
+            const size_t open = i;
+            if (c == '"' && !prefix.empty() && prefix.back() == 'R') {
+                const size_t paren = s.find('(', i);
+                const std::string close = ")" + s.substr(i + 1, paren - i - 1) + "\"";
+                const size_t end = paren == std::string::npos ? std::string::npos : s.find(close, paren);
+                i = end == std::string::npos ? n : end + close.size();
+            } else {
+                for (++i; i < n && s[i] != c && s[i] != '\n'; ++i)
+                    if (s[i] == '\\')
+                        ++i;
+                ++i;
+            }
+            blank(open + 1, std::min(i, n) - 1);
+        } else {
+            ++i;
+        }
+    }
+    return code;
+}
+
+} // namespace structure
