@@ -282,10 +282,10 @@ void TPagamentoVenda::EnviarParaContasClick()
                              u"quer mais que faça esse tipo de Pergunta !!!"_s;
         for (LedgerRow& r : rows) {
             if (r.vencimento.isValid() && r.vencimento.dayOfWeek() == Qt::Sunday
-                && ask(u", A data de Vencimento ficou definidade para um Domingo. "_s + rest))
+                && ask(u", A data de Vencimento ficou definida para um Domingo. "_s + rest))
                 r.vencimento = r.vencimento.addDays(1);
             if (r.vencimento.isValid() && r.vencimento.dayOfWeek() == Qt::Saturday
-                && ask(u", A data de Vencimento ficou definidade para um Sábado. "_s + rest))
+                && ask(u", A data de Vencimento ficou definida para um Sábado. "_s + rest))
                 r.vencimento = r.vencimento.addDays(2);
         }
     }

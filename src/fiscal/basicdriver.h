@@ -32,6 +32,23 @@ QString applicationName();
 // focused, the caller aborted.
 [[noreturn]] void communicationFailure(shell::HubContext& hub, QWidget* grid);
 
+// An item for a library that reads its price in cents: the price taken up
+// to its cent, and the item's discount grown by what that adds to the
+// units, so that the item prints the sale's line (the units at the price,
+// cut to cents, less the discount): 10,125 l at 5,899 is 59,72, sold at
+// 5,90 less 0,01.
+struct CentsItem {
+    double price = 0;     // to the cent
+    double discount = 0;  // the whole item's, to the cent
+};
+inline CentsItem centsItem(double quantity, double price, double discountPerUnit)
+{
+    const double cents = std::ceil(shell::RoundByPrecision(6, price * 100)) / 100;
+    const double line = shell::TruncateToPlaces(2, quantity * price);
+    const double printed = shell::TruncateToPlaces(2, quantity * cents);
+    return {cents, shell::RoundByPrecision(2, shell::RoundByPrecision(2, discountPerUnit * quantity) + printed - line)};
+}
+
 // Texts for the libraries' character buffers and back (to the first NUL).
 QByteArray libraryText(const QString& text);
 QString fromLibrary(const char* buffer, qsizetype size);

@@ -79,14 +79,11 @@ bool TSchalterImp::ImprimaItem(const QString& code, const QString& manufacturerC
     const QString fraction = (comma < 0 ? QString() : general.mid(comma + 1, 3))
                                  .leftJustified(quantity < 1000 ? 3 : 2, QLatin1Char('0'));
     // The library reads the price in cents: a third decimal would be taken
-    // for a tenfold price.
-    const QString price =
-        QString::number(shell::KeepDigits(shell::FormatNumberText(unitPrice + surchargePerUnit, 2)).toLongLong());
-    // The item's discount is the line's, in cents, as the other models take
-    // it: the unit's discount times the quantity, a fraction of a cent not
-    // read as a further digit.
-    const QString discount = QString::number(
-        shell::KeepDigits(shell::FormatNumberText(discountPerUnit * quantity, 2)).toLongLong());
+    // for a tenfold price. The item's discount is the line's, in cents, as
+    // the other models take it, with what the price's cent adds.
+    const CentsItem cents = centsItem(quantity, unitPrice + surchargePerUnit, discountPerUnit);
+    const QString price = QString::number(shell::KeepDigits(shell::FormatNumberText(cents.price, 2)).toLongLong());
+    const QString discount = QString::number(shell::KeepDigits(shell::FormatNumberText(cents.discount, 2)).toLongLong());
     const QByteArray c = libraryText(item), d = libraryText(description);
     if (quantity < 1000)
         RetornoSchalter = lib_.ecfVenda_Item(c.constData(), d.constData(), whole.toLatin1().constData(),
@@ -96,7 +93,7 @@ bool TSchalterImp::ImprimaItem(const QString& code, const QString& manufacturerC
                                               price.toLatin1().constData(), taxIndex, libraryText(unit.left(2)).constData(),
                                               "2");
     const bool sold = RetornoSchalter == 0;
-    if (sold && discountPerUnit > 0)
+    if (sold && cents.discount > 0)
         lib_.ecfDescItem(0, "Desconto", discount.toLatin1().constData());
     return sold;
 }

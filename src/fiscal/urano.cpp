@@ -199,9 +199,10 @@ bool TUranoImp::ImprimaItem(const QString& code, const QString& manufacturerCode
         reg = u"8"_s;
     const QString q = shell::FormatGeneral(quantity).rightJustified(7, u'0');
     // The line's surcharge goes in its price, as the rows charge it: the
-    // library has no surcharge of its own on an item.
-    const QString price =
-        QString::number(shell::KeepDigits(shell::FormatNumberText(unitPrice + surchargePerUnit, 2)).toLongLong());
+    // library has no surcharge of its own on an item. It reads the price in
+    // cents; the discount takes what the price's cent adds.
+    const CentsItem cents = centsItem(shell::ParseFloatText(q), unitPrice + surchargePerUnit, discountPerUnit);
+    const QString price = QString::number(shell::KeepDigits(shell::FormatNumberText(cents.price, 2)).toLongLong());
     state_.RetornoEcf = lib_.VendaItem(libraryText(item).constData(), libraryText(description.left(62).leftJustified(62)).constData(),
                                        libraryText(q).constData(), libraryText(price).constData(), libraryText(reg).constData(),
                                        libraryText(unit).constData(), "1");
@@ -209,9 +210,8 @@ bool TUranoImp::ImprimaItem(const QString& code, const QString& manufacturerCode
         show(state_.RetornoEcf);
         return false;
     }
-    if (discountPerUnit > 0)
-        lib_.DescontoItem("0", "Desconto",
-                          libraryText(amountField(discountPerUnit * shell::ParseFloatText(q), 2, 10)).constData());
+    if (cents.discount > 0)
+        lib_.DescontoItem("0", "Desconto", libraryText(amountField(cents.discount, 2, 10)).constData());
     return true;
 }
 

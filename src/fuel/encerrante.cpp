@@ -353,7 +353,7 @@ std::optional<Refusal> TEncerrante::duplicate()
                                      false)
         && !q.isEmpty())
         return Refusal{.text = shell::currentNickname()
-                               + u", já existe um registro com essas carcteristicas (Bomba, Funcionario e Data) não é possível Duplicar !!!"_s,
+                               + u", já existe um registro com essas características (Bomba, Funcionario e Data) não é possível Duplicar !!!"_s,
                        .kind = u"ERRO"_s};
     return std::nullopt;
 }
@@ -412,11 +412,12 @@ std::optional<Refusal> TEncerrante::calcular()
     sales.first();
     if (opening == 0)
         opening = sales.fieldByName(u"InicioLitros"_s).asFloat();
+    // Every calibration of the day went through the meter.
     db::Query calibration(&hub_.ZivaraRede);
     double calibrated = 0;
     if (!hub_.sql().OpenQueryRetrying(calibration, hub_.ZivaraRede,
-                                      u"select Litros from afere where Bomba="_s + db::quote(nozzle) + u" and Data>="_s + sqlDate(day)
-                                          + u" and Data<"_s + sqlDate(day.addDays(1)) + u" limit 0,1"_s,
+                                      u"select coalesce(sum(Litros),0) from afere where Bomba="_s + db::quote(nozzle) + u" and Data>="_s
+                                          + sqlDate(day) + u" and Data<"_s + sqlDate(day.addDays(1)),
                                       false))
         return unread("afere", calibration);
     if (!calibration.isEmpty())

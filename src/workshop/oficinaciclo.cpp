@@ -147,7 +147,7 @@ void TOficinaServico::OsNumeroExit()
         db_->PendenciaLiberada = false;
         OsFiscal->setVisible(!orcamento);
         LbFiscal->setVisible(!orcamento);
-        setWindowTitle(orcamento ? u"Automação de Oficina / Assintência Técnica - Orçamento"_s
+        setWindowTitle(orcamento ? u"Automação de Oficina / Assistência Técnica - Orçamento"_s
                                  : u"Automação de Oficina / Assistência Técnica - Ordem de Serviço"_s);
         Converter->setEnabled(orcamento && tela_.orcamentoConverter);
         // The unit price is typed only with the kind's price right.
@@ -560,21 +560,21 @@ void TOficinaServico::RatiarDescontoClick()
     const QString empresa = os.textOf(u"EMPRESA"_s), numero = os.textOf(u"NUMERO"_s);
     struct Linha {
         qint64 recno;
-        double qtde, preco, vldesconto, acrescimo, comissao;
+        double qtde, preco, vldesconto, acrescimo, comissao, total;
     };
     std::vector<Linha> linhas;
     // S: what the products sell for; liquido: what they come to now.
     double S = 0, liquido = 0;
     db::Query q(&hub_.ZivaraRede);
-    q.open(u"select d.recno,d.qtde,d.precovenda,d.vldesconto,d.acrescimo,coalesce(d.comissao,0) from osdet d inner join estoque e on e.codigo=d.codigo and "
+    q.open(u"select d.recno,d.qtde,d.precovenda,d.vldesconto,d.acrescimo,coalesce(d.comissao,0),coalesce(d.total,0) from osdet d inner join estoque e on e.codigo=d.codigo and "
            u"e.empresa=d.empresa where d.numero="_s
            + db::quote(numero) + u" and d.empresa="_s + db::quote(empresa) + u" and e.tipoproduto='Produto' and d.precovenda>0"_s);
     for (q.first(); !q.eof(); q.next()) {
         linhas.push_back({q.field(0).asInteger(), q.field(1).asFloat(), q.field(2).asFloat(), q.field(3).asFloat(), q.field(4).asFloat(),
-                          q.field(5).asFloat()});
+                          q.field(5).asFloat(), q.field(6).asFloat()});
         const Linha& l = linhas.back();
         S += l.qtde * l.preco;
-        liquido += (l.preco - l.vldesconto + OficinaRules::acrescimoPorUnidade(l.preco, l.acrescimo)) * l.qtde;
+        liquido += l.total;
     }
     if (S <= 0) {
         ui::ShowMessageBox(nick() + u", Não existem Produtos com valor neste Lançamento para Ratiar o Desconto !!!"_s, u"Atenção"_s,
@@ -582,8 +582,10 @@ void TOficinaServico::RatiarDescontoClick()
         DbgVenda->setFocus();
         ui::quietAbort();
     }
-    // The products' lines take the whole discount, to the cent: none is
-    // left below nothing, and the last takes what the others' rounding left.
+    // The products' lines take the whole discount, to the cent, from what
+    // they come to as stored: each unit's discount to the cent, none left
+    // below nothing, and the last takes what the others' rounding left, so
+    // that the lines add up to the header as it stood.
     const double alvo = shell::RoundByPrecision(2, liquido - D);
     if (alvo < 0) {
         ui::ShowMessageBox(nick() + u", o Desconto Total é maior que o valor dos Produtos deste Lançamento ("_s
@@ -610,12 +612,12 @@ void TOficinaServico::RatiarDescontoClick()
         for (std::size_t i = 0; i < linhas.size(); ++i) {
             const Linha& l = linhas[i];
             const double inc = OficinaRules::acrescimoPorUnidade(l.preco, l.acrescimo);
-            double vl = l.vldesconto + D / S * l.preco;
-            double total = shell::RoundByPrecision(2, (l.preco - vl + inc) * l.qtde);
+            double vl = shell::RoundByPrecision(2, l.vldesconto + D / S * l.preco);
+            double total = OficinaRules::totalDaLinha(l.qtde, l.preco + inc, vl);
             if (i == ultima) {
                 total = shell::RoundByPrecision(2, alvo - repartido);
                 if (l.qtde != 0)
-                    vl = l.preco + inc - total / l.qtde;
+                    vl = (T(l.qtde * (l.preco + inc)) - total) / l.qtde;
             }
             repartido += total;
             totals[l.recno] = total;

@@ -47,6 +47,17 @@ QString TOficinaDb::ConverterOrcamento()
         PendenciaLiberada = true;
     }
 
+    // A budget whose discount passes its lines would be an order owing the
+    // customer: it is mended before it converts.
+    const double total = somaItens() - Os.numberOf(u"DESCONTOTOTAL"_s) + Os.numberOf(u"acrescimototal"_s);
+    if (shell::RoundByPrecision(2, total) < 0) {
+        say(nick() + u", o Orçamento ["_s + orcamento + u"] está com o Total negativo ("_s + shell::FormatNumberText(total, 2)
+                + u"): diminua o Desconto em \"+ Descontos\" e converta de novo."_s,
+            u"Atenção"_s, ui::clYellow);
+        tela_.focar(u"DbDescontoTotal"_s);
+        stop();
+    }
+
     // The lines as they move out of stock (in the product's unit).
     MontaDetalhe(0, u"recno"_s);
     std::vector<std::pair<qint64, Movimento>> linhas;
@@ -90,7 +101,7 @@ QString TOficinaDb::ConverterOrcamento()
         {u"OPERADOR"_s, nick()},
         {u"OBSERVACAO"_s, observacao.isEmpty() ? marca : observacao + u"\r\n"_s + marca},
         {u"DATA"_s, (tela_.opcoes().manterDataNaConversao ? Os.fieldByName(u"DATA"_s).asDate() : hoje).toString(u"yyyy-MM-dd"_s)},
-        {u"TOTAL"_s, somaItens() - Os.numberOf(u"DESCONTOTOTAL"_s) + Os.numberOf(u"acrescimototal"_s)},
+        {u"TOTAL"_s, total},
     };
     for (const char* f : {"PREVISAOSERVICO", "NATUREZA", "TIPOSERVICO", "DEFEITORECLAMADO", "VENDEDOR", "PLACA"}) {
         const QString campo = QString::fromLatin1(f);

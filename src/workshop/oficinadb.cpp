@@ -161,12 +161,19 @@ std::vector<fiscal::LedgerPaid> TOficinaDb::pagamentos() const
     const QString numero = tela_.numero();
     if (numero.trimmed().isEmpty() || !Os.isOpen() || Os.isEmpty())
         return pagos;
-    // Its rows, live and archived alike.
+    // Its rows, live and archived alike. Rows that cannot be read may be
+    // payments: the document stays as it is, the table named.
+    const auto recusada = [&](const QString& tabela, const db::Query& q) {
+        say(nick() + u", não foi possível ler os Pagamentos de ["_s + numero + u"] na tabela "_s + tabela + u" ("_s + q.lastErrorText()
+                + u"): o documento fica bloqueado e nada foi alterado. Verifique a conexão com o servidor e tente de novo."_s,
+            u"Atenção"_s, ui::clRed, u"ERRO"_s);
+        stop();
+    };
     double pagoNasLinhas = 0;
     db::Query q(&hub_.ZivaraRede);
     for (const QString& tabela : {u"recpag"_s, u"hstconta"_s}) {
-        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, linhasDoDocumento(tabela) + u" order by documento"_s, true))
-            continue;
+        if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, linhasDoDocumento(tabela) + u" order by documento"_s, false))
+            recusada(tabela, q);
         for (q.first(); !q.eof(); q.next()) {
             pagos.push_back({q.textOf(u"FORMAPAGAMENTO"_s), q.numberOf(u"VALORPREVISTO"_s)});
             pagoNasLinhas += pagos.back().amount;
@@ -182,8 +189,9 @@ std::vector<fiscal::LedgerPaid> TOficinaDb::pagamentos() const
                                               + db::quote(Os.textOf(u"CLIENTE"_s)) + u" and documento="_s
                                               + db::quote(data::ledger::CustomerAccount) + u" and "_s
                                               + finance::accountReferenceSql(numero) + u" limit 1"_s,
-                                          true)
-            || q.isEmpty())
+                                          false))
+            recusada(tabela, q);
+        if (q.isEmpty())
             continue;
         pagos.push_back({q.textOf(u"FORMAPAGAMENTO"_s), parteDaConta(pagoNasLinhas)});
         break;

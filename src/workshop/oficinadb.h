@@ -74,7 +74,8 @@ public:
     void MontaDetalhe(int coluna, const QString& ordem);
     // The payments the document has, each its form and amount: its rows in
     // the ledger and in its history, and the customer's account row it
-    // raised.
+    // raised. A ledger the server refuses stops the caller, the table named:
+    // what cannot be read may be paid.
     std::vector<fiscal::LedgerPaid> pagamentos() const;
     // The part of the total the customer's account took: what the order's
     // own rows did not pay.
@@ -171,7 +172,7 @@ private:
     void comissaoDaLinha(db::Query& d);
     // The line's discount value and total from its price, quantity and
     // percents, whichever was typed.
-    void totalDaLinha(db::Query& d);
+    void totalDaLinha(db::Query& d, bool manterDesconto = false);
     void setCampo(db::Query& d, const QString& campo, const QString& valor);
     void setNumero(db::Query& d, const QString& campo, double valor);
     // The product of the order's company by its code, the columns a line

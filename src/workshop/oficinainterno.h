@@ -44,6 +44,19 @@ public:
     // percent of the price, cut to the configured decimals as the line's
     // total is.
     static double acrescimoPorUnidade(double preco, double percentual) { return T(percentual / 100 * preco); }
+    // A line's discount on each unit, to the cent, as the coupon takes it:
+    // its percent of the price with the surcharge.
+    static double descontoPorUnidade(double precoComAcrescimo, double percentual)
+    {
+        return shell::RoundByPrecision(2, precoComAcrescimo * percentual / 100);
+    }
+    // What a line comes to, as the coupon prints its item: the units at
+    // their price with the surcharge, cut to the decimals, less the units'
+    // discount to the cent (1,00 less 12,4 % is 0,88).
+    static double totalDaLinha(double qtde, double precoComAcrescimo, double descontoUnidade)
+    {
+        return shell::RoundByPrecision(2, T(qtde * precoComAcrescimo) - shell::RoundByPrecision(2, descontoUnidade * qtde));
+    }
     // What a line's mechanic earns: the line's percent of its amount.
     static double comissaoDaLinha(double total, double percentual) { return total * percentual / 100; }
 

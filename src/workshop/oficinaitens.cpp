@@ -398,22 +398,24 @@ void TOficinaDb::OsDetalheQtdeSetText(db::Query& d, const QString& texto)
         if (take)
             d.fieldByName(u"QTDE"_s).setAsFloat(v);
     }
-    totalDaLinha(d);
+    totalDaLinha(d, true);
     comissaoDaLinha(d);
 }
 
-void TOficinaDb::totalDaLinha(db::Query& d)
+void TOficinaDb::totalDaLinha(db::Query& d, bool manterDesconto)
 {
     // The discount is a share of the price with its surcharge, and a unit
     // comes to that price less it, as the coupon sells it: the surcharge's
     // value on each unit is kept on the line, for the coupon sells by it.
+    // A new quantity keeps the unit's discount as it stands, typed as a
+    // value or not.
     const double P = d.numberOf(u"PRECOVENDA"_s), Q = d.numberOf(u"QTDE"_s), dd = d.numberOf(u"DESCONTO"_s),
                  a = d.numberOf(u"ACRESCIMO"_s);
     const double inc = OficinaRules::acrescimoPorUnidade(P, a);
-    const double vl = (P + inc) * dd / 100;
+    const double vl = manterDesconto ? d.numberOf(u"VLDESCONTO"_s) : OficinaRules::descontoPorUnidade(P + inc, dd);
     d.fieldByName(u"VLACRESCIMO"_s).setAsFloat(inc);
     d.fieldByName(u"VLDESCONTO"_s).setAsFloat(vl);
-    d.fieldByName(u"TOTAL"_s).setAsFloat(T((inc + P - vl) * Q));
+    d.fieldByName(u"TOTAL"_s).setAsFloat(OficinaRules::totalDaLinha(Q, P + inc, vl));
 }
 
 void TOficinaDb::comissaoDaLinha(db::Query& d)
@@ -448,8 +450,9 @@ void TOficinaDb::linhaPorTexto(db::Query& d, const QString& f, const QString& te
         if (v < 0 || v > P)
             stop();
         const double inc = OficinaRules::acrescimoPorUnidade(P, a);
+        const double vl = shell::RoundByPrecision(2, v);
         const QString old = d.textOf(u"DESCONTO"_s);
-        d.fieldByName(u"DESCONTO"_s).setAsFloat(P + inc == 0 ? 0 : T(v * 100 / (P + inc)));
+        d.fieldByName(u"DESCONTO"_s).setAsFloat(P + inc == 0 ? 0 : T(vl * 100 / (P + inc)));
         try {
             validarItem(d, u"DESCONTO"_s);
         } catch (...) {
@@ -457,8 +460,8 @@ void TOficinaDb::linhaPorTexto(db::Query& d, const QString& f, const QString& te
             throw;
         }
         d.fieldByName(u"VLACRESCIMO"_s).setAsFloat(inc);
-        d.fieldByName(u"TOTAL"_s).setAsFloat((inc + P - v) * Q);
-        d.fieldByName(f).setAsFloat(v);
+        d.fieldByName(f).setAsFloat(vl);
+        d.fieldByName(u"TOTAL"_s).setAsFloat(OficinaRules::totalDaLinha(Q, P + inc, vl));
     } else {
         // A typed price: the total and the discount's value follow it.
         d.fieldByName(f).setAsFloat(v);
@@ -594,7 +597,7 @@ void TOficinaDb::OsDetalheBeforePost(db::Query& d)
         const QDateTime start = d.fieldByName(u"INICIOSERVICO"_s).asDateTime(), end = d.fieldByName(u"TERMINOSERVICO"_s).asDateTime();
         if (start.isValid() && end.isValid() && start < end) {
             d.fieldByName(u"QTDE"_s).setAsFloat(double(start.secsTo(end)) / 3600.0);
-            totalDaLinha(d);
+            totalDaLinha(d, true);
         }
     }
     comissaoDaLinha(d);
@@ -669,6 +672,7 @@ bool TOficinaDb::postarComTotal(const data::LineRecord& r, const QString& exclui
     double total = 0;
     // Lines that cannot be summed leave the whole write undone, the table told.
     QString somaRecusada;
+    bool negativo = false;
     bool written = false;
     try {
         written = data::post(
@@ -679,11 +683,25 @@ bool TOficinaDb::postarComTotal(const data::LineRecord& r, const QString& exclui
                 if (!soma)
                     throw db::Error(somaRecusada.toStdString());
                 total = soma->total + proprio - num(locked.front(), u"DESCONTOTOTAL"_s) + num(locked.front(), u"acrescimototal"_s);
+                // The header's discount stands: lines that would leave the
+                // order below nothing are not written.
+                if (shell::RoundByPrecision(2, total) < 0) {
+                    negativo = true;
+                    throw db::Error("negative total");
+                }
                 laid.changes.push_back({.table = u"os"_s, .key = {{u"recno"_s, headerRecno}}, .set = {{u"total"_s, total}}});
                 return laid;
             }),
             {.audit = u"Oficina"_s, .subject = assunto, .steps = "oficina"}, result);
     } catch (const db::Error&) {
+        if (negativo) {
+            say(nick() + u", o Total do Lançamento ficaria negativo ("_s + shell::FormatNumberText(total, 2)
+                    + u"), pois o Desconto é de "_s + shell::FormatNumberText(Os.numberOf(u"DESCONTOTOTAL"_s), 2)
+                    + u": diminua antes o Desconto em \"+ Descontos\"; nada foi alterado."_s,
+                u"Atenção"_s, ui::clYellow);
+            tela_.focar(u"DbDescontoTotal"_s);
+            stop();
+        }
         if (somaRecusada.isEmpty())
             throw;
         data::moduleOf(hub_).lastWriteError = somaRecusada;

@@ -634,6 +634,10 @@ void TOficinaServico::ImprimirFiscalClick()
 
 void TOficinaServico::BtBoletoClick()
 {
+    // The rows as they stand now: an instalment received or changed
+    // elsewhere while the order was on screen is billed no more.
+    if (db_->Os.isOpen() && !db_->Os.isEmpty())
+        db_->MontaDetalhe(colunaOrdem_, ordem_);
     db::Query& ledger = db_->RecPag;
     if (!ledger.isOpen() || ledger.isEmpty()) {
         say(nick() + u", Não existe Pagamentos Associados Impossível emitir Boleto."_s, u"Atenção"_s, u"ERRO"_s);
@@ -681,7 +685,10 @@ void TOficinaServico::BtBoletoClick()
     }
     db::Query abertas(&hub_.ZivaraRede);
     hub_.sql().OpenQueryRetrying(abertas, hub_.ZivaraRede,
-                                 u"select * from recpag where recno in ("_s + devidas.join(u',') + u") order by documento"_s, true);
+                                 u"select * from recpag where recno in ("_s + devidas.join(u',') + u") and tipo="_s
+                                     + db::quote(data::ledger::Receivable) + u" and datapagamento is null and coalesce(valorreal,0)<=0"
+                                     " order by documento"_s,
+                                 true);
     // Emptied at every click: slips of another document never mix in.
     finance::fillSlipTable(hub_, abertas, {}, finance::SlipPayerForm::Ledger, finance::UnknownPayer::NoSlip);
     ledger.first();

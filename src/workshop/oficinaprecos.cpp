@@ -107,6 +107,20 @@ bool TOficinaDb::digitarCabecalho(db::Query& d, const QString& f, const QString&
         // The lines the saved total takes, raw materials left out.
         const SomaLinhas linhas = somaLinhas();
         const double D = linhas.descontos, S = linhas.total;
+        // No order comes to less than nothing: the discount is at most the
+        // lines with the surcharge.
+        const double desconto = f == u"DESCONTOTOTAL"_s ? v : d.numberOf(u"DESCONTOTOTAL"_s);
+        const double acrescimo = f == u"ACRESCIMOTOTAL"_s ? v : d.numberOf(u"acrescimototal"_s);
+        if (shell::RoundByPrecision(2, desconto) > shell::RoundByPrecision(2, S + acrescimo)) {
+            const QString mais = shell::FormatNumberText(std::max(0.0, S + acrescimo), 2);
+            say(f == u"DESCONTOTOTAL"_s
+                    ? nick() + u", o Desconto de "_s + shell::FormatNumberText(v, 2) + u" é maior que os Ítens com o Acréscimo ("_s + mais
+                          + u"): digite em \"+ Descontos\" no máximo "_s + mais + u"."_s
+                    : nick() + u", com este Acréscimo o Desconto de "_s + shell::FormatNumberText(desconto, 2)
+                          + u" passaria dos Ítens com o Acréscimo ("_s + mais + u"): diminua antes o Desconto em \"+ Descontos\"."_s,
+                u"Atenção"_s, ui::clYellow);
+            stop();
+        }
         if (f == u"ACRESCIMOTOTAL"_s) {
             d.fieldByName(u"TOTAL"_s).setAsFloat(S + v - d.numberOf(u"DESCONTOTOTAL"_s));
             setNumero(d, u"acrescimototal"_s, v);

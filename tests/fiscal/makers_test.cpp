@@ -154,7 +154,8 @@ TEST_F(Makers, OneSaleClosesTheSameCouponOnEveryModel)
 TEST_F(Makers, APriceOfThreeDecimalsIsSoldAtItsOwnDecimalsWhereTheLibraryTakesThem)
 {
     // 10,125 l at 5,899: 59,72, as the sale's line (litres times price cut
-    // to cents); a library that reads the price in cents sells it at 5,90.
+    // to cents), on every model; a library that reads the price in cents
+    // sells it at 5,90 less the cent that adds.
     struct Model {
         const char* name;
         const char* reg;
@@ -163,7 +164,7 @@ TEST_F(Makers, APriceOfThreeDecimalsIsSoldAtItsOwnDecimalsWhereTheLibraryTakesTh
                   {"Daruma FS345", "01", 5972},       {"Sweda IF ST200", "01", 5972},
                   {"Elgin ECF IF 500 1E", "01", 5972}, {"Elgin FIT", "00", 5972},
                   {"Epson TM-T81FII", "Ta", 5972},     {"Urano FIT", "00", 5972},
-                  {"Schalter 5SFI 1E", "1", 5973},     {"Urano 1EFC", "1", 5973}};
+                  {"Schalter 5SFI 1E", "1", 5972},     {"Urano 1EFC", "1", 5972}};
     for (const Model& m : models) {
         SCOPED_TRACE(m.name);
         ui::MessageBoxScript::clear();
@@ -177,7 +178,7 @@ TEST_F(Makers, APriceOfThreeDecimalsIsSoldAtItsOwnDecimalsWhereTheLibraryTakesTh
         ASSERT_TRUE(d->sellItem(fuel)) << shownTexts().join(u'\n').toStdString();
         const ecf::PrinterState& s = ecf::simulator().state();
         ASSERT_EQ(s.doc.items.size(), size_t(1));
-        EXPECT_EQ(s.doc.items[0].total, m.cents);
+        EXPECT_EQ(s.doc.items[0].net(), m.cents);
         EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(u'\n').toStdString();
     }
 }

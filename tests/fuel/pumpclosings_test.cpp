@@ -44,11 +44,12 @@ protected:
         hub().setSetting(u"ApelidoUsuario"_s, u"JOAO"_s);
         exec(u"insert into `%1`.tanque (Nome,Material,Ocupacao,Codigo) values ('TQ1','GASOLINA',10000,'500')"_s);
         exec(u"insert into `%1`.bomba (Nome,Tanque,MarcaLitros,Preco) values ('01','TQ1',1350,5),('02','TQ9',0,5)"_s);
-        // ANA's day on nozzle 01: 1000 to 1200 and 1200 to 1350 at 5,00; 20 litres of calibration.
+        // ANA's day on nozzle 01: 1000 to 1200 and 1200 to 1350 at 5,00; 20 and 10 litres of calibration.
         exec(u"insert into `%1`.moviment (Tipo,Numero,Bomba,Data,Funcionario,InicioLitros,FimLitros,TotalLitros,Total,PrecoLitro) values "
              u"('1','VN-1','01',curdate(),'ANA',1200,1350,150,750,5),('1','VN-2','01',curdate(),'ANA',1000,1200,200,1000,5),"
              u"('1','VN-3','01',curdate(),'BIA',1350,1360,10,50,5)"_s);
-        exec(u"insert into `%1`.afere (Bomba,Data,Litros) values ('01',concat(curdate(),' 08:00:00'),20)"_s);
+        exec(u"insert into `%1`.afere (Bomba,Data,Litros) values ('01',concat(curdate(),' 08:00:00'),20),"
+             u"('01',concat(curdate(),' 14:00:00'),10)"_s);
     }
     static bool exec(const QString& sql) { return testing_support::serverExec(sql.arg(base())); }
     static QString value(const QString& sql) { return testing_support::serverValue(sql.arg(base())); }
@@ -86,14 +87,14 @@ protected:
 TEST_F(PumpClosings, AClosingIsWorkedOutFromTheDaysSalesAndIsClosedOnce)
 {
     auto s = screen();
-    close(*s, u"01"_s, u"ana"_s, u"1372"_s);
-    EXPECT_EQ(closing(u"ANA"_s), u"TQ1 GASOLINA 1000.00 1370.00 350.00 350.00 1750.00 2.00 10.00 JOAO"_s) << lastBox().toStdString();
-    EXPECT_EQ(value(u"select cast(round(MarcaLitros,2) as char) from `%1`.bomba where Nome='01'"_s), u"1372.00"_s);
+    close(*s, u"01"_s, u"ana"_s, u"1382"_s);
+    EXPECT_EQ(closing(u"ANA"_s), u"TQ1 GASOLINA 1000.00 1380.00 350.00 350.00 1750.00 2.00 10.00 JOAO"_s) << lastBox().toStdString();
+    EXPECT_EQ(value(u"select cast(round(MarcaLitros,2) as char) from `%1`.bomba where Nome='01'"_s), u"1382.00"_s);
     testing_support::keepPicture(s.get(), u"encerrante.png"_s);
 
     // The same nozzle, attendant and day again: refused, nothing stored.
     close(*s, u"01"_s, u"ANA"_s, u"1373"_s);
-    EXPECT_EQ(lastBox(), u"JOAO, já existe um registro com essas carcteristicas (Bomba, Funcionario e Data) não é possível Duplicar !!!"_s);
+    EXPECT_EQ(lastBox(), u"JOAO, já existe um registro com essas características (Bomba, Funcionario e Data) não é possível Duplicar !!!"_s);
     s->Cancelar->click();
     EXPECT_EQ(value(u"select count(*) from `%1`.encerra"_s), u"1"_s);
 
@@ -170,7 +171,7 @@ TEST_F(PumpClosings, ASaleBrokenDownIntoLinesIsCountedByEachLinesNozzle)
          u"('1','LOJA','VN-6','03','TQ1',curdate(),null,null,5,27.5)"_s);
     auto s = screen();
     close(*s, u"01"_s, u"DUDA"_s, u"3011"_s);
-    EXPECT_EQ(closing(u"DUDA"_s), u"TQ1 GASOLINA 3000.00 3030.00 10.00 10.00 50.00 -19.00 -95.00 JOAO"_s) << lastBox().toStdString();
+    EXPECT_EQ(closing(u"DUDA"_s), u"TQ1 GASOLINA 3000.00 3040.00 10.00 10.00 50.00 -29.00 -145.00 JOAO"_s) << lastBox().toStdString();
     close(*s, u"03"_s, u"DUDA"_s, u"530"_s);
     EXPECT_EQ(closing(u"DUDA"_s, u"03"_s), u"TQ1 GASOLINA 500.00 530.00 30.00 35.00 192.50 0.00 0.00 JOAO"_s) << lastBox().toStdString();
 }
@@ -181,7 +182,7 @@ TEST_F(PumpClosings, TheOpeningIsTheLatestEarlierClosingThatHasAReading)
          u"('01','ANA',curdate()-interval 2 day,990),('01','ANA',curdate()-interval 1 day,0),('02','ANA',curdate()-interval 1 day,999)"_s);
     auto s = screen();
     close(*s, u"01"_s, u"BIA"_s, u"1360"_s);
-    EXPECT_EQ(closing(u"BIA"_s), u"TQ1 GASOLINA 990.00 1380.00 370.00 10.00 50.00 -20.00 -100.00 JOAO"_s) << lastBox().toStdString();
+    EXPECT_EQ(closing(u"BIA"_s), u"TQ1 GASOLINA 990.00 1390.00 370.00 10.00 50.00 -30.00 -150.00 JOAO"_s) << lastBox().toStdString();
 }
 
 TEST_F(PumpClosings, TheEntriesOfAClosingAreRefused)

@@ -298,14 +298,13 @@ TEST_F(OficinaItens, AKitsPartsComeBackWhenDeleted)
 
 TEST_F(OficinaItens, HeaderDiscountAndTheConcludedOrder)
 {
-    // Without lines a discount is taken only when no limit is set.
+    // Without lines no discount is taken, limit or none.
     novo();
-    hub().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("10"));
-    db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("5"));
-    EXPECT_EQ(db->Os.numberOf(QStringLiteral("DESCONTOTOTAL")), 0);
-    hub().setSetting(QStringLiteral("DescontoMaximo"), QStringLiteral("0"));
-    db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("5"));
-    EXPECT_EQ(db->Os.numberOf(QStringLiteral("DESCONTOTOTAL")), 5);
+    for (const char* limite : {"10", "0"}) {
+        hub().setSetting(QStringLiteral("DescontoMaximo"), QString::fromLatin1(limite));
+        EXPECT_FALSE(runs([&] { db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("5")); })) << limite;
+        EXPECT_EQ(db->Os.numberOf(QStringLiteral("DESCONTOTOTAL")), 0);
+    }
     db->Os.cancel();
     // 100,00 of lines, 15,00 over a limit of 10 %: released, the total follows.
     ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("10")));
@@ -381,6 +380,118 @@ TEST_F(OficinaItens, TheHeaderDiscountsLimitCountsEachLinesWholeDiscount)
     db->Os.cancel();
 }
 
+// No order comes to less than nothing: a discount above the lines with the
+// surcharge is refused saying the most it can be, so is a surcharge taken
+// off under it, a line deletion that would leave the total below nothing,
+// and the conversion of a budget that stands so.
+TEST_F(OficinaItens, NoOrderComesToLessThanNothing)
+{
+    const QString os = novo();
+    run(QStringLiteral("update estoque set precovenda=95 where codigo='S1'"));
+    ASSERT_TRUE(linha(QStringLiteral("S1"), QStringLiteral("1")));
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(runs([&] { db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("200")); }));
+    EXPECT_EQ(lastMessage(), QStringLiteral("ana, o Desconto de 200,00 é maior que os Ítens com o Acréscimo (95,00): digite em \"+ Descontos\" "
+                                            "no máximo 95,00."));
+    EXPECT_EQ(db->Os.numberOf(QStringLiteral("TOTAL")), 95);
+    ASSERT_TRUE(runs([&] {
+        db->digitar(db->Os, QStringLiteral("ACRESCIMOTOTAL"), QStringLiteral("5"));
+        db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("100"));
+    }));
+    EXPECT_EQ(db->Os.numberOf(QStringLiteral("TOTAL")), 0);
+    EXPECT_FALSE(runs([&] { db->digitar(db->Os, QStringLiteral("ACRESCIMOTOTAL"), QStringLiteral("0")); }));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("diminua antes o Desconto em \"+ Descontos\""))) << lastMessage().toStdString();
+    db->Os.post();
+    EXPECT_EQ(rows(QStringLiteral("select descontototal,acrescimototal,total from os")), QStringList{QStringLiteral("100|5|0")});
+
+    // The order's one line is not deleted under its discount.
+    db->OsDetalhe.first();
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(runs([&] { db->OsDetalhe.remove(); }));
+    EXPECT_EQ(lastMessage(), QStringLiteral("ana, o Total do Lançamento ficaria negativo (-95,00), pois o Desconto é de 100,00: diminua antes o "
+                                            "Desconto em \"+ Descontos\"; nada foi alterado."));
+    EXPECT_EQ(rows(QStringLiteral("select count(*),sum(total) from osdet")), QStringList{QStringLiteral("1|95")});
+    EXPECT_EQ(value(QStringLiteral("select total from os")), QStringLiteral("0"));
+
+    // A budget standing below nothing (its lines changed elsewhere) does not
+    // become an order.
+    const QString orcamento = novo(QStringLiteral("OR"));
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("2")));
+    ASSERT_TRUE(runs([&] {
+        db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("20"));
+        db->Os.post();
+    }));
+    run(QStringLiteral("update osdet set total=15 where numero='") + orcamento + QStringLiteral("'"));
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    EXPECT_FALSE(runs([&] { db->ConverterOrcamento(); }));
+    EXPECT_EQ(lastMessage(), QStringLiteral("ana, o Orçamento [") + orcamento
+                                 + QStringLiteral("] está com o Total negativo (-5,00): diminua o Desconto em \"+ Descontos\" e converta de novo."));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from os where numero like 'OS-%' and numero<>'") + os + QStringLiteral("'")),
+              QStringLiteral("0"));
+}
+
+// One rule for a line, as the coupon prints it: the unit's discount to the
+// cent, and a discount typed as a value stays that value.
+TEST_F(OficinaItens, ALineIsWhatItsCouponPrints)
+{
+    novo();
+    const struct {
+        const char* preco;
+        const char* qtde;
+        const char* campo;
+        const char* valor;
+        double vldesconto, total;
+    } casos[] = {
+        {"1", "1", "DESCONTO", "12,4", 0.12, 0.88},
+        {"30", "10", "VLDESCONTO", "10", 10, 200},
+        {"300", "1", "VLDESCONTO", "70", 70, 230},
+        {"2,5", "3", "DESCONTO", "15", 0.38, 6.36},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.campo) + " " + c.valor);
+        ASSERT_TRUE(runs([&] {
+            db->OsDetalhe.append();
+            db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QStringLiteral("S1"));
+            db->digitar(db->OsDetalhe, QStringLiteral("PRECOVENDA"), QString::fromLatin1(c.preco));
+            db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QString::fromLatin1(c.qtde));
+            db->digitar(db->OsDetalhe, QString::fromLatin1(c.campo), QString::fromLatin1(c.valor));
+        }));
+        // Retyped, the quantity keeps the unit's discount.
+        for (int vez = 0; vez < 2; ++vez) {
+            EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("VLDESCONTO")), c.vldesconto) << vez;
+            EXPECT_DOUBLE_EQ(db->OsDetalhe.numberOf(QStringLiteral("TOTAL")), c.total) << vez;
+            db->digitar(db->OsDetalhe, QStringLiteral("QTDE"), QString::fromLatin1(c.qtde));
+        }
+        ASSERT_TRUE(runs([&] { db->OsDetalhe.post(); }));
+    }
+    EXPECT_EQ(rows(QStringLiteral("select vldesconto,total from osdet order by recno")),
+              (QStringList{QStringLiteral("0,12|0,88"), QStringLiteral("10|200"), QStringLiteral("70|230"), QStringLiteral("0,38|6,36")}));
+    EXPECT_EQ(value(QStringLiteral("select total from os")), QStringLiteral("437,24"));
+}
+
+// A ledger the server refuses to read may hold the order's payments: the
+// order stays as it is, the table named.
+TEST_F(OficinaItens, AnOrderWhoseLedgerCannotBeReadIsLocked)
+{
+    const QString os = novo();
+    ASSERT_TRUE(linha(QStringLiteral("P1"), QStringLiteral("2")));
+    tela.direitos_.alterarComPagamento = false;
+    run(QStringLiteral("insert into recpag (empresa,documento,cliente,tipo,valorprevisto) values ('LOJA','") + os
+        + QStringLiteral("-F01','CLIENTE A','2',5)"));
+    const RefusedRows refused(base(), QStringLiteral("recpag"), QStringLiteral("documento like 'OS-%'"), true);
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(runs([&] { db->digitar(db->Os, QStringLiteral("DESCONTOTOTAL"), QStringLiteral("5")); }));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("ana, não foi possível ler os Pagamentos de [") + os
+                                         + QStringLiteral("] na tabela recpag (")))
+        << lastMessage().toStdString();
+    if (db::editing(db->Os))
+        db->Os.cancel();
+    EXPECT_FALSE(linha(QStringLiteral("P1"), QStringLiteral("1")));
+    EXPECT_EQ(rows(QStringLiteral("select coalesce(descontototal,0),total from os")), QStringList{QStringLiteral("0|20")});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from osdet")), QStringLiteral("1"));
+}
+
 TEST_F(OficinaItens, EntryByDescriptionAndByMakersCode)
 {
     novo();
@@ -436,7 +547,9 @@ TEST_F(OficinaItens, LinesThatCannotBeSummedWriteNoTotal)
     ASSERT_TRUE(linha(QStringLiteral("S1"), QStringLiteral("1")));
     ASSERT_TRUE(linha(QStringLiteral("M1"), QStringLiteral("1")));
     ASSERT_EQ(value(QStringLiteral("select total from os")), QStringLiteral("150"));
-    const RefusedRows refused(base(), QStringLiteral("estoque"), QStringLiteral("codigo='M1'"), true);
+    // A product the sum takes: the server may skip a raw material's row
+    // before it reads it.
+    const RefusedRows refused(base(), QStringLiteral("estoque"), QStringLiteral("codigo='S1'"), true);
     const auto refusedSum = [&](const std::function<void()>& action, const char* what) {
         ui::MessageBoxScript::clear();
         EXPECT_FALSE(runs(action)) << what;

@@ -60,6 +60,10 @@ protected:
                QStringLiteral("seriecp"), QStringLiteral("unidade"), QStringLiteral("kit"), QStringLiteral("recpag"),
                QStringLiteral("hstconta"), QStringLiteral("contador"), QStringLiteral("cliente"), QStringLiteral("vendedor"),
                QStringLiteral("dolar"), QStringLiteral("veiculos")});
+        // The month's audit lines are each test's own, whatever ran before.
+        hub().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("10/03/2024"));
+        hub().setSetting(QStringLiteral("DataHoraDisplay"), QStringLiteral("10/03/2024 14:30:00"));
+        hub().ZivaraRede.execute(QStringLiteral("delete from ") + hub().auditLog().auditTableName());
         run(QStringLiteral("insert into contador (recno,anoatual,os,orcamento) values (1,'24',1,1)"));
         run(QStringLiteral("insert into cliente (fantasia,nome,preco) values ('CLIENTE A','CLIENTE A',''), ('D''ÁVILA','D''ÁVILA','')"));
         run(QStringLiteral("insert into vendedor (nome,percentual) values ('JOAO',0)"));

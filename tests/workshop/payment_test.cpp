@@ -101,7 +101,10 @@ protected:
         TelaOficina::SetUp();
         clear({u"hstconta"_s, u"tributo"_s, u"formapag"_s});
         dm().runBuilder(u"lg"_s, false);  // the month's audit log
-        run(u"delete from "_s + hub().auditLog().auditTableName());
+        // A printed order moves the day to the clock's: the lines of those
+        // printed before went to that month.
+        for (const QString& month : {hub().auditLog().auditTableName(), u"lg"_s + QDate::currentDate().toString(u"MMyyyy"_s)})
+            hub().ZivaraRede.execute(u"delete from "_s + month);
         runLocal(u"delete from configgrl"_s);
         runLocal(u"insert into configgrl (identificacaofiscal) values ('')"_s);
         run(u"insert into tributo (codigo,codigofiscal) values ('18','01')"_s);
@@ -750,7 +753,12 @@ TEST_F(TelaPagamento, ACouponCutOffIsStampedOrPrintedAfterTheRestart)
         SCOPED_TRACE(std::string(c.step) + (c.noNumber ? " without the number" : ""));
         const QStringList written = killedChild(u"TelaPagamento.DISABLED_KilledCouponChild"_s, u"ZIVARA_OFICINACUPOM"_s, c.step);
         ASSERT_EQ(written.size(), 2) << "the child did not end by the kill";
-        run(u"delete from "_s + hub().auditLog().auditTableName());
+        // The day of the fixture, which a printed order moves to the clock's:
+        // the audit lines of the orders printed before go to either month.
+        hub().setSetting(u"DataDisplay"_s, u"10/03/2026"_s);
+        hub().setSetting(u"DataHoraDisplay"_s, u"10/03/2026 14:30:00"_s);
+        for (const QString& month : {hub().auditLog().auditTableName(), u"lg"_s + QDate::currentDate().toString(u"MMyyyy"_s)})
+            hub().ZivaraRede.execute(u"delete from "_s + month);
         const QString childBase = written[0], childFolder = written[1];
         // This workstation starts again where the child stopped: its rows,
         // its marks and its printer.
@@ -1036,6 +1044,22 @@ TEST_F(TelaPagamento, SlipsBillOnlyWhatIsOwedOnAnAccountWithABank)
     EXPECT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.field(0).asString(), n + u"-F03"_s);
     exec(hub().Tmp, u"delete from marca"_s);
+    shell::Screens::standInsShown().clear();
+
+    // Received on "Contas a Receber" while the order stays on screen: the
+    // click reads the rows again and bills only what is still owed.
+    run(u"update recpag set datapagamento='2026-04-10',valorreal=valorprevisto where recno=71"_s);
+    ui::MessageBoxScript::clear();
+    tela->BtBoleto->click();
+    EXPECT_EQ(boxTexts(), QStringList());
+    ASSERT_TRUE(q.open(u"select documento from boleto"_s));
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field(0).asString(), n + u"-F03"_s);
+    run(u"update recpag set datapagamento='2026-05-10',valorreal=valorprevisto where recno=72"_s);
+    ui::MessageBoxScript::clear();
+    tela->BtBoleto->click();
+    ASSERT_EQ(boxTexts().size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith(u"ana, esta Ordem não tem parcelas em aberto"_s)) << boxTexts()[0].toStdString();
     shell::Screens::standInsShown().clear();
 }
 

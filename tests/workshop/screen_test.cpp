@@ -75,7 +75,7 @@ TEST_F(TelaOficina, OpensFromTheMenuShapedByItsConfigurationAndRights)
     EXPECT_TRUE(t.ComoPagar->isEnabled());
     EXPECT_TRUE(t.Converter->isEnabled() == false);  // no conversion right
     EXPECT_TRUE(t.OsFiscal->isHidden());
-    EXPECT_EQ(t.windowTitle(), u"Automação de Oficina / Assintência Técnica - Orçamento"_s);
+    EXPECT_EQ(t.windowTitle(), u"Automação de Oficina / Assistência Técnica - Orçamento"_s);
 
     // The second opening brings the open screen forward.
     shell::Screens::open(hub(), workshop::screens::FormaAtende, {u"N"_s});

@@ -24,7 +24,7 @@ const std::vector<DatasetDef>& counterDatasets()
     {.name = "PocketOf", .order = "recno",
      .fields = "pocket \"Pocket\" (30); modulo \"Módulo\" (30)"},
     {.name = "Bomba",
-     .fields = "nome \"Bico\" (2, centred); tanque \"Tanque [F3]\" (10); data (date-time, read-only); preco \"Preço\" (number, format \"#,##0.0000\"); status (1, read-only, centred); numerovenda \"Número Vebda\" (15, read-only); hidden: sittrib (4); imagem (integer, read-only); recno (integer); encerranteinicial \"Encerrante Inicial (abertura)\" (number); encerrantefinal \"Encerrante Final\" (number); marcalitros \"Litros (encerrante atual)\" (number)"},
+     .fields = "nome \"Bico\" (2, centred); tanque \"Tanque [F3]\" (10); data (date-time, read-only); preco \"Preço\" (number, format \"#,##0.0000\"); status (1, read-only, centred); numerovenda \"Número Venda\" (15, read-only); hidden: sittrib (4); imagem (integer, read-only); recno (integer); encerranteinicial \"Encerrante Inicial (abertura)\" (number); encerrantefinal \"Encerrante Final\" (number); marcalitros \"Litros (encerrante atual)\" (number)"},
     {.name = "Categoria", .order = "categoria,diasemana", .events = ev::Shared | ev::Deletado,
      .fields = "categoria (15, up); diasemana \"Dia da Semana\" (10, up); valor24 \"R$ 24 Hrs\" (money shown); valor48 \"R$ 48 Hrs\" (money shown); valor72 \"R$ 72 Hrs\" (money shown); ticket24 \"Tickets 24 Hrs\" (money shown); ticket48 \"Tickets 48 Hrs\" (money shown); ticket72 \"Tickets 72 Hrs\" (money shown); valorticket \"Valor do Ticket\" (money shown); feriado \"Feríado [S/N]\" (1, centred, up); vesperaferiado \"Vespera [S/N]\" (1, centred, up)"},
     {.name = "Promocao", .order = "promocao",
