@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QPointer>
 #include <QTableView>
@@ -645,6 +646,63 @@ TEST_F(Collection, AUserOfSomeCompaniesListsAndPrintsTheirDebtsAlone)
     }
     dm().EmpresaGrupo = group;
     hub().prices().EmpresaVisivel = visible;
+}
+
+// With several companies the filter's "Empresa" lists the user's own
+// companies, ticked; the ticks choose the rows and name the companies in
+// the listing's heading.
+TEST_F(Collection, TheCompanyListOffersTheUsersCompaniesAndItsTicksChoose)
+{
+    debt(QStringLiteral("ANA"), QStringLiteral("LJ-0001"), 70, 10);
+    debt(QStringLiteral("BIA"), QStringLiteral("FL-0001"), 90, 40);
+    debt(QStringLiteral("CAIO"), QStringLiteral("DP-0001"), 30, 40);
+    run(QStringLiteral("update recpag set empresa='FILIAL' where documento='FL-0001'"));
+    run(QStringLiteral("update recpag set empresa='DEPOSITO' where documento='DP-0001'"));
+    const QStringList group = dm().EmpresaGrupo, visible = hub().prices().EmpresaVisivel;
+    const QString multi = hub().setting(QStringLiteral("MultiEmpresa"));
+    dm().EmpresaGrupo = {QStringLiteral("DEPOSITO"), QStringLiteral("FILIAL"), QStringLiteral("LOJA")};
+    hub().prices().EmpresaVisivel = {QStringLiteral("FILIAL"), QStringLiteral("LOJA")};
+    hub().setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("S"));
+    QPointer<TCobranca> s = new TCobranca(hub());
+    s->EditarCobranca({});
+    s->findChild<QLineEdit*>(QStringLiteral("DataRetorno"))->clear();
+    auto* list = s->findChild<QListWidget*>(QStringLiteral("CbEmpresa"));
+    ASSERT_TRUE(list);
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i)
+        offered << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? QStringLiteral("+") : QString());
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("FILIAL+"), QStringLiteral("LOJA+")}));
+    const auto documents = [&] {
+        QStringList d;
+        auto* model = s->findChild<QTableView*>(QStringLiteral("DbgCobranca"))->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Documento"))
+                    d << model->index(r, c).data().toString();
+        d.sort();
+        return d;
+    };
+    s->FiltroSigaClick();
+    EXPECT_EQ(documents(), (QStringList{QStringLiteral("FL-0001"), QStringLiteral("LJ-0001")}));
+    // The filter panel by keys: the list's first company unticked.
+    QAbstractButton* filtroOn = s->findChild<QAbstractButton*>(QStringLiteral("FiltroOn"));
+    ASSERT_TRUE(filtroOn);
+    QTest::mouseClick(filtroOn, Qt::LeftButton);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    QTest::mouseClick(s->findChild<QPushButton*>(QStringLiteral("FiltroSiga")), Qt::LeftButton);
+    EXPECT_EQ(documents(), QStringList{QStringLiteral("LJ-0001")});
+    const auto paper = s->montaImpressao(QStringLiteral("Listagem Sintética"));
+    ASSERT_TRUE(paper);
+    EXPECT_TRUE(paper->text().contains(QStringLiteral("(Emp=LOJ)"))) << qPrintable(paper->text());
+    EXPECT_FALSE(paper->text().contains(QStringLiteral("BIA"))) << qPrintable(paper->text());
+    s->close();
+    delete s;
+    dm().EmpresaGrupo = group;
+    hub().prices().EmpresaVisivel = visible;
+    hub().setSetting(QStringLiteral("MultiEmpresa"), multi);
 }
 
 TEST_F(Collection, AgreementFromThePaymentPanelByKeys)

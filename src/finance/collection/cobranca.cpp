@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableView>
 
@@ -277,7 +278,13 @@ QWidget* TCobranca::buildFilterPanel()
     connect(siga, &QPushButton::clicked, this, [this] { FiltroSigaClick(); });
     connect(limpar, &QPushButton::clicked, this, [this] { LimparCamposClick(); });
     connect(esc, &QPushButton::clicked, this, [this] { SaidaObjetos(); });
-    Column{form, Row{ckVencido_, ckPerdido_, ckNaoCobrado_, Stretch{}, siga, limpar, esc}}.attachTo(filtro_);
+    empresas_ = new QListWidget(filtro_);
+    empresas_->setObjectName(u"CbEmpresa"_s);
+    empresas_->setMaximumWidth(170);
+    auto* companies = new QWidget(filtro_);
+    companies->setObjectName(u"PnEmpresa"_s);
+    Column{ui::label(companies, u"LbEmpresa"_s, u"Empresa"_s), empresas_}.attachTo(companies);
+    Column{Row{form, companies}, Row{ckVencido_, ckPerdido_, ckNaoCobrado_, Stretch{}, siga, limpar, esc}}.attachTo(filtro_);
     return filtro_;
 }
 
@@ -388,6 +395,14 @@ QWidget* TCobranca::buildPaymentPanel()
 void TCobranca::EditarCobranca(const QString& registro)
 {
     LimparCamposClick();
+    // With several companies the filter offers the user's own, all ticked.
+    empresas_->clear();
+    for (const QString& company : std::as_const(hub_.prices().EmpresaVisivel)) {
+        auto* item = new QListWidgetItem(company, empresas_);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    empresas_->parentWidget()->setVisible(shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa));
     OrdemCobranca = u"recpag.Cliente"_s;
     auto fill = [this](QComboBox* box, const QString& sql) {
         box->clear();
@@ -462,6 +477,12 @@ void TCobranca::FiltroSigaClick()
     f.perdido = ckPerdido_->isChecked();
     f.vencido = ckVencido_->isChecked();
     f.naoCobrado = ckNaoCobrado_->isChecked();
+    if (shell::cfg::get(hub_.settings, shell::cfg::MultiEmpresa)) {
+        f.empresasTotal = empresas_->count();
+        for (int i = 0; i < empresas_->count(); ++i)
+            if (empresas_->item(i)->checkState() == Qt::Checked)
+                f.empresasMarcadas << empresas_->item(i)->text();
+    }
     // A user of some of the group's companies collects their debts alone.
     f.empresasDoUsuario = visibleCompaniesCondition(u"recpag.Empresa"_s, hub_.prices().EmpresaVisivel,
                                                     data::moduleOf(hub_).EmpresaGrupo.size());

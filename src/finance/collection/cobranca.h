@@ -11,6 +11,7 @@
 #include "platform/ui/screen.h"
 
 class QCheckBox;
+class QListWidget;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -149,6 +150,8 @@ private:
     QCheckBox* ckVencido_ = nullptr;
     QCheckBox* ckPerdido_ = nullptr;
     QCheckBox* ckNaoCobrado_ = nullptr;
+    // The user's companies, ticked: shown with several companies.
+    QListWidget* empresas_ = nullptr;
     QLabel* bands_[4] = {nullptr, nullptr, nullptr, nullptr};
     QLabel* fone_ = nullptr;
     QLabel* total_ = nullptr;
