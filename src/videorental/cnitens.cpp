@@ -295,7 +295,7 @@ void TCnBalcao::enterItem(const QString& company)
             QuantidadePendente = v;
             DEntrada->clear();
         } else {
-            attention(pos::SaleLineRules::multiplierRefusal(v));
+            attention(pos::SaleLineRules::multiplierRefusal(entry, v));
         }
         postPendingLine();
         return;

@@ -133,7 +133,7 @@ TEST_F(Dispatch, ATakenSaleGetsItsDispatchDocumentAndItsGoodsAreCheckedAgainstWh
         const char* typed;
         const char* message;  // empty: none
     } steps[] = {
-        {"*0", "ANA, Informe a Quantidade a multiplicar !!!"},
+        {"*0", "ANA, Informe a Quantidade a multiplicar depois do asterisco: digite *3 e Enter, e então o código do produto !!!"},
         {"*4", ""},
         {"A", "ANA, A quantidade de Entrega está maior que a Devida !!!"},
         {"*3", ""},

@@ -133,9 +133,11 @@ TEST_F(ItemEntry, MultiplierCodesAndRefusalsAtTheEntryLine)
         const char* typed;
         const char* message;  // after the nickname
     } refusals[] = {
-        {"*0", ", Informe a Quantidade a multiplicar !!!"},
-        {"*AB", ", Informe a Quantidade a multiplicar !!!"},
+        {"*0", ", Informe a Quantidade a multiplicar depois do asterisco: digite *3 e Enter, e então o código do produto !!!"},
+        {"*AB", ", Informe a Quantidade a multiplicar depois do asterisco: digite *3 e Enter, e então o código do produto !!!"},
         {"*-2", ", a Quantidade a multiplicar não pode ser negativa !!!"},
+        {"3*", ", a Quantidade vem depois do asterisco: digite *3 e Enter, e então o código do produto !!!"},
+        {"2,5*00123", ", a Quantidade vem depois do asterisco: digite *2,5 e Enter, e então o código do produto !!!"},
         {"999", ", Código do produto não Existe, Verifique !!!"},
         {"00300", ", Este produto só pode ser lançado pelo código de Serial, Verifique !!!"},
     };

@@ -38,9 +38,11 @@ public:
     static bool discountAboveLimit(double registered, double typed, double maximumPercent);
 
     // The quantity of a multiplier entry ("*2,5": the characters after the
-    // first, at most 10) and, for a zero or negative one, the refusal's text.
+    // first, at most 10) and, for a zero or negative one, the refusal's text:
+    // an entry with the quantity before the asterisk ("3*") is told the form
+    // the counter reads ("*3", before the code).
     static double multiplierOf(const QString& entry);
-    static QString multiplierRefusal(double quantity);
+    static QString multiplierRefusal(const QString& entry, double quantity);
     // The total a scale label carries: a Filizola label's characters 8 to 10
     // as units and 11 and 12 as cents (none when they are not digits); a
     // Toledo label's characters 8 to 12 as cents (0 when not a number).

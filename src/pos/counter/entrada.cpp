@@ -513,7 +513,7 @@ bool TBalcao::enterItem(QObject* sender, const QString& empresaItem, int& key)
             m.QuantidadeProximoItem = v;
             DEntrada->clear();
         } else {
-            attention(SaleLineRules::multiplierRefusal(v), ui::clRed);
+            attention(SaleLineRules::multiplierRefusal(entry, v), ui::clRed);
         }
         return true;
     }

@@ -1,4 +1,5 @@
 #include "pos/dispatch/expedicaobalcao.h"
+#include "pos/api/linerules.h"
 #include "data/documentkinds.h"
 #include "pos/dispatch/entrega.h"
 #include "data/genericodb.h"
@@ -426,9 +427,9 @@ void ExpedicaoKeyPress(CounterContext& counter, int& key)
     key = 0;
     if (text.trimmed().isEmpty())
         return;
-    if (text.startsWith(u'*')) {
+    if (text.contains(u'*')) {
         const QString typed = text.mid(1, 10);
-        const double quantity = shell::ParseFloatText(typed);
+        const double quantity = SaleLineRules::multiplierOf(text);
         if (quantity > 0) {
             counter.setNextItemQuantity(quantity);
             const bool rounded = !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).trimmed().isEmpty()
@@ -436,10 +437,8 @@ void ExpedicaoKeyPress(CounterContext& counter, int& key)
             counter.setQuantityText(rounded ? shell::FormatNumberText(shell::RoundByPrecision(3, quantity), 3)
                                             : typed.trimmed());
             counter.setEntryText(QString());
-        } else if (quantity == 0) {
-            say(hub, u", Informe a Quantidade a multiplicar !!!"_s, ui::clYellow);
         } else {
-            say(hub, u", a Quantidade a multiplicar não pode ser negativa !!!"_s, ui::clRed);
+            say(hub, SaleLineRules::multiplierRefusal(text, quantity), quantity < 0 ? ui::clRed : ui::clYellow);
         }
         return;
     }

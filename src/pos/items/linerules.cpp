@@ -35,10 +35,18 @@ bool SaleLineRules::discountAboveLimit(double registered, double typed, double m
 
 double SaleLineRules::multiplierOf(const QString& entry) { return shell::ParseFloatText(entry.mid(1, 10)); }
 
-QString SaleLineRules::multiplierRefusal(double quantity)
+QString SaleLineRules::multiplierRefusal(const QString& entry, double quantity)
 {
+    const QString typed = entry.trimmed();
+    if (!typed.startsWith(u'*')) {
+        const QString before = typed.section(u'*', 0, 0).trimmed();
+        const bool number = shell::ParseFloatText(before) > 0;
+        return u", a Quantidade vem depois do asterisco: digite "_s + (number ? u"*"_s + before : u"*3"_s)
+               + u" e Enter, e então o código do produto !!!"_s;
+    }
     if (quantity == 0)
-        return u", Informe a Quantidade a multiplicar !!!"_s;
+        return u", Informe a Quantidade a multiplicar depois do asterisco: digite *3 e Enter, e então o código do "_s
+               u"produto !!!"_s;
     if (quantity < 0)
         return u", a Quantidade a multiplicar não pode ser negativa !!!"_s;
     return {};
