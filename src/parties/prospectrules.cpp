@@ -1,5 +1,6 @@
 #include "parties/prospectrules.h"
 #include "parties/cascade.h"
+#include "parties/companyrefusal.h"
 #include "data/posting.h"
 #include "parties/supplierrules.h"
 #include "platform/db/query.h"
@@ -63,7 +64,7 @@ std::optional<Refusal> ProspectRules::checkBeforeSave(const db::Query& row) cons
     if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) != u"N"_s) {
         const QString company = shell::TrimText(text(row, "Empresa"));
         if (company.isEmpty())
-            return refuse(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, "Empresa");
+            return refuse(blankCompanyRefusal(u"clientes potenciais"_s), "Empresa");
         if (!hub_.prices().EmpresaVisivel.contains(company))
             return refuse(u"Nome da Empresa não Cadastrado na Tabela de Empresas !!!"_s, "Empresa");
     }

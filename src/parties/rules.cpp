@@ -1,5 +1,6 @@
 #include "parties/rules.h"
 #include "parties/cascade.h"
+#include "parties/companyrefusal.h"
 #include "data/documentkinds.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
@@ -281,7 +282,7 @@ std::optional<Refusal> CustomerRules::checkBeforeSave(const db::Query& row, bool
     const QString multi = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa);
     const bool visible = hub_.prices().EmpresaVisivel.contains(company);
     if (multi == u"S"_s && company.isEmpty())
-        return refuse(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, {}, u"EMPRESA"_s);
+        return refuse(blankCompanyRefusal(u"clientes"_s), {}, u"EMPRESA"_s);
     if (multi == u"S"_s && !visible)
         return refuse(n + u", Empresa ["_s + company + u"] não Cadastrada na Tabela de Empresas. Verifique !!!"_s, {}, u"EMPRESA"_s);
     if (shell::RejectSpecialCharacters(nome))

@@ -1,5 +1,6 @@
 #include "parties/staffrules.h"
 #include "parties/cascade.h"
+#include "parties/companyrefusal.h"
 #include "parties/supplierrules.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
@@ -166,7 +167,7 @@ std::optional<Refusal> StaffRules::checkBeforeSave(db::Query& row, bool isNew, b
     const QString company = shell::TrimText(text("EMPRESA"));
     if (shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s) {
         if (company.isEmpty())
-            pend(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, u"EMPRESA"_s);
+            pend(blankCompanyRefusal(u"funcionários"_s), u"EMPRESA"_s);
         else if (!visible.contains(company))
             pend(u"Nome da Empresa não Cadastrado na Tabela de Grupo de Empresas !!!"_s, u"EMPRESA"_s);
     }

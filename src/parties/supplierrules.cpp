@@ -1,5 +1,6 @@
 #include "parties/supplierrules.h"
 #include "parties/cascade.h"
+#include "parties/companyrefusal.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
@@ -135,7 +136,7 @@ std::optional<Refusal> SupplierRules::checkBeforeSave(db::Query& row, bool isNew
     const bool multi = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) != u"N"_s;
     const QString company = shell::TrimText(text("Empresa"));
     if (multi && company.isEmpty())
-        pend(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, u"Empresa"_s);
+        pend(blankCompanyRefusal(u"fornecedores"_s), u"Empresa"_s);
     else if (multi && !visible.contains(company))
         pend(u"Nome da Empresa não Cadastrado na Tabela de Grupo de Empresas !!!"_s, u"Empresa"_s);
     if (text("Nome").contains(u'\''))

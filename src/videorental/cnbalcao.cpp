@@ -656,7 +656,9 @@ bool TCnBalcao::FormaAtende(const QString& modo)
     DbgVenda->setColumnHidden(7, !(modo == u"CAIXA"_s && fiscalPrinter));
     // 14. The company of the till.
     hub_.sql().OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
-    if (const QString refusal = pos::tillCompanyRefusal(d.Empresa, settings_.CaixaEmpresa); !refusal.isEmpty()) {
+    if (const QString refusal = pos::tillCompanyRefusal(
+            d.Empresa, settings_.CaixaEmpresa,
+            u"Utilitários › Configuração › Cinelar › \"Caixa e Empresa\", campo \"Empresa do Caixa (Multi Empresa)\""_s); !refusal.isEmpty()) {
         stopOpening(nick(refusal));
         return false;
     }

@@ -299,7 +299,9 @@ TEST_F(Rules, ACustomerIsKeptOnlyInACompanyTheUserSees)
         const char* company;
         const char* message;
     } cases[] = {
-        {"S", "", "Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"},
+        {"S", "",
+         "Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa: preencha a coluna \"Empresa (F3)\" da lista "
+         "de clientes com uma empresa do grupo (F3 lista as empresas da Tabela de Empresas) !!!"},
         {"S", "LOJA2", "JOAO, Empresa [LOJA2] não Cadastrada na Tabela de Empresas. Verifique !!!"},
         {"S", "LOJA1", ""},
         {"N", "LOJA2", ""},

@@ -57,6 +57,9 @@ TEST_F(Opening, CompanyTableWithoutCurrentCompanyRefusesEveryMode)
         const ui::ShownMessageBox* box = boxCaptioned(u8("Configuração Incompleta"));
         ASSERT_NE(box, nullptr) << mode;
         EXPECT_TRUE(box->text.startsWith(u8("ANA, Você está utilizando o Caixa Multi Empresa porém não definiu")));
+        EXPECT_TRUE(box->text.contains(u8("Defina-a em Utilitários › Configuração › Micro Local › \"Empresa Padrão\", campo "
+                                          "\"Preencher Nome de Empresa na Inclusão com\".")))
+            << box->text.toStdString();
     }
     // A company the table does not hold.
     ui::MessageBoxScript::clear();

@@ -43,10 +43,12 @@ TEST_F(RentalCounter, AnIncompleteCompanyConfigurationKeepsTheCounterClosed)
         const char* company;
         const char* text;
     } cases[] = {
-        {"", "ANA, Você está utilizando o Caixa Multi Empresa porém não definiu na Configuração qual o nome da Empresa "
-             "para assumir nas Vendas. Entre na Configuração e Defina para solucionar o problema."},
-        {"LOJA9", "ANA, Você está utilizando o Caixa Multi Empresa porém a Empresa [LOJA9] Definida no Arquivo de "
-                  "Configuração não foi Encontrada na Tabela de Empresas. Entre na Configuração para solucionar o problema."},
+        {"", "ANA, Você está utilizando o Caixa Multi Empresa porém não definiu qual o nome da Empresa para assumir nas "
+             "Vendas. Defina-a em Utilitários › Configuração › Cinelar › \"Caixa e Empresa\", campo \"Empresa do Caixa "
+             "(Multi Empresa)\"."},
+        {"LOJA9", "ANA, Você está utilizando o Caixa Multi Empresa porém a Empresa [LOJA9] Definida na Configuração não "
+                  "foi Encontrada na Tabela de Empresas. Escolha em Utilitários › Configuração › Cinelar › \"Caixa e "
+                  "Empresa\", campo \"Empresa do Caixa (Multi Empresa)\" uma empresa da Tabela de Empresas."},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.company);
@@ -637,7 +639,7 @@ TEST_F(RentalSale, EntryTakesMultipliersPaddedCodesAndRefusesUnknownCodes)
     ui::MessageBoxScript::clear();
     type(c, u"*0"_s);
     type(c, u"999"_s);
-    EXPECT_EQ(texts(), (QStringList{u"ANA, Informe a Quantidade a multiplicar !!!"_s,
+    EXPECT_EQ(texts(), (QStringList{u"ANA, Informe a Quantidade a multiplicar depois do asterisco: digite *3 e Enter, e então o código do produto !!!"_s,
                                     u"ANA, Código do produto não Existe, Verifique !!!"_s}));
     EXPECT_EQ(entry->text(), u"999"_s);
     EXPECT_EQ(lines().size(), 1);

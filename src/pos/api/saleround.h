@@ -20,8 +20,11 @@ namespace pos {
 
 // With `companies` (the `empresa` table, open) holding companies, the till
 // must name one of them: the refusal (to follow the cashier's nickname) when
-// `company` is blank or not among them; empty when the till may open.
-QString tillCompanyRefusal(db::Query& companies, const QString& company);
+// `company` is blank or not among them, saying to choose it at `where` (the
+// screen, page and field of the setting); empty when the till may open.
+QString tillCompanyRefusal(db::Query& companies, const QString& company, const QString& where);
+// Where the counter's company is chosen.
+QString counterCompanyPlace();
 
 // On a multi-company installation: the company's full name and its two
 // sale lines (else those of the network settings) become the shop's name

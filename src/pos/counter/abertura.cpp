@@ -406,7 +406,8 @@ void TBalcao::checkCompanyAndTill()
     TCaixaDb& d = *caixaDb_;
     // 17. The company.
     hub_.sql().OpenQueryRetrying(d.Empresa, hub_.ZivaraRede, u"select * from empresa"_s, false);
-    if (const QString refusal = tillCompanyRefusal(d.Empresa, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao));
+    if (const QString refusal = tillCompanyRefusal(d.Empresa, shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao),
+                                                                  counterCompanyPlace());
         !refusal.isEmpty())
         failOpening(nick(refusal), u"Configuração Incompleta"_s);
 

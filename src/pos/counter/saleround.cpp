@@ -31,17 +31,22 @@ QString strayCompanyWarning(const QString& company)
 
 } // namespace
 
-QString tillCompanyRefusal(db::Query& companies, const QString& company)
+QString counterCompanyPlace()
+{
+    return u"Utilitários › Configuração › Micro Local › \"Empresa Padrão\", campo \"Preencher Nome de Empresa na Inclusão "_s
+           u"com\""_s;
+}
+
+QString tillCompanyRefusal(db::Query& companies, const QString& company, const QString& where)
 {
     if (!companies.isOpen() || companies.isEmpty())
         return {};
     const QString multi = u", Você está utilizando o Caixa Multi Empresa porém "_s;
     if (company.isEmpty())
-        return multi + u"não definiu na Configuração qual o nome da Empresa para assumir nas Vendas. "_s
-               + u"Entre na Configuração e Defina para solucionar o problema."_s;
+        return multi + u"não definiu qual o nome da Empresa para assumir nas Vendas. Defina-a em "_s + where + u"."_s;
     if (!companies.locate(u"Descricao"_s, {company}))
-        return multi + u"a Empresa ["_s + company + u"] Definida no Arquivo de Configuração não foi Encontrada na "_s
-               + u"Tabela de Empresas. Entre na Configuração para solucionar o problema."_s;
+        return multi + u"a Empresa ["_s + company + u"] Definida na Configuração não foi Encontrada na Tabela de "_s
+               + u"Empresas. Escolha em "_s + where + u" uma empresa da Tabela de Empresas."_s;
     return {};
 }
 

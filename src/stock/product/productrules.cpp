@@ -154,7 +154,9 @@ std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& ro
     const QString company = row.textOf(u"EMPRESA"_s);
     const QString lower = row.textOf(u"EMPRESABAIXA"_s);
     if (screen.companyShown && company.isEmpty() && shell::cfg::text(hub.settings, shell::cfg::MultiEmpresa) == u"S"_s)
-        fail(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!"_s, column(u"EMPRESA"_s));
+        fail(u"Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa: preencha a coluna \"Empresa\" da "_s
+             u"lista do Cadastro de Estoque com uma empresa da Tabela de Empresas (3 Tabelas Gerais › Empresa) !!!"_s,
+             column(u"EMPRESA"_s));
     if (screen.companyShown && !company.isEmpty() && !screen.companies.contains(company))
         fail(u"Empresa ["_s + company + u"] não Cadastrado na Tabela de Empresas !!!"_s, column(u"EMPRESA"_s));
     if (screen.lowerCompanyShown && !lower.isEmpty() && !screen.companies.contains(lower))

@@ -31,7 +31,10 @@ TEST_F(ProductSave, EachCheckRefusesWithItsMessageAndFocus)
     } cases[] = {
         {"DESCRICAO=A'B", "ANA não é permitido usar ' por favor verifique !!!", QStringLiteral("column DESCRICAO")},
         {"DETALHADA=D'AGUA", "ANA não é permitido usar ' por favor verifique !!!", QStringLiteral("edit DbDetalhada")},
-        {"EMPRESA=", "Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa !!!", QStringLiteral("column EMPRESA")},
+        {"EMPRESA=",
+         "Empresa não Pode Ficar em branco, você está em ambiente Multi-Empresa: preencha a coluna \"Empresa\" da lista do "
+         "Cadastro de Estoque com uma empresa da Tabela de Empresas (3 Tabelas Gerais › Empresa) !!!",
+         QStringLiteral("column EMPRESA")},
         {"EMPRESA=LOJA9", "Empresa [LOJA9] não Cadastrado na Tabela de Empresas !!!", QStringLiteral("column EMPRESA")},
         {"EMPRESABAIXA=LOJA9", "Empresa para Baixa de Produtos [LOJA9] não Cadastrado na Tabela de Empresas !!!",
          QStringLiteral("column EMPRESABAIXA")},
