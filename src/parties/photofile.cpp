@@ -24,7 +24,7 @@ void showPhoto(QLabel* label, const QByteArray& bytes)
     QImage image;
     if (!bytes.isEmpty())
         image.loadFromData(bytes);
-    label->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image).scaled(label->size(), Qt::KeepAspectRatio));
+    label->setPixmap(shell::framedPicture(image, label->contentsRect().size()));
 }
 
 QImage clipboardPicture()

@@ -3,6 +3,7 @@
 #include "shell/routines/storedpictures.h"
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -53,6 +54,42 @@ TEST(StoredPictures, APictureFitsWhatAServerTakes)
     error.clear();
     EXPECT_TRUE(shell::storedPictureFile(broken, {}, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A frame shows a picture whole: a larger one scaled down to fit keeping
+// its proportions, a smaller one as it is, transparency on white.
+TEST(StoredPictures, AFrameShowsThePictureWholeOnWhite)
+{
+    const QSize frame(278, 198);
+    struct Case {
+        const char* label;
+        QSize picture;
+        QSize shown;
+    } cases[] = {
+        {"a camera's 800x600", {800, 600}, {264, 198}},
+        {"a tall 300x900", {300, 900}, {66, 198}},
+        {"a wide 1000x100", {1000, 100}, {278, 27}},
+        {"a thumbnail", {50, 40}, {50, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QImage picture(c.picture, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        picture.setPixel(c.picture.width() - 1, c.picture.height() - 1, qRgb(0, 0, 255));
+        const QPixmap shown = shell::framedPicture(picture, frame);
+        EXPECT_EQ(shown.size(), c.shown);
+    }
+    // A logo with transparent corners: white there, its colour within.
+    QImage logo(120, 60, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    for (int y = 10; y < 50; ++y)
+        for (int x = 10; x < 110; ++x)
+            logo.setPixel(x, y, qRgba(0, 128, 0, 255));
+    const QImage shown = shell::framedPicture(logo, frame).toImage();
+    EXPECT_EQ(shown.size(), QSize(120, 60));
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(shown.pixelColor(60, 30), QColor(0, 128, 0));
+    EXPECT_TRUE(shell::framedPicture(QImage(), frame).isNull());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "admin/company/tabelaempresa.h"
+#include "shell/routines/storedpictures.h"
 #include "shell/components/registergrid.h"
 #include "platform/ui/screenfit.h"
 #include "data/genericodb.h"
@@ -456,7 +457,7 @@ void TTabelaEmpresa::showRow()
     QImage image;
     if (any && !Empresa.fieldByName(QStringLiteral("Logomarca")).isNull())
         image.loadFromData(Empresa.fieldByName(QStringLiteral("Logomarca")).asBytes());
-    Logomarca->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image).scaled(Logomarca->size(), Qt::KeepAspectRatio));
+    Logomarca->setPixmap(shell::framedPicture(image, Logomarca->contentsRect().size()));
     if (any) {
         const QModelIndex current = DbgEmpresa->currentIndex();
         const int row = Empresa.recNo() - 1;

@@ -1,4 +1,5 @@
 #include "admin/rights/direitos.h"
+#include "shell/routines/storedpictures.h"
 #include "shell/components/registerframe.h"
 #include "admin/config/dbcontrols.h"
 #include "admin/config/optionstore.h"
@@ -559,7 +560,7 @@ void TDireitos::showPhoto()
         return;
     QImage picture;
     if (picture.loadFromData(SenhaFree.fieldByName(u"foto"_s).asBytes()))
-        ImLogo->setPixmap(QPixmap::fromImage(picture).scaled(ImLogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        ImLogo->setPixmap(shell::framedPicture(picture, ImLogo->contentsRect().size()));
 }
 
 void TDireitos::showCompanies()

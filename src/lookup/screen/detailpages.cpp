@@ -2,6 +2,7 @@
 // pick lists of the grid, the pictures of the groups, the fast-food icons,
 // the formatted texts, the dental symbols, and the F3 look-ups.
 #include "lookup/lookupdefs.h"
+#include "shell/routines/storedpictures.h"
 #include "lookup/screen/f3rules.h"
 #include "lookup/screen/tabelasadmin.h"
 #include "shell/components/registerscreen.h"
@@ -673,7 +674,7 @@ void TTabelasAdmin::CarregarFigura()
     if (picture.isNull())
         ImFotoProduto->clear();
     else
-        ImFotoProduto->setPixmap(QPixmap::fromImage(picture.scaled(ImFotoProduto->size(), Qt::KeepAspectRatio)));
+        ImFotoProduto->setPixmap(shell::framedPicture(picture, ImFotoProduto->contentsRect().size()));
 }
 
 // ------------------------------------------------------------------ fast-food icons

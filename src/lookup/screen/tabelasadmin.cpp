@@ -1,4 +1,5 @@
 #include "lookup/screen/tabelasadmin.h"
+#include "shell/routines/storedpictures.h"
 #include "platform/ui/screenfit.h"
 #include "lookup/lookupdefs.h"
 #include "lookup/screen/entries.h"
@@ -289,7 +290,7 @@ void TTabelasAdmin::afterChange()
     QImage picture;
     if (row && !imageField_.isEmpty() && q->hasField(imageField_))
         picture.loadFromData(q->fieldByName(imageField_).asBytes());
-    ImLogo->setPixmap(picture.isNull() ? QPixmap() : QPixmap::fromImage(picture.scaled(ImLogo->size(), Qt::KeepAspectRatio)));
+    ImLogo->setPixmap(shell::framedPicture(picture, ImLogo->contentsRect().size()));
     syncing_ = false;
     Grid1->viewport()->update();
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPixmap>
 #include <cmath>
 
 namespace shell {
@@ -20,6 +21,32 @@ QByteArray encoded(const QImage& image, const char* format, int quality)
 
 } // namespace
 
+QImage onWhite(const QImage& image)
+{
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.fill(Qt::white);
+    const QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < flat.height(); ++y) {
+        auto* to = reinterpret_cast<QRgb*>(flat.scanLine(y));
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < flat.width(); ++x) {
+            const int a = qAlpha(from[x]);
+            to[x] = qRgb(qRed(from[x]) + 255 - a, qGreen(from[x]) + 255 - a, qBlue(from[x]) + 255 - a);
+        }
+    }
+    return flat;
+}
+
+QPixmap framedPicture(const QImage& image, const QSize& frame)
+{
+    if (image.isNull())
+        return {};
+    QImage shown = image.hasAlphaChannel() ? onWhite(image) : image;
+    if (frame.width() > 0 && frame.height() > 0 && (shown.width() > frame.width() || shown.height() > frame.height()))
+        shown = shown.scaled(frame, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(shown);
+}
+
 QByteArray storedPicture(const QImage& image)
 {
     if (image.isNull())
@@ -30,19 +57,7 @@ QByteArray storedPicture(const QImage& image)
             return png;
     }
     // A JPEG has no transparency: what was transparent becomes white.
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
-        QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < flat.height(); ++y) {
-            auto* to = reinterpret_cast<QRgb*>(flat.scanLine(y));
-            const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-            for (int x = 0; x < flat.width(); ++x) {
-                const int a = qAlpha(from[x]);
-                to[x] = qRgb(qRed(from[x]) + 255 - a, qGreen(from[x]) + 255 - a, qBlue(from[x]) + 255 - a);
-            }
-        }
-    }
+    QImage flat = onWhite(image);
     QByteArray jpeg = encoded(flat, "JPG", 90);
     // Scaled down by what it is too large, and a little more, until it fits.
     while (jpeg.size() > kStoredPictureBytes && flat.width() > 16 && flat.height() > 16) {

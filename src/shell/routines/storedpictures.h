@@ -7,6 +7,8 @@
 #include <QString>
 
 class QImage;
+class QPixmap;
+class QSize;
 
 namespace shell {
 
@@ -29,5 +31,12 @@ QByteArray storedPicture(const QImage& image);
 // file's contents call for. Empty, with the reader's error, when the file
 // cannot be read as a picture.
 QByteArray storedPictureFile(const QString& file, const QByteArray& format, QString* error);
+
+// A picture as a frame of `frame` shows it: whole, scaled down keeping its
+// proportions when it is larger (never stretched), what is transparent in
+// it on white. Null for a null picture.
+QPixmap framedPicture(const QImage& image, const QSize& frame);
+// The picture with its transparency laid on white.
+QImage onWhite(const QImage& image);
 
 } // namespace shell

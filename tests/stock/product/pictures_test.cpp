@@ -244,6 +244,25 @@ TEST_F(Pictures, ACamerasPhotoIsKeptAndAnOlderBitmapStillShows)
     s.Pagina->setCurrentWidget(s.findChild<QWidget*>(u"PgAdicional"_s));
     ASSERT_FALSE(s.ImLogo->pixmap().isNull());
     EXPECT_EQ(s.ImLogo->pixmap().toImage().pixelColor(3, 3), QColor(Qt::green));
+    // A camera's picture is shown whole in the frame, not its corner.
+    QImage wide(800, 600, QImage::Format_RGB32);
+    wide.fill(Qt::green);
+    for (int y = 500; y < 600; ++y)
+        for (int x = 700; x < 800; ++x)
+            wide.setPixel(x, y, qRgb(255, 0, 0));
+    bytes.clear();
+    QBuffer big(&bytes);
+    big.open(QIODevice::WriteOnly);
+    wide.save(&big, "PNG");
+    exec(u"update estoque set fotoproduto=0x"_s + QString::fromLatin1(bytes.toHex()));
+    s.Pagina->setCurrentIndex(0);
+    s.Pagina->setCurrentWidget(s.findChild<QWidget*>(u"PgAdicional"_s));
+    const QImage framed = s.ImLogo->pixmap().toImage();
+    const QSize inside = s.ImLogo->contentsRect().size();
+    EXPECT_TRUE(framed.width() <= inside.width() && framed.height() <= inside.height()) << framed.width() << "x" << framed.height();
+    EXPECT_TRUE(framed.width() == inside.width() || framed.height() == inside.height());
+    EXPECT_LT(std::abs(framed.width() * 3 - framed.height() * 4), 4) << framed.width() << "x" << framed.height();
+    EXPECT_EQ(framed.pixelColor(framed.width() - 2, framed.height() - 2).red(), 255) << "its lower right corner shows";
     s.close();
 }
 

@@ -71,7 +71,7 @@ void TEstoqueCadastro::buildPictureTabs()
     ImLogo->setToolTip(u"Fotografia"_s);
     ImLogo->setFixedSize(218, 156);
     ImLogo->setFrameShape(QFrame::Box);
-    ImLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ImLogo->setAlignment(Qt::AlignCenter);
     const auto pictureButton = [&](const char* name, const char* hint, QStyle::StandardPixmap icon) {
         auto* b = new QToolButton(photo);
         b->setObjectName(QString::fromLatin1(name));
@@ -177,11 +177,11 @@ void TEstoqueCadastro::loadPhotoTab()
     QImage logo;
     if (!bitmap.isEmpty())
         logo.loadFromData(bitmap);
-    ImLogo->setPixmap(logo.isNull() ? QPixmap() : QPixmap::fromImage(logo));
+    ImLogo->setPixmap(shell::framedPicture(logo, ImLogo->contentsRect().size()));
     DbLocalFoto->setText(path);
     // A file that cannot be read leaves the preview empty.
     previewImage_ = path.isEmpty() ? QImage() : QImage(path);
-    ImFotoProduto->setIcon(previewImage_.isNull() ? QIcon() : QIcon(QPixmap::fromImage(previewImage_)));
+    ImFotoProduto->setIcon(previewImage_.isNull() ? QIcon() : QIcon(shell::framedPicture(previewImage_, ImFotoProduto->iconSize())));
 }
 
 bool TEstoqueCadastro::savePictures(const QString& recno, const QByteArray* bitmap, const QString* path)
