@@ -218,7 +218,11 @@ void TFormInternet::buildSettingsPage()
     connect(Gravar, &QPushButton::clicked, this, ui::guarded([this] { GravarClick(); }));
     Gravar->setVisible(shell::cfg::get(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR");
     BtOk = ui::button(TabConfiguracao, u"BtOk"_s, u"OK"_s);
-    connect(BtOk, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    // Back to the mail, as it was.
+    connect(BtOk, &QPushButton::clicked, this, [this] {
+        Paginas->setCurrentWidget(PnEmail);
+        Destino->setFocus();
+    });
     using namespace ui::layout;
     Column{Margins{12, 12, 12, 12},
            Form{ui::label(TabConfiguracao, u"LbServidor"_s, u"Servidor SMTP :"_s),

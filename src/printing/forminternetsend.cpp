@@ -197,12 +197,55 @@ void TFormInternet::BtEnviarClick()
     }
     if (sent) {
         logSent();
-    } else {
-        ui::ShowMessageBox(u"Alerta: "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
-        refuse(u"O Email não foi enviado devido a problemas ou no endereço do destinatário ou no seu provedor SMTP !!!"_s);
+        done(QDialog::Accepted);
+        return;
     }
-    // One attempt per window: the mail is not kept.
-    done(sent ? QDialog::Accepted : QDialog::Rejected);
+    // The mail stays in the window for another try.
+    BtEnviar->setEnabled(true);
+    Status->setText(QString());
+    if (smtp.certificateRefused()) {
+        refuseCertificate(m.host, m.port, error);
+        return;
+    }
+    ui::ShowMessageBox(u"Alerta: "_s + error, u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    refuse(u"O Email não foi enviado devido a problemas ou no endereço do destinatário ou no seu provedor SMTP !!! "
+           u"O email continua nesta janela: confira os endereços em \"Para :\" e \"Cópia :\" e clique em \"Enviar\" de novo."_s);
+}
+
+void TFormInternet::refuseCertificate(const QString& server, int port, const QString& reason)
+{
+    const QString why = reason.contains(u"self-signed"_s, Qt::CaseInsensitive) || reason.contains(u"self signed"_s, Qt::CaseInsensitive)
+                            ? u"é autoassinado: foi feito pelo próprio servidor, sem uma autoridade que o garanta"_s
+                        : reason.contains(u"subject name"_s, Qt::CaseInsensitive) || reason.contains(u"does not match"_s, Qt::CaseInsensitive)
+                            ? u"foi emitido para outro nome, não para \""_s + server + u"\""_s
+                        : reason.contains(u"expired"_s, Qt::CaseInsensitive) ? u"está vencido"_s
+                                                                                : u"não pôde ser verificado ("_s + reason + u")"_s;
+    const bool supervisor = shell::cfg::get(hub_.settings, shell::cfg::TipoUsuario) == u"SUPERVISOR";
+    const QString text =
+        shell::currentNickname() + u", o certificado do servidor SMTP "_s + server + u":"_s + QString::number(port) + u" "_s + why
+        + u", por isso nada foi enviado e a senha não saiu desta estação. O email continua nesta janela. Para enviá-lo:\n"
+          u"1 - no campo \"Servidor SMTP\" da página \"Configuração do Email [ Todos da Rede ]\" ponha o nome que consta no "
+          u"certificado do servidor (o Supervisor clica em \"Salvar\") e clique em \"Enviar\" de novo; ou\n"
+          u"2 - só para um servidor da própria rede em que você confia, ligue a opção \"Não verificar o certificado do servidor "
+          u"de email\" desta estação (Utilitários › Config, página \"Micro Local\", Todos os Módulos › Email). Sem a "
+          u"verificação, quem se fizer passar pelo servidor lê a senha e o email."_s;
+    if (!supervisor) {
+        refuse(text + u"\nPeça ao Supervisor."_s);
+        return;
+    }
+    Paginas->setCurrentWidget(TabConfiguracao);
+    EdServidor->setFocus();
+    if (ui::ShowMessageBox(text + u"\n\nLigar agora a opção nesta estação e enviar o email ?"_s, u"Atenção"_s, u"?"_s, 0,
+                           ui::clYellow)
+        != u"SIM")
+        return;
+    if (!shell::cfg::setOn(hub_, shell::cfg::localOption::emailnaoverificarcertificado, true)) {
+        refuse(shell::currentNickname() + u", a opção \"Não verificar o certificado do servidor de email\" não pôde ser gravada "
+                                          u"nesta estação: ligue-a em Utilitários › Config, página \"Micro Local\" !!!"_s);
+        return;
+    }
+    Paginas->setCurrentWidget(PnEmail);
+    BtEnviarClick();
 }
 
 void TFormInternet::logSent()

@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -101,6 +102,25 @@ QByteArray textBytes(const QString& text, const QString& charset)
 }
 
 } // namespace
+
+QByteArray attachmentDisposition(const QString& fileName)
+{
+    bool plain = true;
+    for (QChar c : fileName)
+        if (c.unicode() < 32 || c.unicode() > 126 || c == u'"' || c == u'\\')
+            plain = false;
+    if (plain)
+        return "attachment; filename=\"" + fileName.toLatin1() + '"';
+    QString standIn;
+    for (QChar c : fileName.normalized(QString::NormalizationForm_D))
+        if (c.unicode() >= 32 && c.unicode() <= 126 && c != u'"' && c != u'\\')
+            standIn += c;
+        else if (!c.isMark())
+            standIn += u'_';
+    // attr-char (RFC 2231, 5987) stands as it is; every other byte as %XX.
+    return "attachment; filename=\"" + standIn.toLatin1() + "\"; filename*=UTF-8''"
+        + fileName.toUtf8().toPercentEncoding("!#$&+^`|");
+}
 
 QString plainTextOf(const QString& html)
 {
@@ -217,6 +237,7 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
     bool ok = false;
     sending_ = true;
     startTlsMissing_ = false;
+    certificateRefused_ = false;
     // Loaded (and its global set-up done) here, before the transfer's thread.
     const net::CurlApi* api = net::curl();
     // The page read as text here, on the caller's thread.
@@ -289,6 +310,12 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
         for (const QString& file : m.attachments) {
             curl_mimepart* part = api->mime_addpart(mime);
             api->mime_filedata(part, QFile::encodeName(file).constData());
+            // The name goes in a header of our own, encoded where it must be.
+            const QString name = QFileInfo(file).fileName();
+            api->mime_filename(part, nullptr);
+            api->mime_type(part, QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().toLatin1().constData());
+            curl_slist* disposition = api->slist_append(nullptr, ("Content-Disposition: " + attachmentDisposition(name)).constData());
+            api->mime_headers(part, disposition, 1);
             api->mime_encoder(part, "base64");
         }
         QString charset;
@@ -328,6 +355,7 @@ bool SmtpSend::send(const MailMessage& m, QString* error)
         const CURLcode rc = api->easy_perform(curl);
         ok = rc == CURLE_OK;
         startTlsMissing_ = rc == CURLE_USE_SSL_FAILED && m.security == MailSecurity::StartTls;
+        certificateRefused_ = rc == CURLE_PEER_FAILED_VERIFICATION;
         if (!ok)
             result = !transfer.replies.lastRefusal().isEmpty() ? transfer.replies.lastRefusal()
                      : errorBuffer[0]                 ? QString::fromLocal8Bit(errorBuffer).trimmed()

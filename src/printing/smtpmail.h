@@ -102,6 +102,9 @@ public:
     // Whether the last send was left because the server offered no
     // STARTTLS (or refused it): nothing was sent, no login was tried.
     bool startTlsMissing() const { return startTlsMissing_; }
+    // Whether the last send was left because the server's certificate did
+    // not verify: the handshake failed, no login was tried.
+    bool certificateRefused() const { return certificateRefused_; }
 
 signals:
     void connected();
@@ -112,6 +115,12 @@ signals:
 private:
     bool sending_ = false;
     bool startTlsMissing_ = false;
+    bool certificateRefused_ = false;
 };
+
+// The Content-Disposition of an attached file: its name as it stands when
+// it is plain ASCII, else encoded as RFC 2231 says (UTF-8, percent-encoded),
+// after a plain stand-in for readers that know no encoding.
+QByteArray attachmentDisposition(const QString& fileName);
 
 } // namespace printing::internal

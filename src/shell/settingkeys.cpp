@@ -1,6 +1,9 @@
 #include "shell/settingkeys.h"
 #include "platform/db/query.h"
 #include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
+#include "shell/components/optiontree.h"
+#include "platform/db/sqltext.h"
 #include "shell/routines/conversions.h"
 #include "shell/settings.h"
 
@@ -82,6 +85,31 @@ bool isOn(const HubContext& hub, LocalOption option)
 bool isOn(const HubContext& hub, NetworkOption option)
 {
     return hub.ListaConfigRede.contains(SettingKey::declared(option.key).key());
+}
+
+bool setOn(HubContext& hub, LocalOption option, bool on)
+{
+    const QString key = SettingKey::declared(option.key).key();
+    db::Query row(&hub.ZivaraLocal);
+    if (!row.open(QStringLiteral("select recno,configuracaolocal from configgrl order by recno limit 1")) || row.isEmpty())
+        return false;
+    QStringList lines = SplitOptionText(row.field(1).asString());
+    bool found = false;
+    for (QString& line : lines) {
+        if (OptionKey(line).compare(QLatin1Char('{') + key + QLatin1Char('}'), Qt::CaseInsensitive) != 0)
+            continue;
+        found = true;
+        bool isOnNow = line.contains(QLatin1String("[T]"));
+        if (isOnNow != on)
+            line = FlipOptionLine(line, &isOnNow);
+    }
+    if (!found || !hub.sql().ExecLocalSql(QStringLiteral("update configgrl set configuracaolocal=") + db::quote(JoinOptionText(lines))
+                                          + QStringLiteral(" where recno=") + row.field(0).asString()))
+        return false;
+    hub.ListaConfigLocal.removeAll(key);
+    if (on)
+        hub.ListaConfigLocal << key;
+    return true;
 }
 
 } // namespace shell::cfg

@@ -105,5 +105,9 @@ bool read(const db::Query& row, WorkstationColumn<Type::YesNo> column);
 // Whether a line of an option list is on.
 bool isOn(const HubContext& hub, LocalOption option);
 bool isOn(const HubContext& hub, NetworkOption option);
+// Turns a workstation option on or off in this workstation's stored lines
+// (`configgrl`) and in the hub's list; false when the row or the option's
+// line is not there or the row could not be written.
+bool setOn(HubContext& hub, LocalOption option, bool on);
 
 } // namespace shell::cfg

@@ -17,6 +17,9 @@
 #include "refusedrows.h"
 #include "shell/hub/schemaengine.h"
 #include "shell/hub/sqlhelpers.h"
+#include "platform/db/sqltext.h"
+#include "platform/db/query.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,6 +184,8 @@ TEST_F(Email, TheReportGoesOverStartTlsTlsOrInClear)
 {
     const QString attachment = folder().file(u"pedido.pdf"_s);
     os::writeBytes(attachment, "%PDF-1.4 teste");
+    const QString accented = folder().file(u"Relatório de Visitas ção 12%.pdf"_s);
+    os::writeBytes(accented, "%PDF-1.4 visitas");
     struct Case {
         const char* name;
         SmtpPeer::Mode mode;
@@ -201,6 +206,7 @@ TEST_F(Email, TheReportGoesOverStartTlsTlsOrInClear)
         SmtpPeer peer(c.mode);
         TFormInternet w(hub(), {}, {});
         w.lstAnexos->addItem(attachment);
+        w.lstAnexos->addItem(accented);
         whenShown([&] { send(w, peer.port(), c.security); });
         w.CriarEmailUnico(reportPage());
 
@@ -231,9 +237,15 @@ TEST_F(Email, TheReportGoesOverStartTlsTlsOrInClear)
             types << (p.count(u"content-type"_s) ? p.at(u"content-type"_s).section(u';', 0, 0) : QString());
             ids << (p.count(u"content-id"_s) ? p.at(u"content-id"_s) : QString());
         }
-        EXPECT_EQ(types, (QStringList{u"application/pdf"_s, u"Text/plain"_s, u"Text/Html"_s, u"image/jpeg"_s, u"image/jpeg"_s,
+        // Each file's name; one that is not plain ASCII encoded (RFC 2231).
+        EXPECT_EQ(parts.at(0).at(u"content-disposition"_s), u"attachment; filename=\"pedido.pdf\""_s);
+        EXPECT_EQ(parts.at(1).at(u"content-disposition"_s),
+                  u"attachment; filename=\"Relatorio de Visitas cao 12%.pdf\"; "
+                  u"filename*=UTF-8''Relat%C3%B3rio%20de%20Visitas%20%C3%A7%C3%A3o%2012%25.pdf"_s);
+        EXPECT_FALSE(message.contains("Relat\xc3\xb3rio de Visitas"));
+        EXPECT_EQ(types, (QStringList{u"application/pdf"_s, u"application/pdf"_s, u"Text/plain"_s, u"Text/Html"_s, u"image/jpeg"_s, u"image/jpeg"_s,
                                       u"image/jpg"_s}));
-        EXPECT_EQ(ids, (QStringList{{}, {}, {}, {}, {}, u"<webrel_1.jpg,webrel_2.jpg,webrel_3.jpg>"_s}));
+        EXPECT_EQ(ids, (QStringList{{}, {}, {}, {}, {}, {}, u"<webrel_1.jpg,webrel_2.jpg,webrel_3.jpg>"_s}));
         // The text part is the page's text, the page part its source.
         const qsizetype plainAt = message.indexOf("Content-Type: Text/plain");
         const qsizetype htmlAt = message.indexOf("Content-Type: Text/Html");
@@ -395,40 +407,71 @@ TEST_F(Email, TheNoteAndTheDirectMail)
     EXPECT_EQ(value(u"select ifnull(Observacao,'') from `%1`.venda"_s), QString());
 }
 
-// A server that refuses the recipient, and a server whose certificate
-// does not verify: the reason, then the notice; no row, the document
-// untouched, the window closed. The certificate's server is reached once
-// the workstation's option takes it unverified.
-TEST_F(Email, RefusedSendsLeaveNothing)
+// A server that refuses the recipient: the reason, then the notice; no
+// row, the document untouched, the window kept with the mail. A STARTTLS
+// server whose certificate is its own: left at the handshake, before any
+// AUTH; the box names the certificate and both ways out. A supervisor who
+// answers "NÃO" keeps the window; "SIM" turns the workstation's option on
+// and the kept mail goes, once.
+TEST_F(Email, RefusedSendsKeepTheMail)
 {
     exec(u"insert into `%1`.venda (Empresa,Numero,Cliente,Tipo) values ('01','VN-00000004/25','JOSE','1')"_s);
-    const QString notice = u"O Email não foi enviado devido a problemas ou no endereço do destinatário ou no seu provedor SMTP !!!"_s;
+    hub().sql().ExecLocalSql(u"delete from configgrl"_s);
+    hub().sql().ExecLocalSql(u"insert into configgrl (configuracaolocal) values ("_s
+         + db::quote(u"[Todos os Módulos]<Email>(Não verificar o certificado do servidor de email){emailnaoverificarcertificado}[F]\r\n"_s) + u")"_s);
+    const QString notice = u"O Email não foi enviado devido a problemas ou no endereço do destinatário ou no seu provedor SMTP !!! "
+                           u"O email continua nesta janela: confira os endereços em \"Para :\" e \"Cópia :\" e clique em \"Enviar\" "
+                           u"de novo."_s;
     {
         SmtpPeer peer(SmtpPeer::Mode::Plain);
         peer.refuse(u"ninguem@cliente.com.br"_s);
         TFormInternet w(hub(), {}, {});
-        whenShown([&] { send(w, peer.port(), MailSecurity::Plain, u"ninguem@cliente.com.br"_s, QString()); });
+        bool kept = false;
+        whenShown([&] {
+            send(w, peer.port(), MailSecurity::Plain, u"ninguem@cliente.com.br"_s, QString());
+            kept = w.isVisible() && w.Destino->toPlainText() == u"ninguem@cliente.com.br"_s && w.BtEnviar->isEnabled();
+            w.reject();
+        });
         w.CriarEmail(u"venda"_s, u"01"_s, u"VN-00000004/25"_s, u"Codigo"_s, {}, {}, {}, {}, {}, {});
         EXPECT_EQ(shownTexts(), (QStringList{u"Alerta: 550 5.1.1 <ninguem@cliente.com.br>: Recipient address rejected: User unknown"_s,
                                              notice}));
         EXPECT_EQ(ui::MessageBoxScript::shown().front().colour, ui::clRed);
-        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(kept);
         EXPECT_FALSE(peer.dialogue().contains(u"DATA"_s));
     }
-    ui::MessageBoxScript::clear();
-    {
-        SmtpPeer peer(SmtpPeer::Mode::Tls);
+    for (const char* answer : {"NAO", "SIM"}) {
+        SCOPED_TRACE(answer);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QString::fromLatin1(answer));
+        SmtpPeer peer(SmtpPeer::Mode::StartTls);
         TFormInternet w(hub(), {}, {});
-        whenShown([&] { send(w, peer.port(), MailSecurity::Tls); });
+        bool kept = false;
+        QStringList before;
+        whenShown([&] {
+            send(w, peer.port(), MailSecurity::StartTls);
+            kept = w.isVisible() && w.Paginas->currentWidget() == w.TabConfiguracao;
+            if (kept)
+                w.reject();
+        });
         w.CriarEmail(u"venda"_s, u"01"_s, u"VN-00000004/25"_s, u"Codigo"_s, {}, {}, {}, {}, {}, {});
         const QStringList texts = shownTexts();
-        ASSERT_EQ(texts.size(), 2);
-        EXPECT_TRUE(texts.at(0).startsWith(u"Alerta: "_s) && texts.at(0).contains(u"certificate"_s)) << texts.at(0).toStdString();
-        EXPECT_EQ(texts.at(1), notice);
-        EXPECT_FALSE(peer.dialogue().contains(u"AUTH LOGIN"_s));
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts.at(0).startsWith(u"JOAO, o certificado do servidor SMTP 127.0.0.1:%1 é autoassinado"_s.arg(peer.port())))
+            << texts.at(0).toStdString();
+        for (const char* told : {"nada foi enviado e a senha não saiu desta estação", "campo \"Servidor SMTP\"",
+                                 "\"Não verificar o certificado do servidor de email\"", "página \"Micro Local\"",
+                                 "quem se fizer passar pelo servidor lê a senha"})
+            EXPECT_TRUE(texts.at(0).contains(QString::fromUtf8(told))) << told;
+        EXPECT_TRUE(peer.handshakeFailed());
+        const QStringList dialogue = unmarked(peer.dialogue());
+        EXPECT_EQ(dialogue.count(u"AUTH LOGIN"_s), QString::fromLatin1(answer) == u"SIM" ? 1 : 0) << dialogue.join(u"\n"_s).toStdString();
+        EXPECT_EQ(kept, QString::fromLatin1(answer) == u"NAO");
+        EXPECT_EQ(value(u"select count(*) from `%1`.email"_s), QString::fromLatin1(answer) == u"SIM" ? u"1"_s : u"0"_s);
     }
-    EXPECT_EQ(value(u"select count(*) from `%1`.email"_s), u"0"_s);
-    EXPECT_EQ(value(u"select ifnull(Observacao,'') from `%1`.venda"_s), QString());
+    db::Query stored(&hub().ZivaraLocal);
+    ASSERT_TRUE(stored.open(u"select configuracaolocal from configgrl"_s));
+    EXPECT_TRUE(stored.field(0).asString().contains(u"{emailnaoverificarcertificado}[T]"_s));
+    EXPECT_TRUE(hub().ListaConfigLocal.contains(u"emailnaoverificarcertificado"_s));
 }
 
 // What a send refuses keeps the window with what was typed: no recipient,
@@ -518,6 +561,13 @@ TEST_F(Email, TheSecurityAndThePortAreKeptForTheNetwork)
                                             u"465 com SSL/TLS): corrija o campo \"Porta\" da página \"Configuração do Email [ "
                                             u"Todos da Rede ]\" !!!"_s});
         EXPECT_EQ(value(u"select ifnull(PortaEmail,'-') from `%1`.configgr"_s), u"-"_s);
+        // "OK" goes back to the mail.
+        w.show();
+        w.Paginas->setCurrentWidget(w.TabConfiguracao);
+        QTest::mouseClick(w.BtOk, Qt::LeftButton);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.Paginas->currentWidget(), w.PnEmail);
+        w.hide();
     }
     SmtpPeer peer(SmtpPeer::Mode::Tls);
     {

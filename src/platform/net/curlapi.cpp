@@ -31,6 +31,7 @@ bool resolve(QLibrary& library, CurlApi& api)
     take(api.mime_type, "curl_mime_type");
     take(api.mime_encoder, "curl_mime_encoder");
     take(api.mime_headers, "curl_mime_headers");
+    take(api.mime_filename, "curl_mime_filename");
     take(api.mime_free, "curl_mime_free");
     return complete;
 }

@@ -24,6 +24,7 @@ struct CurlApi {
     decltype(&curl_mime_init) mime_init;
     decltype(&curl_mime_addpart) mime_addpart;
     decltype(&curl_mime_filedata) mime_filedata;
+    decltype(&curl_mime_filename) mime_filename;
     decltype(&curl_mime_data) mime_data;
     decltype(&curl_mime_type) mime_type;
     decltype(&curl_mime_encoder) mime_encoder;

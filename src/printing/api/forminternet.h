@@ -181,6 +181,7 @@ private:
     void loadSettings();
     void GravarClick();
     void refuseWithoutStartTls(const QString& server, int port);
+    void refuseCertificate(const QString& server, int port, const QString& reason);
     void BtEnviarClick();
     bool settingsEdited() const;
     void logSent();
