@@ -8,6 +8,8 @@
 #include "shell/hub/clock.h"
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
+#include "shell/hub/networklocation.h"
+#include "shell/routines/secrets.h"
 #include "platform/db/query.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
@@ -124,6 +126,25 @@ void keepOptionFlags(shell::HubContext& hub,
     keepFlags(hub, flags);
 }
 
+// A password column stored as typed by an older version is sealed in place,
+// so that its rows, dumps and the SQL console no longer show it.
+void sealStoredSecrets(shell::HubContext& hub, db::Connection& connection, const QString& table, const QString& column)
+{
+    db::Query q(&connection);
+    if (!q.open(u"select recno,"_s + column + u" from "_s + table))
+        return;
+    const QString key = hub.networkLocation().databasePassword();
+    for (q.first(); !q.eof(); q.next()) {
+        const QString stored = q.field(1).asString();
+        if (stored.isEmpty() || shell::IsSealedSecret(stored))
+            continue;
+        const QString sealed = shell::SealSecret(stored, key);
+        if (!sealed.isEmpty())
+            connection.execute(u"update "_s + table + u" set "_s + column + u"="_s + db::quote(sealed) + u" where recno="_s
+                               + q.field(0).asString() + u" and "_s + column + u"="_s + db::quote(stored));
+    }
+}
+
 } // namespace
 
 void TGenericoDb::CarregaConfiguracaoLocal()
@@ -180,7 +201,8 @@ void TGenericoDb::CarregaConfiguracaoLocal()
     shell::cfg::set(hub.settings, shell::cfg::FilialFTP, row.text(u"FilialFTP"_s).trimmed());
     shell::cfg::set(hub.settings, shell::cfg::EnderecoFtp, row.text(u"EnderecoFTP"_s));
     shell::cfg::set(hub.settings, shell::cfg::UsuarioFtp, row.text(u"UsuarioFTP"_s));
-    shell::cfg::set(hub.settings, shell::cfg::SenhaFTP, row.text(u"SenhaFTP"_s));
+    shell::cfg::set(hub.settings, shell::cfg::SenhaFTP,
+                    shell::OpenSecret(row.text(u"SenhaFTP"_s), hub.networkLocation().databasePassword()));
     shell::cfg::set(hub.settings, shell::cfg::FormaPagamentoTroca, row.text(u"FormaPagamentoTroca"_s));
     const QString fiscalPrinter = row.text(u"ImpressoraFiscal"_s);
     shell::cfg::set(hub.settings, shell::cfg::ImpressoraFiscal, fiscalPrinter);
@@ -198,6 +220,7 @@ void TGenericoDb::CarregaConfiguracaoLocal()
     hub.MemoApoio = textLines(row.text(u"configuracaolocal"_s));
     hub.ListaConfigLocal = optionsOn(hub.MemoApoio);
     q.close();
+    sealStoredSecrets(hub, hub.ZivaraLocal, u"configgrl"_s, u"SenhaFTP"_s);
 
     // The messenger stays on unless its option line says otherwise.
     const bool messengerMentioned = hub.MemoApoio.join(u"\r\n"_s).contains(u"sinaloativo"_s);
@@ -238,6 +261,7 @@ void TGenericoDb::CarregaConfiguracao()
         hub.panels().ShowStatusPanel(QString());
         return;
     }
+    sealStoredSecrets(hub, hub.ZivaraRede, u"configgr"_s, u"Senha"_s);
     const RowReader row(q);
 
     if (!row.text(u"SincronismoRedeIpServidor"_s).isEmpty())

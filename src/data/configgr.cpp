@@ -293,7 +293,7 @@ void registerConfigurationTables(TableCatalog& catalog)
                      u"Telefone varchar(20); FormulaCalculo blob; FormulaCalculoPro text; FormulaCalculoProRev text; "
                      u"Natureza varchar(40); CodigoConvenio varchar(1); CodigoNatureza varchar(1); "
                      u"CodigoArquivo varchar(1); PosVendaDias1 .. PosVendaDias6 int; Configuracao longblob; "
-                     u"BoletoValor double(16,4); Conta varchar(60); Senha varchar(60); Servidor varchar(60); PortaEmail int; "
+                     u"BoletoValor double(16,4); Conta varchar(60); Senha varchar(200); Servidor varchar(60); PortaEmail int; "
                      u"SegurancaEmail varchar(10); "
                      u"TempoRefreshPocket int; Livre1 varchar(130); Rodape1 varchar(100); Rodape2 varchar(100); "
                      u"DiasValidade int; TipoClinica varchar(50); LogomarcaOficina longblob; TipoImpressaoOficina blob; "

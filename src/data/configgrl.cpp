@@ -69,7 +69,7 @@ void registerWorkstationConfigurationTable(TableCatalog& catalog)
                      u"mf_adicional varchar(1); Modelo_Ecf varchar(20); Marca_Ecf varchar(30); Tipo_Ecf varchar(10); "
                      u"ExecBotao1 .. ExecBotao5 varchar(60); HintBotao1 .. HintBotao5 varchar(40); "
                      u"EmpresaLocal varchar(15); UsuarioProvedor varchar(25); SenhaProvedor varchar(25); "
-                     u"EnderecoFTP varchar(55); UsuarioFTP varchar(25); SenhaFTP varchar(25); MatrizFTP varchar(25); "
+                     u"EnderecoFTP varchar(55); UsuarioFTP varchar(25); SenhaFTP varchar(200); MatrizFTP varchar(25); "
                      u"FilialFTP varchar(25); CaixaForma2 .. CaixaForma4 varchar(30); TituloCaixa varchar(25); "
                      u"NumeroCaixa varchar(2); CaixaPapel varchar(60); CaixaCliente varchar(40); "
                      u"CaixaVendedor varchar(40); Caixaviasvenda int; UltimaVenda varchar(14); "

@@ -10,6 +10,8 @@
 #include "platform/ui/messagebox.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
+#include "shell/hub/networklocation.h"
+#include "shell/routines/secrets.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
@@ -54,7 +56,8 @@ void TFormInternet::loadSettings()
 {
     db::Query q(&hub_.ZivaraRede);
     hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, u"select conta,senha,servidor,portaemail,segurancaemail from configgr"_s, true);
-    showSettings({q.textOf(u"conta"_s), q.textOf(u"senha"_s), q.textOf(u"servidor"_s), q.textOf(u"portaemail"_s),
+    showSettings({q.textOf(u"conta"_s), shell::OpenSecret(q.textOf(u"senha"_s), hub_.networkLocation().databasePassword()),
+                  q.textOf(u"servidor"_s), q.textOf(u"portaemail"_s),
                   q.textOf(u"segurancaemail"_s)});
     settingsRead_ = settingsShown();
 }
@@ -72,7 +75,8 @@ void TFormInternet::GravarClick()
         edtPorta->setFocus();
         return;
     }
-    if (!hub_.sql().ExecNetworkSql(u"update configgr set conta="_s + db::quote(s.account) + u",senha="_s + db::quote(s.password)
+    if (!hub_.sql().ExecNetworkSql(u"update configgr set conta="_s + db::quote(s.account) + u",senha="_s
+                                   + db::quote(shell::SealSecret(s.password, hub_.networkLocation().databasePassword()))
                                    + u",servidor="_s + db::quote(s.server) + u",portaemail="_s + QString::number(port)
                                    + u",segurancaemail="_s + db::quote(s.security))) {
         // Nothing was stored: the settings shown stay edited, so a send

@@ -3,6 +3,7 @@
 // or "N" and shown again as stored.
 #include "configscreen.h"
 #include <QCheckBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -36,6 +37,45 @@ TEST_F(ConfigInternet, PlainFtpIsAllowedOnlyByItsTick)
     QTest::keyClick(plain, Qt::Key_Space);
     save();
     EXPECT_EQ(value(QStringLiteral("select FtpSemCriptografia from configgrl")), QStringLiteral("N"));
+}
+
+} // namespace
+
+namespace {
+
+// The FTP and SMTP passwords as typed on their pages: stored sealed (a row,
+// a dump, the SQL console show none), shown again as typed.
+TEST_F(ConfigInternet, PasswordsAreStoredSealedAndShownAsTyped)
+{
+    exec(QStringLiteral("update configgrl set SenhaFTP=null"));
+    exec(QStringLiteral("update configgr set Senha=null"));
+    const struct {
+        const char* entry;
+        const char* column;
+        const char* table;
+    } pages[] = {{"Internet e FTP", "senhaftp", "configgrl"}, {"Email", "senha", "configgr"}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.entry);
+        open();
+        go(QString::fromUtf8(p.entry));
+        auto* edit = qobject_cast<QLineEdit*>(screen_->controlOf(QLatin1String(p.column)));
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("segredo-x1"));
+        save();
+        const QString stored = value(QStringLiteral("select %1 from %2").arg(QLatin1String(p.column), QLatin1String(p.table)));
+        EXPECT_TRUE(stored.startsWith(QStringLiteral("ZS1:"))) << stored.toStdString();
+        EXPECT_FALSE(stored.contains(QStringLiteral("segredo")));
+        screen_->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        open();
+        go(QString::fromUtf8(p.entry));
+        edit = qobject_cast<QLineEdit*>(screen_->controlOf(QLatin1String(p.column)));
+        ASSERT_TRUE(edit);
+        EXPECT_EQ(edit->text(), QStringLiteral("segredo-x1"));
+        screen_->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
 #include "shell/hub/clock.h"
+#include "shell/hub/networklocation.h"
+#include "shell/routines/secrets.h"
+#include <tuple>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -89,7 +92,7 @@ const QList<ConfigTable>& referenceTables()
          "FormulaCalculoPro text; FormulaCalculoProRev text; Natureza varchar(40); CodigoConvenio varchar(1); "
          "CodigoNatureza varchar(1); CodigoArquivo varchar(1); PosVendaDias1 int; PosVendaDias2 int; "
          "PosVendaDias3 int; PosVendaDias4 int; PosVendaDias5 int; PosVendaDias6 int; Configuracao longblob; "
-         "BoletoValor double(16,4); Conta varchar(60); Senha varchar(60); Servidor varchar(60); PortaEmail int; "
+         "BoletoValor double(16,4); Conta varchar(60); Senha varchar(200); Servidor varchar(60); PortaEmail int; "
          "SegurancaEmail varchar(10); "
          "TempoRefreshPocket int; Livre1 varchar(130); Rodape1 varchar(100); Rodape2 varchar(100); "
          "DiasValidade int; TipoClinica varchar(50); LogomarcaOficina longblob; TipoImpressaoOficina blob; "
@@ -136,7 +139,7 @@ const QList<ConfigTable>& referenceTables()
          "ExecBotao4 varchar(60); ExecBotao5 varchar(60); HintBotao1 varchar(40); HintBotao2 varchar(40); "
          "HintBotao3 varchar(40); HintBotao4 varchar(40); HintBotao5 varchar(40); EmpresaLocal varchar(15); "
          "UsuarioProvedor varchar(25); SenhaProvedor varchar(25); EnderecoFTP varchar(55); "
-         "UsuarioFTP varchar(25); SenhaFTP varchar(25); MatrizFTP varchar(25); FilialFTP varchar(25); "
+         "UsuarioFTP varchar(25); SenhaFTP varchar(200); MatrizFTP varchar(25); FilialFTP varchar(25); "
          "CaixaForma2 varchar(30); CaixaForma3 varchar(30); CaixaForma4 varchar(30); TituloCaixa varchar(25); "
          "NumeroCaixa varchar(2); CaixaPapel varchar(60); CaixaCliente varchar(40); CaixaVendedor varchar(40); "
          "Caixaviasvenda int; UltimaVenda varchar(14); PagamentoExcessao varchar(30); "
@@ -473,7 +476,9 @@ TEST_F(ConfigRows, LoadsSpreadTheRowsOverTheSettings)
                        "tipooficina='veiculo', descontomaximo=7, tipoclinica=null, pontoserial='B\\r\\nA'"));
     set(QStringLiteral("configgrl"),
         QStringLiteral("portafiscal=-1, balancabaudrate='9600', matrizftp='MATRIZCENTRAL', filialftp='LOJA CENTRO', "
-                       "impressorafiscal='EPSON', empresalocal='LOJA 2', duracaotelainatividade=120"));
+                       "impressorafiscal='EPSON', empresalocal='LOJA 2', duracaotelainatividade=120, senhaftp='ftp-segredo'"));
+    // Passwords an older version stored as typed.
+    set(QStringLiteral("configgr"), QStringLiteral("senha='smtp-segredo'"));
     hub().setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("N"));
     hub().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("MATRIZ"));
     hub().setSetting(QStringLiteral("DescontoMaximoUsuario"), QStringLiteral("10"));
@@ -508,6 +513,14 @@ TEST_F(ConfigRows, LoadsSpreadTheRowsOverTheSettings)
     EXPECT_EQ(setting("MatrizFtp"), QStringLiteral("MATRIZCE"));
     // The branch's company whole: its rows are found by it.
     EXPECT_EQ(setting("FilialFTP"), QStringLiteral("LOJA CENTRO"));
+    // They are sealed in their rows now, and read as they were.
+    EXPECT_EQ(setting("SenhaFTP"), QStringLiteral("ftp-segredo"));
+    for (const auto& [table, column, secret] : {std::tuple{"configgrl", "senhaftp", "ftp-segredo"},
+                                                std::tuple{"configgr", "senha", "smtp-segredo"}}) {
+        const QString stored = value(QLatin1String(table), QLatin1String(column));
+        EXPECT_TRUE(stored.startsWith(QStringLiteral("ZS1:"))) << stored.toStdString();
+        EXPECT_EQ(shell::OpenSecret(stored, hub().networkLocation().databasePassword()), QLatin1String(secret));
+    }
     EXPECT_EQ(setting("BaseFormaPagamento"), QStringLiteral("local"));
     EXPECT_EQ(setting("sinaloativo"), QStringLiteral("T"));
     EXPECT_EQ(setting("EmpresaPadrao"), QStringLiteral("MATRIZ"));

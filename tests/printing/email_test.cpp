@@ -577,8 +577,11 @@ TEST_F(Email, TheSecurityAndThePortAreKeptForTheNetwork)
         QTest::mouseClick(w.Gravar, Qt::LeftButton);
     }
     EXPECT_EQ(value(u"select concat(PortaEmail,'|',SegurancaEmail) from `%1`.configgr"_s), u"%1|SSL"_s.arg(peer.port()));
+    // The password is stored sealed and shown as typed.
+    EXPECT_TRUE(value(u"select Senha from `%1`.configgr"_s).startsWith(u"ZS1:"_s));
     {
         TFormInternet w(hub(), {}, {});
+        EXPECT_EQ(w.EdSenha->text(), u"senharede"_s);
         EXPECT_EQ(w.edtPorta->text(), QString::number(peer.port()));
         EXPECT_EQ(w.CbSeguranca->currentText(), u"SSL/TLS (porta 465)"_s);
     }

@@ -5,6 +5,8 @@
 #include "admin/config/dbcontrols.h"
 #include "admin/config/pagelayout.h"
 #include "shell/hub/context.h"
+#include "shell/hub/networklocation.h"
+#include "shell/routines/secrets.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -26,6 +28,16 @@ void maskTyped(QLineEdit* edit, QChar mark = QChar())
 }
 
 } // namespace
+
+void TConfiguracaoGlobal::keepSealed(QLineEdit* edit)
+{
+    shell::NetworkLocation& location = hub_.networkLocation();
+    controls_->setRule(edit, [&location](QString& text) {
+        text = shell::SealSecret(text, location.databasePassword());
+        return true;
+    });
+    controls_->setShown(edit, [&location](const QString& stored) { return shell::OpenSecret(stored, location.databasePassword()); });
+}
 
 void TConfiguracaoGlobal::buildCompanyPages()
 {
@@ -58,7 +70,9 @@ void TConfiguracaoGlobal::buildCompanyPages()
         QLineEdit* server = boundEdit(f, u"Servidor SMTP"_s, &ConfigGr, u"servidor"_s);
         server->setPlaceholderText(u"smtp.provedor.com.br"_s);
         boundEdit(f, u"Nome da Conta"_s, &ConfigGr, u"conta"_s);
-        maskTyped(boundEdit(f, u"Senha"_s, &ConfigGr, u"senha"_s));
+        QLineEdit* password = boundEdit(f, u"Senha"_s, &ConfigGr, u"senha"_s);
+        maskTyped(password);
+        keepSealed(password);
     }
     {
         QFormLayout* f =
@@ -69,7 +83,9 @@ void TConfiguracaoGlobal::buildCompanyPages()
         tableList(f, u"Nome da Empresa Filial"_s, &ConfigGrL, u"filialftp"_s, u"empresa"_s, u"Descricao"_s, false, false);
         boundEdit(f, u"Endereço do Site para FTP"_s, &ConfigGrL, u"enderecoftp"_s);
         boundEdit(f, u"Usuário para acesso a FTP"_s, &ConfigGrL, u"usuarioftp"_s);
-        maskTyped(boundEdit(f, u"Senha para acesso a FTP"_s, &ConfigGrL, u"senhaftp"_s), u'#');
+        QLineEdit* ftpPassword = boundEdit(f, u"Senha para acesso a FTP"_s, &ConfigGrL, u"senhaftp"_s);
+        maskTyped(ftpPassword, u'#');
+        keepSealed(ftpPassword);
         // The exchange goes over TLS; plain FTP only when ticked here.
         auto* plain = new QCheckBox(u"FTP sem criptografia (a senha vai aberta)"_s, f->parentWidget());
         plain->setObjectName(u"Dbftpsemcriptografia"_s);

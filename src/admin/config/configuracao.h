@@ -279,6 +279,8 @@ private:
     // a column, on a page's form or on the page itself.
     QLabel* caption(QWidget* parent, const QString& label, const db::Query* row);
     QLineEdit* boundEdit(QFormLayout* form, const QString& label, db::Query* row, const QString& column);
+    // A bound password kept sealed in its row, shown opened.
+    void keepSealed(QLineEdit* edit);
     QComboBox* boundList(QFormLayout* form, const QString& label, db::Query* row, const QString& column,
                          const QStringList& items, bool editable = false);
     QPlainTextEdit* boundMemo(QWidget* page, const QString& label, db::Query* row, const QString& column);

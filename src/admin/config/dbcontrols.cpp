@@ -127,13 +127,28 @@ QList<QWidget*> DbControls::controls() const
     return list;
 }
 
+QString DbControls::Binding::storedText() const
+{
+    QString text;
+    if (dataset && dataset->isOpen() && !dataset->isEmpty() && dataset->hasField(column))
+        text = dataset->fieldByName(column).asString();
+    return shown ? shown(text) : text;
+}
+
+void DbControls::setShown(QWidget* control, std::function<QString(const QString&)> shown)
+{
+    const int i = indexOf(control);
+    if (i < 0)
+        return;
+    bindings_[size_t(i)].shown = std::move(shown);
+    show(bindings_[size_t(i)]);
+}
+
 void DbControls::show(Binding& b)
 {
     if (!b.control)
         return;
-    QString text;
-    if (b.dataset && b.dataset->isOpen() && !b.dataset->isEmpty() && b.dataset->hasField(b.column))
-        text = b.dataset->fieldByName(b.column).asString();
+    const QString text = b.storedText();
     loading_ = true;
     setTextOf(b.control, text);
     loading_ = false;
@@ -176,7 +191,7 @@ bool DbControls::write(QWidget* control)
     if (auto* t = qobject_cast<QTextEdit*>(control); t && !t->document()->isModified())
         return true;
     QString text = textOf(control);
-    const QString stored = b.dataset->isEmpty() ? QString() : b.dataset->fieldByName(b.column).asString();
+    const QString stored = b.storedText();
     if (text == stored)
         return true;
     // A memo shows stored line ends as its own: that is no change.
@@ -228,8 +243,7 @@ bool DbControls::hasUnsavedChanges() const
         // What is being typed and not left yet: only text the user changed
         // counts (a field that shows its column otherwise is no change).
         if (auto* e = qobject_cast<QLineEdit*>(b.control.data()); e && e->isModified() && b.dataset->hasField(b.column)) {
-            const QString stored = b.dataset->isEmpty() ? QString() : b.dataset->fieldByName(b.column).asString();
-            if (e->text() != stored)
+            if (e->text() != b.storedText())
                 return true;
         }
         if (auto* t = qobject_cast<QTextEdit*>(b.control.data()); t && t->document()->isModified())

@@ -38,6 +38,9 @@ public:
     void setAfterLeave(QWidget* control, std::function<void(QWidget*)> check);
     // Gives a bound control its column's rule.
     void setRule(QWidget* control, Rule rule);
+    // How a bound control shows its column's stored text (a sealed secret
+    // shown opened); its rule stores the text back.
+    void setShown(QWidget* control, std::function<QString(const QString&)> shown);
 
     // Every control of the dataset (all when null) shows its column.
     void load(const db::Query* dataset = nullptr);
@@ -73,6 +76,8 @@ private:
         QString column;
         Rule rule;
         std::function<void(QWidget*)> afterLeave;
+        std::function<QString(const QString&)> shown;
+        QString storedText() const;
     };
     int indexOf(const QWidget* control) const;
     bool write(QWidget* control);

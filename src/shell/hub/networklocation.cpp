@@ -3,8 +3,10 @@
 #include "shell/hub/networklocation.h"
 #include "shell/hub/dazivid.h"
 #include "shell/routines/text.h"
+#include "shell/routines/secrets.h"
 #include "platform/db/localserver.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "platform/net/curlapi.h"
 #include "platform/os/files.h"
 #include "platform/os/machine.h"
@@ -769,7 +771,25 @@ void NetworkLocation::BtGravarSenhaClick()
     // out of sight. It is written once the server took the password: a file
     // ahead of the server would lock the next start out.
     const QString file = os::findFileNoCase(hub_.programFolder(), QStringLiteral("varsql.ini"));
+    // The secrets sealed under the old password are sealed again under the
+    // new one: this machine's, and on the server the network's.
+    auto reseal = [&](db::Connection& connection, const QString& table, const QString& column) {
+        db::Query q(&connection);
+        if (!connection.connected() || !q.open(QStringLiteral("select recno,") + column + QStringLiteral(" from ") + table))
+            return;
+        for (q.first(); !q.eof(); q.next()) {
+            bool opened = false;
+            const QString secret = OpenSecret(q.field(1).asString(), databasePassword_, &opened);
+            if (opened && !secret.isEmpty())
+                connection.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + column + QLatin1Char('=')
+                                   + db::quote(SealSecret(secret, password)) + QStringLiteral(" where recno=")
+                                   + q.field(0).asString());
+        }
+    };
     auto writeFile = [&] {
+        reseal(hub_.ZivaraLocal, QStringLiteral("configgrl"), QStringLiteral("SenhaFTP"));
+        if (IpServidor->isHidden())
+            reseal(hub_.ZivaraRede, QStringLiteral("configgr"), QStringLiteral("Senha"));
         if (os::writePrivateLines(file, {QStringLiteral("senha:") + EncodeStoredPassword(password)}))
             return true;
         ui::ShowMessageBox(nickname + QStringLiteral(", não foi possível gravar a senha no arquivo ") + file
