@@ -15,6 +15,9 @@
 #include "shell/menu/screens.h"
 #include "shell/hub/context.h"
 #include <QApplication>
+#include <QTabBar>
+#include <QWheelEvent>
+#include "shell/dialogs/f3combo.h"
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -535,3 +538,56 @@ TEST_F(Configuracao, EscAsksBeforeDroppingWhatWasTyped)
 }
 
 } // namespace
+
+namespace {
+
+void clickTab(QTabWidget* tabs, const QString& title)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == title) {
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            return;
+        }
+    ADD_FAILURE() << title.toStdString();
+}
+
+} // namespace
+
+// The default company typed at once into its field, before its list shows,
+// and Tab: the list takes the name and the workstation's row stores it.
+TEST_F(Configuracao, TheDefaultCompanyTypedAtOnceIsStored)
+{
+    exec(QStringLiteral("delete from empresa"));
+    exec(QStringLiteral("insert into empresa (descricao) values ('LOJA'),('LOJA NORTE')"));
+    exec(QStringLiteral("update configgrl set empresalocal=null"));
+    open();
+    go(QStringLiteral("Micro Local"));
+    clickTab(screen_->findChild<QTabWidget*>(QStringLiteral("PgMicroLocalAbas")), QStringLiteral("Empresa Padrão"));
+    QLineEdit* company = edit(QStringLiteral("empresalocal"));
+    ASSERT_TRUE(company && company->isVisible());
+    QTest::mouseClick(company, Qt::LeftButton);
+    QTest::keyClicks(company, QStringLiteral("LOJA"));
+    QTest::keyClick(company, Qt::Key_Tab);
+    EXPECT_TRUE(waitFor([] { return !shell::F3ComboSql; }));
+    EXPECT_EQ(company->text(), QStringLiteral("LOJA"));
+    save();
+    EXPECT_EQ(value(QStringLiteral("select empresalocal from configgrl")), QStringLiteral("LOJA"));
+}
+
+// The wheel over a list the user is not in scrolls the page: the till
+// number stays.
+TEST_F(Configuracao, TheWheelOverAnUnfocusedTillNumberLeavesIt)
+{
+    exec(QStringLiteral("update configgrl set numerocaixa='A1'"));
+    open();
+    go(QStringLiteral("Ruzavir"));
+    auto* till = screen_->findChild<QComboBox*>(QStringLiteral("DbRuzavirNumeroCaixa"));
+    ASSERT_TRUE(till);
+    ASSERT_EQ(till->currentText(), QStringLiteral("A1"));
+    const QPointF at(till->width() / 2.0, till->height() / 2.0);
+    QWheelEvent turn(at, till->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                     false);
+    QApplication::sendEvent(till, &turn);
+    save();
+    EXPECT_EQ(value(QStringLiteral("select numerocaixa from configgrl")), QStringLiteral("A1"));
+}

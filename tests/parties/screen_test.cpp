@@ -416,6 +416,13 @@ TEST_F(Register, ANewCustomerKeepsEveryFieldOfEveryPage)
 {
     exec(u"insert into `%1`.cep (cep,bairro,tipologradouro,logradouro,uf,cidade) values "
          "('01310-100','BELA VISTA','AVENIDA','PAULISTA','SP','SAO PAULO')"_s);
+    // What the list-only fields offer: a name they do not list is refused.
+    for (const char* t : {"ciente", "indica", "estado"})
+        hub().schema().RebuildTable(QLatin1String(t), false);
+    exec(u"insert into `%1`.vendedor (nome,tipo) values ('BETO','VENDEDOR')"_s);
+    exec(u"insert into `%1`.ciente (descricao) values ('RADIO')"_s);
+    exec(u"insert into `%1`.estado (codigo,descricao) values ('SP','SAO PAULO')"_s);
+    exec(u"insert into `%1`.indica (indicacao) values ('AMIGO')"_s);
     customer(u"MATRIZ"_s);
     const struct {
         const char16_t* field;

@@ -1,5 +1,6 @@
 // The F3 look-up window and the drop-down look-up list, driven by keys on
 // small tables of their own.
+#include "boxanswers.h"
 #include "fixtures.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -7,6 +8,8 @@
 #include "shell/dialogs/f3sql.h"
 #include "waitfor.h"
 #include <QApplication>
+#include <QDialog>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableView>
@@ -261,14 +264,77 @@ TEST_F(DropDown, EmptyingTheBoxEmptiesTheTarget)
     EXPECT_EQ(customer.state(), db::DatasetState::Edit);
     EXPECT_EQ(customer.fieldByName(QStringLiteral("nome")).asString(), QString());
     customer.cancel();
+}
 
-    // A prefix that matches nothing takes the empty row: the target empties.
-    QLineEdit other(QStringLiteral("ZE"));
-    list = open(&other, true);
+// A name the table lacks is refused, saying where it is registered; the
+// field keeps its value and the list stays open with the name, to be
+// mended.
+TEST_F(DropDown, AListOnlyNameTheTableLacksIsRefusedAndTheListStays)
+{
+    BoxAnswers boxes;
+    for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+        QLineEdit other(QStringLiteral("ZE"));
+        QPointer<TF3ComboSql> list = open(&other, true);
+        ASSERT_TRUE(list);
+        QTest::keyClicks(list->EditF2, QStringLiteral("QQ"));
+        QTest::keyClick(list->EditF2, leave);
+        EXPECT_EQ(other.text(), QStringLiteral("ZE"));
+        ASSERT_TRUE(list && list->isVisible());
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_TRUE(boxes.texts.last().contains(QStringLiteral("\"QQ\" não está cadastrado"))) << qPrintable(boxes.texts.last());
+        // Mended, it is taken.
+        QTest::keyClicks(list->EditF2, QStringLiteral("AB110"));
+        QTest::keyClick(list->EditF2, leave);
+        EXPECT_EQ(other.text(), QStringLiteral("AB110"));
+        EXPECT_TRUE(waitFor([&] { return list.isNull(); }));
+    }
+    EXPECT_EQ(unlistedMessage(QStringLiteral("ana"), QStringLiteral("CX"), QStringLiteral("unidade")),
+              QStringLiteral("ana, \"CX\" não está cadastrado: cadastre-o em Estoque Tabelas › Unidade ou escolha um nome da lista !!!"));
+    EXPECT_TRUE(unlistedMessage(QStringLiteral("ana"), QStringLiteral("X"), QStringLiteral("(select distinct descricao from funcao) f"))
+                    .contains(QStringLiteral("Tabela de Profissão")));
+}
+
+// The keys of the field's window are the list's from the moment it opens,
+// before it shows: they search, Tab takes the row and goes on to the next
+// field, and Esc closes the list only, not the screen under it.
+TEST_F(DropDown, KeysTypedAtTheFieldAreTheListsAndTabGoesOn)
+{
+    QDialog screen;
+    auto* field = new QLineEdit(&screen);
+    auto* next = new QLineEdit(&screen);
+    auto* rows = new QVBoxLayout(&screen);
+    rows->addWidget(field);
+    rows->addWidget(next);
+    screen.show();
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    field->setFocus();
+    QPointer<TF3ComboSql> list = open(field, true);
     ASSERT_TRUE(list);
-    QTest::keyClicks(list->EditF2, QStringLiteral("QQ"));
-    QTest::keyClick(list->EditF2, Qt::Key_Return);
-    EXPECT_EQ(other.text(), QString());
+    QTest::keyClicks(field, QStringLiteral("AB11"));
+    EXPECT_EQ(list->EditF2->text(), QStringLiteral("AB11"));
+    EXPECT_EQ(field->text(), QString());
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(field->text(), QStringLiteral("AB110"));
+    EXPECT_TRUE(waitFor([&] { return list.isNull(); }));
+    EXPECT_TRUE(waitFor([&] { return next->hasFocus(); }));
+
+    field->setFocus();
+    list = open(field, true);
+    ASSERT_TRUE(list);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return list.isNull(); }));
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(field->text(), QStringLiteral("AB110"));
+
+    // A click elsewhere closes it and acts where it landed, choosing nothing.
+    list = open(field, true);
+    ASSERT_TRUE(list);
+    QTest::keyClicks(field, QStringLiteral("AB2"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return list.isNull(); }));
+    EXPECT_EQ(field->text(), QStringLiteral("AB110"));
+    EXPECT_TRUE(waitFor([&] { return next->hasFocus(); }));
 }
 
 TEST_F(DropDown, EnterOnAnEmptyBoxTakesTheHighlightedRow)

@@ -68,6 +68,13 @@ void DbControls::bind(QWidget* control, db::Query* dataset, const QString& colum
     control->installEventFilter(this);
     if (auto* c = qobject_cast<QComboBox*>(control); c && !c->isEditable())
         connect(c, &QComboBox::activated, this, [this, c] { ui::runGuarded([&] { write(c); }); });
+    // A line edit finished (Enter, or a drop-down list's choice written
+    // into it) is taken as when it is left.
+    if (auto* e = qobject_cast<QLineEdit*>(control))
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (!loading_)
+                leave(e);
+        });
     // A tick writes its column as it is ticked.
     if (auto* c = qobject_cast<QCheckBox*>(control))
         connect(c, &QCheckBox::toggled, this, [this, c] {
@@ -272,17 +279,24 @@ bool DbControls::eventFilter(QObject* watched, QEvent* event)
             // A drop-down list of an editable combo takes the focus for a
             // moment: that is no leaving.
             auto* combo = qobject_cast<QComboBox*>(control);
-            if (!(combo && combo->view() && combo->view()->isVisible())) {
-                ui::runGuarded([&] {
-                    const bool taken = commit(control);
-                    const auto after = bindings_[size_t(i)].afterLeave;
-                    if (taken && after)
-                        after(control);
-                });
-            }
+            if (!(combo && combo->view() && combo->view()->isVisible()))
+                leave(control);
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void DbControls::leave(QWidget* control)
+{
+    ui::runGuarded([&] {
+        const int i = indexOf(control);
+        if (i < 0)
+            return;
+        const bool taken = commit(control);
+        const auto after = bindings_[size_t(i)].afterLeave;
+        if (taken && after)
+            after(control);
+    });
 }
 
 } // namespace admin::internal

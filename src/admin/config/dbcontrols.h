@@ -81,6 +81,8 @@ private:
     };
     int indexOf(const QWidget* control) const;
     bool write(QWidget* control);
+    // The control left: its text written, then its check after leaving.
+    void leave(QWidget* control);
     void show(Binding& b);
     std::vector<Binding> bindings_;
     bool loading_ = false;

@@ -168,7 +168,7 @@ private:
             // Back in its window: what was typed since the field was entered
             // stays as it is.
             const QVariant entered = edit->property(kEnteredText);
-            if (entered.isValid() && entered.toString() != edit->text())
+            if (edit->isModified() || (entered.isValid() && entered.toString() != edit->text()))
                 return;
             break;
         }

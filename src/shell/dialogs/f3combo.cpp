@@ -9,6 +9,11 @@
 #include "shell/hub/panels.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/components/windowhelpers.h"
+#include "shell/cfg.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QScopeGuard>
 #include <QFrame>
 #include <QScreen>
 #include <QHeaderView>
@@ -101,6 +106,8 @@ TF3ComboSql::TF3ComboSql(HubContext& hub, QWidget* parent)
 
 TF3ComboSql::~TF3ComboSql()
 {
+    if (qApp)
+        qApp->removeEventFilter(this);
     if (F3ComboSql == this)
         F3ComboSql = nullptr;
 }
@@ -120,8 +127,10 @@ void TF3ComboSql::MontaSqlCombo(const QString& table, const QString& database, c
     // events are delivered, and a filter added then would see them again.)
     QWidget* field = targetControl ? targetControl : focusAfter;
     owner_ = field ? field->window() : nullptr;
-    if (owner_)
+    if (owner_) {
         owner_->installEventFilter(this);
+        fieldFocus_ = owner_->focusWidget();
+    }
     // Nor does it outlive the field.
     if (field)
         connect(field, &QObject::destroyed, this, [this] {
@@ -142,6 +151,8 @@ void TF3ComboSql::MontaSqlCombo(const QString& table, const QString& database, c
 
     const QString current = targetField_ ? targetField_.field().asString() : ui::controlText(targetControl_);
     EditF2->setText(current);
+    // What is typed replaces the field's value.
+    EditF2->selectAll();
     if (!current.isEmpty()) {
         if (Query.isOpen() && Query.fieldCount() > 0)
             Query.locate(Query.fieldDef(0).name, {current}, false, false);
@@ -159,6 +170,9 @@ void TF3ComboSql::MontaSqlCombo(const QString& table, const QString& database, c
     }
     setGeometry(left, top, width, height);
     placeControls();
+    // From now on the keys of the field's window are the list's, those
+    // typed before it shows too, and a click elsewhere closes it.
+    qApp->installEventFilter(this);
     show();
     raise();
     activateWindow();
@@ -200,7 +214,7 @@ void TF3ComboSql::showEvent(QShowEvent* event)
 
 bool TF3ComboSql::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowDeactivate && isVisible() && !closed_)
+    if (event->type() == QEvent::WindowDeactivate && isVisible() && !closed_ && !asking_)
         close();
     return ui::Screen::event(event);
 }
@@ -209,6 +223,7 @@ void TF3ComboSql::closeEvent(QCloseEvent* event)
 {
     if (!closed_) {
         closed_ = true;
+        qApp->removeEventFilter(this);
         // Closed by a choice, the field's window takes the keys back and
         // the focus goes on; by Esc, the focus stays in the field, for the
         // user to type there; closed because the user went to another
@@ -216,12 +231,20 @@ void TF3ComboSql::closeEvent(QCloseEvent* event)
         // user put them.
         // (A choice may ask a question first, whose box takes the
         // activation: the focus still goes on.)
-        if (isActiveWindow() || chosen_) {
-            if (isActiveWindow() && owner_ && owner_->isVisible())
+        // (The list may go before its own activation came: the window the
+        // keys go back to is activated all the same.)
+        if (clickedAway_) {
+            if (clickedAway_->isVisible())
+                clickedAway_->activateWindow();
+        } else if (isActiveWindow() || chosen_) {
+            if (owner_ && owner_->isVisible())
                 owner_->activateWindow();
             QWidget* next = escaped_ && targetControl_ ? targetControl_.data() : focusAfter_.data();
+            // Tab goes on to the field that follows, Shift+Tab back.
+            if (chosen_ && moveOn_ != 0 && !focusAfter_ && targetControl_)
+                next = neighbourField(targetControl_, moveOn_ > 0);
             if (next && next->isEnabled() && next->isVisible())
-                next->setFocus();
+                next->setFocus(moveOn_ < 0 ? Qt::BacktabFocusReason : moveOn_ > 0 ? Qt::TabFocusReason : Qt::OtherFocusReason);
         }
         Query.close();
     }
@@ -246,7 +269,7 @@ bool TF3ComboSql::F2Press(QKeyEvent* event)
         close();
         return true;
     }
-    if (key == Qt::Key_Tab || key == Qt::Key_Down) {
+    if (key == Qt::Key_Down) {
         Lista->setFocus();
         return true;
     }
@@ -255,8 +278,13 @@ bool TF3ComboSql::F2Press(QKeyEvent* event)
             search(QString());
         return false;
     }
-    if (ui::isEnterKey(event)) {
-        // An empty box keeps the list as shown, with its highlighted row.
+    if (ui::isEnterKey(event) || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // Enter and Tab take the choice (Tab then goes on); an empty box
+        // keeps the list as shown, with its highlighted row.
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+            moveOn_ = 0;
+        else
+            moveOn_ = key == Qt::Key_Backtab || (mods & Qt::ShiftModifier) ? -1 : 1;
         if (!EditF2->text().isEmpty())
             search(EditF2->text());
         enterInBox();
@@ -277,8 +305,12 @@ void TF3ComboSql::enterInBox()
         if (listOnly_) {
             const QModelIndex row = Lista->currentIndex();
             const bool listed = row.isValid() && DsQuery->text(row.row(), 0).startsWith(text, Qt::CaseInsensitive);
-            if (!typedStands_ || listed) {
+            if (listed) {
                 DbgF3DblClick();
+                return;
+            }
+            if (!typedStands_) {
+                refuseUnlisted(text);
                 return;
             }
         }
@@ -286,7 +318,7 @@ void TF3ComboSql::enterInBox()
         // its value.
         chosen_ = true;
         if (targetControl_)
-            ui::setControlText(targetControl_, text);
+            writeTarget(text);
         close();
         return;
     }
@@ -309,7 +341,8 @@ bool TF3ComboSql::ListaKeyDown(QKeyEvent* event)
         close();
         return true;
     }
-    if (ui::isEnterKey(event)) {
+    if (ui::isEnterKey(event) || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        moveOn_ = event->key() == Qt::Key_Tab ? 1 : event->key() == Qt::Key_Backtab ? -1 : 0;
         DbgF3DblClick();
         return true;
     }
@@ -319,10 +352,6 @@ bool TF3ComboSql::ListaKeyDown(QKeyEvent* event)
             EditF2->setFocus();
             return true;
         }
-    }
-    if (event->key() == Qt::Key_Tab) {
-        EditF2->setFocus();
-        return true;
     }
     return false;
 }
@@ -342,9 +371,37 @@ void TF3ComboSql::DbgF3DblClick()
             targetField_.field().setAsString(value);
         }
     } else if (targetControl_) {
-        ui::setControlText(targetControl_, value);
+        writeTarget(value);
     }
     close();
+}
+
+void TF3ComboSql::writeTarget(const QString& value)
+{
+    ui::setControlText(targetControl_, value);
+    // The screen takes it as a value typed and left.
+    QLineEdit* edit = qobject_cast<QLineEdit*>(targetControl_.data());
+    if (auto* box = qobject_cast<QComboBox*>(targetControl_.data()))
+        edit = box->lineEdit();
+    if (edit)
+        emit edit->editingFinished();
+}
+
+void TF3ComboSql::refuseUnlisted(const QString& text)
+{
+    // The list stays open with the name, for the user to mend it or to
+    // register it first.
+    asking_ = true;
+    {
+        const auto done = qScopeGuard([this] { asking_ = false; });
+        ui::ShowMessageBox(unlistedMessage(shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario), text, table_),
+                           QStringLiteral("Atenção"));
+    }
+    if (closed_)
+        return;
+    activateWindow();
+    EditF2->setFocus();
+    EditF2->selectAll();
 }
 
 void TF3ComboSql::emptyTarget()
@@ -354,13 +411,73 @@ void TF3ComboSql::emptyTarget()
         targetField_.dataset->edit();
         targetField_.field().setAsString(QString());
     } else if (targetControl_) {
-        ui::setControlText(targetControl_, QString());
+        writeTarget(QString());
     }
     close();
 }
 
+bool TF3ComboSql::fieldWindowEvent(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !owner_ || w->window() != owner_)
+            return false;
+        // The program moved on to another field of the window: the list is
+        // left as by a click there.
+        if (owner_->focusWidget() != fieldFocus_) {
+            clickedAway_ = owner_;
+            ui::runGuarded([this] { close(); });
+            return false;
+        }
+        // The keys of the field's window are the list's, also those typed
+        // before it showed: no shortcut of the window takes them.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        QWidget* to = focusWidget() && isAncestorOf(focusWidget()) ? focusWidget() : EditF2;
+        if (event->type() == QEvent::InputMethod) {
+            auto* typed = static_cast<QInputMethodEvent*>(event);
+            QInputMethodEvent again(typed->preeditString(), typed->attributes());
+            again.setCommitString(typed->commitString(), typed->replacementStart(), typed->replacementLength());
+            QApplication::sendEvent(to, &again);
+        } else {
+            auto* key = static_cast<QKeyEvent*>(event);
+            QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+            QApplication::sendEvent(to, &again);
+        }
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        // A click elsewhere closes the list and acts where it landed.
+        // (A click in the field itself is the one that opened the list, or
+        // closes it as it takes the window's activation.)
+        auto* w = qobject_cast<QWidget*>(watched);
+        // (Nor is a question the choice asks: the list goes by the choice.)
+        if (!w || w->window() == this || asking_ || chosen_ || !w->window()->isVisible()
+            || w->window()->windowModality() != Qt::NonModal)
+            return false;
+        for (QWidget* field : {targetControl_.data(), fieldFocus_.data()})
+            if (field && (w == field || field->isAncestorOf(w)))
+                return false;
+        clickedAway_ = w->window();
+        ui::runGuarded([this] { close(); });
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
 bool TF3ComboSql::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!closed_ && fieldWindowEvent(watched, event))
+        return true;
     if (watched != EditF2 && watched != Lista && watched != Lista->viewport()) {
         if (event->type() == QEvent::Hide && watched == owner_ && isVisible() && !closed_)
             close();
@@ -376,6 +493,62 @@ bool TF3ComboSql::eventFilter(QObject* watched, QEvent* event)
         hub_.clock().restartIdleTimer();
     }
     return handled || ui::Screen::eventFilter(watched, event);
+}
+
+namespace {
+
+// Where the rows of a list's table are registered, on the main menu or on
+// the screen of the field.
+QString registeredAt(QString table)
+{
+    // A derived list names its table after its "from".
+    if (table.startsWith(u'(')) {
+        const qsizetype from = table.indexOf(QStringLiteral(" from "));
+        table = from < 0 ? QString() : table.mid(from + 6).section(u' ', 0, 0).remove(u')');
+    }
+    static const std::pair<const char*, const char*> places[] = {
+        {"unidade", "Estoque Tabelas › Unidade"},
+        {"grupo", "Estoque Tabelas › Grupo"},
+        {"subgrupo", "Estoque Tabelas › SubGrupo"},
+        {"grusub", "Estoque Tabelas › Grupo x Subgrupo"},
+        {"fornec", "Tabelas Gerais › Fornecedor"},
+        {"empresa", "Tabelas Gerais › Empresa"},
+        {"cliente", "Tabelas Gerais › Cliente"},
+        {"vendedor", "Tabelas Gerais › Funcionário"},
+        {"estado", "Tabelas Gerais › Estados"},
+        {"cidade", "Tabelas Gerais › Cidades"},
+        {"formapag", "Tabelas Gerais › Forma Pag"},
+        {"funcao", "a Tabela de Profissão (um clique no título \"Profissão\" a abre)"},
+        {"setor", "a Tabela de Setor (um clique no título \"Setor / Departamento\" a abre)"},
+    };
+    for (const auto& [name, place] : places)
+        if (table == QLatin1String(name))
+            return QString::fromUtf8(place);
+    return {};
+}
+
+} // namespace
+
+QString unlistedMessage(const QString& nickname, const QString& typed, const QString& table)
+{
+    const QString place = registeredAt(table);
+    return nickname + QStringLiteral(", \"") + typed + QStringLiteral("\" não está cadastrado")
+        + (place.isEmpty() ? QStringLiteral(": escolha um nome da lista !!!")
+                           : QStringLiteral(": cadastre-o em ") + place + QStringLiteral(" ou escolha um nome da lista !!!"));
+}
+
+QWidget* neighbourField(QWidget* field, bool forward)
+{
+    QWidget* w = field;
+    for (int guard = 0; guard < 1000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == field)
+            return nullptr;
+        if (w->window() == field->window() && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()
+            && !w->focusProxy() && !field->isAncestorOf(w))
+            return w;
+    }
+    return nullptr;
 }
 
 bool clickReopensList(QObject* watched, QEvent* event)

@@ -56,6 +56,9 @@ private:
     void showList();
     void enterInBox();
     void emptyTarget();
+    void writeTarget(const QString& value);
+    void refuseUnlisted(const QString& text);
+    bool fieldWindowEvent(QObject* watched, QEvent* event);
     void placeControls();
 
     QString table_;
@@ -73,7 +76,18 @@ private:
     bool closed_ = false;
     bool chosen_ = false;  // closed by a choice
     bool escaped_ = false;  // closed by Esc: the focus stays in the field
+    bool asking_ = false;   // a refusal is shown over the list
+    int moveOn_ = 0;        // chosen by Tab (1) or Shift+Tab (-1)
+    QPointer<QWidget> clickedAway_;  // the window a click went to
+    QPointer<QWidget> fieldFocus_;   // the focus of the field's window at the opening
 };
+
+// The refusal of a name a list-only field does not list, saying where the
+// name is registered (by the list's table).
+QString unlistedMessage(const QString& nickname, const QString& typed, const QString& table);
+
+// The field that Tab (forward) or Shift+Tab reaches from `field` in its window.
+QWidget* neighbourField(QWidget* field, bool forward);
 
 // Opens the drop-down list (see TF3ComboSql) and then ends the caller's
 // event handler with a quiet abort: nothing after the call runs. Exactly one
