@@ -430,10 +430,12 @@ bool TDarumaImp::AbrirCupom()
     closing_.reset();
     if (!front_.AbrePortaFiscal(u"Abrir Cupom"_s))
         return false;
+    const bool opened = RetornoDaruma(lib_.Daruma_FI_AbreCupom(cp(state_.PortaFiscalNome).constData()));
+    // The number of the coupon just opened (read before the opening it was
+    // the last one's, which the sale would have stored as its own).
     QByteArray number(6, '\0');
     lib_.Daruma_FI_NumeroCupom(number.data());
-    state_.NumeroCupom = fromBuffer(number);
-    const bool opened = RetornoDaruma(lib_.Daruma_FI_AbreCupom(cp(state_.PortaFiscalNome).constData()));
+    state_.NumeroCupom = opened ? fromBuffer(number).trimmed() : QString();
     state_.ValoresPagamento.fill(0);
     return opened;
 }

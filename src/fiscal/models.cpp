@@ -139,7 +139,7 @@ const std::vector<ModelRow> kTable{
      traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint)},
     {"MP4000", "Bematech - MP4000 TH FI", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
-     traits(F::Yanco, V::Yanco, 0)},
+     traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint | TableOpening)},
     {"MP6000", "Bematech - MP6000 TH FI", "TYancoImp", "03", "bemate", "1",
      {B::Yanco, B::YancoApp, B::None, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco, B::Yanco},
      traits(F::Yanco, V::Yanco, kBemaThermal | DispatchNote | Restarts | TillText | TillPrint)},
@@ -247,6 +247,8 @@ Branch branchFor(Op op, const QString& model)
 
 namespace fiscal {
 
+using namespace Qt::StringLiterals;
+
 const PrinterTraits& printerTraits(const QString& model)
 {
     static const PrinterTraits none;
@@ -254,6 +256,38 @@ const PrinterTraits& printerTraits(const QString& model)
         if (model == QLatin1String(row.name))
             return row.traits;
     return none;
+}
+
+CouponWay couponWay(const QString& model, Counter counter)
+{
+    if (model.trimmed().isEmpty())
+        return CouponWay::NoPrinter;
+    const PrinterTraits& t = printerTraits(model.trimmed());
+    if (t.counterSale)
+        return CouponWay::Driver;
+    // The printer that keeps an account per table prints the coupon of a
+    // table (the counter's pseudo-table too) from that account; nothing
+    // else fills an account, so the other counters have no coupon on it.
+    if (t.family == PrinterFamily::Restaurant && counter == Counter::Table)
+        return CouponWay::TableAccount;
+    return CouponWay::Refused;
+}
+
+QString couponRefusal(const QString& model, Counter counter)
+{
+    static const char* const where[] = {"no Caixa", "na Mesa", "no Fast Food", "no Delivery", "na Locadora", "no Caixa do Posto",
+                                        "na Oficina"};
+    return u"a Impressora Fiscal ["_s + model.trimmed() + u"] não imprime Cupom Fiscal "_s
+           + QString::fromUtf8(where[int(counter)])
+           + u": nada foi vendido nem cobrado. Escolha outro modelo em Configuração › Impressora Fiscal, campo "_s
+             u"\"Usar Modelo Impressora Fiscal Abaixo\", ou venda em outra estação !!!"_s;
+}
+
+QString printerNotStarted(const QString& model)
+{
+    return u"a Impressora Fiscal ["_s + model.trimmed()
+           + u"] não foi iniciada nesta estação: nada foi vendido nem cobrado. Confira a impressora (ligada, cabo, porta em "_s
+             u"Configuração › Impressora Fiscal), feche o sistema e entre de novo !!!"_s;
 }
 
 QStringList configurableModels()

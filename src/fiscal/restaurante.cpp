@@ -214,16 +214,6 @@ bool BemaRestCloseTableCouponSplit(shell::HubContext& hub, const QString& table,
 // The lists are compared as the restaurant always compared them: the
 // configured name found inside the list's text (an empty name in none).
 
-bool RestaurantPrintsCoupon(const QString& model)
-{
-    static const QString list = QStringLiteral(
-        "Bematech - MP20-FI,Bematech - MP20-FI 2,Bematech - MP25-FI 2,Bematech - MP20-FI 2 R,Bematech - MP2000 TH FI,"
-        "Bematech - MP2100 TH FI,Bematech - MP3000 TH FI,Bematech - MP6000 TH FI,Daruma FS345,Daruma FS600,"
-        "Elgin ECF IF 500 1E,Elgin FIT,Urano FIT,Schalter 5SFI 1E,Sweda IFS-7000 I,Sweda IF ST200,Sweda IF ST100,"
-        "Sweda IF ST120,Sweda IF ST1000,Yanco 8000");
-    return !model.isEmpty() && list.contains(model);
-}
-
 bool RestaurantNeedsFormCode(const QString& model)
 {
     static const QString list = QStringLiteral("Elgin,Schalter 5SFI 1E,Yanco 8000,Daruma FS600,Daruma FS345");

@@ -183,6 +183,18 @@ void TUranoImp::AbreCupom()
         show(state_.RetornoEcf);
         ui::quietAbort();
     }
+    // The number the sale stores as its coupon's.
+    LeCupomUrano();
+}
+
+void TUranoImp::LeCupomUrano()
+{
+    QByteArray answer(25, ' ');
+    answer.append('\0');
+    const bool read = lib_.LeRegistrador("26", answer.data()) == 33;
+    bool whole = false;
+    const qlonglong n = QString::fromLatin1(answer.constData()).trimmed().toLongLong(&whole);
+    state_.NumeroCupom = read && whole ? shell::FormatZeroPadded(n, 6) : QString();
 }
 
 bool TUranoImp::ImprimaItem(const QString& code, const QString& manufacturerCode, const QString& description,

@@ -16,6 +16,8 @@ public:
               const ecf::Dll1Efc3& library = ecf::dll1efc3());
 
     void AbreCupom();
+    // The printer's number of the coupon open, or of its last document.
+    void LeCupomUrano();
     // Paid by the counter's payment block under the forms given, or by the
     // payments given (a stored document's ledger rows).
     void FecharCupomUrano(const QString& customer, const QString& seller, const QStringList& forms,
@@ -24,7 +26,6 @@ public:
     bool Suprimento(const QString& description, const QString& form, const QString& value);
     bool Sangria(const QString& description, const QString& form, const QString& value);
     bool CancelaItemUrano(const QString& number);
-    int LeCupomUrano() { return 0; }
     bool cancelaCupomAberto();
     QString Serial(QString& serial);
     QString Data(QString& date);
@@ -54,6 +55,7 @@ public:
                            i.unitPrice, i.discountPerUnit, i.surchargePerUnit);
     }
     bool cancelItem(const QString& number) override { return CancelaItemUrano(number); }
+    void readCouponNumber() override { LeCupomUrano(); }
     // A close with no form given of a stored document is paid by its ledger
     // rows.
     void closeCoupon(const CouponClose& c) override;

@@ -384,6 +384,14 @@ void TFastFood::BtFastExecutarPagamentoClick()
     }
     if (!counter && NumeroVenda.isEmpty())
         refuse(u"Mesa ["_s + MesaFocada + u"] não tem venda associada. Verifique !!!"_s, FastMesa);
+    // How the sale gets its coupon, decided before any card is charged: a
+    // model that prints none here sells nothing.
+    const fiscal::CouponWay way = fiscal::couponWay(model, fiscal::Counter::FastFood);
+    if (way == fiscal::CouponWay::Refused)
+        refuse(fiscal::couponRefusal(model, fiscal::Counter::FastFood), Valor[0], u"ERRO"_s);
+    fiscal::FiscalDriver* driver = sessionPrinter();
+    if (way == fiscal::CouponWay::Driver && !driver)
+        refuse(fiscal::printerNotStarted(model), Valor[0], u"ERRO"_s);
     if (tef) {
         tef::ClearTefPanel(hub_);
         tef::ApagaArquivosTEF(hub_);
@@ -412,8 +420,7 @@ void TFastFood::BtFastExecutarPagamentoClick()
     }
 
     // The printer must answer before the coupon opens.
-    fiscal::FiscalDriver* driver = sessionPrinter();
-    const bool coupon = !model.isEmpty() && fiscal::RestaurantPrintsCoupon(model) && driver;
+    const bool coupon = way == fiscal::CouponWay::Driver;
     if (coupon && !pos::waitForPrinter(hub_, pos::restaurantPrinterQuestion))
         ui::quietAbort();
 

@@ -442,7 +442,16 @@ void TRestaurante::ExecutarPagamentoClick()
     // The printer that keeps table accounts: its account of the table is
     // the coupon. Lines taken on a Wilbor 44 terminal were not mirrored
     // into it as they were taken, so they go now.
-    const bool tableAccount = fiscal::printerTraits(model).family == fiscal::PrinterFamily::Restaurant;
+    // How the sale gets its coupon, decided before any card is charged: a
+    // model that prints none here sells nothing.
+    const fiscal::Counter counterOfSale = p.delivery ? fiscal::Counter::Delivery : fiscal::Counter::Table;
+    const fiscal::CouponWay way = fiscal::couponWay(model, counterOfSale);
+    if (way == fiscal::CouponWay::Refused)
+        refuse(fiscal::couponRefusal(model, counterOfSale), ValorPagamento[0]);
+    fiscal::FiscalDriver* driver = sessionPrinter();
+    if (way == fiscal::CouponWay::Driver && !driver)
+        refuse(fiscal::printerNotStarted(model), ValorPagamento[0]);
+    const bool tableAccount = way == fiscal::CouponWay::TableAccount;
     if (tableAccount && shell::cfg::text(hub_.settings, shell::cfg::MicroTerminal).trimmed() == u"Wilbor 44"_s)
         for (const data::RowValues& l : lines)
             if (!fiscal::BemaRestRegisterTableItem(hub_, MesaFocada(), restaurantLine(l)))
@@ -471,8 +480,7 @@ void TRestaurante::ExecutarPagamentoClick()
     // The coupon: opened with the mark on the disk, every sold line, the
     // record laid out and kept, then closed.
     const data::PendingMark mark(paymentMarkPath(hub_));
-    fiscal::FiscalDriver* driver = sessionPrinter();
-    const bool coupon = !tableAccount && fiscal::RestaurantPrintsCoupon(model) && driver;
+    const bool coupon = way == fiscal::CouponWay::Driver;
     const auto refuseAtPayment = [this](const QString& text) { refuse(text, ValorPagamento[0]); };
     data::DocumentRecord record = openCouponAndLayOut(
         {.mark = mark,

@@ -206,7 +206,7 @@ pos::PlanCoupon couponCloseOf(const TablePayment& p, const std::array<QString, 1
     // The coupon sells the table's lines: the sale's discount comes off at
     // its close, so that it totals what is paid.
     coupon.close.discountValue = p.descontoTotal;
-    coupon.printer = {.anyModel = true, .driver = driver};
+    coupon.printer = {.driver = driver};
     return coupon;
 }
 

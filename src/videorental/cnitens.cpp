@@ -1000,16 +1000,11 @@ bool TCnBalcao::leftLinesCleared()
 
 bool TCnBalcao::ImpressaoConcumitante(db::Query* charges)
 {
-    using F = fiscal::PrinterFamily;
     pos::CouponLine line;
     line.items = charges ? charges : &cnDb_->ItBalcao;
     line.product = charges ? nullptr : &cnDb_->Estoque;
     line.customerName = NomeCliente->text();
-    // The models the counter prints its lines on; the others print nothing.
-    line.printsOn = [](F family) {
-        return family == F::Mp20 || family == F::Bema2 || family == F::Yanco || family == F::Daruma
-               || family == F::ElginIf500 || family == F::ElginFit || family == F::Schalter || family == F::Sweda;
-    };
+    line.counter = fiscal::Counter::Rental;
     line.blankUnitOnYanco = true;
     line.dropLine = [this, charges](bool keepRow) {
         if (!keepRow && !charges)

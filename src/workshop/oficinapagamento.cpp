@@ -175,6 +175,12 @@ void TOficinaServico::ComoPagarClick()
         return;
     ui::runGuarded([this] { db_->MontaDetalhe(colunaOrdem_, ordem_); });
     const bool impressora = !cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
+    // A model that prints no coupon at the workshop takes no payment.
+    if (const QString model = cfg::text(hub_.settings, cfg::ImpressoraFiscal);
+        fiscal::couponWay(model, fiscal::Counter::Workshop) == fiscal::CouponWay::Refused) {
+        say(nick() + u", "_s + fiscal::couponRefusal(model, fiscal::Counter::Workshop), u"Atenção"_s, u"ERRO"_s);
+        ui::quietAbort();
+    }
     // A paid order whose coupon was refused or cut off is printed now, paid
     // by the payments it has (its rows live or archived, the customer's
     // account it raised): no second payment is asked.
@@ -405,7 +411,7 @@ QString TOficinaServico::ImprimirCupomOficina(const std::vector<fiscal::LedgerPa
     close.ledgerRows = &pagos;
     close.saleGrid = DbgVenda;
     close.saleNumber = numero;
-    coupon.printer = {.anyModel = true, .driver = driver};
+    coupon.printer = {.driver = driver};
     if (!pos::closePlanCoupon(hub_, coupon))
         naoImpresso();
     fiscal::FiscalSession* s = fiscal::currentSession();

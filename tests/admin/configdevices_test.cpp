@@ -101,7 +101,7 @@ TEST_F(ConfigDevices, FiscalPrinterModels)
     go(QStringLiteral("Impressora Fiscal"));
     ui::MessageBoxScript::clear();
     // Any other model is written into the row only.
-    choose(screen_->CbFiscal, QStringLiteral("Bematech - MP4000 TH FI"));
+    choose(screen_->CbFiscal, QStringLiteral("Daruma FS345"));
     EXPECT_EQ(value(QStringLiteral("select impressorafiscal from configgrl")), QString());
     EXPECT_TRUE(shownTexts().isEmpty());
     EXPECT_FALSE(ui::programEndRequested());

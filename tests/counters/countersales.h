@@ -2,6 +2,8 @@
 // Each counter's own way of ringing a product of 50,00 and taking it once in
 // cash with change and once wholly by card, on the counter's own fixture.
 #include "saleagreement.h"
+#include "fiscal/api/traits.h"
+#include <vector>
 
 namespace counter_sales {
 
@@ -23,13 +25,51 @@ public:
     void TestBody() override {}
 };
 
+// The coupon number the sale stored is the one its coupon printed with.
+inline void expectCouponOfSale(const QString& stored, const QString& paper)
+{
+    bool whole = false;
+    const qlonglong n = stored.trimmed().toLongLong(&whole);
+    ASSERT_TRUE(whole && n > 0) << "the sale stored no coupon: [" << stored.toStdString() << "]";
+    EXPECT_TRUE(paper.contains(QStringLiteral("COO:") + QString::number(n).rightJustified(6, QLatin1Char('0'))))
+        << stored.toStdString() << "\n" << paper.toStdString();
+}
+
+// The printer's first rate (18 %) as the model's X reading names it: the
+// tax table's "Código Fiscal" a technician types for it.
+inline QString firstRateOf(const QString& model)
+{
+    return model.startsWith(QLatin1String("Daruma")) || model.startsWith(QLatin1String("Epson")) ? QStringLiteral("18,00")
+                                                                                                  : QStringLiteral("01");
+}
+// The workstation's tax table with the counter's tax codes on that rate.
+template <class Exec>
+void taxCodesOnFirstRate(Exec exec, const QString& model, std::initializer_list<const char*> codes)
+{
+    exec(QStringLiteral("delete from tributo"));
+    for (const char* code : codes)
+        exec(QStringLiteral("insert into tributo (Codigo,CodigoFiscal) values ('%1','%2')").arg(QLatin1String(code), firstRateOf(model)));
+}
+
+// Whether the row's model prints no coupon at the counter.
+inline bool refusedAt(const testing_support::CounterSale& row, fiscal::Counter counter)
+{
+    return !row.model.isEmpty() && fiscal::couponWay(row.model, counter) == fiscal::CouponWay::Refused;
+}
+
 // A counter's fixture set up as its own test program sets it up, and each
-// payment of the sale run on a fresh set-up (`Fixture::sell`).
+// payment of the sale run on a fresh set-up (`Fixture::sell`). On a model
+// of its own the sale is paid once: in cash where the model prints its
+// coupon, by card where it is refused (no card may be charged then).
 template <class Fixture>
-void sellOn(const testing_support::CounterSale& row)
+void sellOn(const testing_support::CounterSale& row, fiscal::Counter counter)
 {
     Fixture::SetUpTestSuite();
-    for (const testing_support::PaidOnce& paid : row.paidOnce()) {
+    std::vector<testing_support::PaidOnce> payments;
+    for (const testing_support::PaidOnce& paid : row.paidOnce())
+        if (row.model.isEmpty() || paid.card == refusedAt(row, counter))
+            payments.push_back(paid);
+    for (const testing_support::PaidOnce& paid : payments) {
         SCOPED_TRACE(paid.form.toStdString());
         Fixture f;
         f.SetUp();

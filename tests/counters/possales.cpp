@@ -22,12 +22,23 @@ public:
         if (card)
             startManager({rule("approve")});
         const double before = value(QStringLiteral("select Saldo+0 from estoque where Codigo='00010'")).toDouble();
-        TBalcao* b = cashierPrintingOn(kYancoModel, QStringLiteral("01"));
+        const QString model = row.model.isEmpty() ? kYancoModel : row.model;
+        // The first rate as every maker's X reading shows it.
+        TBalcao* b = cashierPrintingOn(model, model.startsWith(QLatin1String("Daruma")) || model.startsWith(QLatin1String("Epson")) ? QStringLiteral("18,00")
+                                                                                                      : QStringLiteral("01"));
         ASSERT_NE(b, nullptr);
         w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
-        type(b, QStringLiteral("10"));
-        ui::MessageBoxScript::clear();
         const qsizetype from = journal().size();
+        ui::MessageBoxScript::clear();
+        type(b, QStringLiteral("10"));
+        // Refused at the first item, before anything is paid.
+        if (counter_sales::refusedAt(row, fiscal::Counter::Shop)) {
+            testing_support::expectRefusedByModel(h().ZivaraRede, texts(), model, {}, journal().mid(from), manager());
+            EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
+            delete b;
+            return;
+        }
+        ui::MessageBoxScript::clear();
         if (card)
             pay(b, {0, c.tendered, 0, 0}, {"CARTAO", "", ""});
         else
@@ -38,6 +49,8 @@ public:
         ASSERT_FALSE(sale.isEmpty()) << qPrintable(texts().join(u'\n'));
         testing_support::expectSaleAgreement(h().ZivaraRede, row.agreed(c, sale),
                                              journal().mid(from), before, manager());
+        counter_sales::expectCouponOfSale(value(QStringLiteral("select cupomfiscal from venda where numero=") + db::quote(sale)),
+                                          journal().mid(from));
         delete b;
     }
 };
@@ -62,7 +75,8 @@ public:
             h().setSetting(QStringLiteral("ViaTef"), QStringLiteral("1"));
             ASSERT_TRUE(manager.start({testing_support::TefManagerStandIn::card("approve")}));
         }
-        printer(true);
+        const QString model = row.model.isEmpty() ? kYancoModel : row.model;
+        printer(true, model);
         const double before = value(QStringLiteral("select Saldo+0 from estoque where Codigo='00500'")).toDouble();
         TBalcao* b = forecourt();
         ASSERT_NE(b, nullptr);
@@ -79,9 +93,18 @@ public:
             pos::internal::storeTypedAmounts(*b);
             p.Contagem[0]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         });
+        // Refused at the pay key, before the card.
+        if (counter_sales::refusedAt(row, fiscal::Counter::Forecourt)) {
+            testing_support::expectRefusedByModel(h().ZivaraRede, texts(), model, number, journal(), &manager);
+            h().setSetting(QStringLiteral("TipoTef"), QString());
+            delete b;
+            return;
+        }
         EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
         testing_support::expectSaleAgreement(h().ZivaraRede, row.agreed(c, number),
                                              journal(), before, c.card ? &manager : nullptr);
+        counter_sales::expectCouponOfSale(value(QStringLiteral("select cupomfiscal from venda where numero=") + db::quote(number)),
+                                          journal());
         h().setSetting(QStringLiteral("TipoTef"), QString());
         delete b;
     }
@@ -89,5 +112,8 @@ public:
 
 } // namespace
 
-void counter_sales::sellAtTheShop(const testing_support::CounterSale& row) { sellOn<ShopSale>(row); }
-void counter_sales::sellAtTheForecourt(const testing_support::CounterSale& row) { sellOn<ForecourtSale>(row); }
+void counter_sales::sellAtTheShop(const testing_support::CounterSale& row) { sellOn<ShopSale>(row, fiscal::Counter::Shop); }
+void counter_sales::sellAtTheForecourt(const testing_support::CounterSale& row)
+{
+    sellOn<ForecourtSale>(row, fiscal::Counter::Forecourt);
+}

@@ -13,6 +13,8 @@ public:
     {
         using M = testing_support::TefManagerStandIn;
         local(u"update formapag set Dias=30, Administracao=2, TefRedeCartao='REDECARD' where Descricao='CARTAO'"_s);
+        // Each form's code on the printer, as the models that ask for it need.
+        local(u"update formapag set CodigoFormaPagamento=Descricao"_s);
         product(u"300"_s, 50, 10);
         const bool card = c.card;
         testing_support::TefManagerStandIn manager;
@@ -21,12 +23,34 @@ public:
             ASSERT_TRUE(manager.start({M::card("approve")}));
             h().setSetting(u"ViaTef"_s, u"1"_s);
         }
-        printer();
+        const QString model = row.model.isEmpty() ? u"Bematech - MP2100 TH FI"_s : row.model;
+        if (!row.model.isEmpty()) {
+            counter_sales::taxCodesOnFirstRate([](const QString& sql) { local(sql); }, model, {"T"});
+            exec(u"update estoque set Tributaria='T' where Codigo='300'"_s);
+            h().setSetting(u"PortaEcf"_s, u"COM1"_s);
+            // The day the server is on: only some models ask the printer's
+            // check, which reads it again.
+            h().setSetting(u"DataDisplay"_s, QDate::currentDate().toString(u"dd/MM/yyyy"_s));
+            exec(u"update caixa set DataEmissao=curdate()"_s);
+        }
+        printer(model);
         ASSERT_TRUE(ecf::simulator().programForm(u"CARTAO"_s, true));
         const double before = value(u"select Saldo+0 from estoque where Codigo='300'"_s).toDouble();
         TCnBalcao* c0 = openSale();
         ASSERT_NE(c0, nullptr) << qPrintable(texts().join(u'|'));
+        if (!row.model.isEmpty())
+            c0->relogioLocal = [] { return QDateTime::currentDateTime(); };
+        ui::MessageBoxScript::clear();
         type(c0, u"300"_s);
+        // Refused at the first item, before anything is paid.
+        if (counter_sales::refusedAt(row, fiscal::Counter::Rental)) {
+            testing_support::expectRefusedByModel(h().ZivaraRede, texts(), model, {},
+                                                  QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())),
+                                                  &manager);
+            exec(u"update configcn set TipoTef=''"_s);
+            delete c0;
+            return;
+        }
         ui::MessageBoxScript::clear();
         if (card)
             pay(c0, u"0"_s, u"50,00"_s);
@@ -35,9 +59,9 @@ public:
         if (c0->PnTroco->isVisible())
             key(c0->TrocoOk, Qt::Key_Space);
         EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
-        testing_support::expectSaleAgreement(
-            h().ZivaraRede, row.agreed(c, c0->LastBuy->text()),
-            QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())), before, &manager);
+        const QString paper = QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath()));
+        testing_support::expectSaleAgreement(h().ZivaraRede, row.agreed(c, c0->LastBuy->text()), paper, before, &manager);
+        counter_sales::expectCouponOfSale(value(u"select cupomfiscal from os where numero="_s + db::quote(c0->LastBuy->text())), paper);
         exec(u"update configcn set TipoTef=''"_s);
         delete c0;
     }
@@ -45,4 +69,7 @@ public:
 
 } // namespace
 
-void counter_sales::sellAtTheRental(const testing_support::CounterSale& row) { sellOn<RentalSaleOnce>(row); }
+void counter_sales::sellAtTheRental(const testing_support::CounterSale& row)
+{
+    sellOn<RentalSaleOnce>(row, fiscal::Counter::Rental);
+}

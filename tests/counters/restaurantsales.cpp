@@ -2,6 +2,7 @@
 #include "../restaurant/fastfood_fixture.h"
 #include "../restaurant/tablepayment_fixture.h"
 #include "countersales.h"
+#include "fiscal/api/restaurant.h"
 
 namespace {
 
@@ -25,7 +26,18 @@ public:
         if (card)
             manager.emplace(hub(), QJsonArray{M::card("approve")});
         TRestaurante* s = open();
-        printer("Bematech - MP2100 TH FI");
+        const QString model = row.model.isEmpty() ? u"Bematech - MP2100 TH FI"_s : row.model;
+        if (!row.model.isEmpty()) {
+            counter_sales::taxCodesOnFirstRate([](const QString& sql) { local(sql); }, model, {"F"});
+            shell::cfg::set(hub().settings, shell::cfg::PortaEcf, u"COM1"_s);
+            for (const QString& set : {u"update formapag set CodigoFormaPagamento=Descricao"_s})
+                local(set), net(set);
+        }
+        printer(model);
+        // The printer that keeps table accounts took the dish as it was ordered.
+        if (fiscal::couponWay(model, fiscal::Counter::Table) == fiscal::CouponWay::TableAccount)
+            ASSERT_TRUE(fiscal::BemaRestRegisterTableItem(
+                hub(), u"005"_s, {.code = u"555"_s, .description = u"PICANHA"_s, .taxCode = u"F"_s, .quantity = 1, .price = 50}));
         if (card) {
             ASSERT_TRUE(ecf::simulator().programForm(u"CARTAO"_s, true));
         }
@@ -45,11 +57,18 @@ public:
             payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
         }
         f2(s);
+        if (counter_sales::refusedAt(row, fiscal::Counter::Table)) {
+            testing_support::expectRefusedByModel(hub().ZivaraRede, boxes.texts, model, u"VN-00000001/01"_s, journal(),
+                                                  manager ? &manager->manager : nullptr);
+            EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"F|VN-00000001/01"_s);
+            return;
+        }
         if (!card)
             f2(s);  // the first press shows the change
         EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
         testing_support::expectSaleAgreement(hub().ZivaraRede, row.agreed(c, u"VN-00000001/01"_s),
                                              journal(), 10, manager ? &manager->manager : nullptr);
+        counter_sales::expectCouponOfSale(value(u"select cupomfiscal from venda where numero='VN-00000001/01'"_s), journal());
     }
 };
 
@@ -64,7 +83,9 @@ public:
         const bool card = c.card;
         net(u"delete from venda"_s);
         net(u"delete from caixa where documento like 'VN-%'"_s);
-        for (const QString& set : {u"update formapag set dias=30, tefredecartao='REDECARD' where descricao='VISA'"_s})
+        // Each form's code on the printer, as the models that ask for it need.
+        for (const QString& set : {u"update formapag set dias=30, tefredecartao='REDECARD' where descricao='VISA'"_s,
+                                   u"update formapag set CodigoFormaPagamento=Descricao"_s})
             local(set), net(set);
         std::optional<testing_support::TefManagerStandIn> manager;
         if (card) {
@@ -73,7 +94,12 @@ public:
             shell::cfg::set(hub().settings, shell::cfg::TipoTef, u"Discado"_s);
             shell::cfg::set(hub().settings, shell::cfg::ViaTef, u"1"_s);
         }
-        bematechFront({"VISA"});
+        const QString model = row.model.isEmpty() ? u"Bematech - MP2100 TH FI"_s : row.model;
+        if (!row.model.isEmpty()) {
+            counter_sales::taxCodesOnFirstRate([](const QString& sql) { local(sql); }, model, {"F"});
+            shell::cfg::set(hub().settings, shell::cfg::PortaEcf, u"COM1"_s);
+        }
+        printerFront(model, {"VISA"});
         BoxAnswers boxes;
         TFastFood* s = openFast(boxes);
         group(s, "LANCHES");
@@ -91,10 +117,17 @@ public:
         activate(s);
         QTest::keyClick(s->Valor[0], Qt::Key_F2);
         settle();
-        EXPECT_EQ(boxes.texts.size(), shown) << boxes.texts.join(u" | "_s).toStdString();
-        testing_support::expectSaleAgreement(hub().ZivaraRede, row.agreed(c, value(u"select numero from venda"_s)),
-                                             QString::fromUtf8(restaurant_tests::fileBytes(ecf::simulator().journalPath())), 20,
-                                             manager ? &*manager : nullptr);
+        const QString paper = QString::fromUtf8(restaurant_tests::fileBytes(ecf::simulator().journalPath()));
+        if (counter_sales::refusedAt(row, fiscal::Counter::FastFood)) {
+            testing_support::expectRefusedByModel(hub().ZivaraRede, boxes.texts.mid(shown), model, {}, paper,
+                                                  manager ? &*manager : nullptr);
+            EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+        } else {
+            EXPECT_EQ(boxes.texts.size(), shown) << boxes.texts.join(u" | "_s).toStdString();
+            testing_support::expectSaleAgreement(hub().ZivaraRede, row.agreed(c, value(u"select numero from venda"_s)), paper, 20,
+                                                 manager ? &*manager : nullptr);
+            counter_sales::expectCouponOfSale(value(u"select cupomfiscal from venda"_s), paper);
+        }
         endFiscalFront();
         shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
         shell::cfg::set(hub().settings, shell::cfg::TipoTef, QString());
@@ -103,5 +136,8 @@ public:
 
 } // namespace
 
-void counter_sales::sellAtATable(const testing_support::CounterSale& row) { sellOn<TableSale>(row); }
-void counter_sales::sellAtTheFastFood(const testing_support::CounterSale& row) { sellOn<FastFoodSale>(row); }
+void counter_sales::sellAtATable(const testing_support::CounterSale& row) { sellOn<TableSale>(row, fiscal::Counter::Table); }
+void counter_sales::sellAtTheFastFood(const testing_support::CounterSale& row)
+{
+    sellOn<FastFoodSale>(row, fiscal::Counter::FastFood);
+}

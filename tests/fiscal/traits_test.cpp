@@ -44,8 +44,8 @@ TEST(Traits, SisterModelsKeepTheirOwnAnswers)
     const Case cases[] = {
         {"Bematech - MP20-FI", V::Mp20, C::Plain, 4, true, false, false, false},
         {"Bematech - MP2000 TH FI", V::Yanco, C::Plain, 3, true, true, true, true},
-        // Its vouchers go as the MP2000's; the counter does not sell on it.
-        {"Bematech - MP4000 TH FI", V::Yanco, C::None, 0, false, false, false, false},
+        // It takes the MP2000's steps.
+        {"Bematech - MP4000 TH FI", V::Yanco, C::Plain, 3, true, true, true, true},
         {"Bematech - MP25-FI 2", V::Mp25, C::Plain, 3, true, false, true, true},
         {"Yanco 8000", V::Yanco, C::Plain, 3, true, true, true, false},
         {"Bematech - MP20-FI 2 R", V::None, C::None, 0, false, false, false, false},
@@ -69,6 +69,32 @@ TEST(Traits, SisterModelsKeepTheirOwnAnswers)
     EXPECT_TRUE(printerTraits(QStringLiteral("Daruma FS345")).percentOverItemDiscounts);
     EXPECT_FALSE(printerTraits(QStringLiteral("Daruma FS600")).percentOverItemDiscounts);
     EXPECT_TRUE(printerTraits(QStringLiteral("Daruma FS600")).lines.cutsBetweenCopies);
+}
+
+// Every counter asks one table how its sale gets a coupon: every model the
+// configuration offers prints through its driver, but the printer that keeps
+// table accounts, which prints only a table's, and is refused elsewhere by
+// its name; no printer configured sells without a coupon.
+TEST(Traits, EachCounterGetsItsCouponFromTheOneTable)
+{
+    const Counter all[] = {Counter::Shop,   Counter::Table,     Counter::FastFood, Counter::Delivery,
+                           Counter::Rental, Counter::Forecourt, Counter::Workshop};
+    const QString accounts = QStringLiteral("Bematech - MP20-FI 2 R");
+    for (const QString& model : configurableModels())
+        for (Counter c : all) {
+            const CouponWay way = couponWay(model, c);
+            if (model.isEmpty())
+                EXPECT_EQ(way, CouponWay::NoPrinter);
+            else if (model != accounts)
+                EXPECT_EQ(way, CouponWay::Driver) << model.toStdString() << " " << int(c);
+            else
+                EXPECT_EQ(way, c == Counter::Table ? CouponWay::TableAccount : CouponWay::Refused) << int(c);
+        }
+    EXPECT_EQ(couponWay(QStringLiteral("Sweda"), Counter::Shop), CouponWay::Refused);
+    const QString refusal = couponRefusal(accounts, Counter::FastFood);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("[Bematech - MP20-FI 2 R]"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("no Fast Food"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Configuração › Impressora Fiscal"))) << refusal.toStdString();
 }
 
 } // namespace

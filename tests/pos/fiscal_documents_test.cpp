@@ -331,7 +331,7 @@ TEST_F(PrinterDocuments, ACouponAfterAnExchangeSaleIsPaidByItsOwnFormsAlone)
         pos::PlanCoupon coupon;
         coupon.close.forms << QStringLiteral("Dinheiro");
         coupon.close.saleNumber = QStringLiteral("VN-00000009/01");
-        coupon.printer = {.anyModel = true, .driver = driver};
+        coupon.printer = {.driver = driver};
         bool closed = false;
         ASSERT_TRUE(ui::runGuarded([&] { closed = pos::closePlanCoupon(h(), coupon); }));
         EXPECT_TRUE(closed) << qPrintable(texts().join(u'\n'));

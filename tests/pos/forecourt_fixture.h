@@ -67,14 +67,17 @@ protected:
 
     // The simulated printer of the suite's model, new when `fresh`, and the
     // workstation's fiscal front on it.
-    static void printer(bool fresh)
+    static void printer(bool fresh, const QString& model = kYancoModel)
     {
-        const QString serial = QStringLiteral("DR0123456789012345678901").left(ecf::modelInfo(kYancoModel).serialWidth);
+        const QString serial = QStringLiteral("DR0123456789012345678901").left(ecf::modelInfo(model).serialWidth);
         if (fresh)
-            ecf::simulator().reset(serial, kYancoModel);
-        h().setSetting(QStringLiteral("ImpressoraFiscal"), kYancoModel);
-        h().setSetting(QStringLiteral("identificacaofiscal"), serial);
-        exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(serial));
+            ecf::simulator().reset(serial, model);
+        // The Daruma models capture their serial at the till's opening.
+        const bool stored = !model.startsWith(QLatin1String("Daruma"));
+        h().setSetting(QStringLiteral("ImpressoraFiscal"), model);
+        h().setSetting(QStringLiteral("PortaEcf"), QStringLiteral("COM1"));
+        h().setSetting(QStringLiteral("identificacaofiscal"), stored ? serial : QString());
+        exec(QStringLiteral("update configgrl set identificacaofiscal=") + db::quote(stored ? serial : QString()));
         exec(QStringLiteral("update tributo set codigofiscal='01'"));
         EXPECT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
     }

@@ -3,11 +3,13 @@
 // conclusion once paid; the pre-payment panel's checks; the delivery ticket
 // and the counter voucher it prints.
 #include "frontfixture.h"
+#include "fiscal/api/traits.h"
 #include "restaurant/deliveryticket.h"
 #include "restaurant/salaocaixarelato.h"
 #include "stock/api/stockrules.h"
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 using namespace restaurant_tests;
 using namespace Qt::StringLiterals;
@@ -738,6 +740,70 @@ TEST(DeliveryTicket, ChangeCopiesForecastAndItemColumns)
     EXPECT_FALSE(lx.join(u'\n').contains(u"Via"_s));
     EXPECT_EQ(sliceQuantityText(u"0,25"_s, false), u"0,25"_s);
     EXPECT_EQ(arrivalForecast(10 * 60, 45), u"10:45"_s);
+}
+
+
+// Every model the configuration offers, on a delivery order of 20,00 paid
+// in cash: its coupon prints with the sale's number and total, or the model
+// that keeps table accounts, which holds no account of an order, is refused
+// by its name with nothing written.
+TEST_F(DeliveryTest, EveryModelOfferedPrintsTheOrdersCouponOrIsRefusedByName)
+{
+    hub().ListaConfigLocal = {u"lancarautomatico"_s};
+    local(u"update formapag set codigoformapagamento=descricao"_s);
+    for (const QString& model : fiscal::configurableModels()) {
+        if (model.isEmpty())
+            continue;
+        SCOPED_TRACE(model.toStdString());
+        for (const char* t : {"venda", "vendadet", "recpag"})
+            net(u"delete from %1"_s.arg(QLatin1String(t)));
+        net(u"delete from caixa where documento like 'PD-%'"_s);
+        // The first rate, as the model's X reading names it.
+        const QString rate = model.startsWith(u"Daruma"_s) || model.startsWith(u"Epson"_s) ? u"18,00"_s : u"01"_s;
+        for (const auto& run : {&FrontScreenTest::net, &FrontScreenTest::local}) {
+            run(u"delete from tributo"_s);
+            run(u"insert into tributo (codigo,codigofiscal) values ('T',%1)"_s.arg(db::quote(rate)));
+        }
+        storedOrder("PD-00000001/01", "LOJA", "VIAJANDO", 20);
+        net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,sittrib,unidade) values "
+            "('PD-00000001/01','LOJA','777','CHOPP',2.5,8,20,'1','T','UN')"_s);
+        // A new printer: no serial captured yet.
+        shell::cfg::set(hub().settings, shell::cfg::identificacaofiscal, QString());
+        local(u"update configgrl set identificacaofiscal=''"_s);
+        fiscal::registerScreens();
+        ecf::simulator().reset(u"BE0123456789012345"_s, model);
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, model);
+        shell::cfg::set(hub().settings, shell::cfg::PortaEcf, u"COM1"_s);
+        ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
+        TRestaurante* s = deliveryPage();
+        activate(s);
+        QTest::keyClick(s->QtdeProdutos, Qt::Key_F5);
+        settle();
+        ASSERT_TRUE(s->PnForma->isVisible());
+        typeAndLeave(s->ValorPagamento[0], u"20"_s);
+        typeAndLeave(s->Forma1->lineEdit(), u"DINHEIRO"_s);
+        BoxAnswers boxes;
+        activate(s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        settle();
+        const QString paper = QString::fromUtf8(fileBytes(ecf::simulator().journalPath()));
+        const QString cash = value(u"select concat(documento,'|',round(valor,2)) from caixa where documento like 'PD-%'"_s);
+        if (fiscal::couponWay(model, fiscal::Counter::Delivery) == fiscal::CouponWay::Refused) {
+            EXPECT_EQ(boxes.texts.filter(u"["_s + model + u"]"_s).size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+            EXPECT_EQ(cash, QString());
+            EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+            EXPECT_FALSE(paper.contains(u"TOTAL R$"_s));
+        } else {
+            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+            EXPECT_EQ(cash, u"PD-00000001/01-F01|20.00"_s);
+            EXPECT_TRUE(QRegularExpression(u"TOTAL R\\$ +20,00\\n"_s).match(paper).hasMatch()) << paper.toStdString();
+            const QString coupon = value(u"select cupomfiscal from venda where numero='PD-00000001/01'"_s);
+            EXPECT_TRUE(coupon.toInt() > 0 && paper.contains(u"COO:"_s + coupon.rightJustified(6, u'0'))) << coupon.toStdString();
+        }
+        delete s;
+        endFiscalFront();
+    }
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QString());
 }
 
 } // namespace

@@ -150,13 +150,14 @@ protected:
     }
     // The fiscal printer's front on the simulated Bematech, the card forms
     // programmed on it.
-    static void bematechFront(std::initializer_list<const char*> forms)
+    static void bematechFront(std::initializer_list<const char*> forms) { printerFront(u"Bematech - MP2100 TH FI"_s, forms); }
+    static void printerFront(const QString& model, std::initializer_list<const char*> forms)
     {
         fiscal::registerScreens();
-        ecf::simulator().reset(u"BE0123456789012345"_s, u"Bematech - MP2100 TH FI"_s);
+        ecf::simulator().reset(u"BE0123456789012345"_s, model);
         for (const char* form : forms)
             ASSERT_TRUE(ecf::simulator().programForm(QLatin1String(form), true));
-        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, u"Bematech - MP2100 TH FI"_s);
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, model);
         ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
     }
 };

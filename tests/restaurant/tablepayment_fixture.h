@@ -51,7 +51,7 @@ protected:
         for (const char* t : {"venda", "vendadet", "mesas", "estoque", "vendedor", "caixa", "caixapaf", "recpag", "configgr",
                               "kitprima", "fornec"})
             ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraRede, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
-        for (const char* t : {"configgrl", "cfbalcao", "formapag"})
+        for (const char* t : {"configgrl", "cfbalcao", "formapag", "tributo"})
             ASSERT_TRUE(hub().sql().OpenQueryRetrying(q, hub().ZivaraLocal, u"select * from %1 limit 0"_s.arg(QLatin1String(t)), false));
     }
 
@@ -146,11 +146,11 @@ protected:
         return s;
     }
     // The fiscal printer of the model, its front activated.
-    static void printer(const char* model)
+    static void printer(const QString& model)
     {
         fiscal::registerScreens();
-        ecf::simulator().reset(u"BE0123456789012345"_s, QLatin1String(model));
-        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, QLatin1String(model));
+        ecf::simulator().reset(u"BE0123456789012345"_s, model);
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraFiscal, model);
         ASSERT_TRUE(shell::Screens::openIfPublished(hub(), u"TGrRotinaFiscal.AtivaImpressoraFiscal"_s));
     }
     static void settle()

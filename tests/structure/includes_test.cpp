@@ -119,7 +119,11 @@ void expectNoRefusedInclude(const std::string& tree, const std::string& fallback
         // Files directly in the tree, and folders that are not of src/,
         // count as the fallback (tests/support: a foundation).
         std::string from = inTree.begin()->string();
-        if (std::next(inTree.begin()) == inTree.end() || !fs::is_directory(sourceRoot / "src" / from))
+        // The tests of every counter at once stand where the program's frame
+        // does: above the areas, whose published parts they use.
+        if (tree == "tests" && from == "counters")
+            from = "app";
+        else if (std::next(inTree.begin()) == inTree.end() || !fs::is_directory(sourceRoot / "src" / from))
             from = fallbackFolder;
         const std::string why = refusal(from, inc.target);
         EXPECT_TRUE(why.empty()) << inc.file.string() << ":" << inc.line << ": #include \"" << inc.target.string()

@@ -58,6 +58,9 @@ struct CounterSale {
     double quantity;
     RowSuffixes cash;
     RowSuffixes card;
+    // The fiscal printer's model the sale is made on (empty: the counter's
+    // own test model).
+    QString model = {};
 
     std::array<PaidOnce, 2> paidOnce() const
     {
@@ -174,6 +177,24 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
         queryRows(network, u"select Saldo+0 from estoque where Codigo="_s + db::quote(s.product));
     ASSERT_EQ(stock.size(), 1) << qPrintable(stock.join(u'\n'));
     EXPECT_EQ(cents(stock[0]), cents(before - s.quantity));
+}
+
+// A sale whose printer model prints no coupon at its counter: one box
+// names the model, and no coupon, cash-book row, ledger row or card request
+// of the sale (`number`, or of any sale when empty) was written.
+inline void expectRefusedByModel(db::Connection& network, const QStringList& boxes, const QString& model, const QString& number,
+                                 const QString& paper, const TefManagerStandIn* manager = nullptr)
+{
+    using namespace Qt::StringLiterals;
+    SCOPED_TRACE(model.toStdString());
+    EXPECT_EQ(boxes.filter(u"["_s + model + u"]"_s).size(), 1) << qPrintable(boxes.join(u'\n'));
+    EXPECT_FALSE(paper.contains(u"TOTAL R$"_s)) << qPrintable(paper);
+    // No number: any row of money (the till's opening row has none).
+    const QString ofSale = number.isEmpty() ? u" where Valor<>0"_s : u" where Documento like "_s + db::quote(number + u'%');
+    EXPECT_EQ(queryRows(network, u"select * from caixa"_s + ofSale).size(), 0);
+    EXPECT_EQ(queryRows(network, u"select * from recpag"_s + (number.isEmpty() ? QString() : ofSale)).size(), 0);
+    if (manager)
+        EXPECT_TRUE(manager->taken(0).isEmpty()) << qPrintable(manager->taken(0).join(u' '));
 }
 
 } // namespace testing_support

@@ -6,6 +6,7 @@
 #include "screenstate.h"
 #include "data/posting.h"
 #include "fiscal/fiscal_api.h"
+#include "fiscal/api/traits.h"
 #include "platform/devices/ecf/engine.h"
 #include "couponstops.h"
 #include "platform/os/files.h"
@@ -369,6 +370,50 @@ TEST_F(TelaPagamento, EachModelSellsThroughItsOwnDriver)
         const QStringList calls = printerCalls();
         EXPECT_TRUE(calls.contains(QString::fromLatin1(c.uses))) << calls.join(u' ').toStdString();
         EXPECT_FALSE(calls.join(u' ').contains(QString::fromLatin1(c.notUses))) << calls.join(u' ').toStdString();
+        shell::Screens::standInsShown().clear();
+    }
+}
+
+// Every model the configuration offers: the order's coupon prints with its
+// number stamped on the order, or the model that prints no coupon at the
+// workshop is refused by its name before the payment dialog, with nothing
+// written.
+TEST_F(TelaPagamento, EveryModelOfferedPrintsTheOrdersCouponOrIsRefusedByName)
+{
+    run(u"update estoque set saldo=1000 where codigo='300'"_s);
+    // Some models' check reads the server's date into the working date: the
+    // suite's day is given back, and the audit rows of that day's month go.
+    const QString day = hub().setting(u"DataDisplay"_s);
+    const auto sameDay = qScopeGuard([&] {
+        run(u"delete from "_s + hub().auditLog().auditTableName());
+        hub().setSetting(u"DataDisplay"_s, day);
+    });
+    for (const QString& model : fiscal::configurableModels()) {
+        if (model.isEmpty())
+            continue;
+        SCOPED_TRACE(model.toStdString());
+        // The first rate as the model's X reading names it; the form by its name.
+        const QString rate = model.startsWith(u"Daruma"_s) || model.startsWith(u"Epson"_s) ? u"18,00"_s : u"01"_s;
+        run(u"update tributo set codigofiscal='"_s + rate + u"'"_s);
+        run(u"update formapag set codigoformapagamento='DINHEIRO'"_s);
+        impressora(model);
+        const QString n = ordem();
+        const bool refused = fiscal::couponWay(model, fiscal::Counter::Workshop) == fiscal::CouponWay::Refused;
+        if (!refused)
+            dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'DINHEIRO','')"_s});
+        ui::MessageBoxScript::clear();
+        tela->ComoPagar->click();
+        if (refused) {
+            EXPECT_EQ(boxTexts().filter(u"["_s + model + u"]"_s).size(), 1) << boxTexts().join(u'\n').toStdString();
+            EXPECT_EQ(value(u"select count(*) from recpag where documento like '"_s + n + u"%'"_s), u"0"_s);
+            EXPECT_EQ(value(u"select coalesce(cupomfiscal,'') from os where numero='"_s + n + u"'"_s), QString());
+            EXPECT_FALSE(journal().contains(u"PASTILHA"_s));
+        } else {
+            EXPECT_EQ(boxTexts(), QStringList()) << printerCalls().join(u' ').toStdString();
+            const QString coo = value(u"select cupomfiscal from os where numero='"_s + n + u"'"_s);
+            EXPECT_TRUE(coo.toInt() > 0 && journal().contains(u"COO:"_s + coo.rightJustified(6, u'0'))) << coo.toStdString();
+            EXPECT_TRUE(QRegularExpression(u"TOTAL R\\$ +150,00\\n"_s).match(lastCoupon()).hasMatch()) << lastCoupon().toStdString();
+        }
         shell::Screens::standInsShown().clear();
     }
 }

@@ -47,8 +47,6 @@ bool ShowBemaRestError(shell::HubContext& hub, int code);
 bool BemaRestCheckPrinterReturn();
 
 // ------------------------------------------------------------ the table payment
-// Whether the restaurant's payment prints its fiscal coupon on the model.
-bool RestaurantPrintsCoupon(const QString& model);
 // Whether every payment form of a restaurant payment needs its code in the
 // model (the others take the form's name when it has none).
 bool RestaurantNeedsFormCode(const QString& model);

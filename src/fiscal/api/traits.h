@@ -119,6 +119,25 @@ struct PrinterTraits {
 // The traits of the configured model name.
 const PrinterTraits& printerTraits(const QString& model);
 
+// The counters that sell through the fiscal printer.
+enum class Counter { Shop, Table, FastFood, Delivery, Rental, Forecourt, Workshop };
+
+// How a sale at a counter gets its coupon on the configured model: no
+// fiscal printer is configured (the sale goes without a coupon), through the
+// model's driver, through the printer's own account of the table, or not at
+// all: the counter then refuses the sale before anything is charged,
+// printed or written, with `couponRefusal`.
+enum class CouponWay { NoPrinter, Driver, TableAccount, Refused };
+CouponWay couponWay(const QString& model, Counter counter);
+
+// The refusal of a model that prints no coupon at the counter (after the
+// nickname and its comma): it names the model, the counter and where
+// another is chosen.
+QString couponRefusal(const QString& model, Counter counter);
+// The refusal of a sale whose model has a driver that this run has not
+// started (after the nickname and its comma).
+QString printerNotStarted(const QString& model);
+
 // The model names the configuration offers, in its order (the last one
 // empty: no fiscal printer).
 QStringList configurableModels();

@@ -17,9 +17,6 @@ namespace pos {
 
 // How a trade's counter closes its coupon.
 struct CouponCloseRules {
-    // The close is asked whatever the model (the restaurant and the
-    // workshop print on models the shop counter does not sell on).
-    bool anyModel = false;
     // The driver the coupon was opened on; the fiscal session's when none.
     fiscal::FiscalDriver* driver = nullptr;
 };
@@ -39,10 +36,11 @@ inline const PrinterQuestion restaurantPrinterQuestion{
 // up.
 bool waitForPrinter(shell::HubContext& hub, const PrinterQuestion& question = shopPrinterQuestion);
 
-// Closes the open coupon. True with nothing done when no driver runs or
-// when the configured model has no close of its own (unless `anyModel`);
-// the Elgin IF 500's port is opened around the close. False when the
-// printer refused (its message shown).
+// Closes the open coupon. True with nothing done when no fiscal printer is
+// configured; false when no driver runs for the configured model or it has
+// no close of its own (no coupon was opened on it), and when the printer
+// refused (its message shown). The Elgin IF 500's port is opened around the
+// close.
 bool closeCoupon(shell::HubContext& hub, const fiscal::CouponClose& close, const CouponCloseRules& rules = {});
 
 // The number of the coupon open on the fiscal printer, which the sale's

@@ -4,6 +4,7 @@
 // cashier types into the unit, discount, surcharge and tax-code cells.
 // Each counter calls them on its own item dataset; where the counters
 // differ, the difference is a parameter.
+#include "fiscal/api/traits.h"
 #include <QString>
 #include <functional>
 #include <optional>
@@ -13,9 +14,6 @@ class Query;
 }
 namespace shell {
 class HubContext;
-}
-namespace fiscal {
-enum class PrinterFamily;
 }
 
 namespace pos {
@@ -89,17 +87,18 @@ private:
 // `items` sold on the session's printer, the coupon opened first when
 // `couponOpen` is false (the customer's document for the models that take
 // it), by the configured model's traits. The marker "txt/cupom.txt" is
-// written when a coupon opens and stays while it is open. A model the
-// counter does not sell on (or outside `printsOn`) prints nothing and
-// answers true; no driver or item dataset answers false. A refusal shows its
+// written when a coupon opens and stays while it is open. Without a fiscal
+// printer nothing prints and the answer is true; a model that prints no
+// coupon at the line's counter is refused, naming the model; no driver or
+// item dataset answers false. A refusal shows its
 // message, calls `dropLine` (its argument: keep the row), deletes the marker
 // when no coupon was open yet and ends by the quiet abort.
 struct CouponLine {
     db::Query* items = nullptr;
     const db::Query* product = nullptr;  // the product the entry read, when at hand
     QString customerName;
-    // The printer families the counter prints on (empty: all that sell).
-    std::function<bool(fiscal::PrinterFamily)> printsOn;
+    // The counter that sells the line.
+    fiscal::Counter counter = fiscal::Counter::Shop;
     bool blankUnitOnYanco = false;
     // The line was totalled at its price cut to two decimals: the printer
     // sells it at that price, so that its item is the line's.

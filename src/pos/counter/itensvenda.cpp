@@ -452,6 +452,8 @@ bool TBalcao::ImpressaoConcumitante()
         line.product = &caixaDb_->dataset(u"Estoque"_s);
     }
     line.customerName = NomeCliente->text();
+    line.counter = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s ? fiscal::Counter::Forecourt
+                                                                                          : fiscal::Counter::Shop;
     line.keepGrandTotal = cashierMode();
     // The line's total was made of the price cut to two decimals, save where
     // the counter sells by the unit's measure (the fuel at its own price).

@@ -45,9 +45,17 @@ double grandTotalValue(const QString& text)
 
 bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& couponOpen, QString* lastItemNumber)
 {
-    const fiscal::PrinterTraits& traits = fiscal::printerTraits(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal));
-    const std::optional<fiscal::ItemRules> m =
-        traits.counterSale && (!line.printsOn || line.printsOn(traits.family)) ? std::optional(traits.items) : std::nullopt;
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
+    const fiscal::PrinterTraits& traits = fiscal::printerTraits(model);
+    // A model that prints no coupon at this counter sells nothing on it.
+    if (fiscal::couponWay(model, line.counter) == fiscal::CouponWay::Refused) {
+        ui::ShowMessageBox(shell::withNickname(fiscal::couponRefusal(model, line.counter)),
+                           u"Alerta"_s, u"ERRO"_s, 0, ui::clRed);
+        if (line.dropLine)
+            line.dropLine(false);
+        ui::quietAbort();
+    }
+    const std::optional<fiscal::ItemRules> m = traits.counterSale ? std::optional(traits.items) : std::nullopt;
     fiscal::FiscalSession* session = fiscal::currentSession();
     fiscal::FiscalDriver* driver = session ? session->driver() : nullptr;
     if (m && (!driver || !line.items))
@@ -61,7 +69,7 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
         QDir().mkpath(QFileInfo(marker).absolutePath());
         os::writeLines(marker, {u"abriu"_s});
     }
-    // A model without a routine of its own prints nothing.
+    // No fiscal printer: the sale goes without a coupon.
     if (!m) {
         couponOpen = true;
         return true;

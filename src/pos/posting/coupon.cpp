@@ -23,12 +23,14 @@ bool waitForPrinter(shell::HubContext& hub, const PrinterQuestion& question)
 
 bool closeCoupon(shell::HubContext& hub, const fiscal::CouponClose& close, const CouponCloseRules& rules)
 {
-    const fiscal::CouponCloseKind kind =
-        fiscal::printerTraits(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)).couponClose;
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
+    if (model.trimmed().isEmpty())
+        return true;
+    const fiscal::CouponCloseKind kind = fiscal::printerTraits(model).couponClose;
     fiscal::FiscalSession* session = fiscal::currentSession();
     fiscal::FiscalDriver* driver = rules.driver ? rules.driver : session ? session->driver() : nullptr;
-    if (!driver || (kind == fiscal::CouponCloseKind::None && !rules.anyModel))
-        return true;
+    if (!driver || kind == fiscal::CouponCloseKind::None)
+        return false;
     return ui::runGuarded([&] {
         if (kind == fiscal::CouponCloseKind::PortAround)
             fiscal::AbrePortaFiscal(hub, {});

@@ -56,6 +56,13 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
     // that coupon open: the next press of the same sale closes it instead
     // of opening a second one.
     if (fuelEdition(hub) && !shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal).isEmpty()) {
+        // A model that prints no coupon here sells nothing, before any card.
+        if (const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
+            fiscal::couponWay(model, fiscal::Counter::Forecourt) == fiscal::CouponWay::Refused) {
+            ui::ShowMessageBox(shell::withNickname(fiscal::couponRefusal(model, fiscal::Counter::Forecourt)), u"Alerta"_s, u"ERRO"_s, 0,
+                               ui::clRed);
+            ui::quietAbort();
+        }
         static QString printedSale;
         const QString sale = counter.shownSaleNumber();
         if (sale != printedSale || !couponLeftOpen(hub)) {
@@ -152,11 +159,11 @@ bool closePlanCoupon(shell::HubContext& hub, const PlanCoupon& coupon)
 {
     fiscal::FiscalSession* session = fiscal::currentSession();
     fiscal::FiscalDriver* driver = coupon.printer.driver ? coupon.printer.driver : session ? session->driver() : nullptr;
-    const bool closes = fiscal::printerTraits(shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal)).couponClose
-                            != fiscal::CouponCloseKind::None
-                        || coupon.printer.anyModel;
-    if (!driver || !closes)
+    const QString model = shell::cfg::text(hub.settings, shell::cfg::ImpressoraFiscal);
+    if (model.trimmed().isEmpty())
         return true;
+    if (!driver || fiscal::printerTraits(model).couponClose == fiscal::CouponCloseKind::None)
+        return false;
     fiscal::CouponClose close = coupon.close;
     if (session && coupon.saleOfCoupon)
         session->state.NumeroVendaCupom = *coupon.saleOfCoupon;

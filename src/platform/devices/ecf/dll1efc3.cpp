@@ -197,6 +197,8 @@ int LeRegistrador(const char* reg, char* answer)
         QString text;
         if (r == QLatin1String("25"))
             text = engine().serialAnswer();
+        else if (r == QLatin1String("26"))
+            text = QStringLiteral("%1").arg(engine().state().coo, 6, 10, QLatin1Char('0'));
         else if (r == QLatin1String("27"))
             text = engine().clock().toString(QStringLiteral("dd/MM/yyyy"));
         else if (r == QLatin1String("28"))

@@ -13,8 +13,9 @@
 // "7" the programmed rates in order, "8" exempt, "9" substituted, "10"
 // untaxed. Payment codes name the programmed forms from 1 ("01"); "00" is
 // the cash form. LeRegistrador writes its answer into a field of 25
-// characters: "25" the serial number, "27" the date dd/mm/yyyy, "28" the
-// time hh:mm:ss.
+// characters: "25" the serial number, "26" the number (COO) of the last
+// document, or of the coupon open, in six digits, "27" the date dd/mm/yyyy,
+// "28" the time hh:mm:ss.
 //
 // A cash document is EmiteNaoVinculado, Pagamento with "1" and FechaCupom;
 // a coupon ends with its payments, Propaganda and FechaCupom.
