@@ -21,6 +21,7 @@
 // in <folder>/rivuna.erro before that, for the waiting screen to show, and
 // ends with a non-zero exit. The password file is read and removed at once;
 // the dial-up answer is ignored.
+#include "platform/os/ziparchive.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,8 @@ struct Place {
 
 // What went wrong, for the screen: one line per fault.
 QStringList faults;
+// The last transfer's own words (libcurl's error buffer).
+char transferError[CURL_ERROR_SIZE];
 
 void fault(const QString& text)
 {
@@ -90,6 +93,8 @@ CURL* handle(const Place& place, const QString& name)
     const QByteArray url = (place.base + QString::fromUtf8(QUrl::toPercentEncoding(name))).toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp,ftps,file");
+    transferError[0] = 0;
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, transferError);
     if (!place.local()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, place.user.toUtf8().constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, place.password.toUtf8().constData());
@@ -118,9 +123,23 @@ QString reason(const Place& place, CURLcode code, const QString& doing)
             + kWhere + QStringLiteral(".");
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CACERT_BADFILE:
-        return server + QStringLiteral(" não apresentou um certificado válido para o seu nome") + detail
+    case CURLE_SSL_CACERT_BADFILE: {
+        const QString words = QString::fromUtf8(transferError);
+        if (words.contains(QLatin1String("self-signed"), Qt::CaseInsensitive) || words.contains(QLatin1String("self signed"), Qt::CaseInsensitive))
+            return server + QStringLiteral(" apresentou um certificado autoassinado (feito por ele mesmo, sem uma autoridade que o "
+                                           "garanta); a senha não foi enviada. Peça ao provedor FTP um certificado de uma "
+                                           "autoridade certificadora para [")
+                + place.host() + QStringLiteral("] e receba outra vez.");
+        if (words.contains(QLatin1String("expired"), Qt::CaseInsensitive))
+            return server + QStringLiteral(" apresentou um certificado vencido; a senha não foi enviada. Peça ao provedor FTP que "
+                                           "renove o certificado e receba outra vez.");
+        if (words.contains(QLatin1String("subject name"), Qt::CaseInsensitive) || words.contains(QLatin1String("does not match"), Qt::CaseInsensitive))
+            return server + QStringLiteral(" apresentou um certificado de outro nome; a senha não foi enviada. Ponha no Endereço do "
+                                           "Site para FTP")
+                + kWhere + QStringLiteral(" o nome que consta no certificado do servidor.");
+        return server + QStringLiteral(" não apresentou um certificado válido") + detail
             + QStringLiteral("; a senha não foi enviada. Verifique o Endereço do Site para FTP") + kWhere + QStringLiteral(".");
+    }
     case CURLE_LOGIN_DENIED:
         return server + QStringLiteral(" recusou o usuário ou a senha. Verifique o Usuário e a Senha para acesso a FTP") + kWhere
             + QStringLiteral(".");
@@ -188,6 +207,16 @@ bool download(const Place& place, const QString& remote, const QString& local, c
     const bool ok = run(place, curl, QStringLiteral("receber o pacote [") + remote + QStringLiteral("]"));
     part.close();
     if (!ok) {
+        part.remove();
+        return false;
+    }
+    // A server may end the transfer as done with part of the package: only
+    // an archive that reads whole is kept.
+    if (QString why; !os::zipReadsWhole(part.fileName(), why)) {
+        fault(QStringLiteral("O pacote [") + remote + QStringLiteral("] recebido de [")
+              + (place.local() ? QDir::toNativeSeparators(QUrl(place.base).toLocalFile()) : place.host())
+              + QStringLiteral("] não foi guardado: ") + why
+              + QStringLiteral(". Peça à origem que envie o pacote outra vez e receba de novo."));
         part.remove();
         return false;
     }

@@ -1172,6 +1172,7 @@ TEST_F(HeadOffice, APackageCutAtHalfFailsEveryStepSaidOnce)
     ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
     EXPECT_TRUE(lastBox().startsWith(u"Arquivo Movimento de Caixa da empresa [LOJA2] não foi capturado: "_s + zip + u": "_s))
         << lastBox().toStdString();
+    EXPECT_TRUE(lastBox().contains(u"chegou incompleto"_s)) << lastBox().toStdString();
     EXPECT_EQ(auditRows(u"Capturar Internet"_s, u"%Arquivo Não Capturado, %"_s), u"8"_s);
     EXPECT_EQ(state(), kBefore);
 }
@@ -1367,9 +1368,14 @@ TEST(ExchangeProgram, CarriesPackagesThroughASharedFolder)
         EXPECT_FALSE(QFile::exists(secret)) << token.toStdString();
         return code;
     };
-    ASSERT_TRUE(write(branch.path() + u"/loja2.zip"_s, "branch package"));
+    // Packages are zips; only one that reads whole is kept.
+    const auto package = [](const QString& path, const QByteArray& dump) {
+        QString error;
+        return admin::writeArchive(path, u"estoque"_s, dump, error);
+    };
+    ASSERT_TRUE(package(branch.path() + u"/loja2.zip"_s, "branch package"));
     EXPECT_EQ(run(u"FILIAL-ENVIAR-MATRIZ"_s, branch.path(), u"loja2.zip"_s, u"loja2"_s), 0);
-    ASSERT_TRUE(write(head.path() + u"/matriz.zip"_s, "head package"));
+    ASSERT_TRUE(package(head.path() + u"/matriz.zip"_s, "head package"));
     EXPECT_EQ(run(u"MATRIZ-ENVIAR-FILIAL"_s, head.path(), u"matriz.zip"_s, u"matriz"_s), 0);
     EXPECT_EQ(QDir(shared.path()).entryList(QDir::Files), (QStringList{u"loja2.zip"_s, u"matriz.zip"_s}));
 
@@ -1392,7 +1398,35 @@ TEST(ExchangeProgram, CarriesPackagesThroughASharedFolder)
     EXPECT_EQ(QDir(branchInbox).entryList(QDir::Files), QStringList{u"matriz.zip"_s});
     QFile got(branchInbox + u"/matriz.zip"_s);
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
-    EXPECT_EQ(got.readAll(), QByteArray("head package"));
+    QFile sent(head.path() + u"/matriz.zip"_s);
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    EXPECT_EQ(got.readAll(), sent.readAll());
+    got.close();
+
+    // A package that is no zip whole (cut short in the shared folder, or by
+    // a server that ends the transfer as done and refuses SIZE) is not
+    // kept: the run fails and says why.
+    sent.seek(0);
+    const QByteArray whole = sent.readAll();
+    ASSERT_TRUE(write(shared.path() + u"/matriz.zip"_s, whole.left(whole.size() / 2)));
+    testing_support::FtpPeer cutting({u"matriz.zip"_s}, {{u"matriz.zip"_s, whole}}, true);
+    for (const QString& from : {url, cutting.address()}) {
+        SCOPED_TRACE(from.toStdString());
+        QFile::remove(branchInbox + u"/matriz.zip"_s);
+        write(branchInbox + u"/MATRIZ.db"_s, "\r\n");
+        const QString secret = branchInbox + u"/.senha"_s;
+        write(secret, "segredo");
+        EXPECT_EQ(QProcess::execute(rivuna, {u"FILIAL-RECEBER-MATRIZ"_s, from, u"loja"_s, secret, branchInbox + u"/"_s,
+                                              u"matriz.zip"_s, u"NAO"_s, u"loja2"_s, u"--sem-criptografia"_s}),
+                  1);
+        EXPECT_EQ(QDir(branchInbox).entryList(QDir::Files), QStringList{u"rivuna.erro"_s});
+        const QString told = exchangeFaults(branchInbox);
+        EXPECT_TRUE(told.startsWith(u"O pacote [matriz.zip] recebido de ["_s)) << told.toStdString();
+        EXPECT_TRUE(told.contains(u"] não foi guardado: não é um arquivo zip: chegou incompleto ou danificado. Peça à origem que "
+                                  u"envie o pacote outra vez e receba de novo."_s))
+            << told.toStdString();
+    }
+    ASSERT_TRUE(write(shared.path() + u"/matriz.zip"_s, whole));
 
     // Nothing to fetch still ends the wait, and says so.
     write(branchInbox + u"/MATRIZ.db"_s, "\r\n");

@@ -18,7 +18,10 @@ namespace testing_support {
 
 class FtpPeer : public QThread {
 public:
-    FtpPeer(QStringList listing, QHash<QString, QByteArray> files) : listing_(std::move(listing)), files_(std::move(files))
+    // `cut`: a server that cuts every file it serves at half and still says
+    // 226, and refuses SIZE, so that the client cannot tell.
+    FtpPeer(QStringList listing, QHash<QString, QByteArray> files, bool cut = false)
+        : listing_(std::move(listing)), files_(std::move(files)), cut_(cut)
     {
         start();
         ready_.acquire();
@@ -123,7 +126,7 @@ private:
         else if (verb == QLatin1String("CWD") || verb == QLatin1String("TYPE"))
             reply(s, "200 ok");
         else if (verb == QLatin1String("SIZE"))
-            reply(s, files_.contains(argument) ? "213 " + QByteArray::number(files_.value(argument).size()) : "550 nada");
+            reply(s, cut_ ? "502 SIZE not implemented" : files_.contains(argument) ? "213 " + QByteArray::number(files_.value(argument).size()) : "550 nada");
         else if (verb == QLatin1String("EPSV")) {
             s.passive = std::make_unique<QTcpServer>();
             s.passive->listen(QHostAddress::LocalHost);
@@ -144,6 +147,8 @@ private:
                 return;
             }
             s.pending = files_.value(argument);
+            if (cut_)
+                s.pending.truncate(s.pending.size() / 2);
             s.sending = true;
             reply(s, "150 arquivo");
             transfer(s);
@@ -157,6 +162,7 @@ private:
 
     const QStringList listing_;
     const QHash<QString, QByteArray> files_;
+    const bool cut_ = false;
     QSemaphore ready_;
     quint16 port_ = 0;
     mutable QMutex mutex_;

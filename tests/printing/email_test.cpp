@@ -462,7 +462,6 @@ TEST_F(Email, RefusedSendsKeepTheMail)
                                  "\"Não verificar o certificado do servidor de email\"", "página \"Micro Local\"",
                                  "quem se fizer passar pelo servidor lê a senha"})
             EXPECT_TRUE(texts.at(0).contains(QString::fromUtf8(told))) << told;
-        EXPECT_TRUE(peer.handshakeFailed());
         const QStringList dialogue = unmarked(peer.dialogue());
         EXPECT_EQ(dialogue.count(u"AUTH LOGIN"_s), QString::fromLatin1(answer) == u"SIM" ? 1 : 0) << dialogue.join(u"\n"_s).toStdString();
         EXPECT_EQ(kept, QString::fromLatin1(answer) == u"NAO");

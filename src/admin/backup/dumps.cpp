@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 #include <mysql.h>
+#include "platform/os/ziparchive.h"
 #include <zip.h>
 
 namespace admin::internal {
@@ -440,10 +441,7 @@ DumpRead readEntry(const QString& path, const QString& table, const std::functio
     int code = 0;
     zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, code);
-        error = path + QStringLiteral(": ") + QString::fromUtf8(zip_error_strerror(&e));
-        zip_error_fini(&e);
+        error = path + QStringLiteral(": ") + os::zipErrorText(code);
         return DumpRead::Damaged;
     }
     struct Close {
@@ -478,7 +476,7 @@ DumpRead readEntry(const QString& path, const QString& table, const std::functio
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-        error = path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive));
+        error = path + QStringLiteral(": ") + os::zipErrorText(zip_error_code_zip(zip_get_error(archive)));
         return DumpRead::Damaged;
     }
     const auto tooLarge = [&] {
@@ -489,7 +487,7 @@ DumpRead readEntry(const QString& path, const QString& table, const std::functio
         return tooLarge();
     zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(index), 0);
     if (!file) {
-        error = path + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(archive));
+        error = path + QStringLiteral(": ") + os::zipErrorText(zip_error_code_zip(zip_get_error(archive)));
         return DumpRead::Damaged;
     }
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
@@ -498,7 +496,7 @@ DumpRead readEntry(const QString& path, const QString& table, const std::functio
     while (true) {
         const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0) {
-            error = path + QStringLiteral(": ") + QString::fromUtf8(zip_file_strerror(file));
+            error = path + QStringLiteral(": ") + os::zipErrorText(zip_error_code_zip(zip_file_get_error(file)));
             result = DumpRead::Damaged;
             break;
         }
