@@ -413,7 +413,8 @@ protected:
                               "subgrupo", "extra1", "tipocli", "venda", "vendadet", "os", "osdet", "movihst", "dethst",
                               "oshst", "osdethst", "producao", "produtos", "prodhst", "prodthst", "matprima", "recpag",
                               "ccustop", "ccustos", "prisec", "conta", "serie", "seriecp", "validade", "senhagr",
-                              "contador", "margem", "hstconta", "tributo", "funcao", "configgr", "clipot", "tmp\\grafico", "tmp\\extrate"})
+                              "contador", "margem", "hstconta", "tributo", "funcao", "configgr", "clipot", "kitprima",
+                              "tmp\\grafico", "tmp\\extrate"})
             hub().schema().RebuildTable(QString::fromLatin1(t), false);
         reports::registerScreens();
         fixtureMonth();
@@ -565,6 +566,9 @@ protected:
         QString text;
         QString audit;
         QStringList failedStatements;
+        // Titles the run's dispatcher found no routine for; the routines
+        // the Especial tab ran.
+        QStringList unrouted, ran;
     };
 
     // Clicks a title of a list, as a user picks it.
@@ -585,6 +589,7 @@ protected:
         const QString audit = u"%1.%2"_s.arg(base(), hub().auditLog().auditTableName());
         serverExec(u"delete from "_s + audit);
         const auto shownBefore = reports::internal::lastShownReport();
+        const qsizetype unroutedBefore = reports::internal::unroutedTitles().size();
         Outcome out;
         {
             BoxAnswers boxes;
@@ -608,6 +613,7 @@ protected:
                      || l.startsWith(u"ERRO"_s))
                 out.failedStatements << l;
         }
+        out.unrouted = reports::internal::unroutedTitles().mid(unroutedBefore);
         for (QDialog* preview : printing::openPreviews())
             delete preview;
         return out;
@@ -658,6 +664,8 @@ protected:
             exec(u"delete from %1.estoque"_s);
             exec(u"insert into %1.estoque select * from %1.estoque_mes"_s);
         }
+        if (centre.especialTab())
+            out.ran = centre.especialTab()->ran();
         // The checks of the Especial tab list what they found in its memo.
         if (out.text.isEmpty() && QString::fromUtf8(t.tab) == u"Especial"_s)
             for (const QPlainTextEdit* memo : centre.findChildren<QPlainTextEdit*>())
@@ -704,6 +712,7 @@ protected:
         if (!t.box.isEmpty() && !out.boxes.isEmpty())
             EXPECT_TRUE(out.boxes.last().startsWith(t.box)) << out.boxes.last().toStdString();
         EXPECT_TRUE(out.failedStatements.isEmpty()) << out.failedStatements.join(u"\n"_s).toStdString();
+        EXPECT_TRUE(out.unrouted.isEmpty()) << out.unrouted.join(u"\n"_s).toStdString();
         const QString missing = unmatched(out.text, t.lines);
         EXPECT_TRUE(missing.isEmpty()) << "no line matches " << missing.toStdString() << " in\n" << out.text.toStdString();
         for (const QString& a : t.absent)
@@ -750,10 +759,58 @@ TEST_P(EveryTitle, PrintsItsRows)
         ++ran;
     }
     EXPECT_GT(ran, 0);
-    if (slice.part != 0 || tab == u"Especial"_s)
+    if (slice.part != 0)
         return;
-    // The table leaves no title of the tab's list out (the Especial tab
-    // lists its files and corrections beside the four checks it prints).
+    if (tab == u"Especial"_s) {
+        // Beside the checks it prints, the tab's files and corrections: each
+        // reaches its routine (a question is answered "Não", a file dialog
+        // cancelled), and the accounting files each of their kinds.
+        TMenuRelatorio centre(hub());
+        exec(u"create table %1.cliente_antes select * from %1.cliente"_s);
+        for (const QString& title : listedTitles(centre, "TipoEspecial")) {
+            if (covered.contains(title))
+                continue;
+            covered.insert(title);
+            if (title == u"Gerar Arquivo TXT para Contabilidade"_s)
+                continue;
+            SCOPED_TRACE(title.toStdString());
+            const QByteArray name = title.toUtf8();
+            const Outcome out = runTitle({"Especial", name.constData(), ""});
+            EXPECT_TRUE(out.unrouted.isEmpty()) << out.unrouted.join(u"\n"_s).toStdString();
+            EXPECT_TRUE(out.failedStatements.isEmpty()) << out.failedStatements.join(u"\n"_s).toStdString();
+            EXPECT_EQ(out.ran.value(out.ran.size() - 1), reports::internal::especialRoutine(title));
+        }
+        const QList<std::pair<const char*, const char*>> accounting = {
+            {"Conttroller", "Clientes"}, {"Conttroller", "Pagas / Recebidas"}, {"Conttroller", "Ordem de Serviço"},
+            {"ProSoft", "Clientes"},     {"ProSoft", "Fornecedores"},         {"ProSoft", "Compras"},
+            {"ProSoft", "Vendas"}};
+        for (const auto& [page, choice] : accounting) {
+            SCOPED_TRACE(std::string(page) + " " + choice);
+            const Panel pick = [page, choice](QWidget& screen) {
+                auto* sub = child<QTabWidget>(screen, "SubPaginaContabilidade");
+                for (int i = 0; sub && i < sub->count(); ++i)
+                    if (sub->tabText(i) == QLatin1String(page))
+                        sub->setCurrentIndex(i);
+                for (QRadioButton* r : sub->currentWidget()->findChildren<QRadioButton*>())
+                    if (r->text() == QString::fromUtf8(choice))
+                        QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(6, r->height() / 2));
+            };
+            const Outcome out = runTitle({"Especial", "Gerar Arquivo TXT para Contabilidade", "", {}, {}, {}, pick});
+            EXPECT_TRUE(out.unrouted.isEmpty()) << out.unrouted.join(u"\n"_s).toStdString();
+            EXPECT_TRUE(out.failedStatements.isEmpty()) << out.failedStatements.join(u"\n"_s).toStdString();
+            EXPECT_EQ(out.ran.value(out.ran.size() - 1),
+                      reports::internal::especialRoutine(u"Gerar Arquivo TXT para Contabilidade"_s,
+                                                         QString::fromLatin1(page), QString::fromUtf8(choice)));
+        }
+        // The corrections leave the month as it was for the other tabs
+        // (the customers' codes made uniform, the register).
+        exec(u"delete from %1.cliente"_s);
+        exec(u"insert into %1.cliente select * from %1.cliente_antes"_s);
+        exec(u"drop table %1.cliente_antes"_s);
+        exec(u"delete from %1.estoque"_s);
+        exec(u"insert into %1.estoque select * from %1.estoque_mes"_s);
+    }
+    // The table leaves no title of the tab's list out.
     QStringList listed;
     if (tab == u"Gráficos"_s) {
         shell::Screens::open(hub(), reports::screens::TGraficos);

@@ -212,7 +212,8 @@ void runProducts(shell::HubContext& hub, const Request& r, Result& result, Write
 void runMobil(shell::HubContext& hub, const Request& r, Result& result, Writer& w)
 {
     os::writeLines(hub.inProgramFolder(u"mobil.txt"_s), {r.ship});
-    const QString pasta = str(firstRow(hub, u"select * from config"_s), u"PASTAEMPRESA"_s);
+    // The file is named after the shop's folder, as its databases are.
+    const QString pasta = hub.baseName();
     DocumentSet set = documentSet(hub, u"venda"_s, r.documentFilter);
     for (const Row& p : rowsOf(hub, u"select Codigo, Peso from estoque"_s))
         if (!set.products.contains(str(p, u"CODIGO"_s)))

@@ -1,4 +1,5 @@
 #include "reports/centre/menurelatorio.h"
+#include "reports/centre/output.h"
 #include "reports/especial/especialtab.h"
 #include "reports/stock/stockreports.h"
 #include "reports/finance/financetab.h"
@@ -495,35 +496,7 @@ void TMenuRelatorio::runRoutine(const QString& routine, const QString& argument)
     if (it != routines().constEnd())
         (*it)(*this, argument);
     else
-        standInReport(routine);
-}
-
-void TMenuRelatorio::standInReport(const QString& routine)
-{
-    Restaurar();
-    FiltroEstoque(u"nao abrir"_s, {});
-    const QString title = selectedTitle();
-    MudaTitulo(u"Gerando "_s + title);
-    auto* box = new ui::Screen(this);
-    box->setObjectName(u"RelatorioPendente"_s);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(title);
-    auto* text = ui::label(box, u"LbPendente"_s,
-                           u"O relatório \"%1\" ainda não está disponível nesta versão do sistema."_s.arg(title));
-    text->setWordWrap(true);
-    auto* filtro = ui::label(box, u"LbFiltro"_s, filter_.textoFiltro);
-    filtro->setWordWrap(true);
-    auto* conditions = ui::label(box, u"LbCondicoes"_s,
-                                 u"%1\n%2\n%3"_s.arg(filter_.whereMovimento, filter_.filtroDetalhe, filter_.whereEstoque));
-    conditions->setWordWrap(true);
-    conditions->setProperty("routine", routine);
-    auto* esc = ui::button(box, u"BtSaida"_s, u"Esc"_s);
-    connect(esc, &QPushButton::clicked, box, &QDialog::reject);
-    box->setEscapeButton(esc);
-    ui::layout::Column{text, filtro, conditions, ui::layout::Row{ui::layout::Stretch{}, esc}}.attachTo(box);
-    lastStandIn_ = box;
-    box->show();
-    DuracaoRelatorio();
+        noteUnrouted(selectedTitle(), routine);
 }
 
 void TMenuRelatorio::Restaurar()

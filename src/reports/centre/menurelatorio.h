@@ -97,10 +97,6 @@ public:
     ComissaoTab* comissaoTab() const { return comissaoTab_; }
     EspecialTab* especialTab() const { return especialTab_; }
 
-    // The stand-in of the last title whose report is not part of the
-    // program yet (null when none ran).
-    QWidget* lastStandIn() const { return lastStandIn_; }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -114,7 +110,6 @@ private:
     void loadCompanies();
     void DefineForm();
     void runRoutine(const QString& routine, const QString& argument);
-    void standInReport(const QString& routine);
     StockFilterInput readFilterInput(const QString& prefix, bool open) const;
     bool shown(const QString& name) const;
     // The drop-down list of an edit of the stock tab that has one.
@@ -141,7 +136,6 @@ private:
     QPushButton* SigaRelatorio = nullptr;
     QListWidget* TipoRelatorioEstoque = nullptr;
     QSet<QString> armedRadios_;
-    QPointer<QWidget> lastStandIn_;
     QPointer<QWidget> activeList_;
     bool activated_ = false;
 };

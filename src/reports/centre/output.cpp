@@ -24,4 +24,20 @@ void showReport(QWidget* owner, std::shared_ptr<report::BandedReport> report, co
 
 std::shared_ptr<report::BandedReport> lastShownReport() { return lastShown(); }
 
+namespace {
+QStringList& unrouted()
+{
+    static QStringList titles;
+    return titles;
+}
+} // namespace
+
+void noteUnrouted(const QString& title, const QString& routine)
+{
+    qCritical("report centre: no routine runs \"%s\" (%s)", qUtf8Printable(title), qUtf8Printable(routine));
+    unrouted() << routine + QStringLiteral(": ") + title;
+}
+
+const QStringList& unroutedTitles() { return unrouted(); }
+
 } // namespace reports::internal

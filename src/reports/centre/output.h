@@ -27,4 +27,9 @@ void showReport(QWidget* owner, std::shared_ptr<report::BandedReport> report, co
 // The report shown last (null before the first), as its text is read back.
 std::shared_ptr<report::BandedReport> lastShownReport();
 
+// A title whose routine its tab's dispatcher does not run: a fault of the
+// program, logged; the titles met so, as "routine: title", for the tests.
+void noteUnrouted(const QString& title, const QString& routine);
+const QStringList& unroutedTitles();
+
 } // namespace reports::internal

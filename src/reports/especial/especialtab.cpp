@@ -1,4 +1,5 @@
 #include "reports/especial/especialtab.h"
+#include "reports/centre/output.h"
 #include "reports/especial/restaurantadjust.h"
 #include "fiscal/api/sintegra2002.h"
 #include "platform/db/query.h"
@@ -542,7 +543,7 @@ void EspecialTab::RelatorioEspecial()
     else if (routine == u"AjusteRuzavir"_s || routine == u"AjusteMateriaPrima"_s)
         runRestaurantAdjust(routine);
     else if (!runMaintenance(routine) && !runEspecialTxt(*this, hub_, centre_, routine))
-        standIn(routine);
+        noteUnrouted(item, routine);
 }
 
 bool EspecialTab::companyOfTheList()
@@ -588,13 +589,6 @@ void EspecialTab::runRestaurantAdjust(const QString& routine)
     }
     ui::ShowMessageBox(service ? u"Ajuste de Serviço concluído com sucesso"_s : u"Baixa de Matéria Prima concluída com sucesso"_s,
                        u"Sucesso"_s, u"OK"_s, 0, ui::clGreen);
-}
-
-void EspecialTab::standIn(const QString& routine)
-{
-    const QString item = selectedItem();
-    showStandIn(&centre_, item, routine,
-                u"A função \"%1\" ainda não está disponível nesta versão do sistema."_s.arg(item));
 }
 
 void EspecialTab::CkEscolherArquivoClick()

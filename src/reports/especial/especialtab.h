@@ -72,7 +72,6 @@ private:
     // "Sintegra" mode, for the records 74, with only `company` checked
     // when it is not empty; answers the inventory table's name.
     QString sintegraInventory(const QString& company);
-    void standIn(const QString& routine);
     // The restaurant's two sales adjustments, with the centre's gauge.
     void runRestaurantAdjust(const QString& routine);
     void gerarSintegra(bool current);

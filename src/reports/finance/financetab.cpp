@@ -1,4 +1,5 @@
 #include "reports/finance/financetab.h"
+#include "reports/centre/output.h"
 #include "reports/finance/financereports.h"
 #include "reports/finance/costcentres.h"
 #include "data/genericodb.h"
@@ -550,29 +551,7 @@ void FinanceTab::runRoute(const FinanceRoute& route)
         CprDataVencimento(hub_, centre_, *this);
     else if (!runFinanceReport(hub_, centre_, *this, route.routine, route.argument)
              && !runCostCentreReport(hub_, centre_, *this, route.routine))
-        standIn(route.routine);
-}
-
-void FinanceTab::standIn(const QString& routine)
-{
-    const QString item = selectedItem();
-    showStandIn(&centre_, item, routine, u"O relatório \"%1\" ainda não está disponível nesta versão do sistema."_s.arg(item));
-}
-
-void showStandIn(QWidget* owner, const QString& title, const QString& routine, const QString& message)
-{
-    auto* box = new ui::Screen(owner);
-    box->setObjectName(u"RelatorioPendente"_s);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(title);
-    auto* text = ui::label(box, u"LbPendente"_s, message);
-    text->setWordWrap(true);
-    text->setProperty("routine", routine);
-    auto* esc = ui::button(box, u"BtSaida"_s, u"Esc"_s);
-    QObject::connect(esc, &QPushButton::clicked, box, &QDialog::reject);
-    box->setEscapeButton(esc);
-    ui::layout::Column{text, ui::layout::Row{ui::layout::Stretch{}, esc}}.attachTo(box);
-    box->show();
+        noteUnrouted(selectedItem(), route.routine);
 }
 
 } // namespace reports::internal

@@ -30,10 +30,6 @@ struct FinanceRoute {
 };
 QList<FinanceRoute> financeRoutesFor(const QString& item, const QString& model, bool olharVendedorDaVenda);
 
-// The window of a routine that is not part of the program yet: its title,
-// the message and, for the tests, the routine's name.
-void showStandIn(QWidget* owner, const QString& title, const QString& routine, const QString& message);
-
 // The nineteen items, in list order.
 const QStringList& financeItems();
 
@@ -69,7 +65,6 @@ private:
     void build();
     void loadLists();
     void runRoute(const FinanceRoute& route);
-    void standIn(const QString& routine);
     template <class T>
     T* c(const QString& name) const { return findChild<T*>(name); }
 
