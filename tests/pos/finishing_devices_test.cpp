@@ -6,6 +6,7 @@
 #include "refusedrows.h"
 #include "platform/db/crashpoint.h"
 #include "pos/common/counterstate.h"
+#include "pos/posting/lancamento.h"
 #include <QTimer>
 #include <optional>
 
@@ -434,6 +435,46 @@ TEST_F(Finishing, KeysPressedWhileTheCardIsChargedStartNothing)
 // Whether a coupon a stop left closed, as every counter asks it: the
 // printer's status; Unknown while the printer does not answer (the counter
 // then asks the cashier, never guesses); Closed without a fiscal printer.
+// A close that fails while the printer cannot tell whether the coupon
+// closed keeps the sale marked "closing": nothing posted, nothing undone,
+// and the next opening asks the cashier, who has the paper in hand.
+TEST_F(Finishing, ACloseThePrinterCannotTellIsAskedAtTheNextStart)
+{
+    TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from venda"));
+    pay(b, {80, 0, 0, 0});
+    db::setStepHook([](const char* step) {
+        if (std::string_view(step) == "venda.closing") {
+            ecf::Faults off;
+            off.off = true;
+            ecf::simulator().setFaults(off);
+        }
+    });
+    ui::MessageBoxScript::clear();
+    step([&] { pos::internal::ExecutarPagamentoClick(*b); });
+    db::setStepHook({});
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda")), QStringLiteral("0"));
+    pos::internal::SalePosting kept;
+    QString phase;
+    ASSERT_TRUE(pos::internal::readPendingMark(h(), kept, phase)) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(phase, QStringLiteral("closing"));
+    ASSERT_FALSE(texts().isEmpty());
+    EXPECT_TRUE(texts().last().contains(u8("não informou se o Cupom Fiscal"))) << qPrintable(texts().last());
+    EXPECT_TRUE(texts().last().contains(QStringLiteral("tecle F2 de novo (ou abra o Caixa)")));
+
+    // The next opening, the printer still silent: the cashier says the coupon
+    // came out whole, and the sale is posted with its own number.
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    step([&] { pos::internal::finishPendingSale(*b, true); });
+    ecf::simulator().setFaults({});
+    EXPECT_EQ(texts().filter(u8("O Cupom saiu impresso até o fim")).size(), 1) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from venda where numero='") + kept.numero + u'\''), QStringLiteral("1"));
+    EXPECT_FALSE(pos::internal::readPendingMark(h(), kept, phase));
+    delete b;
+}
+
 TEST_F(Finishing, ACouponsEndIsThePrintersWordOrUnknown)
 {
     TBalcao* b = saleOn(QStringLiteral("Bematech - MP2100 TH FI"));

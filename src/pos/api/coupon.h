@@ -58,6 +58,15 @@ enum class CouponEnd { Closed, Open, Unknown };
 // answer or no driver).
 CouponEnd couponEnd(shell::HubContext& hub, const QString& coupon, int* status = nullptr);
 
+// The end of a close that failed for the coupon numbered `coupon` of
+// `what` ("da Venda [000123]"): Closed when the printer says it closed after
+// all; Open when the printer answers, its refusal being its word (the coupon
+// left for another try); Unknown while it answers nothing, the cashier then
+// told that the sale stays kept as it is and that `key` pressed again, or
+// the next opening, asks whether the coupon printed to its end.
+CouponEnd failedCloseEnd(shell::HubContext& hub, const QString& coupon, const QString& what,
+                         const QString& key = QStringLiteral("F2"));
+
 // The cashier's answer where the printer cannot tell: whether the coupon
 // `coupon` of `what` ("da Venda [000123]") printed to its end, with its
 // payment (the question on yellow when `highlight`).

@@ -49,10 +49,19 @@ struct PayKeyEnd {
     // What the mark keeps: the record and what follows its commit. The
     // close may add to it (the coupon's number it gave).
     KeptRecord kept;
-    // The trade's coupon close; true when it closed or there was nothing to
-    // close. A refused close has cleaned up after itself (its coupon
-    // cancelled or kept open for another try).
-    std::function<bool()> close;
+    // The trade's coupon close: closed (true) when it closed or there was
+    // nothing to close; open (false) when refused, having cleaned up after
+    // itself (its coupon cancelled or kept open for another try); unknown
+    // when the close failed and the printer cannot tell whether the coupon
+    // closed: the mark stays "closing", the cards as they are, for the next
+    // press or opening to ask (settleCouponMark), the trade having told the
+    // cashier so.
+    struct CloseAnswer {
+        CloseAnswer(bool closed) : end(closed ? CouponEnd::Closed : CouponEnd::Open) {}
+        CloseAnswer(CouponEnd end) : end(end) {}
+        CouponEnd end;
+    };
+    std::function<CloseAnswer()> close;
     // The mark could not be written (`markFailed`) or the close was
     // refused: the trade undoes its cards and cancels its coupon where it
     // does, and shows its refusal; the mark is removed after.

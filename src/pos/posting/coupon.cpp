@@ -3,6 +3,7 @@
 #include "fiscal/api/session.h"
 #include "fiscal/api/traits.h"
 #include "fiscal/fiscal_api.h"
+#include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
@@ -74,6 +75,23 @@ CouponEnd couponEnd(shell::HubContext& hub, const QString& coupon, int* status)
         && session->state.NumeroCupom.trimmed().toLongLong() > number)
         return answer(CouponEnd::Closed);
     return answer(CouponEnd::Unknown);
+}
+
+CouponEnd failedCloseEnd(shell::HubContext& hub, const QString& coupon, const QString& what, const QString& key)
+{
+    const CouponEnd end = couponEnd(hub, coupon);
+    if (end != CouponEnd::Unknown)
+        return end;
+    if (fiscal::IsFiscalPrinterOn(hub))
+        return CouponEnd::Open;
+    ui::ShowMessageBox(shell::withNickname(u"a Impressora Fiscal não informou se o Cupom Fiscal ["_s + coupon + u"] "_s + what
+                                           + u" foi fechado: a Venda ficou guardada como está, nada foi desfeito. Verifique se a "_s
+                                             u"impressora está ligada, com papel e cabo, e tecle "_s
+                                           + key
+                                           + u" de novo (ou abra o Caixa): será perguntado se o Cupom saiu impresso até o fim, "_s
+                                             u"com o pagamento !!!"_s),
+                       u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+    return CouponEnd::Unknown;
 }
 
 bool cashierSaysClosed(const QString& coupon, const QString& what, bool highlight)

@@ -509,12 +509,22 @@ void ExecutarPagamentoClick(CounterContext& b)
             {.mark = mark,
              .kept = kept,
              .close =
-                 [&] {
+                 [&]() -> pos::PayKeyEnd::CloseAnswer {
                      db::crashPoint("venda.closing");
                      // A refused close leaves the coupon open for another try,
-                     // unless the printer closed it after all.
-                     if (!FecharCupomVenda(b, run) && couponEnd(b, s, false) != CouponEnd::Closed)
-                         return false;
+                     // unless the printer closed it after all; while the
+                     // printer cannot tell, the sale stays marked and the next
+                     // press or opening asks.
+                     if (!FecharCupomVenda(b, run)) {
+                         const CouponEnd end = pos::failedCloseEnd(b.hub(), s.cupom, u"da Venda ["_s + s.numero + u']');
+                         if (end == CouponEnd::Open)
+                             return false;
+                         if (end == CouponEnd::Unknown) {
+                             stopped = true;
+                             paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
+                             return CouponEnd::Unknown;
+                         }
+                     }
                      db::crashPoint("venda.printed");
                      if (sale) {
                          // The coupon's number when the close gave it, and in the

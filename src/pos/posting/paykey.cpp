@@ -40,8 +40,13 @@ void finishPayKey(const PayKeyEnd& end)
     if (!end.kept.writeTo(end.mark, u"closing"_s, true))
         refuse(true);
     db::crashPoint("paykey.closing");
-    if (end.close && !end.close())
-        refuse(false);
+    if (end.close) {
+        const CouponEnd closed = end.close().end;
+        if (closed == CouponEnd::Unknown)
+            ui::quietAbort();
+        if (closed == CouponEnd::Open)
+            refuse(false);
+    }
     db::crashPoint("paykey.closed");
     end.kept.writeTo(end.mark, u"posting"_s, false);
     if (end.post && !end.post())
