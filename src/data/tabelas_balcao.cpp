@@ -115,7 +115,7 @@ void registerCounterTables(TableCatalog& catalog)
                               "ClassificacaoFiscal varchar(10); ReducaoBase double(16,4); Detalhada blob; "
                               "numero_item varchar(4); totalizador varchar(7); indicador_cancelado varchar(1); "
                               "qtd_cancelado double(10,2); valor_cancelado double(10,2); canc_acres_item double(10,2); "
-                              "indic_arrend_truc varchar(1); indic_producao varchar(1); mesaorigem varchar(4)"),
+                              "indic_arrend_truc varchar(1); indic_producao varchar(1); mesaorigem varchar(4); Relacao double(16,4)"),
                  .progress = false});
 
     // Workstation copies of shared lookups, and the tax codes.

@@ -489,6 +489,22 @@ TEST_F(PostingSale, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
               (QStringList{QStringLiteral("FILIAL|48"), QStringLiteral("LOJA|100")}));
 }
 
+// A line typed over into a box of 12 moves 12 units of the product, as the
+// recount of the movements reads the sale (the line's unit and quantity).
+TEST_F(PostingSale, ALineSoldInABoxMovesTheUnitsTheBoxHolds)
+{
+    exec(QStringLiteral("delete from unidade where descricao in ('CX','UN')"));
+    exec(QStringLiteral("insert into unidade (descricao, unidade, relacao) values ('UN','UN',1),('CX','UN',12)"));
+    TBalcao* b = sale({QStringLiteral("1")});
+    ASSERT_NE(b, nullptr);
+    ui::runGuarded([&] { b->editCell(0, QStringLiteral("UNIDADE"), QStringLiteral("CX")); });
+    EXPECT_EQ(rows(QStringLiteral("select Unidade, Qtde+0, PrecoVenda+0 from itbalcao")), QStringList{QStringLiteral("CX|1|120")});
+    f5(b);
+    f2(b);
+    EXPECT_EQ(rows(QStringLiteral("select Unidade, Qtde+0 from vendadet where Codigo='1'")), QStringList{QStringLiteral("CX|1")});
+    EXPECT_EQ(value(QStringLiteral("select Saldo+0 from estoque where Codigo='1'")), QStringLiteral("88"));
+}
+
 // A sale laid out under one company and posted after the workstation
 // logged into another (a retry from its mark) writes its cash rows under
 // its own company, once.

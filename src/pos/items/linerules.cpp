@@ -149,6 +149,9 @@ void SaleLineRules::setUnit(const QString& typed, const UnitChange& how) const
                                                                        : it.fieldByName(u"PRECOVENDA"_s).asFloat();
     it.fieldByName(u"UNIDADE"_s).setAsString(unit);
     it.fieldByName(u"PRECOVENDA"_s).setAsFloat(base * ratio);
+    // The line keeps the product units one of its units holds, which its
+    // stock moves by (the product's own unit, or a relation not given: 1).
+    it.fieldByName(u"RELACAO"_s).setAsFloat(unit == own || ratio <= 0 ? 1.0 : ratio);
 }
 
 void SaleLineRules::setDiscountOrSurcharge(const QString& fieldName, const QString& typed,

@@ -399,10 +399,13 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
         // the line, stored under the sale's company, names it, so that what
         // undoes the sale gives them back there.
         const QString stockCompany = multi && !lineCompany.isEmpty() && lineCompany != s.empresa ? lineCompany : QString();
+        // A line sold in another unit moves the product units it holds (1
+        // CX of 12: 12), as the recount reads it.
+        const double relacao = it.fieldByName(u"Relacao"_s).asFloat();
         if (!returned && !cancelled)
             s.estoque << QJsonObject{{u"codigo"_s, codigo},
                                      {u"empresa"_s, multi ? (lineCompany.isEmpty() ? s.empresa : lineCompany) : QString()},
-                                     {u"qtde"_s, qtde}};
+                                     {u"qtde"_s, relacao > 0 ? qtde * relacao : qtde}};
         if (fuel && !returned && !cancelled) {
             const double preco = it.fieldByName(u"PrecoVenda"_s).asFloat();
             const double total = it.fieldByName(u"Total"_s).asFloat();

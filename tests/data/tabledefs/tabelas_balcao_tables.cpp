@@ -13,7 +13,7 @@ const std::vector<ReferenceTable>& tabelasBalcaoTables()
          "Observacoes varchar(80); Desconto double(16,4); TipoVenda varchar(20); Total double(16,4); "
          "Numero varchar(15); P1 .. P10 int",
          ""},
-        {"loc\\itbalcao", Db::Main, "itbalcao", 47,
+        {"loc\\itbalcao", Db::Main, "itbalcao", 48,
          "Recno int; Numero varchar(15); Codigo varchar(11); CodigoFornecedor varchar(22); "
          "Descricao varchar(70); PrecoVenda double(16,4); ICMS double(16,4); SitTrib varchar(4); "
          "Unidade varchar(3); Qtde double(16,4); Total double(16,4); Tipo varchar(1); Checado varchar(2); "
@@ -26,7 +26,7 @@ const std::vector<ReferenceTable>& tabelasBalcaoTables()
          "ClassificacaoFiscal varchar(10); ReducaoBase double(16,4); Detalhada blob; "
          "numero_item varchar(4); totalizador varchar(7); indicador_cancelado varchar(1); "
          "qtd_cancelado double(10,2); valor_cancelado double(10,2); canc_acres_item double(10,2); "
-         "indic_arrend_truc varchar(1); indic_producao varchar(1); mesaorigem varchar(4)",
+         "indic_arrend_truc varchar(1); indic_producao varchar(1); mesaorigem varchar(4); Relacao double(16,4)",
          ""},
         {"loc\\formapag", Db::Main, "formapag", 25,
          "Recno int; Descricao varchar(30); Administracao double(6,2); desconto double(6,2); "
