@@ -2,6 +2,7 @@
 // what the posting leaves on the database: every row once, or none, also
 // when the posting fails or the program is killed in the middle of it.
 #include "spawnself.h"
+#include "refusedrows.h"
 #include "sale_fixture.h"
 #include "data/genericodb.h"
 #include "pos/api/operationdeletion.h"
@@ -487,6 +488,33 @@ TEST_F(PostingSale, AnotherCompanysLinesGoThroughAnInternalEntryAndExit)
     EXPECT_EQ(count(QStringLiteral("vendadet"), QStringLiteral("Codigo='2' and Tipo in ('4','5')")), QStringLiteral("2"));
     EXPECT_EQ(rows(QStringLiteral("select Empresa, Saldo+0 from estoque where Codigo='2' order by Empresa")),
               (QStringList{QStringLiteral("FILIAL|48"), QStringLiteral("LOJA|100")}));
+}
+
+// The other company's lines that cannot be read stop the sale's layout,
+// before its coupon closes, naming their table: the sale is never posted
+// without the other company's exit.
+TEST_F(PostingSale, AnotherCompanysLinesUnreadStopTheSaleNamingTheirTable)
+{
+    exec(QStringLiteral("insert into empresa (descricao) values ('FILIAL')"));
+    TBalcao* b = start();
+    ASSERT_NE(b, nullptr);
+    exec(QStringLiteral("delete from itbalcao"));
+    h().sql().ExecLocalSql(QStringLiteral("insert into itbalcao (Recno,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,Tipo,Imprimiu,Empresa)"
+                                          " values (1,'1','ARROZ','UN',1,10,10,'C','S','LOJA'),(2,'2','FEIJAO','UN',2,5.5,11,'C','S','FILIAL')"));
+    pos::internal::FinishingRun run;
+    run.numero = kFirstSale;
+    SalePosting s;
+    s.lido = pos::internal::readCounter(*b);
+    std::optional<testing_support::UnreadTable> unread(std::in_place, h().ZivaraLocal.database, QStringLiteral("itbalcao"));
+    QString refusal;
+    try {
+        pos::internal::LancarVenda(h(), run, s);
+    } catch (const db::Error& e) {
+        refusal = QString::fromStdString(e.what());
+    }
+    unread.reset();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("(itbalcao)"))) << qPrintable(refusal);
+    EXPECT_TRUE(s.internos.isEmpty());
 }
 
 // A line typed over into a box of 12 moves 12 units of the product, as the

@@ -296,7 +296,8 @@ void LancarVenda(shell::HubContext& hub, const FinishingRun& run, SalePosting& s
     if (!lines.open(u"select * from itbalcao where Empresa<>'' and Empresa<>"_s + db::quote(company)
                     + u" and "_s + lineKindIs(LineKind::Cashier) + u" and "_s + lineNotCancelled()
                     + u" order by Empresa, recno"_s))
-        return;
+        // Unread, the other companies' exits would be left out of the sale.
+        throw db::Error(shell::TableUnread(u"itbalcao"_s, lines.lastErrorText(), false).toStdString());
     const QString text = u"Laçamento Automático Referente a Venda número:"_s + run.numero + u" Empresa:"_s + company;
     QString current;
     QJsonObject doc;
