@@ -533,12 +533,13 @@ TEST_F(PostingSale, ALineSoldInABoxMovesTheUnitsTheBoxHolds)
     EXPECT_EQ(value(QStringLiteral("select Saldo+0 from estoque where Codigo='1'")), QStringLiteral("88"));
 }
 
-// A sale laid out under one company and posted after the workstation
-// logged into another (a retry from its mark) writes its cash rows under
-// its own company, once.
+// A sale laid out under one company and operator and posted after the
+// workstation logged into another (a retry from its mark) writes its cash
+// rows under its own company and operator, once.
 TEST_F(PostingSale, ASalePostedAfterALoginIntoAnotherCompanyKeepsItsCashRowsInItsOwn)
 {
     h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
+    h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("CAIXA1"));
     TBalcao* b = start();
     ASSERT_NE(b, nullptr);
     exec(QStringLiteral("delete from caixa"));
@@ -551,11 +552,13 @@ TEST_F(PostingSale, ASalePostedAfterALoginIntoAnotherCompanyKeepsItsCashRowsInIt
     const SalePosting s = pos::internal::prepareSalePosting(*b, run);
     ASSERT_TRUE(s.lancarCaixa);
     h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("FILIAL"));
+    h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("CAIXA2"));
     for (int attempt = 0; attempt < 2; ++attempt)
         ASSERT_TRUE(pos::internal::postSale(h(), s));
     h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
-    EXPECT_EQ(rows(QStringLiteral("select Empresa, Documento from caixa where Documento like 'VN-%'")),
-              QStringList{QStringLiteral("LOJA|") + kFirstSale + QStringLiteral("-F01")});
+    h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ana"));
+    EXPECT_EQ(rows(QStringLiteral("select Empresa, Documento, Operador from caixa where Documento like 'VN-%'")),
+              QStringList{QStringLiteral("LOJA|") + kFirstSale + QStringLiteral("-F01|CAIXA1")});
     delete b;
 }
 

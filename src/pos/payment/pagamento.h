@@ -395,9 +395,9 @@ struct CashBookPosting {
     double troco = 0;           // the change handed out (TextoTroco)
     QString saleNumber;         // LastBuy
     QString customer, seller, tillNumber;
-    // The sale's company (not kept in the mark, which keeps the sale's);
-    // none: the workstation's (EmpresaPadrao).
-    QString company;
+    // The sale's company and operator (not kept in the mark, which keeps
+    // the sale's); none: the workstation's (EmpresaPadrao, ApelidoUsuario).
+    QString company, operador;
 };
 // Writes the cash-book rows of a sale, each with its fiscal row (the
 // printer's counters `paf`, read before), on the network database through

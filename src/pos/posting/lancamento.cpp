@@ -730,10 +730,11 @@ data::DocumentRecord saleDocument(shell::HubContext& hub, const SalePosting& s, 
     }
 
     // The cash book, the envelope, the returned goods, the exchange voucher.
-    // The cash rows go to the sale's company, the one the mark keeps (the
-    // workstation may have logged into another since).
+    // The cash rows go to the sale's company and operator, the ones the mark
+    // keeps (the workstation may have logged into another since).
     const auto cash = [&](CashBookPosting block) {
         block.company = s.empresa;
+        block.operador = s.operador;
         const CashBookRows rows = cashBookRows(hub, block, paf);
         d.inserts.push_back({u"caixapaf"_s, rows.fiscal});
         d.caixa.insert(d.caixa.end(), rows.cash.begin(), rows.cash.end());

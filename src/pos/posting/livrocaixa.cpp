@@ -27,7 +27,8 @@ CashBookRows cashBookRows(shell::HubContext& hub, const CashBookPosting& in, con
     rows.cash = saleCashRows({.kind = in.kind, .till = in.tillNumber,
                               .company = in.company.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)
                                                               : in.company,
-                              .operador = shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario),
+                              .operador = in.operador.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
+                                                                : in.operador,
                               .saleNumber = in.saleNumber, .customer = in.customer, .seller = in.seller,
                               .day = iso.isEmpty() ? QJsonValue() : QJsonValue(iso),
                               .moment = working.isValid() ? working.toString(u"yyyy-MM-dd HH:mm:ss"_s) : u"0000-00-00 00:00:00"_s,
