@@ -797,6 +797,7 @@ TEST_F(CashBrowser, ListsTheNewestRowsFiltersAndKeepsChangesToTheSupervisor)
                  .arg(i));
     cashRow("VN-1", "DINHEIRO", 10, "2026-12-01");
     cashRow("CV(VN-2)", "DINHEIRO", -10, "2026-12-02");
+    cashRow("TR-00000001/01", "DINHEIRO", 15, "2026-12-02");
     cashRow("R1", "( - ) DESPESA", -30, "2026-12-03");
 
     // Opened as the counter opens it.
@@ -809,6 +810,7 @@ TEST_F(CashBrowser, ListsTheNewestRowsFiltersAndKeepsChangesToTheSupervisor)
         EXPECT_EQ(s->windowTitle(), u8("Movimento de Caixa - últimos 50 lançamentos - 50 Itens"));
         EXPECT_EQ(s->Caixa.recordCount(), 50);
         EXPECT_FALSE(documents(*s).contains(QStringLiteral("CV(VN-2)")));
+        EXPECT_FALSE(documents(*s).contains(QStringLiteral("TR-00000001/01")));
         EXPECT_EQ(documents(*s).first(), QStringLiteral("R1"));
         EXPECT_FALSE(s->Excluir->isVisible());
         // The withdrawal shows its form.

@@ -5,6 +5,7 @@
 #include "platform/ui/form.h"
 #include "pos/api/moneykeys.h"
 #include "pos/cash/toolbar.h"
+#include "pos/reports/tillreports.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
@@ -271,8 +272,9 @@ void TApuracaoCaixa::EditarCaixa(const QString& table, bool show)
     if (hub_.sql().OpenQueryRetrying(forms, hub_.ZivaraRede, u"select Descricao from formapag order by Descricao"_s, false))
         for (forms.first(); !forms.eof(); forms.next())
             CbForma->addItem(forms.field(0).asString());
-    list(u"select * from "_s + table_ + u" where Documento not like 'CV(%' or Documento is null "_s
-             + u"order by DataEmissao desc, Recno desc limit 0,50"_s,
+    // The rows the till's reports leave out are not the till's money.
+    list(u"select * from "_s + table_ + u" where "_s + tillMoneyRowCondition()
+             + u" order by DataEmissao desc, Recno desc limit 0,50"_s,
          u"Movimento de Caixa - últimos 50 lançamentos - "_s);
     fitToScreen();
     if (show)

@@ -756,6 +756,13 @@ bool tillMoneyRow(QByteArrayView documento)
 
 bool tillMoneyRow(QStringView documento) { return tillMoneyRow(QByteArrayView(documento.toUtf8())); }
 
+QString tillMoneyRowCondition()
+{
+    const QString transport = data::documentKind(data::MovementKind::Transporte).prefix.toString();
+    return u"(Documento is null or (Documento not like "_s + db::quote(db::likeText(transport) + u'%')
+        + u" and Documento not like 'CV(%'))"_s;
+}
+
 TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, const ReportProgress& progressTo)
 {
     const ReportSteps reportStep{progressTo};

@@ -55,6 +55,9 @@ int reportDecimals(shell::HubContext& hub);
 // as its value). The till's reports leave them out. The bytes are UTF-8.
 bool tillMoneyRow(QByteArrayView documento);
 bool tillMoneyRow(QStringView documento);
+// The same as a condition of a select over the cash book (a row without a
+// document is the till's).
+QString tillMoneyRowCondition();
 
 // A running report's stages told to its gauges, where it has any.
 struct ReportSteps {
