@@ -531,7 +531,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         shop.steps.on(QStringLiteral("Acesso Recusado pelo Servidor"), [&](QWidget*) { QTimer::singleShot(0, typePassword); });
         EXPECT_FALSE(shop.program().start());
         EXPECT_TRUE(typed) << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
-        const QStringList refusal = shop.boxes.texts.filter(QStringLiteral("recusou o acesso desta estação"));
+        const QStringList refusal = shop.boxes.texts.filter(QStringLiteral("falta nesta estação a senha do banco de dados"));
         ASSERT_EQ(refusal.size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
         EXPECT_TRUE(refusal[0].contains(QStringLiteral("na página \"Senha do Banco de Dados\""))) << refusal[0].toStdString();
         ui::clearProgramEnd();

@@ -82,7 +82,8 @@ TEST_F(NetworkLocation, WorkstationChoiceNeedsAnAddressThatAnswers)
     EXPECT_EQ(captionsShown(), (QStringList{QStringLiteral("Atenção"), QStringLiteral("Erro de Acesso a Rede (02C)!!!"),
                                             QStringLiteral("Acesso Recusado pelo Servidor")}));
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].text, QStringLiteral("É Necessário colocar o Endereço IP do Servidor"));
-    EXPECT_TRUE(ui::MessageBoxScript::shown()[2].text.contains(QStringLiteral("ainda não foi definida")));
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[2].text.contains(QStringLiteral("falta nesta estação a senha do banco de dados")))
+        << ui::MessageBoxScript::shown()[2].text.toStdString();
     EXPECT_TRUE(ui::MessageBoxScript::shown()[2].text.contains(QStringLiteral("Senha do Banco de Dados")));
     // Each refusal names the next step: the server made "Servidor" on its own window first.
     for (const size_t box : {size_t(1), size_t(2)})
@@ -265,8 +266,25 @@ TEST_F(NetworkLocation, WorkstationsReachTheServerOnlyThroughTheirAccount)
         EXPECT_THROW(hub.FormCreate(), ui::EndProgram);
         ASSERT_EQ(captionsShown(), QStringList{QStringLiteral("Acesso Recusado pelo Servidor")});
         EXPECT_EQ(ui::MessageBoxScript::shown()[0].kind, QStringLiteral("?"));
-        EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(QStringLiteral("Supervisor deve definir a senha")));
+        EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(QStringLiteral("falta nesta estação a senha do banco de dados")))
+            << ui::MessageBoxScript::shown()[0].text.toStdString();
     }
+
+    // A password here that is not the server's is told as such.
+    ASSERT_TRUE(local.openToWorkstations({}, QStringLiteral("s3nha"), {server.base()}));
+    station.writeFile(QStringLiteral("varsql.ini"),
+                      "senha:" + shell::NetworkLocation::EncodeStoredPassword(QStringLiteral("outra")).toLatin1() + "\r\n");
+    {
+        TFormDazivid hub(station.path());
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("NAO"));
+        EXPECT_THROW(hub.FormCreate(), ui::EndProgram);
+        ASSERT_EQ(captionsShown(), QStringList{QStringLiteral("Acesso Recusado pelo Servidor")});
+        EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(
+            QStringLiteral("recusou a senha do banco de dados gravada nesta estação: ela não é a senha do Servidor")))
+            << ui::MessageBoxScript::shown()[0].text.toStdString();
+    }
+    ASSERT_TRUE(local.openToWorkstations({}, QString(), {server.base()}));
 }
 
 // The server machine's new database password goes to its file only once the

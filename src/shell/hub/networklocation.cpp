@@ -55,24 +55,32 @@ bool refusedByServer(const db::Connection& c)
 // How the server is made one: the first step of every workstation's set-up.
 QString serverSteps()
 {
-    return QStringLiteral("no Servidor, na janela \"Configuração de Localização dos Dados\", responda \"Sim\" a \"Você está "
-                          "Instalando o Sistema em Rede ?\" e \"Sim\" a \"Este micro será o Servidor ?\" e clique em \"Gravar\"; "
-                          "ainda no Servidor, grave a senha na página \"Senha do Banco de Dados\" e abra o Zivara nele outra vez");
+    return QStringLiteral("no Servidor, abra a janela \"Configuração de Localização dos Dados\" (aba \"System\", botão \"Rede\"), "
+                          "responda \"Sim\" a \"Você está Instalando o Sistema em Rede ?\" e \"Sim\" a \"Este micro será o "
+                          "Servidor ?\" e clique em \"Gravar\" (o Zivara se fecha); abra o Zivara no Servidor outra vez, grave a senha "
+                          "na página \"Senha do Banco de Dados\" da mesma janela (ele se fecha de novo) e abra-o outra vez");
 }
 
-QString refusalText(const QString& address, bool passwordSet)
+// What the refusal of a workstation says is missing, and on which machine:
+// the server not made one (it lets no other machine in), this
+// workstation's password, or a password here that is not the server's.
+QString refusalText(const QString& address, bool passwordSet, int error)
 {
-    const QString where = QStringLiteral("na página \"Senha do Banco de Dados\" da Configuração de Localização dos Dados");
+    const QString page = QStringLiteral("na página \"Senha do Banco de Dados\" da janela \"Configuração de Localização dos Dados\"");
+    const QString server = QStringLiteral("o Servidor de banco de dados [") + address + QStringLiteral("]");
+    if (error == 1130)
+        return server + QStringLiteral(" não atende outras máquinas: ele ainda não foi feito Servidor. Falta fazer o Servidor: ")
+            + serverSteps() + QStringLiteral(". Depois, nesta estação, grave ") + page
+            + QStringLiteral(" a mesma senha do Servidor.");
     if (!passwordSet)
-        return QStringLiteral("o Servidor de banco de dados [") + address
-            + QStringLiteral("] recusou o acesso desta estação porque a senha do banco de dados ainda não foi definida. "
-                             "Sem senha, o Servidor só atende a ele mesmo. O Supervisor deve definir a senha ")
-            + where + QStringLiteral(": primeiro ") + serverSteps()
-            + QStringLiteral("; depois nesta estação, com a mesma senha.");
-    return QStringLiteral("o Servidor de banco de dados [") + address
-        + QStringLiteral("] recusou a senha do banco de dados desta estação. Confira que ") + serverSteps()
-        + QStringLiteral(". Depois o Supervisor deve gravar nesta estação, ") + where
-        + QStringLiteral(", a mesma senha definida no Servidor.");
+        return server + QStringLiteral(" recusou esta estação porque falta nesta estação a senha do banco de dados. Grave nesta "
+                                       "estação, ")
+            + page + QStringLiteral(", a mesma senha definida no Servidor. Se o Servidor ainda não tem senha, falta primeiro fazer o Servidor: ")
+            + serverSteps() + QStringLiteral(".");
+    return server + QStringLiteral(" recusou a senha do banco de dados gravada nesta estação: ela não é a senha do Servidor. Grave "
+                                   "outra vez nesta estação, ")
+        + page + QStringLiteral(", a mesma senha definida no Servidor. Se o Servidor ainda não tem senha, falta primeiro fazer o Servidor: ")
+        + serverSteps() + QStringLiteral(".");
 }
 
 QRect primaryScreenRect()
@@ -366,7 +374,7 @@ void NetworkLocation::GravarRedeClick()
         hub_.ZivaraRede.database = hub_.baseName();
         if (!ConnectNetwork()) {
             if (refusedByServer(hub_.ZivaraRede)) {
-                ui::ShowMessageBox(withNickname(refusalText(address, !databasePassword_.isEmpty())),
+                ui::ShowMessageBox(withNickname(refusalText(address, !databasePassword_.isEmpty(), hub_.ZivaraRede.lastErrorNumber())),
                                    QStringLiteral("Acesso Recusado pelo Servidor"), QStringLiteral("OK"), 0, ui::clYellow);
                 IpServidor->setFocus();
                 ui::quietAbort();
@@ -457,7 +465,7 @@ void NetworkLocation::ApplyNetworkSetup()
             }
             if (refusedByServer(hub_.ZivaraRede)) {
                 const QString answer = ui::ShowMessageBox(
-                    withNickname(refusalText(server, !databasePassword_.isEmpty()))
+                    withNickname(refusalText(server, !databasePassword_.isEmpty(), hub_.ZivaraRede.lastErrorNumber()))
                         + QStringLiteral("\r\n\r\nAbrir agora a Configuração de Localização dos Dados ?"),
                     QStringLiteral("Acesso Recusado pelo Servidor"), QStringLiteral("?"), 0, ui::clYellow);
                 if (answer != QLatin1String("SIM")) {
