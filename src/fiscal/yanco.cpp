@@ -500,7 +500,15 @@ bool TYancoImp::AbrirCupom(const QString& document, const QString& name, const Q
         state_.RetornoFiscal = lib_.Bematech_FI_AbreCupomMFD(cp(document).constData(), cp(name).constData(),
                                                              cp(address).constData());
     RetornoYanco(state_.RetornoFiscal);
-    return Retorno_Impressora();
+    // A refusal keeps the printer's answer (its paper, its error) for the
+    // caller's message.
+    refusal_.clear();
+    int ack = 0, st1 = 0, st2 = 0;
+    state_.RetornoFiscal = lib_.Bematech_FI_RetornoImpressora(ack, st1, st2);
+    if (ack == 6 && (st2 & 1) == 0)
+        return true;
+    refusal_ = printerStatusWords(ack, st1, st2);
+    return false;
 }
 
 QString TYancoImp::registerFor(const QString& taxCode, const QString& forced) const

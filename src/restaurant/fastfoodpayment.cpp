@@ -12,6 +12,7 @@
 #include "restaurant/kitchentickets.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/paymentstop.h"
+#include "fiscal/api/couponstop.h"
 #include "restaurant/ruzavirdb.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -442,7 +443,11 @@ void TFastFood::BtFastExecutarPagamentoClick()
     std::vector<FastLine> sold;
     if (coupon)
         std::copy_if(lines.begin(), lines.end(), std::back_inserter(sold), [](const FastLine& l) { return l.tipo != lineType::Removed; });
-    const auto refuseAtPayment = [this](const QString& text) { refuse(text, Valor[0], u"ERRO"_s); };
+    // A stop of the coupon undoes the cards at once and says their fate in
+    // the same box.
+    const auto refuseAtPayment = [this, &approved](const QString& text) {
+        refuse(fiscal::withSentence(text, approved.settle()), Valor[0], u"ERRO"_s);
+    };
     const data::DocumentRecord record = openCouponAndLayOut({.mark = mark,
                                                              .driver = coupon ? driver : nullptr,
                                                              .numero = numero,

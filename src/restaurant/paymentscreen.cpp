@@ -14,6 +14,7 @@
 #include "restaurant/orderrules.h"
 #include "restaurant/paymentreceipts.h"
 #include "restaurant/paymentstop.h"
+#include "fiscal/api/couponstop.h"
 #include "restaurant/preaccount.h"
 #include "restaurant/ruzavirdb.h"
 #include "restaurant/salao.h"
@@ -481,7 +482,14 @@ void TRestaurante::ExecutarPagamentoClick()
     // record laid out and kept, then closed.
     const data::PendingMark mark(paymentMarkPath(hub_));
     const bool coupon = way == fiscal::CouponWay::Driver;
-    const auto refuseAtPayment = [this](const QString& text) { refuse(text, ValorPagamento[0]); };
+    // A stop of the coupon undoes the card at once and says its fate in the
+    // same box; the panel stands again for the next F2.
+    const auto refuseAtPayment = [this, &approved](const QString& text) {
+        const QString fate = approved.settle();
+        if (!fate.isEmpty())
+            PnForma->show();
+        refuse(fiscal::withSentence(text, fate), ValorPagamento[0]);
+    };
     data::DocumentRecord record = openCouponAndLayOut(
         {.mark = mark,
          .driver = coupon ? driver : nullptr,

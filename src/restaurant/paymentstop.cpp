@@ -30,6 +30,38 @@ QString stoppedCardText(const CardUndoRules& rules, bool undone)
                      : u" ficou pendente: inicie o Gerenciador TEF e abra o Atendimento de novo para desfazê-lo."_s);
 }
 
+QString ChargedCards::settle()
+{
+    if (!armed)
+        return {};
+    armed = false;
+    QString fate;
+    QStringList manager;
+    ui::runGuarded([&] {
+        ui::HeldNotices held;
+        if (rules_.namedCard) {
+            const bool undone = tef::SettleLeftCards(hub_);
+            pos::forgetCards();
+            const QString card = u"o cartão ["_s + rules_.forma.trimmed() + u"] de R$ "_s + shell::FormatNumberText(rules_.valor, 2)
+                                 + u" da Mesa ["_s + rules_.mesa + u"]"_s;
+            fate = undone ? card + u" foi desfeito no Gerenciador TEF"_s
+                          : card + u" ficou pendente: inicie o Gerenciador TEF e abra o Atendimento de novo para desfazê-lo"_s;
+        } else {
+            pos::undoCards(hub_, true, [] {
+                return ui::ShowMessageBox(shell::withNickname(u"o Gerenciador TEF não responde, continuar aguardando ? Sim ou Não"_s),
+                                          u"Responda-me"_s, u"?"_s)
+                       == u"SIM"_s;
+            });
+            fate = tef::CardsPending(hub_) ? u"os cartões aprovados ficaram pendentes: o próximo pagamento os desfaz"_s
+                                           : u"os cartões aprovados foram desfeitos no Gerenciador TEF"_s;
+        }
+        manager = held.take();
+    });
+    for (QString& m : manager)
+        m = m.simplified();
+    return manager.isEmpty() ? fate : fate + u" ("_s + manager.join(u"; "_s) + u")"_s;
+}
+
 ChargedCards::~ChargedCards()
 {
     if (!armed)

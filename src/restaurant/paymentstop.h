@@ -47,6 +47,10 @@ public:
     ChargedCards& operator=(const ChargedCards&) = delete;
     ~ChargedCards();
     bool armed = false;
+    // Undoes the armed cards now and disarms: what became of them, for the
+    // refusal that stops the payment to say in its one box (the manager's
+    // own notices in it); empty when none was armed.
+    QString settle();
 
 private:
     shell::HubContext& hub_;

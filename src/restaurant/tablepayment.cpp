@@ -1,6 +1,7 @@
 // The payment of a table laid out: checks, work rows, cash book, stamps and
 // the one document record the payment posts.
 #include "restaurant/tablepayment.h"
+#include "fiscal/api/couponstop.h"
 #include "restaurant/orderrules.h"
 #include "pos/api/cashrows.h"
 #include "pos/api/paykey.h"
@@ -295,11 +296,17 @@ QString openCouponWithItems(const data::PendingMark& mark, const QString& numero
     if (!mark.write(QJsonObject{{u"numero"_s, numero}}, u"open"_s))
         return u"não foi possível gravar a marca do Cupom Fiscal em ["_s + QDir::toNativeSeparators(mark.path())
             + u"]: nada foi impresso. Verifique o espaço e a permissão da pasta do programa e tecle F2 de novo !!!"_s;
+    // The driver's own messages go into the one refusal, with the printer's answer.
+    ui::HeldNotices held;
+    const auto stopped = [&](const QString& what) {
+        return fiscal::couponStopText(
+            {.stopped = what, .answer = fiscal::refusalAnswerOf(driver, held.take(), shell::withNickname({}))});
+    };
     bool ok = false;
     ui::runGuarded([&] { ok = driver.openCoupon({}, {}, {}); });
     if (!ok) {
         mark.remove();
-        return u"não foi possível Abrir Cupom !!!"_s;
+        return stopped(u"não foi possível Abrir Cupom"_s);
     }
     ui::runGuarded([&] { driver.readCouponNumber(); });
     fiscal::FiscalSession* session = fiscal::currentSession();
@@ -311,9 +318,10 @@ QString openCouponWithItems(const data::PendingMark& mark, const QString& numero
         ++position;
         if (!sold) {
             // A refused item: the coupon is cancelled and nothing is posted.
+            const QString refusal = stopped(u"não foi possível Lançar o item ["_s + sale.item.description.trimmed() + u"]"_s);
             ui::runGuarded([&] { driver.cancelCoupon(); });
             mark.remove();
-            return u"não foi possível Lançar o item !!!"_s;
+            return refusal;
         }
         if (sale.cancel)
             ui::runGuarded([&] { driver.cancelItem(shell::FormatZeroPadded(position, 3)); });

@@ -366,4 +366,28 @@ TEST_F(PrinterDocuments, EpsonWhosePortDoesNotOpenKeepsTheItemOutAndTheMarker)
     EXPECT_EQ(ecf::simulator().state().doc.items.size(), 2u);
 }
 
+// The printer out of paper at the first item: one box says so and what to
+// do; the item stays out and no coupon is open. With paper the item sells.
+TEST_F(PrinterDocuments, APrinterOutOfPaperAtTheFirstItemSaysSoInOneBox)
+{
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP4000 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    ecf::Faults faults;
+    faults.paperOut = true;
+    ecf::simulator().setFaults(faults);
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("10"));
+    EXPECT_TRUE(items().isEmpty());
+    const QStringList shown = texts().filter(QStringLiteral("Abrir Cupom"));
+    ASSERT_EQ(shown.size(), 1) << qPrintable(texts().join(u'\n'));
+    EXPECT_TRUE(shown[0].contains(u8("a impressora está sem papel"))) << qPrintable(shown[0]);
+    EXPECT_TRUE(shown[0].contains(u8("ponha papel e lance o item de novo"))) << qPrintable(shown[0]);
+    EXPECT_TRUE(ecf::simulator().state().doc.kind.isEmpty());
+    ecf::simulator().setFaults({});
+    ui::MessageBoxScript::clear();
+    type(b, QStringLiteral("10"));
+    EXPECT_EQ(items(), QStringList{QStringLiteral("00010|1|10|*")}) << qPrintable(texts().join(u'\n'));
+    delete b;
+}
+
 } // namespace

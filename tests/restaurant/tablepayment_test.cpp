@@ -422,9 +422,11 @@ TEST_F(TablePaymentTest, AnApprovedCardIsUndoneWhenThePaymentStops)
     BoxAnswers boxes;
     payCashAndCard(s);
     ecf::simulator().setFaults({});
-    const QString shown = boxes.texts.join(u" | "_s);
-    EXPECT_TRUE(shown.contains(u"não foi possível Lançar o item !!!"_s)) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(u"o cartão [CARTAO] de R$ 22,40 da Mesa [005] foi desfeito"_s)) << shown.toStdString();
+    // One box: the item, the printer's answer, and the card undone.
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+    const QString shown = boxes.texts[0];
+    EXPECT_TRUE(shown.contains(u"não foi possível Lançar o item [PICANHA]: a impressora respondeu [Erro de Execução"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"O cartão [CARTAO] de R$ 22,40 da Mesa [005] foi desfeito"_s)) << shown.toStdString();
     QStringList requests = card.manager.taken(2);
     ASSERT_GE(requests.size(), 2) << requests.join(u' ').toStdString();
     EXPECT_TRUE(requests[0].startsWith(u"CRT|"_s) && requests[1].startsWith(u"NCN|"_s)) << requests.join(u' ').toStdString();
@@ -442,6 +444,51 @@ TEST_F(TablePaymentTest, AnApprovedCardIsUndoneWhenThePaymentStops)
     EXPECT_EQ(requests.filter(u"NCN|"_s).size(), 2) << requests.join(u' ').toStdString();
     EXPECT_FALSE(tef::CardsPending(hub()));
     EXPECT_FALSE(boxes.texts.filter(QRegularExpression(u"^Cancelada a transação:"_s)).isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+}
+
+// The printer out of paper when the table's coupon opens: the card it
+// approved is undone at once, and one box says why (the printer's answer),
+// what to do and the card's fate; nothing is booked and the table stays
+// open with its lines. With paper again, F2 pays it.
+TEST_F(TablePaymentTest, APrinterOutOfPaperUndoesTheCardAndSaysItInOneBox)
+{
+    using M = testing_support::TefManagerStandIn;
+    tableSale();
+    TableCard card(hub(), {M::card("approve")});
+    TRestaurante* s = open();
+    printer("Bematech - MP4000 TH FI");
+    ASSERT_TRUE(ecf::simulator().programForm(u"CARTAO"_s, true));
+    ecf::Faults faults;
+    faults.paperOut = true;
+    ecf::simulator().setFaults(faults);
+    BoxAnswers boxes;
+    payCashAndCard(s);
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(u" | "_s).toStdString();
+    const QString box = boxes.texts[0];
+    EXPECT_TRUE(box.contains(u"sem papel"_s, Qt::CaseInsensitive)) << box.toStdString();
+    EXPECT_TRUE(box.contains(u"ponha papel e tecle F2 de novo"_s)) << box.toStdString();
+    EXPECT_TRUE(box.contains(u"O cartão [CARTAO] de R$ 22,40 da Mesa [005] foi desfeito"_s)) << box.toStdString();
+    const QStringList requests = card.manager.taken(2);
+    ASSERT_EQ(requests.size(), 2) << requests.join(u' ').toStdString();
+    EXPECT_TRUE(requests[0].startsWith(u"CRT|"_s) && requests[1].startsWith(u"NCN|"_s)) << requests.join(u' ').toStdString();
+    EXPECT_EQ(value(u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);
+    EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"F|VN-00000001/01"_s);
+    EXPECT_EQ(value(u"select count(*) from vendadet where numero='VN-00000001/01'"_s), u"4"_s);
+    EXPECT_EQ(value(u"select coalesce(cupomfiscal,'') from venda where numero='VN-00000001/01'"_s), QString());
+
+    // Paper put in: the same panel pays the table.
+    ecf::simulator().setFaults({});
+    boxes.texts.clear();
+    ASSERT_TRUE(s->PnForma->isVisible());
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(value(u"select situacao from mesas where mesa='005'"_s), u"L"_s);
+    EXPECT_FALSE(value(u"select coalesce(cupomfiscal,'') from venda where numero='VN-00000001/01'"_s).isEmpty());
+    // The card charged anew and confirmed by its voucher.
+    const QStringList again = card.manager.taken(4);
+    EXPECT_EQ(again.size(), 4) << again.join(u' ').toStdString();
+    EXPECT_TRUE(again.value(2).startsWith(u"CRT|"_s) && again.value(3).startsWith(u"CNF|"_s)) << again.join(u' ').toStdString();
 }
 
 // A card form the printer knows by its code: the coupon is paid under the
@@ -598,7 +645,7 @@ TEST_F(TablePaymentTest, ARefusedItemCancelsTheCouponAndPostsNothing)
     payPanel(s, u"92,40"_s, u"DINHEIRO"_s);
     f2(s);
     ecf::simulator().setFaults({});
-    EXPECT_TRUE(boxes.texts.join(u" | "_s).contains(u"não foi possível Lançar o item !!!"_s)) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(boxes.texts.join(u" | "_s).contains(u"não foi possível Lançar o item [PICANHA]"_s)) << boxes.texts.join(u" | "_s).toStdString();
     EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
     EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held());
     EXPECT_EQ(value(u"select count(*) from recpag"_s), u"0"_s);

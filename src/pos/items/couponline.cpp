@@ -1,5 +1,6 @@
 // The line of the sale printed on the fiscal coupon, for every counter.
 #include "fiscal/fiscal_api.h"
+#include "fiscal/api/couponstop.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/os/files.h"
@@ -124,20 +125,28 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
             if (tef::IsManagementReportOpen(hub) == 1)
                 tef::FechaGerencial(hub);
         }
-        bool opened = false;
-        try {
-            opened = driver->openCoupon(document, name, address);
-        } catch (const ui::QuietAbort&) {
-            if (!m->openingChecked)
-                throw;
-            refuse({}, false, m->keepsRowOnOpening);
+        bool opened = false, aborted = false;
+        QStringList said;
+        {
+            // The driver's own messages go into the one refusal below.
+            ui::HeldNotices held;
+            try {
+                opened = driver->openCoupon(document, name, address);
+            } catch (const ui::QuietAbort&) {
+                if (!m->openingChecked)
+                    throw;
+                aborted = true;
+            }
+            said = held.take();
         }
-        if (!opened && m->openingChecked)
+        if ((aborted || !opened) && m->openingChecked)
             refuse(leftOpen ? u", não foi possível Abrir Cupom: o Cupom Fiscal que ficou aberto na impressora, cujo "_s
                               u"cancelamento foi recusado na abertura do Caixa, pode continuar aberto. Tecle F12 e cancele o "_s
                               u"Cupom aberto nas Funções Fiscais, depois lance o item de novo; se não houver cupom aberto, "_s
                               u"confira se a impressora está ligada e com papel !!!"_s
-                            : u", não foi possível Abrir Cupom !!!"_s,
+                            : u", "_s + fiscal::couponStopText({.stopped = u"não foi possível Abrir Cupom"_s,
+                                                                .answer = fiscal::refusalAnswerOf(*driver, said, nickname + u", "_s),
+                                                                .again = u"lance o item"_s}),
                    false, m->keepsRowOnOpening);
         if (!m->keepsClock)
             if (QTimer* clock = hub.clock().Relogio)
