@@ -229,7 +229,8 @@ TEST_F(WorkingAnActivity, ConclusionNeedsASolutionAndAPaymentWhenCharged)
     EXPECT_EQ(*rules().conclusionRefusal(a), u"Não é possível concluir uma Atividade sem a descrição da Solução  !!!"_s);
     a.solucao = u"Toner trocado"_s;
     a.total = 150;
-    EXPECT_EQ(*rules().conclusionRefusal(a), u"é necessário lançar o Pagamento antes de concluir a Atividade  !!!"_s);
+    EXPECT_EQ(*rules().conclusionRefusal(a), u"é necessário lançar o Pagamento antes de concluir a Atividade: na aba \"Pagamento\" "
+                                             u"abaixo da Atividade clique no botão \"Pagamento\" e lance o Total da Atividade  !!!"_s);
     exec(u"insert into `db`.recpag (documento,cliente,empresa,valorprevisto) values ('AT-00000001/24-1','ACME','LOJA',150)"_s);
     EXPECT_FALSE(rules().conclusionRefusal(a));
 

@@ -305,6 +305,14 @@ TEST_F(Atividades, ReplicatedDeadlineAndTheSuggestionOfTheSubject)
     EXPECT_TRUE(messages().contains(u"ANA, existe sugestão de Solução, verifique !!!"_s)) << qPrintable(messages().join(u'\n'));
     EXPECT_EQ(child<QTabWidget>(s, u"PaginasBaixo"_s)->tabText(child<QTabWidget>(s, u"PaginasBaixo"_s)->currentIndex()),
               u"Sugestão para Solução"_s);
+    // A subject without a suggestion says nothing; one not in the table
+    // says where it is kept.
+    ui::MessageBoxScript::clear();
+    s->AtualizaSugestao(u"REDE"_s);
+    EXPECT_EQ(messages(), QStringList{});
+    s->AtualizaSugestao(u"ATA DE REUNIAO"_s);
+    EXPECT_EQ(messages(), QStringList{u"ANA, o Assunto [ATA DE REUNIAO] não está na tabela \"Assunto do Durediv\": escolha um "
+                                      u"Assunto da lista, ou cadastre este (um clique no título \"Assunto\" abre a tabela) !!!"_s});
 }
 
 TEST_F(Atividades, TheChecksComeInTheirOrder)
@@ -859,6 +867,11 @@ TEST_F(AtividadeTrabalho, AConclusionSavedFromItsBoxIsShownAsStoredWithoutARefus
             << qPrintable(g->model()->headerData(c, Qt::Horizontal).toString());
     const QModelIndex own = g->model()->index(rowOf(s, u"ANA"_s), 1);
     EXPECT_GE(g->columnWidth(1), g->fontMetrics().horizontalAdvance(own.data().toString())) << "the dates are not cut";
+    // Every tab of the activity's pages shows whole.
+    auto* pages = child<QTabWidget>(s, u"PaginasDireita"_s);
+    const QRect last = pages->tabBar()->tabRect(pages->count() - 1);
+    EXPECT_LE(pages->tabBar()->mapTo(pages, last.topRight()).x(), pages->width()) << pages->tabText(pages->count() - 1).toStdString();
+    EXPECT_EQ(pages->tabBar()->tabRect(0).left(), 0) << "the tabs are not scrolled";
     keepPicture(s, u"atividades_concluida.png"_s);
 }
 

@@ -362,36 +362,39 @@ TEST_F(LedgerScreen, ADateTypedAsDigitsAndARequiredChequeSayWhereTheyAre)
     historico->selectAll();
     QTest::keyClicks(historico, QStringLiteral("recebido"));
     QTest::keyClick(historico, Qt::Key_Return);
-    {
+    // The row left by Enter on "Lançamento": the boxes it showed.
+    const auto leaveRow = [&] {
         BoxAnswers boxes({"OK"});
         auto* lancamento = s->findChild<QComboBox*>(QStringLiteral("ELancamento"));
         lancamento->setFocus();
         QTest::keyClick(lancamento, Qt::Key_Return);
-        ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_TRUE(boxes.texts[0].endsWith(QStringLiteral(
-            ", número do Cheque / Cartão / Banco em Branco !!! Preencha o campo \"Cheque / Cartão / Banco\" da tela Contas a Receber, "
-            "ou desmarque \"Número do cheque obrigatório\" em [Utilitários + Config], página Financeiro, quadro Receber.")))
-            << qPrintable(boxes.texts[0]);
-    }
+        return boxes.texts;
+    };
+    QStringList shown = leaveRow();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(
+        ", número do Cheque / Cartão / Banco em Branco !!! Preencha o campo \"Cheque / Cartão / Banco\" da tela Contas a Receber, "
+        "ou desmarque \"Número do cheque obrigatório\" em [Utilitários + Config], página Financeiro, quadro Receber.")))
+        << qPrintable(shown[0]);
     EXPECT_EQ(value(QStringLiteral("select historico from recpag where documento='DOC-1'")), QStringLiteral("venda"));
     // A plan of accounts left blank names its field and option the same way.
     hub().setSetting(QStringLiteral("NumeroChequeObrigatorioR"), QStringLiteral("F"));
     hub().setSetting(QStringLiteral("SecundarioObrigaR"), QStringLiteral("T"));
-    {
-        BoxAnswers boxes({"OK"});
-        auto* plan = s->findChild<QLineEdit*>(QStringLiteral("ECustoSecundario"));
-        plan->setFocus();
-        plan->selectAll();
-        QTest::keyClick(plan, Qt::Key_Delete);
-        QTest::keyClick(plan, Qt::Key_Return);
-        auto* lancamento = s->findChild<QComboBox*>(QStringLiteral("ELancamento"));
-        lancamento->setFocus();
-        QTest::keyClick(lancamento, Qt::Key_Return);
-        ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_EQ(boxes.texts[0], QStringLiteral("ana, Plano de Contas em Branco !!! Preencha o campo \"Plano de Contas\" da tela Contas a "
-                                                 "Receber, ou desmarque \"Plano de conta obrigatório\" em [Utilitários + Config], "
-                                                 "página Financeiro, quadro Receber."));
-    }
+    auto* plan = s->findChild<QLineEdit*>(QStringLiteral("ECustoSecundario"));
+    plan->setFocus();
+    plan->selectAll();
+    QTest::keyClick(plan, Qt::Key_Delete);
+    QTest::keyClick(plan, Qt::Key_Return);
+    EXPECT_EQ(leaveRow(), QStringList{QStringLiteral("ana, Plano de Contas em Branco !!! Preencha o campo \"Plano de Contas\" da tela "
+                                                     "Contas a Receber, ou desmarque \"Plano de conta obrigatório\" em [Utilitários + "
+                                                     "Config], página Financeiro, quadro Receber.")});
+    // Both left blank: one box names them both.
+    hub().setSetting(QStringLiteral("NumeroChequeObrigatorioR"), QStringLiteral("T"));
+    EXPECT_EQ(leaveRow(), QStringList{QStringLiteral("ana, faltam 2 campos obrigatórios da tela Contas a Receber: \"Cheque / Cartão / "
+                                                     "Banco\", \"Plano de Contas\". Preencha-os e clique em \"Salvar\"; um campo que "
+                                                     "esta loja não exige se desmarca em [Utilitários + Config], página Financeiro, "
+                                                     "quadro Receber.")});
+    hub().setSetting(QStringLiteral("NumeroChequeObrigatorioR"), QStringLiteral("F"));
     s->dados().RecPag.cancel();
     hub().setSetting(QStringLiteral("SecundarioObrigaR"), QStringLiteral("F"));
     s->close();

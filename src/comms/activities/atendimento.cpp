@@ -36,6 +36,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTabBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -296,14 +297,6 @@ void TAtendimento::buildPages()
     MemoProblema->setObjectName(QStringLiteral("DbProblema"));
     MemoProblema->setReadOnly(true);
     PaginasDireita->addTab(MemoProblema, QStringLiteral("&1 Descrição da Atividade"));
-    auto* link = new QToolButton(PaginasDireita);
-    link->setObjectName(QStringLiteral("ImDocumentoAssociado"));
-    link->setText(QStringLiteral(" Documento Associado :"));
-    link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    link->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon));
-    link->setFocusPolicy(Qt::NoFocus);
-    connect(link, &QToolButton::clicked, this, ui::guarded([this] { LancaModulo(); }));
-    PaginasDireita->setCornerWidget(link);
 
     auto page = [this](const QString& caption, const std::vector<std::pair<QString, QString>>& boxes) {
         auto* w = new QWidget(PaginasDireita);
@@ -323,10 +316,21 @@ void TAtendimento::buildPages()
         PaginasDireita->addTab(w, caption);
         return w;
     };
-    page(QStringLiteral("&2 Atividade"),
-         {{u"Cliente"_s, u"Cliente / Assunto"_s}, {u"ResumoProblema"_s, u"Nome da Atividade"_s},
-          {u"Assunto"_s, u"Assunto Específico"_s}, {u"Contato"_s, u"  Contato"_s}, {u"Objeto"_s, u"Documento"_s},
-          {u"Prioridade"_s, u"Prioridade"_s}});
+    QWidget* activityPage = page(QStringLiteral("&2 Atividade"),
+                                 {{u"Cliente"_s, u"Cliente / Assunto"_s}, {u"ResumoProblema"_s, u"Nome da Atividade"_s},
+                                  {u"Assunto"_s, u"Assunto Específico"_s}, {u"Contato"_s, u"  Contato"_s},
+                                  {u"Objeto"_s, u"Documento"_s}, {u"Prioridade"_s, u"Prioridade"_s}});
+    // The link to the document, on the page that names it: beside the tabs
+    // it pushed the last of them out of sight at 1024x768.
+    auto* link = new QToolButton(activityPage);
+    link->setObjectName(QStringLiteral("ImDocumentoAssociado"));
+    link->setText(QStringLiteral(" Documento Associado :"));
+    link->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    link->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon));
+    link->setFocusPolicy(Qt::NoFocus);
+    connect(link, &QToolButton::clicked, this, ui::guarded([this] { LancaModulo(); }));
+    if (auto* grid = qobject_cast<QGridLayout*>(activityPage->layout()))
+        grid->addWidget(link, 3, 0, 1, 2, Qt::AlignLeft);
     MemoAndamento = new QTextEdit(PaginasDireita);
     MemoAndamento->setObjectName(QStringLiteral("MemoAndamento"));
     MemoAndamento->setReadOnly(true);
@@ -1274,18 +1278,16 @@ void TAtendimento::AtualizaSugestao(const QString& subject)
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede,
                                       QStringLiteral("select descricao from assunto where assunto=") + db::quote(subject.trimmed()), false)
         || q.isEmpty()) {
-        shell::tellUser(QStringLiteral(", Informe Imediatamente a Gerente que Assunto [") + subject
-                            + QStringLiteral("] não foi encontrado na Tabela de Assuntos !!!"),
+        shell::tellUser(QStringLiteral(", o Assunto [") + subject
+                            + QStringLiteral("] não está na tabela \"Assunto do Durediv\": escolha um Assunto da lista, ou cadastre "
+                                             "este (um clique no título \"Assunto\" abre a tabela) !!!"),
                         ui::clYellow);
         return;
     }
     const QString text = q.textOf(QStringLiteral("descricao")).trimmed();
-    if (text.isEmpty()) {
-        shell::tellUser(QStringLiteral(", Informe Imediatamente a Gerente que Assunto [") + subject
-                            + QStringLiteral("] não tem sugestão de Solução associada !!!"),
-                        ui::clRed);
+    // A subject without a suggestion is common and no fault: nothing to say.
+    if (text.isEmpty())
         return;
-    }
     if (Qt::mightBeRichText(text))
         MemoSugestao->setHtml(text);
     else

@@ -844,8 +844,14 @@ void TAtendimento::DbConcluidoDblClick()
     ActivityRow probe = *pending_;
     probe.fim = work_.now();
     if (const auto r = work_.conclusionRefusal(probe)) {
-        QWidget* focus = r->contains(QLatin1String("Solução")) ? PaginasDireita->findChild<QWidget*>(QStringLiteral("DbSolucao"))
-                                                                 : fields_.value(QStringLiteral("total"));
+        const bool payment = !r->contains(QLatin1String("Solução"));
+        QWidget* focus = payment ? PaginasBaixo->findChild<QWidget*>(QStringLiteral("BtPagamento"))
+                                 : PaginasDireita->findChild<QWidget*>(QStringLiteral("DbSolucao"));
+        // The page the message names is shown with it.
+        if (payment) {
+            PaginasBaixo->show();
+            PaginasBaixo->setCurrentWidget(DbgPagamento->parentWidget());
+        }
         refuse(*r, focus, QStringLiteral("Ok"), false);
     }
     pending_->fim = probe.fim;

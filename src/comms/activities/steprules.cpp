@@ -467,7 +467,8 @@ std::optional<QString> StepRules::conclusionRefusal(const ActivityRow& a) const
     if (a.solucao.trimmed().isEmpty())
         return QStringLiteral("Não é possível concluir uma Atividade sem a descrição da Solução  !!!");
     if (a.total > 0 && !hasPayment(a.numero))
-        return QStringLiteral("é necessário lançar o Pagamento antes de concluir a Atividade  !!!");
+        return QStringLiteral("é necessário lançar o Pagamento antes de concluir a Atividade: na aba \"Pagamento\" abaixo da "
+                              "Atividade clique no botão \"Pagamento\" e lance o Total da Atividade  !!!");
     return std::nullopt;
 }
 

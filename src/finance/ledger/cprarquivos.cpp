@@ -639,6 +639,62 @@ bool TCprArquivos::fitsSide(const QString& table, const QString& description) co
            && !q.isEmpty();
 }
 
+void TCprArquivos::refuseMissingRequired()
+{
+    const QString& t = screen.tipoContaAtual;
+    const bool cash = text(u"FormaPagamento"_s).trimmed().compare(u"DINHEIRO"_s, Qt::CaseInsensitive) == 0;
+    const bool accountRequired = ((t == ledger::Payable || t == ledger::CommissionOwed)
+                                  && !shell::cfg::text(hub_.settings, shell::cfg::contaobrigatoriop).startsWith(u'F'))
+                                 || (t == ledger::Receivable && !shell::cfg::text(hub_.settings, shell::cfg::ContaObrigatorioR).startsWith(u'F'))
+                                 || dateOf(u"DataPagamento"_s).isValid();
+    const bool commission = t == ledger::CommissionOwed || t == ledger::CommissionPaid;
+    const bool payable = t == ledger::Payable || t == ledger::Paid;
+    const bool partyRequired = commission
+                               || (text(u"TipoLancamento"_s) != ledger::Distributor
+                                   && !shell::cfg::text(hub_.settings, payable ? shell::cfg::clienteobrigatoriop : shell::cfg::ClienteObrigatorioR)
+                                           .startsWith(u'F'));
+    // The fields the row may not leave empty, in the screen's order: the
+    // column each is stored in and its caption on the screen.
+    const struct {
+        const char* column;
+        QString caption;
+        bool requiredHere;
+    } fields[] = {
+        {"TipoLancamento", u"Tipo de Lançamento"_s, true},
+        {"NumeroDocumento", u"Cheque / Cartão / Banco"_s,
+         !cash && required(shell::cfg::numerochequeobrigatoriop, shell::cfg::NumeroChequeObrigatorioR)},
+        {"Historico", u"Histórico"_s, required(shell::cfg::historicoobrigatoriop, shell::cfg::HistoricoObrigatorioR)},
+        {"ClienteConta", accountCaption(t), accountRequired},
+        {"FormaPagamento", u"Forma de Pagamento"_s, required(shell::cfg::formaobrigatoriop, shell::cfg::FormaObrigatorioR)},
+        {"CustoSecundario", u"Plano de Contas"_s, required(shell::cfg::secundarioobrigap, shell::cfg::SecundarioObrigaR)},
+        {"CustoPrincipal", u"Centro de Resultado"_s, required(shell::cfg::principalobrigap, shell::cfg::PrincipalObrigaR)},
+        {"DataVencimento", u"Vencimento"_s, true},
+        {"Documento", u"Documento"_s, required(shell::cfg::documentoobrigatoriop, shell::cfg::DocumentoObrigatorioR)},
+        {"Cliente", commission ? u"Vendedor"_s : payable ? u"Fornecedor"_s : u"Cliente"_s, partyRequired},
+    };
+    QStringList missing;
+    QString first;
+    for (const auto& f : fields) {
+        const QString column = QLatin1String(f.column);
+        const bool empty = column == u"DataVencimento"_s ? !dateOf(column).isValid() : text(column).trimmed().isEmpty();
+        if (!f.requiredHere || !empty)
+            continue;
+        missing << u'"' + f.caption + u'"';
+        if (first.isEmpty())
+            first = column;
+    }
+    // One field alone is told by its own check, with its own words.
+    if (missing.size() < 2)
+        return;
+    const LedgerMode* mode = ledgerModeByCode(t);
+    const QString box = ledger::isExpense(t) ? u"Pagar"_s : u"Receber"_s;
+    refuseAt(first, u", faltam "_s + QString::number(missing.size()) + u" campos obrigatórios"_s
+                        + (mode ? u" da tela "_s + mode->nomeTipo.toString() : QString()) + u": "_s + missing.join(u", "_s)
+                        + u". Preencha-os e clique em \"Salvar\"; um campo que esta loja não exige se desmarca em "
+                          u"[Utilitários + Config], página Financeiro, quadro "_s
+                        + box + u'.');
+}
+
 void TCprArquivos::checkAccount(bool inserting)
 {
     const QString conta = text(u"ClienteConta"_s).trimmed();
@@ -850,6 +906,7 @@ void TCprArquivos::RecPagBeforePost()
     auto otherYear = [&](const QDate& d) { return d.isValid() && d.year() != now.year() && now.month() != 1 && now.month() != 12; };
 
     if (screen.listEnabled) {
+        refuseMissingRequired();
         if (text(u"TipoLancamento"_s).trimmed().isEmpty())
             refuse(u", o tipo de Lançamento não pode ficar em Branco !!!"_s + fieldHint(u"Tipo de Lançamento"_s));
         if (text(u"ClienteConta"_s) == ledger::NoAccount && !inserting) {

@@ -163,6 +163,8 @@ private:
     bool ask(const QString& question) const;
     void openEditor(const QString& key, const QStringList& args) const;
     bool fitsSide(const QString& table, const QString& description) const;
+    // Two or more required fields left empty are named in one box.
+    void refuseMissingRequired();
     void checkAccount(bool inserting);
     void checkPaymentForm();
     void checkPlan();
