@@ -683,12 +683,18 @@ TNotaFiscalServico::TNotaFiscalServico(shell::HubContext& hub, QWidget* parent) 
     ValorCsll = field(u"ValorCsll"_s);
     OsInicio = field(u"OsInicio"_s);
     OsFim = field(u"OsFim"_s);
-    NomeServico = field(u"NomeServico"_s);
-    NomeServico->setMaxLength(50);
-    for (int i = 0; i < 6; ++i) {
-        Obs[i] = field(u"Obs"_s + QString::number(i + 1));
-        Obs[i]->setMaxLength(100);
-    }
+    // The texts are as wide as the window lets them be: a narrow field
+    // showed the end of its text ("atura Serviço:").
+    const auto wide = [&](const QString& name, int length) {
+        QLineEdit* e = ui::edit(PnServico, name);
+        e->installEventFilter(this);
+        e->setMaxLength(length);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(u'n') * 50);
+        return e;
+    };
+    NomeServico = wide(u"NomeServico"_s, 50);
+    for (int i = 0; i < 6; ++i)
+        Obs[i] = wide(u"Obs"_s + QString::number(i + 1), 100);
     JurosAtraso = field(u"JurosAtraso"_s);
     PreviewFiscal = ui::button(PnServico, u"PreviewFiscal"_s, u"Previe&w"_s);
     PreviewFiscal->setToolTip(u"Preview de Nota Fiscal de Serviços"_s);
@@ -708,7 +714,7 @@ TNotaFiscalServico::TNotaFiscalServico(shell::HubContext& hub, QWidget* parent) 
         {"Aliquota Inss", AliquotaInss}, {"Valor Inss", ValorInss},       {"Aliquota Pis", AliquotaPis},  {"Valor Pis", ValorPis},
         {"Aliquota Cofins", AliquotaCofins}, {"Valor Cofins", ValorCofins}, {"Aliquota IRRF", AliquotaIrrf}, {"Valor IRRF", ValorIrrf},
         {"Aliquota CSLL", AliquotaCsll}, {"Valor CSLL", ValorCsll},      {"Início", OsInicio},           {"Fim", OsFim},
-        {"Tipo Serviço", NomeServico},   {"Juros %", JurosAtraso},
+        {"Juros %", JurosAtraso},
     };
     int row = 1, col = 0;
     for (const auto& [caption, edit] : pairs) {
@@ -718,6 +724,10 @@ TNotaFiscalServico::TNotaFiscalServico(shell::HubContext& hub, QWidget* parent) 
         if (col == 0)
             ++row;
     }
+    if (col != 0)
+        ++row;
+    grid->addWidget(new QLabel(u"Tipo Serviço"_s, PnServico), row, 0);
+    grid->addWidget(NomeServico, row, 1, 1, 3);
     for (int i = 0; i < 6; ++i) {
         grid->addWidget(new QLabel(u"Observação "_s + QString::number(i + 1), PnServico), ++row, 0);
         grid->addWidget(Obs[i], row, 1, 1, 3);
@@ -799,8 +809,11 @@ void TNotaFiscalServico::FormShow()
     db::Query nsf(&hub_.ZivaraLocal);
     if (hub_.sql().OpenQueryRetrying(nsf, hub_.ZivaraLocal, u"select * from confignsf"_s, true) && !nsf.isEmpty()) {
         NomeServico->setText(nsf.textOf(u"NomeServico"_s));
-        for (int i = 0; i < 6; ++i)
+        NomeServico->setCursorPosition(0);
+        for (int i = 0; i < 6; ++i) {
             Obs[i]->setText(nsf.textOf(u"Obs"_s + QString::number(i + 1)));
+            Obs[i]->setCursorPosition(0);
+        }
         JurosAtraso->setText(shell::FormatNumberText(nsf.fieldByName(u"JurosAtraso"_s).asFloat(), 2));
     }
     db::Query gr(&hub_.ZivaraRede);

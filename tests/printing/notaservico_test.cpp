@@ -379,6 +379,12 @@ TEST_F(NotaServico, EscapeLeavesWithoutSaving)
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<printing::TNotaFiscalServico*>(QApplication::activeModalWidget());
         ASSERT_TRUE(d);
+        // Each note shows from its first letter, whole.
+        for (QLineEdit* e : {d->Obs[0], d->NomeServico}) {
+            EXPECT_EQ(e->cursorPosition(), 0) << e->objectName().toStdString();
+            EXPECT_GE(e->width(), e->fontMetrics().horizontalAdvance(u"Dados Bancários: Banco do Brasil ag. 1234"_s))
+                << e->objectName().toStdString();
+        }
         d->Obs[0]->setFocus();
         QTest::keyClicks(d->Obs[0], u" OUTRA"_s);
         typed = true;

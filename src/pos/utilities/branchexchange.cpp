@@ -7,6 +7,7 @@
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
 #include "shell/routines/text.h"
+#include <QDir>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -16,7 +17,7 @@ namespace pos {
 QString exchangeProgramMissing(const QString& program)
 {
     return u"Você clikou no Ícone do Módulo do Rivuna (Programa de Troca de dados via Internet),  porém não encontrei o "
-           u"programa no seu Winchester. Eu só poderei Executar se o Programa RIVUNA.EXE estiver instalado no mesmo "
+           u"programa no seu Winchester. Eu só poderei Executar se o programa rivuna estiver instalado no mesmo "
            u"sub-diretório em que instalou "_s
            + program
            + u".\r\n     Para Maiores Informações Sobre este Sistema fale com o Revendedor Autorizado da sua Cidade ou "
@@ -28,7 +29,9 @@ QString exchangeReceivedMark(const shell::HubContext& hub) { return hub.inProgra
 void runBranchExchange(shell::HubContext& hub, const BranchExchange& exchange)
 {
     if (!QFile::exists(hub.inProgramFolder(u"rivuna"_s))) {
-        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", "_s + exchange.missing,
+        ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + u", "_s + exchange.missing
+                               + u"\r\n     Procurei o arquivo \"rivuna\" na pasta "_s
+                               + QDir::toNativeSeparators(hub.inProgramFolder(QString())) + u": copie-o para lá."_s,
                            u"Atenção"_s, u"OK"_s, 0, exchange.missingColour);
         ui::quietAbort();
     }

@@ -19,7 +19,7 @@ void BtRivunaClick(CounterContext& context)
     TillPanels& c = tillPanels(context);
     shell::HubContext& hub = c.counter.hub();
     runBranchExchange(hub, {.missing = u"foi clicado no ícone do programa de intercâmbio de dados via Internet, mas o "
-                                       u"programa não foi encontrado; ele só funciona com o RIVUNA.EXE instalado na pasta do "
+                                       u"programa não foi encontrado; ele só funciona com o programa rivuna instalado na pasta do "
                                        u"sistema. Maiores informações com o revendedor autorizado."_s,
                             .missingColour = ui::clRed,
                             .parent = &c.tillWindow(),

@@ -17,6 +17,7 @@
 #include "shell/cfg.h"
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
@@ -959,7 +960,8 @@ void TMenuPrincipal::special(const QString& name)
         openFor(admin::screens::MontaTela, {});
     } else if (name == QLatin1String("BtMenuRivuna")) {
         if (!QFile::exists(hub->inProgramFolder(QStringLiteral("rivuna")))) {
-            ui::ShowMessageBox(withNickname(QStringLiteral("não encontrei o programa Rivuna na pasta do sistema; ele recebe as novas versões e troca dados com as empresas remotas pela internet, por favor verifique a instalação !!!")),
+            ui::ShowMessageBox(withNickname(QStringLiteral("não encontrei o programa Rivuna (o arquivo \"rivuna\") na pasta do sistema, %1; ele recebe as novas versões e troca dados com as empresas remotas pela internet: copie-o para essa pasta e tente de novo !!!")
+                                                .arg(QDir::toNativeSeparators(hub->inProgramFolder(QString())))),
                                QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clYellow);
             ui::quietAbort();
         }

@@ -1,4 +1,5 @@
 #include "stock/tools/buscaproduto.h"
+#include "shell/routines/storedpictures.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/form.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -102,13 +104,13 @@ TBuscaProduto::TBuscaProduto(shell::HubContext& hub, QWidget* parent)
     middle->addLayout(texts, 1);
     Figura = ui::label(panel, u"Figura"_s);
     Figura->setFixedSize(180, 180);
-    Figura->setScaledContents(true);
+    Figura->setAlignment(Qt::AlignCenter);
     Figura->hide();
     middle->addWidget(Figura);
     v->addLayout(middle);
     auto* priceRow = new QHBoxLayout;
     LbPreco = ui::label(panel, u"LbPreco"_s, u" Preço:"_s);
-    Preco = ui::label(panel, u"Preco"_s, u"0.00"_s);
+    Preco = ui::label(panel, u"Preco"_s, QString());
     for (QLabel* l : {LbPreco, Preco})
         l->setStyleSheet(u"font-size: 26pt; font-weight: bold; color: black;"_s);
     Preco->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -219,9 +221,9 @@ void TBuscaProduto::Procurar()
                                      u"select jpeg from grupo where descricao="_s + db::quote(product.field(3).asString()) + u" limit 1"_s,
                                      false)
         && !group.isEmpty()) {
-        QPixmap picture;
+        QImage picture;
         if (picture.loadFromData(group.field(0).asBytes())) {
-            Figura->setPixmap(picture);
+            Figura->setPixmap(shell::framedPicture(picture, Figura->contentsRect().size()));
             Figura->show();
         }
     }

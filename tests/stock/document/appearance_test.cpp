@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
+#include <QPushButton>
 
 namespace document_test {
 
@@ -197,6 +199,28 @@ TEST_F(AppearanceTest, TheFiscalEditionsSaleLocksWhatTheCouponPrinted)
     EXPECT_NE(s.documentModule().onSetText(s.documentModule().Venda(), u"CUPOMFISCAL"_s), u"ReadOnly"_s);
     EXPECT_TRUE(shown(u"Historico"_s));
     EXPECT_FALSE(titles(linesModel(s)).contains(u"CFOP"_s));
+}
+
+// On a workstation with a fiscal printer a sale is made at the till:
+// "Incluir" says so and where, instead of standing greyed unsaid; a
+// purchase is included there as anywhere.
+TEST_F(AppearanceTest, AFiscalWorkstationsIncluirSaysWhereASaleIsMade)
+{
+    hub().setSetting(u"ImpressoraFiscal"_s, u"ECF"_s);
+    hub().ListaDireitos << u"VendaIncluir"_s << u"compraincluir"_s << u"compraver"_s;
+    TEstoqueSaida& s = open();
+    EXPECT_TRUE(s.findChild<QPushButton*>(u"Incluir"_s)->isEnabled());
+    EXPECT_FALSE(s.includeEnabled());
+    ui::MessageBoxScript::clear();
+    QTest::mouseClick(s.findChild<QPushButton*>(u"Incluir"_s), Qt::LeftButton);
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    EXPECT_TRUE(ui::MessageBoxScript::shown()[0].text.contains(
+        u"esta estação tem impressora fiscal (Utilitários › Configuração, página \"Impressora Fiscal\"): a venda com "
+        u"cupom é feita no Caixa"_s))
+        << ui::MessageBoxScript::shown()[0].text.toStdString();
+    EXPECT_NE(s.documentModule().Venda().state(), db::DatasetState::Insert);
+    choose(Kind::Compra);
+    EXPECT_TRUE(s.includeEnabled());
 }
 
 TEST_F(AppearanceTest, SmallFontsOnNarrowDisplays)

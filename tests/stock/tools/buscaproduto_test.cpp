@@ -43,12 +43,15 @@ TEST_F(PriceCheckTest, ShowsThePriceOfTheCodeRead)
     s->show();
     EXPECT_TRUE(s->Limpeza->isActive());
     EXPECT_EQ(s->Limpeza->interval(), 150000);
+    EXPECT_EQ(s->Preco->text(), QString()) << "no price before a code is read";
     read(*s, u"789"_s);
     EXPECT_EQ(s->LbPreco->text(), u" Preço de Venda = "_s);
     EXPECT_EQ(s->Preco->text(), u"R$ 1.234,50"_s);
     EXPECT_TRUE(s->Preco->styleSheet().contains(u"black"_s));
     EXPECT_EQ(s->Descricao->text(), u"PRODUTO P1"_s);
     EXPECT_FALSE(s->Figura->isHidden());
+    EXPECT_EQ(s->Figura->pixmap().size(), QSize(40, 40)) << "the group's picture as it is, not stretched";
+    EXPECT_FALSE(s->Figura->hasScaledContents());
     EXPECT_TRUE(s->Escolha->text().isEmpty());
     testing_support::keepPicture(s, u"buscaproduto.png"_s);
 

@@ -895,8 +895,21 @@ void TEstoqueSaida::DefineNota(Kind kind, bool fromModule)
     const auto grant = [&](const char* cell, bool* hidden = nullptr) { return grants(hub_, QString::fromUtf8(cell), where, hidden); };
     if (auto v = grant(row.excluir))
         setButton(u"Excluir"_s, *v);
-    if (auto v = grant(row.incluir))
+    includeRefusal_.clear();
+    if (auto v = grant(row.incluir)) {
+        // Refused only because this workstation has a fiscal printer: the
+        // button stays, and says where such a document is made.
+        KindContext plain = where;
+        plain.fiscalWorkstation = false;
+        if (!*v && grants(hub_, QString::fromUtf8(row.incluir), plain).value_or(false)) {
+            includeRefusal_ = nick() + u", esta estação tem impressora fiscal (Utilitários › Configuração, página "_s
+                              u"\"Impressora Fiscal\"): a venda com cupom é feita no Caixa (menu \"1 Rezoru ro Zoved\", "_s
+                              u"botão \"Caixa\" ou \"Balcão\"), e este documento só é incluído numa estação sem impressora "_s
+                              u"fiscal !!!"_s;
+            v = true;
+        }
         setButton(u"Incluir"_s, *v);
+    }
     bool historyHidden = false;
     if (auto v = grant(row.historico, &historyHidden)) {
         if (historyHidden)
@@ -1496,6 +1509,10 @@ void TEstoqueSaida::IncluirClick()
     QPushButton* b = buttons.value(u"Incluir"_s);
     if (!b->isEnabled() || b->isHidden())
         return;
+    if (!includeRefusal_.isEmpty()) {
+        ui::ShowMessageBox(includeRefusal_, u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
+        return;
+    }
     db::Query& q = *module->state.TabelaAtiva;
     if (!q.isOpen())
         return;
@@ -1683,7 +1700,10 @@ void TEstoqueSaida::VerProdutosClick()
 // ------------------------------------------------------------------ MovementScreen
 
 bool TEstoqueSaida::includeVisible() const { return !buttons.value(u"Incluir"_s)->isHidden(); }
-bool TEstoqueSaida::includeEnabled() const { return buttons.value(u"Incluir"_s)->isEnabled(); }
+bool TEstoqueSaida::includeEnabled() const
+{
+    return buttons.value(u"Incluir"_s)->isEnabled() && includeRefusal_.isEmpty();
+}
 bool TEstoqueSaida::deleteEnabled() const { return buttons.value(u"Excluir"_s)->isEnabled(); }
 
 void TEstoqueSaida::focusGrid(Grid grid, const QString& field, bool takeFocus)

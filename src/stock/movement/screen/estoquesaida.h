@@ -286,6 +286,8 @@ public:
     QString OrdemPadraoCampo, OrdemPadraoDirecao;
     QString listOrder;  // the order field of the last AbrirSql
     KindContext where;
+    // Why "Incluir" adds nothing here (a sale on a fiscal workstation); empty when it adds.
+    QString includeRefusal_;
 
     // Looks: the button pictures of the program folder, the colours and
     // captions of the editions and modules, the small fonts of a display
