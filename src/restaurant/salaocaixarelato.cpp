@@ -440,10 +440,14 @@ void gatherLines(shell::HubContext& hub, const CashReportRequest& rq, const QStr
                 return TypeMeaning{tipo.text == u"Produto"_s, tipo.text == u"Serviço"_s, sameText(tipo.text, u"serviço"_s)};
             });
             const bool service = code.service;
-            if (type.product)
+            // The service charge by its code: its product may not be on the
+            // register at all.
+            if (service)
+                g.service += total;
+            else if (type.product)
                 g.products += total;
             else if (type.service)
-                (service ? g.service : g.dishes) += total;
+                g.dishes += total;
             if (!type.service && !code.tipTrimmed) {
                 ProductRow& m = g.byGroup.made(pair(grupo.id, codigo.id), [&] { return ProductRow{codigo.text, descricao(), grupo.text}; });
                 m.qtde += qtde;
@@ -645,10 +649,12 @@ QStringList layout(shell::HubContext& hub, const CashReportRequest& rq, const Ga
         for (const FormRow& r : forms)
             if (sameText(r.forma, u"dinheiro"_s))
                 cash += r.valor;
-        const double net = g.entries + cash + g.withdrawals - tips + g.change;
+        // The tip is booked in its own rows, none of them cash: the cash is
+        // the cash less what was withdrawn.
+        const double net = g.entries + cash + g.withdrawals + g.change;
         title(out, u"             Financeiro Detalhado               "_s);
         out << u"  Dinheiro --------- "_s + raw::right(money(cash), 25) << u"  Sangria/Retirada-- "_s + raw::right(money(g.withdrawals), 25)
-            << u"  Entradas --------- "_s + raw::right(money(g.entries), 25) << u"  Repique ---------- "_s + raw::right(money(-tips), 25) << kRule
+            << u"  Entradas --------- "_s + raw::right(money(g.entries), 25) << u"  Repique ---------- "_s + raw::right(money(tips), 25) << kRule
             << u"  Liquido em Dinheiro --- "_s + raw::right(money(net), 20) << kRule << u"   Liquido em Dinheiro + Outros Pagamentos      "_s
             << u"  Liquido Dinheiro               "_s + raw::right(money(net), 13);
         for (const FormRow& r : forms)
@@ -656,9 +662,9 @@ QStringList layout(shell::HubContext& hub, const CashReportRequest& rq, const Ga
                 out << u"  "_s + raw::left(r.forma, 33) + u" "_s + raw::right(money(r.valor), 10);
                 others += r.valor;
             }
-        out << kRule << u"  Faturamento Bruto ----- "_s + raw::right(money(cash + g.withdrawals - tips + others + g.change), 20)
+        out << kRule << u"  Faturamento Bruto ----- "_s + raw::right(money(cash + g.withdrawals + others + g.change), 20)
             << u"  Sangria  (+) ---------- "_s + raw::right(money(-g.withdrawals), 20) << kRule
-            << u"  Faturamento Liquido --- "_s + raw::right(money(cash - tips + others + g.change), 20);
+            << u"  Faturamento Liquido --- "_s + raw::right(money(cash + others + g.change), 20);
     }
     if (ticked(cashReport::Garcom)) {
         title(out, u"   Total de Produtos/Pratos/Drinks por Garcom   "_s, u"    Garcom     | Prat+Drin | Produto |   Total  "_s);

@@ -135,6 +135,26 @@ TEST_F(Handhelds, OrdersPostToTheFirstLinesTable)
     EXPECT_EQ(rows(u"select count(*) from vendadet"_s), QStringList{u"3"_s});
 }
 
+// A quantity typed as the devices type it: the point is the comma; one
+// over the most a line may take (Configuração › Ruzavir) refuses the whole
+// order on the device, naming its line; a text that is no number is one.
+TEST_F(Handhelds, AQuantityReadsItsPointAsTheCommaAndTheMostRefusesTheOrder)
+{
+    shell::cfg::set(hub().settings, shell::cfg::RuzavirQtdeMaximaItens, u"50"_s);
+    request(u"piipalm1.txt"_s, {item(u"5"_s, u"JOAO"_s, u"1.5"_s, u"00123"_s)});
+    EXPECT_EQ(answer(u"rii"_s), QStringList{u"Feito !!!"_s});
+    EXPECT_EQ(rows(u"select qtde+0,total+0 from vendadet"_s), QStringList{u"1,5|12"_s});
+    for (const QString& typed : {u"999999"_s, u"1e5"_s}) {
+        request(u"piipalm1.txt"_s, {item(u"5"_s, u"JOAO"_s, u"1"_s, u"00160"_s), item(u"5"_s, u"JOAO"_s, typed, u"00123"_s)});
+        EXPECT_EQ(answer(u"rii"_s), QStringList{u"Produto 00123 Qtd. nao permitida: "_s + typed + u" (maximo 50): nada lancado !!!"_s});
+    }
+    EXPECT_EQ(rows(u"select count(*) from vendadet"_s), QStringList{u"1"_s});
+    request(u"piipalm1.txt"_s, {item(u"5"_s, u"JOAO"_s, u"abc"_s, u"00160"_s)});
+    EXPECT_EQ(answer(u"rii"_s), QStringList{u"Feito !!!"_s});
+    EXPECT_EQ(rows(u"select codigo,qtde+0 from vendadet order by recno"_s), (QStringList{u"00123|1,5"_s, u"00160|1"_s}));
+    shell::cfg::set(hub().settings, shell::cfg::RuzavirQtdeMaximaItens, QString());
+}
+
 TEST_F(Handhelds, PreAccountReplacesTheServiceLine)
 {
     request(u"piipalm1.txt"_s, {item(u"5"_s, u"JOAO"_s, u"10"_s, u"00160"_s)});

@@ -435,6 +435,14 @@ TEST_F(CashReportTest, WhatEachLineCountsIn)
     EXPECT_TRUE(detail.contains(u"  "_s + u"Dinheiro"_s.leftJustified(33) + u" "_s + u"30,00"_s.rightJustified(10)))
         << detail.join(u'\n').toStdString();
     EXPECT_FALSE(detail.join(u'\n').contains(u"CHOPP"_s));
+    // The tip is booked in rows of its own: the cash in hand is the cash,
+    // the entries, the withdrawal and the change, no tip taken from it.
+    EXPECT_TRUE(detail.contains(u"  Liquido em Dinheiro --- "_s + u"128,50"_s.rightJustified(20))) << detail.join(u'\n').toStdString();
+    EXPECT_TRUE(detail.contains(u"  Faturamento Bruto ----- "_s + u"164,50"_s.rightJustified(20))) << detail.join(u'\n').toStdString();
+    // The service charge counts by its code, registered as a product or not.
+    net(u"delete from estoque where codigo='TXSERVICO'"_s);
+    const QStringList totals = cashMovementReport(hub(), request({cashReport::Financeiro}));
+    EXPECT_TRUE(totals.contains(u"  Total de 10 %     ----- "_s + u"10,00"_s.rightJustified(20))) << totals.join(u'\n').toStdString();
     EXPECT_EQ(section(all, u"               Itens Cancelados                 "_s).value(3), u"CHOPP             |PEDRO   |JOAO      | 005|   1"_s);
 
     // Till A1: the sales of B1 are left out of every pass.

@@ -8,6 +8,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/pacing.h"
 #include "restaurant/kitchentickets.h"
+#include "restaurant/terminals/requestlines.h"
 #include "restaurant/preaccount.h"
 #include "restaurant/orderrules.h"
 #include "restaurant/ruzavirdb.h"
@@ -35,14 +36,7 @@ constexpr int kNotificationMessage = 0;
 QByteArray latin(const QString& text) { return text.toLatin1(); }
 
 // A quantity typed: its first "." made a decimal comma, "1" when empty.
-QString terminalQuantity(const QString& input)
-{
-    QString q = input.isEmpty() ? u"1"_s : input;
-    const qsizetype dot = q.indexOf(u'.');
-    if (dot >= 0)
-        q[dot] = u',';
-    return q;
-}
+QString terminalQuantity(const QString& input) { return input.isEmpty() ? u"1"_s : deviceQuantity(input); }
 
 bool firstGertecRow(shell::HubContext& hub, db::Query& q, const QString& sql, bool* failed = nullptr)
 {

@@ -97,6 +97,15 @@ void PostHandheldItems(const HandheldExchange& x, const QStringList& request)
                                   : u"Pocket Incluir Item Empresa ["_s + company + u"] Produto ["_s + code + u"] não encontrado"_s);
         return finish();
     }
+    // A quantity over the most a line may take refuses the order, naming
+    // its line: nothing of it is posted.
+    const double most = double(shell::ParseIntegerText(shell::cfg::text(x.hub.settings, shell::cfg::RuzavirQtdeMaximaItens)));
+    for (const HandheldItemLine& line : lines)
+        if (const QString over = quantityOverMost(line.quantity, most); !over.isEmpty()) {
+            reply = u"Produto "_s + line.code + u" "_s + over + u": nada lancado !!!"_s;
+            x.audit(u"Pocket Incluir Item Mesa ["_s + table + u"] Produto ["_s + line.code + u"] "_s + over);
+            return finish();
+        }
     x.audit(u"Pocket Lançar Item Mesa "_s + table);
     reply = u"Nao Concluido !!!"_s;
     const QString postingCompany = company.isEmpty() ? x.defaultCompany() : company;

@@ -11,6 +11,22 @@ QString tableNumber(const QString& typed) { return shell::FormatZeroPadded(shell
 
 } // namespace
 
+QString deviceQuantity(const QString& typed)
+{
+    QString q = typed.trimmed();
+    if (const qsizetype dot = q.indexOf(u'.'); dot >= 0)
+        q[dot] = u',';
+    return q;
+}
+
+QString quantityOverMost(const QString& typed, double most)
+{
+    double value = 0;
+    if (most <= 0 || !shell::TryTextToFloat(deviceQuantity(typed), value) || value <= most)
+        return {};
+    return u"Qtd. nao permitida: "_s + typed.trimmed() + u" (maximo "_s + shell::FormatGeneral(most) + u")"_s;
+}
+
 QString tr100Message(const char* buffer, qsizetype capacity)
 {
     return QString::fromLatin1(buffer, qsizetype(qstrnlen(buffer, size_t(qMax<qsizetype>(capacity, 0)))));
@@ -29,9 +45,7 @@ Tr100Order readTr100Order(const QString& message)
         return order;
     order.code = message.mid(semicolon + 1, colon < 0 ? -1 : colon - semicolon - 1).trimmed();
     if (colon >= 0) {
-        order.quantity = message.mid(colon + 1, 15).trimmed();
-        if (const qsizetype dot = order.quantity.indexOf(u'.'); dot >= 0)
-            order.quantity[dot] = u',';
+        order.quantity = deviceQuantity(message.mid(colon + 1, 15));
     }
     return order;
 }
@@ -42,7 +56,7 @@ HandheldItemLine readHandheldItemLine(const QString& line)
 {
     return {.table = tableNumber(requestField(line, 1, 3)),
             .waiter = requestField(line, 4, 43).trimmed(),
-            .quantity = requestField(line, 44, 49).trimmed(),
+            .quantity = deviceQuantity(requestField(line, 44, 49)),
             .code = requestField(line, 50, 60).trimmed(),
             .customer = requestField(line, 61, 120).trimmed(),
             .note = requestField(line, 121, 220).trimmed()};

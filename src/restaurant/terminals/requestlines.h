@@ -10,6 +10,15 @@
 
 namespace restaurant::internal {
 
+// A quantity as the waiters' devices type it: the point of the device's
+// keypad is the decimal comma ("1.5" is one and a half).
+QString deviceQuantity(const QString& typed);
+
+// Why a typed quantity is over the most a line may take (the network
+// setting "Qtde máxima de itens que pode ser lançado", 0: no most): empty
+// when it is not. A text that is no number is one unit and never over.
+QString quantityOverMost(const QString& typed, double most);
+
 // The text of a TR100 message as the library hands it over: the bytes of
 // its buffer up to the first zero, at most `capacity`.
 QString tr100Message(const char* buffer, qsizetype capacity);
@@ -28,7 +37,7 @@ QString requestField(const QString& line, int from, int to);
 struct HandheldItemLine {
     QString table;      // columns 1-3, three digits
     QString waiter;     // 4-43
-    QString quantity;   // 44-49, as typed
+    QString quantity;   // 44-49, as typed, its "." read as ","
     QString code;       // 50-60
     QString customer;   // 61-120
     QString note;       // 121-220
