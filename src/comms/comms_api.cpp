@@ -63,10 +63,13 @@ void reopenMessengerList(shell::HubContext& hub)
     if (edition == QLatin1String("DEVEZI") || edition == QLatin1String("XOLT"))
         return;
     db::Query users(&hub.ZivaraRede);
-    if (!users.open(QStringLiteral("select count(*) from senhagr")) || users.isEmpty() || users.field(0).asInteger() < 2)
-        return;
+    const bool alone = !users.open(QStringLiteral("select count(*) from senhagr")) || users.isEmpty() || users.field(0).asInteger() < 2;
     users.close();
     list->closeByProgram();
+    if (alone) {
+        list->waitForAnotherUser();
+        return;
+    }
     list->show();
 }
 

@@ -1,4 +1,5 @@
 #include "comms/sinalousuario.h"
+#include "platform/ui/pacing.h"
 #include "comms/messenger/slide.h"
 #include "comms/messenger/megafone.h"
 #include "comms/messenger/sinalo.h"
@@ -159,6 +160,23 @@ TSinaloUsuario::TSinaloUsuario(shell::HubContext& hub, QWidget* parent)
     TempoMensagem->setObjectName(QStringLiteral("TempoMensagem"));
     TempoMensagem->setInterval(15000);
     connect(TempoMensagem, &QTimer::timeout, this, ui::guarded([this] { startPass(); }));
+    EsperaUsuario = new QTimer(this);
+    EsperaUsuario->setObjectName(QStringLiteral("EsperaUsuario"));
+    EsperaUsuario->setInterval(std::max(50, ui::paced(15000)));
+    connect(EsperaUsuario, &QTimer::timeout, this, ui::guarded([this] {
+                if (isVisible()) {
+                    EsperaUsuario->stop();
+                    return;
+                }
+                const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
+                db::Query others(&hub_.ZivaraRede);
+                if (!others.open(QStringLiteral("select count(*) from usuario where usuario<>") + db::quote(nickname)
+                                 + QStringLiteral(" and dataatividade is not null"))
+                    || others.isEmpty() || others.field(0).asInteger() == 0)
+                    return;
+                EsperaUsuario->stop();
+                show();
+            }));
     connect(Tree, &QTreeWidget::itemDoubleClicked, this, ui::guarded([this](QTreeWidgetItem* item, int) { TreeDblClick(item); }));
     connect(BtDurediv, &QToolButton::clicked, this, ui::guarded([this] { BtDuredivClick(); }));
     connect(ImMegafone, &QToolButton::clicked, this, ui::guarded([this] { ImMegafoneClick(); }));
@@ -356,8 +374,11 @@ void TSinaloUsuario::ImMegafoneClick()
     quick.exec();
 }
 
+void TSinaloUsuario::waitForAnotherUser() { EsperaUsuario->start(); }
+
 void TSinaloUsuario::closeByProgram()
 {
+    EsperaUsuario->stop();
     closing_ = true;
     close();
 }

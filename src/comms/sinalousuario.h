@@ -39,9 +39,13 @@ public:
     void ImMegafoneClick();
     // The login closes the list (nobody is logged in, or the module is off).
     void closeByProgram();
+    // A shop with one user shows no list at the login: the list comes as
+    // soon as another user logs in anywhere (looked for at the poll's pace).
+    void waitForAnotherUser();
 
     QTreeWidget* Tree = nullptr;
     QTimer* TempoMensagem = nullptr;
+    QTimer* EsperaUsuario = nullptr;
     // The presence icon of a node (the item's Qt::UserRole).
     static int iconOf(const QTreeWidgetItem* item);
 

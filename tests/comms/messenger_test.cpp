@@ -35,6 +35,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QPointer>
 #include <QPushButton>
@@ -325,6 +326,88 @@ TEST_F(Mensageiro, AMessageTheServerDidNotStoreStaysInTheBox)
     EXPECT_TRUE(toAna->MemoDigitacao->toPlainText().isEmpty());
 }
 
+// Long pastes into the typing box, over an empty box or over a selection,
+// then sent with Enter: the box keeps the bound, says when it cut, and the
+// row holds exactly what the box held (the sanitizer build runs it too).
+TEST_F(Mensageiro, LongPastesKeepTheBoundAndAreSentWhole)
+{
+    const struct {
+        const char* name;
+        QString pasted;
+        bool overSelection;
+        qsizetype kept;
+        bool told;
+    } cases[] = {{"4.000 ç", QString(4000, u'ç'), false, 4000, false},
+                 {"4.001 ç", QString(4001, u'ç'), false, 4000, true},
+                 {"4.000 ç over a selection", QString(4000, u'ç'), true, 4000, false},
+                 {"4.001 ç over a selection", QString(4001, u'ç'), true, 4000, true},
+                 {"1 MB", QString(1024 * 1024, u'ç'), false, 4000, true},
+                 {"1 MB over a selection", QString(1024 * 1024, u'ç'), true, 4000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(u"delete from `db`.conversa"_s);
+        TSinaloDialogo* w = chat(u"Beto"_s);
+        w->MemoDigitacao->setFocus();
+        if (c.overSelection) {
+            QTest::keyClicks(w->MemoDigitacao, u"rascunho"_s);
+            QTest::keyClick(w->MemoDigitacao, Qt::Key_A, Qt::ControlModifier);
+        }
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(w->MemoDigitacao, Qt::Key_V, Qt::ControlModifier);
+        const QString held = w->MemoDigitacao->toPlainText();
+        EXPECT_EQ(held.size(), c.kept);
+        EXPECT_EQ(held, QString(c.kept, u'ç'));
+        EXPECT_EQ(w->AvisoLimite->isVisible(), c.told);
+        QTest::keyClick(w->MemoDigitacao, Qt::Key_Return);
+        EXPECT_EQ(value(u"select char_length(convert(assunto using utf8mb4)) from `db`.conversa"_s), QString::number(c.kept));
+        EXPECT_TRUE(w->MemoDigitacao->toPlainText().isEmpty());
+        EXPECT_TRUE(w->Conversa->toPlainText().contains(held));
+        delete w;
+    }
+}
+
+// Many unread messages: each read takes the oldest up to its bound and
+// says how many wait; the next reads bring the rest in their order, none
+// shown twice or lost; the conversation keeps its last part only.
+TEST_F(Mensageiro, ManyUnreadMessagesComeInOrderABoundAtATime)
+{
+    const int total = 4 * TSinaloDialogo::rowsPerRead + 20;
+    exec(u"insert into `db`.conversa (usuarioorigem,usuariodestino,datahoraenviado,assunto) "
+         "with recursive n(i) as (select 1 union all select i+1 from n where i<"_s + QString::number(total)
+         + u") select 'BETO','Ana','2024-06-10 09:00:00',concat('msg-',lpad(i,4,'0'),'.') from n"_s);
+    TSinaloDialogo* w = chat(u"Beto"_s);
+    w->Leitura->stop();
+    const auto shown = [&] {
+        static const QRegularExpression number(u"msg-(\\d{4})\\."_s);
+        QList<int> seen;
+        for (auto m = number.globalMatch(w->Conversa->toPlainText()); m.hasNext();)
+            seen << m.next().captured(1).toInt();
+        return seen;
+    };
+    QList<int> expected;
+    for (int i = 1; i <= TSinaloDialogo::rowsPerRead; ++i)
+        expected << i;
+    EXPECT_EQ(shown(), expected);
+    EXPECT_TRUE(w->AvisoEspera->isVisible());
+    EXPECT_EQ(w->AvisoEspera->text(), u"Mais %1 mensagens de Beto aguardam: chegam nas próximas leituras, de %2 em %2, em ordem."_s.arg(
+                                          total - TSinaloDialogo::rowsPerRead).arg(TSinaloDialogo::rowsPerRead));
+    for (int read = 0; read < 4; ++read)
+        w->LeituraTimer();
+    for (int i = TSinaloDialogo::rowsPerRead + 1; i <= total; ++i)
+        expected << i;
+    // Each once, in order; the conversation keeps its last part only.
+    const QList<int> last = shown();
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_EQ(last, expected.mid(expected.indexOf(last.front())));
+    EXPECT_EQ(last.back(), total);
+    EXPECT_GT(last.front(), 1);
+    EXPECT_LE(w->Conversa->document()->blockCount(), TSinaloDialogo::shownBlocks);
+    EXPECT_FALSE(w->AvisoEspera->isVisible());
+    EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
+    EXPECT_EQ(value(u"select count(distinct assunto) from `db`.conversahst"_s), QString::number(total));
+    delete w;
+}
+
 TEST_F(Mensageiro, LongTextsAreCutAtTheBoundTypedOrStoredAndBothLinesReadTheSameMoment)
 {
     // A paste of a megabyte keeps the bound and says what to do.
@@ -446,6 +529,14 @@ TEST_F(Mensageiro, AUserSwitchClosesEveryChat)
     exec(u"delete from `db`.senhagr where apelido<>'ANA'"_s);
     comms::reopenMessengerList(hub());
     EXPECT_FALSE(carla && carla->isVisible());
+    EXPECT_FALSE(list.isVisible());
+    // A second user made and logged in elsewhere: the list comes to Ana.
+    exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('BETO','SUPORTE','NORMAL')"_s);
+    present(u"BETO"_s, u"2024-06-10 10:00:00"_s);
+    EXPECT_TRUE(waitFor([&] { return list.isVisible(); }));
+    pass(list);
+    EXPECT_EQ(tree(list).size(), 1);
+    list.closeByProgram();
 }
 
 // The tallest a window grew while it lived.

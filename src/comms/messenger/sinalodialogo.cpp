@@ -144,6 +144,8 @@ TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, Q
     Conversa->setObjectName(QStringLiteral("Conversa"));
     Conversa->setReadOnly(true);
     Conversa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A long day's conversation keeps its last part: memory stays bounded.
+    Conversa->document()->setMaximumBlockCount(shownBlocks);
     FotoParceiro = new QLabel(this);
     FotoParceiro->setObjectName(QStringLiteral("FotoParceiro"));
     FotoParceiro->setScaledContents(true);
@@ -166,6 +168,11 @@ TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, Q
     AvisoLimite->setWordWrap(true);
     AvisoLimite->setStyleSheet(QStringLiteral("color: #c00000;"));
     AvisoLimite->hide();
+    AvisoEspera = new QLabel(this);
+    AvisoEspera->setObjectName(QStringLiteral("AvisoEspera"));
+    AvisoEspera->setWordWrap(true);
+    AvisoEspera->setStyleSheet(QStringLiteral("color: #000080;"));
+    AvisoEspera->hide();
     auto* enviar = new QPushButton(QStringLiteral("Enviar"), this);
     enviar->setObjectName(QStringLiteral("BtEnviar"));
     auto* distribuir = new QPushButton(QStringLiteral("Distribuir"), this);
@@ -195,6 +202,7 @@ TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, Q
     column->addLayout(top, 1);
     column->addWidget(MemoDigitacao);
     column->addWidget(AvisoLimite);
+    column->addWidget(AvisoEspera);
     column->addLayout(buttons);
 
     // The distribution panel, over the conversation.
@@ -409,15 +417,18 @@ void TSinaloDialogo::LeituraTimer()
     Leitura->stop();
     const QString nickname = shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario);
     db::Query unread(&hub_.ZivaraRede);
-    // Every unread row is stamped; only those this window has not shown yet
-    // join the conversation (a stamp that failed is tried again by the next
-    // read, without the same rows shown again).
+    // The oldest unread rows, up to a read's bound, are stamped; only those
+    // this window has not shown yet join the conversation (a stamp that
+    // failed is tried again by the next read, without the same rows shown
+    // again). The rest wait for the next reads, in their order.
+    const QString theirs = QStringLiteral(" from conversa where usuariodestino=") + db::quote(nickname)
+                           + QStringLiteral(" and usuarioorigem=") + db::quote(partner_)
+                           + QStringLiteral(" and datahorarecebido is null");
     QStringList unreadRows;
     bool arrived = false;
     if (unread.open(QStringLiteral("select recno,usuarioorigem,left(assunto,") + QString::number(messageBytesRead)
-                    + QStringLiteral(") as assunto,datahoraenviado,length(assunto) as tamanho from conversa where usuariodestino=")
-                    + db::quote(nickname) + QStringLiteral(" and usuarioorigem=") + db::quote(partner_)
-                    + QStringLiteral(" and datahorarecebido is null order by datahoraenviado,recno"))) {
+                    + QStringLiteral(") as assunto,datahoraenviado,length(assunto) as tamanho") + theirs
+                    + QStringLiteral(" order by datahoraenviado,recno limit ") + QString::number(rowsPerRead))) {
         for (unread.first(); !unread.eof(); unread.next()) {
             const qint64 recno = unread.field(0).asInteger();
             unreadRows << QString::number(recno);
@@ -458,6 +469,22 @@ void TSinaloDialogo::LeituraTimer()
         if (stamped)
             for (const QString& recno : std::as_const(unreadRows))
                 shownRows_.remove(recno.toLongLong());
+    }
+    // What is left for the next reads is said.
+    qint64 waiting = 0;
+    if (unreadRows.size() >= rowsPerRead) {
+        db::Query rest(&hub_.ZivaraRede);
+        if (rest.open(QStringLiteral("select count(*)") + theirs) && !rest.isEmpty())
+            waiting = rest.field(0).asInteger();
+    }
+    if (waiting > 0) {
+        AvisoEspera->setText(QStringLiteral("Mais ") + QString::number(waiting) + QStringLiteral(" mensagens de ")
+                             + shell::CapitalizeWords(partner_) + QStringLiteral(" aguardam: chegam nas próximas leituras, "
+                                                                                 "de ") + QString::number(rowsPerRead)
+                             + QStringLiteral(" em ") + QString::number(rowsPerRead) + QStringLiteral(", em ordem."));
+        AvisoEspera->show();
+    } else {
+        AvisoEspera->hide();
     }
     if (isVisible())
         Leitura->start();

@@ -27,6 +27,11 @@ class TSinaloDialogo : public QDialog {
 public:
     // The longest text a message holds, typed or shown.
     static constexpr int messageBound = 4000;
+    // The most unread messages one read takes, oldest first; the rest come
+    // with the next reads.
+    static constexpr int rowsPerRead = 50;
+    // The most paragraphs the conversation keeps: the oldest go first.
+    static constexpr int shownBlocks = 600;
 
     TSinaloDialogo(shell::HubContext& hub, const QString& partner, QWidget* parent = nullptr);
 
@@ -48,6 +53,8 @@ public:
     // Shown under the typing field while a text longer than the bound was
     // cut there.
     QLabel* AvisoLimite = nullptr;
+    // How many unread messages wait for the next read, said while any do.
+    QLabel* AvisoEspera = nullptr;
     // How many times the arrival sound was played (the sound itself goes to
     // the sound device).
     int soundsPlayed = 0;
