@@ -6,6 +6,10 @@
 #include "platform/ui/quietabort.h"
 #include "shell/routines/textfiles.h"
 #include "spawnself.h"
+#include "fixtures.h"
+#include "platform/db/sqltext.h"
+#include "shell/routines/passwords.h"
+#include "shell/dialogs/liberasenha.h"
 #include "waitfor.h"
 #include <QDir>
 #include <QProcess>
@@ -167,6 +171,71 @@ TEST_F(ConfigDevices, ACapturedPrinterLocksTheModelAndPafHidesIt)
     EXPECT_TRUE(screen_->CbFiscal->isEnabled());
     EXPECT_FALSE(screen_->BoxModeloImpressora->isVisible());
     hub().setSetting(QStringLiteral("VersaoEspecial"), QString());
+}
+
+// A printer whose serial is stored is changed on purpose only: the button
+// asks a supervisor's release (refused, the list stays blocked), the freed
+// list takes the new model, the question names both, and "Sim" stores it
+// with no serial (the next start captures it) and ends the program; "Não"
+// keeps the old model blocked.
+TEST_F(ConfigDevices, APrinterIsChangedOnPurposeByASupervisorsRelease)
+{
+    exec(QStringLiteral("delete from senhagr"));
+    exec(QStringLiteral("insert into senhagr (apelido,tipousuario,senha) values ('CHEFE','SUPERVISOR',")
+         + db::quote(shell::HashPassword(QStringLiteral("1234"))) + QLatin1Char(')'));
+    exec(QStringLiteral("update configgrl set impressorafiscal='Bematech - MP4000 TH FI', identificacaofiscal='BE0909SC95611234'"));
+    const auto release = [](const char* password) {
+        testing_support::whenShown([password] {
+            auto* dialog = qobject_cast<shell::TLiberaSenha*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (!*password)
+                return dialog->AutorizacaoSenhaSaidaClick();
+            QTest::keyClicks(dialog->SenhaAutorizacaoSenha, QLatin1String(password));
+            QTest::keyClick(dialog->SenhaAutorizacaoSenha, Qt::Key_Return);
+        });
+    };
+    for (const char* answer : {"", "NAO", "SIM"}) {
+        SCOPED_TRACE(answer);
+        open();
+        go(QStringLiteral("Impressora Fiscal"));
+        ASSERT_FALSE(screen_->CbFiscal->isEnabled());
+        ASSERT_TRUE(screen_->BtTrocarImpressora->isVisible());
+        ui::MessageBoxScript::clear();
+        release(*answer ? "1234" : "");
+        QTest::mouseClick(screen_->BtTrocarImpressora, Qt::LeftButton);
+        if (!*answer) {
+            EXPECT_FALSE(screen_->CbFiscal->isEnabled());
+            screen_->close();
+            continue;
+        }
+        ASSERT_TRUE(screen_->CbFiscal->isEnabled());
+        ui::MessageBoxScript::queue(QLatin1String(answer));
+        // The list dropped down by keys, the new model taken with Enter.
+        QComboBox* box = screen_->CbFiscal;
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(testing_support::waitFor([box] { return box->view()->isVisible(); }));
+        QTest::keyClick(box->view(), Qt::Key_Down);  // MP4000 -> MP6000
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(box->view(), Qt::Key_Up);  // -> MP2100
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        ASSERT_FALSE(shownTexts().isEmpty());
+        EXPECT_EQ(shownTexts()[0], QStringLiteral("ANA, trocar a Impressora Fiscal [Bematech - MP4000 TH FI] por [Bematech - MP2100 TH FI] "
+                                                  "nesta estação? O número de série da nova impressora será capturado quando o sistema "
+                                                  "for iniciado de novo, e o sistema será fechado agora."));
+        if (QByteArray(answer) == "NAO") {
+            EXPECT_EQ(screen_->CbFiscal->currentText(), QStringLiteral("Bematech - MP4000 TH FI"));
+            EXPECT_FALSE(screen_->CbFiscal->isEnabled());
+            EXPECT_FALSE(ui::programEndRequested());
+            screen_->close();
+            EXPECT_EQ(value(QStringLiteral("select concat(impressorafiscal,'|',identificacaofiscal) from configgrl")),
+                      QStringLiteral("Bematech - MP4000 TH FI|BE0909SC95611234"));
+            continue;
+        }
+        EXPECT_EQ(value(QStringLiteral("select concat(impressorafiscal,'|',identificacaofiscal) from configgrl")),
+                  QStringLiteral("Bematech - MP2100 TH FI|"));
+        EXPECT_TRUE(ui::programEndRequested());
+        ui::clearProgramEnd();
+    }
 }
 
 // A pseudo-terminal pair: the program opens one end, the test plays the

@@ -157,6 +157,9 @@ public:
     QWidget* BoxModeloImpressora;
     QComboBox* CbFiscal;
     QLineEdit* DbIdentificacaoFiscal;
+    // Frees the model list of a printer whose serial is stored, on a
+    // supervisor's release: the printer is changed on purpose.
+    QPushButton* BtTrocarImpressora = nullptr;
     QComboBox* CbBalanca;
     QComboBox* CbBalancaBaudrate;
     QComboBox* CbBalancaDatabits;
@@ -299,6 +302,12 @@ private:
     QComboBox* deviceList(QFormLayout* form, const QString& label, const QString& column, const QStringList& items);
     // The device rules when the screen opens and when a page is shown.
     void devicesOpened();
+    // The model list blocked (the serial of the printer is stored) or free.
+    void blockFiscalModel(bool blocked);
+    void BtTrocarImpressoraClick();
+    // The model the row held when the list was freed for a change; empty
+    // when no change is under way.
+    QString changingFrom_;
     void devicePageShown(const QString& name);
     void fillScaleLists(bool toledo);
     QString localValue(const QString& column) const;

@@ -11,7 +11,9 @@
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"
+#include "shell/hub/rights.h"
 #include "shell/routines/text.h"
 #include "shell/cfg.h"
 #include <QAbstractItemView>
@@ -128,6 +130,12 @@ void TConfiguracaoGlobal::buildDevicePages()
         deviceEdit(f, u"Porta Serial"_s, u"portafiscal"_s);
         DbIdentificacaoFiscal =
             deviceEdit(f, u"Identificação Serial da Impressora Fiscal ligada ao Micro"_s, u"identificacaofiscal"_s, true);
+        // A printer whose serial is stored keeps its model; it is changed
+        // on purpose only, by this button.
+        BtTrocarImpressora = ui::button(box, u"BtTrocarImpressora"_s, u"Trocar a Impressora Fiscal"_s);
+        BtTrocarImpressora->setAutoDefault(false);
+        f->addRow(QString(), BtTrocarImpressora);
+        connect(BtTrocarImpressora, &QPushButton::clicked, this, ui::guarded([this] { BtTrocarImpressoraClick(); }));
         // Shown masked, never typed in.
         DbIdentificacaoFiscal->setEchoMode(QLineEdit::Password);
         DbIdentificacaoFiscal->setStyleSheet(u"lineedit-password-character: 35;"_s);
@@ -254,27 +262,72 @@ QString TConfiguracaoGlobal::localValue(const QString& column) const
     return ConfigGrL.fieldByName(column).asString();
 }
 
+void TConfiguracaoGlobal::blockFiscalModel(bool blocked)
+{
+    CbFiscal->setEnabled(!blocked);
+    CbFiscal->setStyleSheet(blocked ? u"background: yellow;"_s : QString());
+    BtTrocarImpressora->setVisible(blocked);
+}
+
 void TConfiguracaoGlobal::devicesOpened()
 {
     // A printer whose serial number was captured keeps its model.
-    if (!localValue(u"identificacaofiscal"_s).isEmpty()) {
-        CbFiscal->setEnabled(false);
-        CbFiscal->setStyleSheet(u"background: yellow;"_s);
-    }
+    blockFiscalModel(!localValue(u"identificacaofiscal"_s).trimmed().isEmpty());
     if (!localValue(u"balanca"_s).isEmpty())
         CbBalancaChange();
 }
 
 void TConfiguracaoGlobal::devicePageShown(const QString& name)
 {
-    if (name == u"PgImpressoraFiscal"_s && localValue(u"identificacaofiscal"_s).isEmpty()) {
-        CbFiscal->setEnabled(true);
-        CbFiscal->setStyleSheet(QString());
-    }
+    if (name == u"PgImpressoraFiscal"_s && changingFrom_.isEmpty())
+        blockFiscalModel(!localValue(u"identificacaofiscal"_s).trimmed().isEmpty());
+}
+
+void TConfiguracaoGlobal::BtTrocarImpressoraClick()
+{
+    // Asked of whoever holds the release, the logged supervisor too.
+    if (!hub_.rights().AuthorizeBySupervisor(u"Troca de Impressora Fiscal"_s, u"Supervisor"_s,
+                                             u"Liberou a troca da Impressora Fiscal ["_s + CbFiscal->currentText() + u"]"_s,
+                                             false, ui::clYellow, 0))
+        return;
+    changingFrom_ = CbFiscal->currentText();
+    blockFiscalModel(false);
+    CbFiscal->setFocus();
 }
 
 void TConfiguracaoGlobal::CbFiscalChange()
 {
+    // A change on purpose of a printer whose serial is stored: the new model
+    // is stored with no serial, which the next start captures from it.
+    if (!changingFrom_.isEmpty()) {
+        const QString from = std::exchange(changingFrom_, QString()), to = CbFiscal->currentText();
+        if (to == from) {
+            blockFiscalModel(true);
+            return;
+        }
+        if (ui::ShowMessageBox(nickname() + u", trocar a Impressora Fiscal ["_s + from + u"] por ["_s + to
+                                   + u"] nesta estação? O número de série da nova impressora será capturado quando o sistema "_s
+                                     u"for iniciado de novo, e o sistema será fechado agora."_s,
+                               u"Troca de Impressora Fiscal"_s, u"?"_s, 0, ui::clYellow)
+            != u"SIM"_s) {
+            DbControls::setTextOf(CbFiscal, from);
+            controls_->commitAll(&ConfigGrL);
+            blockFiscalModel(true);
+            return;
+        }
+        controls_->commitAll();
+        EditRow(ConfigGrL);
+        ConfigGrL.fieldByName(u"identificacaofiscal"_s).setAsString(QString());
+        ConfigGrL.post();
+        controls_->reload(DbIdentificacaoFiscal);
+        hub_.auditLog().WriteAuditLog(u"Configuração"_s, u"Trocou a Impressora Fiscal ["_s + from + u"] por ["_s + to + u"]"_s);
+        ui::ShowMessageBox(nickname() + u", a Impressora Fiscal ["_s + to
+                               + u"] foi gravada: inicie o sistema de novo, e o número de série dela será capturado !!! Tecle (Enter)."_s,
+                           u"Atenção"_s, u"OK"_s, 0, ui::clGreen);
+        QFile::remove(hub_.sessionMarkerPath());
+        ui::endProgram(0);
+        return;
+    }
     if (!fiscal::printerTraits(CbFiscal->currentText()).restartsOnChoice)
         return;
     // These models are taken only by a new start: the choice is stored now.
