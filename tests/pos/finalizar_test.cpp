@@ -22,6 +22,8 @@
 #include <cstring>
 #include "platform/db/crashpoint.h"
 #include "shell/dialogs/liberasenha.h"
+#include "shell/dialogs/f3sql.h"
+#include <QKeyEvent>
 #include "realhub.h"
 #include "refusedrows.h"
 #include "shell/hub/auditlog.h"
@@ -239,6 +241,56 @@ TEST_F(PostingSale, AutomaticLedgerWritesTheInstalmentsAndWithCashAlsoThePaidRow
         EXPECT_EQ(value(QStringLiteral("select sum(ValorPrevisto) from recpag where Tipo='2'")).toDouble(), 10);
         delete b;
     }
+}
+
+// Codes typed one after the other at a sale without a seller: the seller's
+// window opens by itself at the first item, and the codes typed after it
+// (queued for the counter's window, as a fast cashier's keys are before the
+// window shows) are neither the window's nor lost: every item is sold and
+// paid to the cent.
+TEST_F(PostingSale, CodesTypedAheadOfTheSellersWindowAreAllSold)
+{
+    exec(QStringLiteral("update configgrl set caixavendedor='', balcaovendedor=''"));
+    h().ListaConfigLocal = QStringList{QStringLiteral("lancarautomatico"), QStringLiteral("enviarpagamentosavista")};
+    product(QStringLiteral("10101"), QStringLiteral("CAMISA"), 39.90);
+    product(QStringLiteral("10102"), QStringLiteral("BERMUDA"), 24.45);
+    // The third by its maker's bar code.
+    product(QStringLiteral("10103"), QStringLiteral("MEIA"), 8.35);
+    exec(QStringLiteral("update estoque set CodigoFornecedor='7891000123454' where Codigo='10103'"));
+    TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+    ASSERT_NE(b, nullptr);
+    b->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(b));
+    ASSERT_TRUE(w<QLineEdit>(b, "DEntrada")->hasFocus());
+    const QString paperBefore = QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath()));
+    // The seller typed once the window is up.
+    testing_support::OnShown<shell::TF3AjudaSql> seller([](shell::TF3AjudaSql* list) {
+        QTest::keyClicks(list->EditF2, QStringLiteral("PEDRO"));
+        QTest::keyClick(list->EditF2, Qt::Key_Return);
+    });
+    for (const QChar c : QStringLiteral("10101\r10102\r7891000123454\r")) {
+        const int key = c == u'\r' ? int(Qt::Key_Return) : int(Qt::Key_0) + c.digitValue();
+        for (const QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(b->windowHandle(), new QKeyEvent(t, key, Qt::NoModifier, QString(c)));
+    }
+    ASSERT_TRUE(testing_support::waitFor([] { return items().size() == 3; })) << qPrintable(items().join(u' ') + texts().join(u'|'));
+    EXPECT_EQ(seller.times, 1);
+    EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text().trimmed(), QStringLiteral("PEDRO"));
+    EXPECT_EQ(rows(QStringLiteral("select codigo from itbalcao order by recno")),
+              (QStringList{QStringLiteral("10101"), QStringLiteral("10102"), QStringLiteral("10103")}));
+    f5(b);
+    f2(b);
+    EXPECT_EQ(rows(QStringLiteral("select Total+0, Vendedor from venda")), QStringList{QStringLiteral("72,7|PEDRO")});
+    EXPECT_EQ(rows(QStringLiteral("select round(sum(Total),2)+0 from vendadet")), QStringList{QStringLiteral("72,7")});
+    EXPECT_EQ(rows(QStringLiteral("select FormaPagamento, Valor+0 from caixa where NumeroDocumento='PRODUTO'")),
+              QStringList{QStringLiteral("DINHEIRO|72,7")});
+    EXPECT_EQ(rows(QStringLiteral("select Tipo, ValorReal+0 from recpag")), QStringList{QStringLiteral("4|72,7")});
+    EXPECT_EQ(rows(QStringLiteral("select Codigo, Saldo+0 from estoque where Codigo like '101%' order by Codigo")),
+              (QStringList{QStringLiteral("10101|99"), QStringLiteral("10102|99"), QStringLiteral("10103|99")}));
+    const QString coupon = QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())).mid(paperBefore.size());
+    for (const char* line : {"CAMISA", "BERMUDA", "MEIA", "72,70"})
+        EXPECT_TRUE(coupon.contains(QLatin1String(line))) << line << "\n" << qPrintable(coupon);
+    delete b;
 }
 
 // Cash with change, alone or beside a credit form: the ledger's paid row

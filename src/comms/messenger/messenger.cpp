@@ -3,6 +3,7 @@
 #include "comms/phonebook/agenda.h"
 #include "comms/messenger/sinaloalerta.h"
 #include "comms/messenger/sinalodisplay.h"
+#include "platform/ui/typeahead.h"
 #include "shell/hub/context.h"
 #include "shell/menu/screenkeys.h"
 #include "shell/menu/screens.h"
@@ -25,10 +26,12 @@ void registerMessengerScreens()
     shell::Screens::registerOpener(comms::screens::TSinaloDisplay, [](const shell::ScreenRequest& r) {
         showMessengerPopup(r.hub, r.args.mid(0, 4), r.args.value(4).toInt());
     });
-    // One list at a time; it is made with no height and grows by itself.
+    // One list at a time; it is made with no height and grows by itself. It
+    // comes back by itself over what the user is typing, and takes neither
+    // the keys nor the focus.
     shell::Screens::registerOpener(comms::screens::TSinaloAgendamentoTarefas, [](const shell::ScreenRequest& r) {
         if (!openAlertList())
-            (new TSinaloAgendamentoTarefas(r.hub))->show();
+            ui::showBeside(new TSinaloAgendamentoTarefas(r.hub));
     });
     // "Mestre" and the hub's course entries {module; lesson; caption}.
     shell::Screens::registerOpener(comms::screens::Mostrar, [](const shell::ScreenRequest& r) {

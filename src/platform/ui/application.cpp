@@ -5,6 +5,7 @@
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
 #include "platform/ui/textguard.h"
+#include "platform/ui/typeahead.h"
 #include <QPointer>
 
 namespace ui {
@@ -32,6 +33,8 @@ Application::Application(int& argc, char** argv) : QApplication(prepareEnvironme
     // Before the text guard, which sees a paste first.
     installFieldRule();
     installTextGuard();
+    // Last, so that it sees the keys first.
+    installTypeAhead();
 }
 
 Application::~Application() { print::waitForSystemPrintersRead(); }

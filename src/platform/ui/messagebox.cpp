@@ -1,4 +1,5 @@
 #include "platform/ui/messagebox.h"
+#include "platform/ui/typeahead.h"
 #include "platform/ui/pacing.h"
 #include <QApplication>
 #include <QFrame>
@@ -306,6 +307,8 @@ void TDisplayZivara::Pergunta(const QString& text, const QString& caption, const
                               TColor colour, int timeout)
 {
     layOut(text, caption, kind, mode, colour, timeout);
+    // A box opens by itself: what was typed before it shows does not answer it.
+    const OpensByItself byItself;
     exec();
 }
 

@@ -1,5 +1,6 @@
 // The customer, seller and price type of the sale in progress.
 #include "pos/counter/cliente.h"
+#include "platform/ui/typeahead.h"
 #include "pos/api/customerpick.h"
 #include "platform/db/query.h"
 #include "platform/db/sqltext.h"
@@ -178,12 +179,18 @@ void VendedorClick(TBalcao& counter)
 
 bool salePartiesChosen(TBalcao& counter)
 {
-    if (counter.customerName().trimmed().isEmpty())
+    // The item's choices open by themselves: the codes typed after the item
+    // are the counter's, not the choice's.
+    if (counter.customerName().trimmed().isEmpty()) {
+        const ui::OpensByItself byItself;
         VerClienteClick(counter);
+    }
     if (counter.customerName().trimmed().isEmpty())
         return false;
-    if (counter.sellerName().trimmed().isEmpty())
+    if (counter.sellerName().trimmed().isEmpty()) {
+        const ui::OpensByItself byItself;
         VendedorClick(counter);
+    }
     return !counter.sellerName().trimmed().isEmpty();
 }
 

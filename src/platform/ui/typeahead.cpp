@@ -1,0 +1,182 @@
+#include "platform/ui/typeahead.h"
+#include "platform/ui/quietabort.h"
+#include "platform/ui/single.h"
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QSet>
+#include <QWindow>
+#include <QWidget>
+#include <deque>
+
+namespace ui {
+
+namespace {
+
+struct HeldKey {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    QPointer<QWidget> window;  // the window it was typed into
+};
+
+class TypeAhead : public QObject {
+public:
+    using QObject::QObject;
+
+    void open()
+    {
+        ++open_;
+        // A key held down since before the window does not act in it.
+        stale_ = down_;
+        // The keys a window system still queues were typed before the
+        // window shows: they are taken now, while the window they were
+        // typed into can still receive them (once the new window shows, the
+        // window system's keys to a window it blocks are dropped unseen).
+        // The test platform queues no keys of its own.
+        static const bool queuesKeys = QGuiApplication::platformName() != QLatin1String("offscreen")
+            && QGuiApplication::platformName() != QLatin1String("minimal");
+        if (!queuesKeys)
+            return;
+        ++capturing_;
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+        --capturing_;
+    }
+
+    void closed()
+    {
+        if (--open_ > 0 || held_.empty())
+            return;
+        // Once the handler that opened the window has run.
+        QMetaObject::invokeMethod(this, [this] { replay(); }, Qt::QueuedConnection);
+    }
+
+    bool holding() const { return !held_.empty(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!key->isAutoRepeat())
+                down_.insert(key->key());
+            // Typed before the window showed: queued then, or sent to the
+            // window it now blocks.
+            if (capturing_ > 0 || (open_ > 0 && blockedByWindowOnTop(watched))) {
+                held_.push_back({key->key(), key->modifiers(), key->text(), windowOf(watched)});
+                return true;
+            }
+            return key->isAutoRepeat() && stale_.contains(key->key());
+        }
+        case QEvent::KeyRelease: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            down_.remove(key);
+            return stale_.remove(key) || capturing_ > 0;
+        }
+        case QEvent::ShortcutOverride:
+            return capturing_ > 0 || stale_.contains(static_cast<QKeyEvent*>(event)->key());
+        case QEvent::WindowActivate:
+            // The keys wait for a window to type into.
+            if (waiting_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+                waiting_ = false;
+                QMetaObject::invokeMethod(this, [this] { replay(); }, Qt::QueuedConnection);
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The window of a widget, or of a window system's window.
+    static QWidget* windowOf(QObject* receiver)
+    {
+        if (receiver->isWidgetType())
+            return static_cast<QWidget*>(receiver)->window();
+        if (auto* handle = qobject_cast<QWindow*>(receiver))
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == handle)
+                    return w;
+        return nullptr;
+    }
+
+    // Whether the receiver is in a window under the modal window on top.
+    static bool blockedByWindowOnTop(QObject* receiver)
+    {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top)
+            return false;
+        QWidget* window = windowOf(receiver);
+        return window && window != top && !top->isAncestorOf(window);
+    }
+
+    // The keys held go to the field with the focus, one after the other, as
+    // typed; a window that opens by itself on one of them holds the rest.
+    void replay()
+    {
+        while (!held_.empty() && open_ == 0) {
+            // The field with the focus; while no window is active yet, the
+            // one the window typed into holds.
+            QWidget* to = QApplication::focusWidget();
+            if (!to && held_.front().window && held_.front().window->isVisible())
+                to = held_.front().window->focusWidget();
+            if (!to) {
+                waiting_ = true;
+                return;
+            }
+            const HeldKey k = held_.front();
+            held_.pop_front();
+            QPointer<QWidget> alive(to);
+            QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text);
+            runGuarded([&] { QApplication::sendEvent(to, &press); });
+            if (alive) {
+                QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text);
+                runGuarded([&] { QApplication::sendEvent(alive, &release); });
+            }
+        }
+    }
+
+    int open_ = 0;
+    int capturing_ = 0;
+    bool waiting_ = false;
+    QSet<int> down_, stale_;
+    std::deque<HeldKey> held_;
+};
+
+TypeAhead* typeAhead() { return openOne<TypeAhead>(); }
+
+} // namespace
+
+void installTypeAhead()
+{
+    if (typeAhead() || !qApp)
+        return;
+    qApp->installEventFilter(single<TypeAhead>([] { return new TypeAhead(qApp); }));
+}
+
+OpensByItself::OpensByItself()
+{
+    if (TypeAhead* t = typeAhead())
+        t->open();
+}
+
+OpensByItself::~OpensByItself()
+{
+    if (TypeAhead* t = typeAhead())
+        t->closed();
+}
+
+void showBeside(QWidget* window)
+{
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->show();
+}
+
+bool typedAheadHeld()
+{
+    TypeAhead* t = typeAhead();
+    return t && t->holding();
+}
+
+} // namespace ui
