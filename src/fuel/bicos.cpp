@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 #include "shell/cfg.h"
 
@@ -383,6 +384,54 @@ void ForecourtTill::LancarItemPetrax(const QString& nozzle, double litres, doubl
     MontaVendaPetrax(nozzle);
 }
 
+bool ForecourtTill::takeTillParties()
+{
+    const auto blank = [](const QString& name) { return name.trimmed().isEmpty(); };
+    if (blank(counter_.customerName()) && !tillCustomer_.isEmpty())
+        counter_.setCustomerName(u" "_s + tillCustomer_);
+    if (blank(counter_.sellerName()) && !tillSeller_.isEmpty())
+        counter_.setSellerName(u" "_s + tillSeller_);
+    return !blank(counter_.customerName()) && !blank(counter_.sellerName());
+}
+
+void ForecourtTill::askSaleParties(QLineEdit* field, Qt::FocusReason reason)
+{
+    if (!nozzleFieldsShown() || takeTillParties())
+        return;
+    // Asked when the cashier clicks the fields, never while the program
+    // moves the focus (it tabs to them itself): a window the cashier did
+    // not call would take the keys typed next.
+    const bool cashier = reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+    if (partiesAsked_ || !cashier)
+        return;
+    partiesAsked_ = true;
+    // After the focus has come: the choice's window takes it.
+    QTimer::singleShot(0, this, ui::guarded([this, back = QPointer<QLineEdit>(field)] {
+        if (takeTillParties())
+            return;
+        const bool customer = counter_.customerName().trimmed().isEmpty(), seller = counter_.sellerName().trimmed().isEmpty();
+        salePartiesChosen(counter_);
+        if (customer && !counter_.customerName().trimmed().isEmpty())
+            tillCustomer_ = counter_.customerName().trimmed();
+        if (seller && !counter_.sellerName().trimmed().isEmpty())
+            tillSeller_ = counter_.sellerName().trimmed();
+        if (back)
+            back->setFocus(Qt::OtherFocusReason);
+    }));
+}
+
+bool ForecourtTill::moveAmongFields(QObject* field, bool forward)
+{
+    const QList<QLineEdit*> order{EdBico, EdQtde, EdValor};
+    const qsizetype at = order.indexOf(qobject_cast<QLineEdit*>(field));
+    const qsizetype next = at + (forward ? 1 : -1);
+    if (at < 0 || next < 0 || next >= order.size())
+        return false;
+    order[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    order[next]->selectAll();
+    return true;
+}
+
 bool ForecourtTill::releaseNozzle(const QString& nozzle, const QString& heldSale)
 {
     return counter_.hub().sql().ExecNetworkSql(u"update bomba set status='L',numerovenda='' where nome="_s + db::quote(nozzle)
@@ -406,28 +455,18 @@ void ForecourtTill::PetraxKeyPress(QObject* sender, int& key)
         counter_.counterWindow().close();
         return;
     }
-    // 3. The customer and the seller first; the key that asked for them
-    // goes on to its field once they are chosen.
-    if (counter_.customerName().trimmed().isEmpty() || counter_.sellerName().trimmed().isEmpty()) {
-        // The choice takes the focus and the field's selection (and may show
-        // the till afresh): the key lands in the field as the cashier left it.
-        auto* field = qobject_cast<QLineEdit*>(sender);
-        const QString before = field ? field->text() : QString();
-        const int selected = field ? field->selectionStart() : -1;
-        const int length = field ? int(field->selectedText().size()) : 0, cursor = field ? field->cursorPosition() : 0;
-        if (!salePartiesChosen(counter_)) {
-            key = 0;
-            return;
-        }
-        if (field) {
-            field->setFocus(Qt::OtherFocusReason);
-            if (field->text() != before)
-                field->setText(before);
-            if (selected >= 0)
-                field->setSelection(selected, length);
-            else
-                field->setCursorPosition(cursor);
-        }
+    // 3. The customer and the seller first. They are asked for when a
+    // nozzle field is entered; a key typed without them is refused, never
+    // sent to a window opened under the cashier's typing.
+    if (!takeTillParties()) {
+        key = 0;
+        ui::ShowMessageBox(nick(u", esta venda está sem "_s
+                                + (counter_.customerName().trimmed().isEmpty() ? u"Cliente: escolha-o com F3"_s
+                                                                               : u"Vendedor: escolha-o com F8"_s)
+                                + u" e digite de novo. Para não escolher a cada venda, informe o Cliente e o Vendedor "
+                                  "Padrão em Configuração Global, página Frente de Caixa, aba Caixa."_s),
+                           kAttention, u"OK"_s, 0, ui::clYellow);
+        return;
     }
     // 4.
     if (key == '.')

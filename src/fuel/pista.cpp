@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QFocusEvent>
 #include <QTableView>
 #include <QTimer>
 #include <memory>
@@ -53,8 +54,10 @@ public:
         // The nozzle field holds a nozzle's name (the first one on opening):
         // entered, it is typed over, so that the keys make the nozzle
         // typed and none is cut off.
-        if (event->type() == QEvent::FocusIn && watched == till_.EdBico) {
-            QTimer::singleShot(0, till_.EdBico, [field = till_.EdBico] { field->selectAll(); });
+        if (event->type() == QEvent::FocusIn) {
+            if (watched == till_.EdBico)
+                QTimer::singleShot(0, till_.EdBico, [field = till_.EdBico] { field->selectAll(); });
+            till_.askSaleParties(qobject_cast<QLineEdit*>(watched), static_cast<QFocusEvent*>(event)->reason());
             return false;
         }
         if (event->type() != QEvent::KeyPress)
@@ -62,6 +65,8 @@ public:
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
+        if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && till_.moveAmongFields(watched, k->key() == Qt::Key_Tab))
+            return true;
         const int typed = pos::typedKeyCode(*k);
         // The dot is typed as a comma.
         return typed != 0

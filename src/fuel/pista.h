@@ -47,6 +47,8 @@ public:
     // ------------------------------------------------ the counter's feature
     // The nozzle fields are up at a forecourt.
     void configured() override;
+    // A new sale asks its customer and seller again, when none is set.
+    void saleCleared() override { partiesAsked_ = false; }
 
     // ------------------------------------------------ pos::Forecourt
     bool nozzleFieldsShown() const override;
@@ -78,6 +80,17 @@ public:
     void LancarItemPetrax(const QString& nozzle, double litres, double price);
     // Frees the nozzle once its sale is paid, and shows its empty sale.
     void LimpaBico(const QString& nozzle);
+    // A nozzle field entered: a sale without its customer or seller (the
+    // till's defaults not set) takes those the till was given at its first
+    // sale, or, entered by the cashier, asks for both once before the field
+    // takes a key; they are the till's from then on.
+    void askSaleParties(QLineEdit* field, Qt::FocusReason reason);
+    // The till's own customer and seller on a sale that has none; true when
+    // the sale has both.
+    bool takeTillParties();
+    // Tab and Backtab among the nozzle, the litres and the amount; false
+    // for a key it does not move.
+    bool moveAmongFields(QObject* field, bool forward);
 
     // ------------------------------------------------ controls
     QFrame* PnPetrax; QLabel* LbQtdePetrax; QLineEdit* EdBico; QLineEdit* EdQtde; QLabel* PnCifrao; QLineEdit* EdValor;
@@ -123,6 +136,8 @@ private:
     FuelNozzle nozzle_;
     QSet<QString> tablesReady_;  // the post's tables, opened once
     QPointer<ui::QueryGridModel> model_;
+    bool partiesAsked_ = false;
+    QString tillCustomer_, tillSeller_;
 };
 
 } // namespace fuel

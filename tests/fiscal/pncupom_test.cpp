@@ -11,6 +11,8 @@
 #include "platform/ui/quietabort.h"
 #include "shell/hub/auditlog.h"
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -268,6 +270,38 @@ TEST_F(Panel, AnXReadingForgetsTheLastSaleSoF3Refuses)
     p.CancelaFiscal->click();
     EXPECT_EQ(shownTexts(), QStringList{u("Ana, a última nota fiscal já foi excluída, não é possível  excluir as "
                                           "anteriores.")});
+}
+
+// While the panel is shown its keys are its own, wherever the focus is: F5
+// typed in the till's field under it prints the X and nothing else (the
+// till's own F5 is its payment), and gone, the panel leaves the key.
+TEST_F(Panel, ItsKeysAreItsOwnWhileItIsShownWhereverTheFocusIs)
+{
+    PnCupom& p = open(QStringLiteral("Bematech - MP2000 TH FI"));
+    QWidget till;
+    auto* field = new QLineEdit(&till);
+    int tillF5 = 0;
+    struct TillKeys : QObject {
+        int& count;
+        explicit TillKeys(int& c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5)
+                return ++count, true;
+            return false;
+        }
+    } keys(tillF5);
+    field->installEventFilter(&keys);
+    till.show();
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    QTest::keyClick(field, Qt::Key_F5);
+    EXPECT_EQ(tillF5, 0);
+    EXPECT_EQ(auditRows(), QStringList{QStringLiteral("Fiscal|Leitura X")});
+    EXPECT_TRUE(journal().contains(QStringLiteral("LEITURA X"))) << journal().toStdString();
+
+    p.window()->hide();
+    QTest::keyClick(field, Qt::Key_F5);
+    EXPECT_EQ(tillF5, 1);
 }
 
 TEST_F(Panel, AnXReadingNotConfirmedClosesThePanel)

@@ -226,21 +226,51 @@ TEST_F(Forecourt, RefusalsKeepTheFocusAndWriteNothing)
               QStringLiteral("0"));
 }
 
-TEST_F(Forecourt, WithoutACustomerAKeyOpensTheCustomerChoiceAndIsKept)
+// A till whose sale has no customer opens no window under the cashier's
+// typing: a key is refused saying where the customer is chosen; the click
+// on the nozzle asks for it once, and the one chosen is the till's for the
+// sales after; Tab goes nozzle, litres, amount.
+TEST_F(Forecourt, WithoutACustomerTheClickAsksItOnceAndNoKeyOpensAWindow)
 {
     ui::MessageBoxScript::queue(QStringLiteral("NAO"));
     TBalcao* b = open(QStringLiteral("PETRAX"));
     ASSERT_NE(b, nullptr);
-    // A till whose sale has no customer yet.
+    b->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(b));
     ASSERT_TRUE(h().ZivaraLocal.execute(QStringLiteral("update cfbalcao set cliente=''")).ok);
     h().sql().OpenQueryRetrying(b->CaixaDb()->CfBalcao, h().ZivaraLocal, QStringLiteral("select * from cfbalcao"), true);
     pos::forecourtOf(*b)->showNozzleSale(QStringLiteral("01"));
+    QLineEdit* nozzle = w<QLineEdit>(b, "EdBico");
     ASSERT_TRUE(w<QLabel>(b, "NomeCliente")->text().trimmed().isEmpty());
     EXPECT_EQ(w<QLabel>(b, "NomeVendedor")->text(), QStringLiteral(" PEDRO")) << "a free nozzle shows the till's seller";
-    w<QLineEdit>(b, "EdBico")->clear();
-    QTest::keyClick(w<QLineEdit>(b, "EdBico"), Qt::Key_0);
+    nozzle->clear();
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(nozzle, Qt::Key_0);
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, esta venda está sem Cliente: escolha-o com F3 e digite de novo. Para não "
+                                                  "escolher a cada venda, informe o Cliente e o Vendedor Padrão em Configuração Global, "
+                                                  "página Frente de Caixa, aba Caixa.")});
+    EXPECT_TRUE(nozzle->text().isEmpty());
+    EXPECT_TRUE(w<QLabel>(b, "NomeCliente")->text().trimmed().isEmpty()) << "no choice opened under the key";
+
+    ui::MessageBoxScript::clear();
+    QTest::mouseClick(nozzle, Qt::LeftButton);
+    QTRY_COMPARE(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" TRANSPORTES SOL"));
+    EXPECT_EQ(b->focusWidget(), nozzle);
+    QTest::keyClicks(nozzle, QStringLiteral("01"));
+    QTest::keyClick(nozzle, Qt::Key_Tab);
+    EXPECT_EQ(b->focusWidget(), w<QLineEdit>(b, "EdQtde"));
+    QTest::keyClicks(w<QLineEdit>(b, "EdQtde"), QStringLiteral("7,33"));
+    QTest::keyClick(w<QLineEdit>(b, "EdQtde"), Qt::Key_Tab);
+    EXPECT_EQ(b->focusWidget(), w<QLineEdit>(b, "EdValor"));
+    EXPECT_EQ(nozzle->text() + QStringLiteral("|") + w<QLineEdit>(b, "EdQtde")->text(), QStringLiteral("01|7,33"));
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
+
+    // The next sale takes the till's customer as the program comes back to
+    // the nozzle, without asking.
+    w<QLabel>(b, "NomeCliente")->setText(QStringLiteral(" "));
+    w<QLineEdit>(b, "EdValor")->setFocus(Qt::OtherFocusReason);
+    nozzle->setFocus(Qt::OtherFocusReason);
     EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" TRANSPORTES SOL"));
-    EXPECT_EQ(w<QLineEdit>(b, "EdBico")->text(), QStringLiteral("0")) << "the key that opened the choice goes on to its field";
 }
 
 TEST_F(Forecourt, ANozzleClaimedByAnotherTillKeepsOneSale)

@@ -223,6 +223,7 @@ void registerPanelScreens()
         front->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         front->show();
         front->raise();
+        front->activateWindow();
     });
 }
 
@@ -308,8 +309,10 @@ PnCupom::PnCupom(shell::HubContext& hub, QWidget* front) : QFrame(front), hub_(h
     connect(SaidaCupom, &QPushButton::clicked, this, [this] { SaidaCupomClick(); });
     setFixedWidth(520);
     adjustSize();
-    if (front)
-        front->installEventFilter(this);
+    // While the panel is shown its function keys are its own, wherever the
+    // focus is (the counter's field under it included), unless a question
+    // of its own is up.
+    qApp->installEventFilter(this);
 }
 
 PnCupom* PnCupom::of(shell::HubContext& hub)
@@ -444,9 +447,10 @@ void PnCupom::EditarFuncoesFiscais()
 
 bool PnCupom::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == front_ && event->type() == QEvent::KeyPress && isVisible()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key >= Qt::Key_F3 && key <= Qt::Key_F12) {
+    if (event->type() == QEvent::KeyPress && isVisible() && watched->isWidgetType() && !QApplication::activeModalWidget()) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const int key = k->key();
+        if (key >= Qt::Key_F3 && key <= Qt::Key_F12 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             ui::runGuarded([&] { KeyDown(key); });
             return true;
         }
