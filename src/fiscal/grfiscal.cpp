@@ -964,6 +964,19 @@ bool FrontRoutines::AliquotaImpressora(const QString& codigo)
     return found;
 }
 
+QString FrontRoutines::dayReduced() const
+{
+    // The Z reductions this workstation made are in the month's audit lines,
+    // each with the machine in its header and the moment it was made.
+    db::Query z(&hub_.ZivaraRede);
+    if (!z.open(u"select date_format(max(Data),'%d/%m/%Y') from "_s + hub_.auditLog().auditTableName()
+                + u" where Operacao='Fiscal' and Data>=curdate() and Detalhe like "_s
+                + db::quote(u"%[Micro:"_s + db::likeText(shell::cfg::text(hub_.settings, shell::cfg::InfoMaquina)) + u"]%Redução Z"_s))
+        || z.isEmpty())
+        return {};
+    return z.field(0).asString().trimmed();
+}
+
 QString FrontRoutines::storedLinesSql(const QString& numero, const CupomOrigem& origem) const
 {
     return u"select * from "_s + (db::isPlainTableName(origem.tabela) ? origem.tabela : u"vendadet"_s)
@@ -1020,8 +1033,15 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& 
     }
     status.hide();
     if (!opened) {
-        message(nickname(u", não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel e com a tampa "
-                         "fechada, e o seu modelo em Configuração Global, página Impressora Fiscal; depois tente de novo."_s),
+        // A printer whose day this workstation reduced takes no coupon
+        // until the next day, whatever else is right with it.
+        const QString reduced = dayReduced();
+        message(reduced.isEmpty()
+                    ? nickname(u", não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel e com a "
+                               "tampa fechada, e o seu modelo em Configuração Global, página Impressora Fiscal; depois tente de novo."_s)
+                    : nickname(u", a Impressora Fiscal já fez a Redução Z de "_s + reduced
+                               + u": ela não emite mais Cupom Fiscal neste dia. O documento fica gravado; emita o seu Cupom no dia "
+                                 "seguinte."_s),
                 u"Alerta"_s, u"ERRO"_s, ui::clRed);
         QFile::remove(marker);
         ui::quietAbort();

@@ -62,6 +62,9 @@ public:
     // the printer holds neither, and the code is given back as it stands.
     // A model whose table is not read holds every code.
     QString RegistroAliquota(const QString& codigo, bool& held);
+    // The day, as dd/mm/yyyy, when this workstation made its Z reduction
+    // today; empty otherwise.
+    QString dayReduced() const;
     void ImprimeCupomVenda(const QString& numero, const CupomOrigem& origem = {});
     // The driver that sells and closes the configured model's coupon.
     FiscalDriver* couponDriver();

@@ -415,8 +415,13 @@ void ForecourtTill::askSaleParties(QLineEdit* field, Qt::FocusReason reason)
             tillCustomer_ = counter_.customerName().trimmed();
         if (seller && !counter_.sellerName().trimmed().isEmpty())
             tillSeller_ = counter_.sellerName().trimmed();
-        if (back)
+        // The cashier types on where the click was: the till's window and
+        // the field, its text selected to be typed over.
+        if (back) {
+            back->window()->activateWindow();
             back->setFocus(Qt::OtherFocusReason);
+            back->selectAll();
+        }
     }));
 }
 

@@ -60,6 +60,11 @@ public:
             till_.askSaleParties(qobject_cast<QLineEdit*>(watched), static_cast<QFocusEvent*>(event)->reason());
             return false;
         }
+        // A click on the field that has the focus already.
+        if (event->type() == QEvent::MouseButtonPress) {
+            till_.askSaleParties(qobject_cast<QLineEdit*>(watched), Qt::MouseFocusReason);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* k = static_cast<QKeyEvent*>(event);

@@ -386,6 +386,11 @@ QString TOficinaServico::ImprimirCupomOficina(const std::vector<fiscal::LedgerPa
     // A coupon the printer refused leaves the order paid: F5 prints it later.
     const auto naoImpresso = [&] {
         giveUpCoupon(hub_);
+        // The order stays paid: its rows are shown as they stand.
+        ui::runGuarded([this] {
+            db_->MontaDetalhe(colunaOrdem_, ordem_);
+            mostrarCabecalho();
+        });
         say(nick() + u", o Cupom Fiscal da Ordem ["_s + numero
                 + u"] não foi impresso e o pagamento ficou gravado. Resolva o aviso da Impressora Fiscal e tecle F5 nesta Ordem para imprimir o Cupom."_s,
             u"Atenção"_s);
@@ -629,6 +634,11 @@ void TOficinaServico::ImprimirFiscalClick()
         }
         if (!feita && mp20(model))
             semComunicacao(u", Erro de Comunicação Física com a Impressora !!!"_s);
+        // A reduction the printer did not make is not recorded as made.
+        if (!feita) {
+            say(nick() + u", a Impressora Fiscal não fez a Redução Z: verifique-a e emita a Redução Z de novo !!!"_s, u"Atenção"_s);
+            return;
+        }
         if (bematechLibrary(model))
             fiscal::Sintegra60Click(hub_);
         hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Redução Z"_s);

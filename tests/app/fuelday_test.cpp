@@ -395,7 +395,8 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(ledger(), office + u"-F01|4|DINHEIRO|117.9800|117.9800|CAIXA"_s);
     EXPECT_EQ(cashBook(), office + u"-F01|PRODUTO|117.9800|DINHEIRO"_s);
 
-    // The forecourt till: its first key asks the sale's customer and seller.
+    // The forecourt till: the click on its nozzle asks the sale's customer
+    // and seller, once.
     shop.steps.on(u"Vida do Cliente"_s, [](QWidget* account) {
         auto* name = account->findChild<QLineEdit*>(u"NomePesquisaCliente"_s);
         QTest::keyClicks(name, u"CONSUMIDOR"_s);
@@ -416,7 +417,11 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     auto* litres = till->findChild<QLineEdit*>(u"EdQtde"_s);
     // The nozzle field, clicked, is typed over (it shows the first nozzle).
     QTest::mouseClick(nozzle, Qt::LeftButton);
-    ASSERT_TRUE(waitFor([nozzle] { return nozzle->hasSelectedText(); }));
+    auto* customer = till->findChild<QLabel*>(u"NomeCliente"_s);
+    auto* seller = till->findChild<QLabel*>(u"NomeVendedor"_s);
+    ASSERT_TRUE(waitFor([&] { return !customer->text().trimmed().isEmpty() && !seller->text().trimmed().isEmpty(); }))
+        << shop.boxes.texts.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([nozzle] { return nozzle->hasFocus() && nozzle->hasSelectedText(); }));
     QTest::keyClicks(nozzle, u"01"_s);
     QTest::keyClick(nozzle, Qt::Key_Return);
     QTest::keyClicks(litres, u"10"_s);

@@ -335,7 +335,8 @@ TEST_F(Panel, TheZReductionAsksItsReleaseAndWarnsThenClosesTheDay)
     EXPECT_EQ(captures, 1);
     EXPECT_EQ(auditRows(), QStringList{u("Fiscal|Redução Z")});
     EXPECT_FALSE(ecf::simulator().openCoupon({}, {}, {}).ok());
-    EXPECT_TRUE(p.window()->isVisible());
+    // The day closed, the panel is done: its keys are the till's again.
+    EXPECT_FALSE(p.window()->isVisible());
 }
 
 TEST_F(Panel, TheZReductionStopsWithoutRecordWhenRefusedOrFailing)

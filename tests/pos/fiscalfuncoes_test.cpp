@@ -76,6 +76,11 @@ TEST_F(CounterFiscalFunctions, F12OpensTheFiscalMenuOnlyWithoutASaleInProgress)
     EXPECT_EQ(texts(), QStringList{u8("ANA, Nao e possivel abrir o Menu Fiscal pois existe um cupom em andamento !!!")});
     EXPECT_EQ(fiscalMenus(), 0);
 
+    // The fiscal functions it showed are left with their Esc: shown, F12 is
+    // their own key.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* panel = top->findChild<QFrame*>(QStringLiteral("PnCupom")); panel && top->isVisible())
+            QTest::keyClick(top, Qt::Key_Escape);
     exec(QStringLiteral("delete from itbalcao"));
     ui::MessageBoxScript::clear();
     key(b, Qt::Key_F12);

@@ -1006,6 +1006,19 @@ TEST_F(TelaPagamento, TheFiscalPanelReadsAndReduces)
     EXPECT_TRUE(boxTexts().value(1).contains(u"nada foi gravado"_s)) << boxTexts().join(u'\n').toStdString();
     EXPECT_EQ(audit(u"Fiscal"_s), (QStringList{u"Leitura X"_s, u"Redução Z"_s}));
 
+    // After the Z an order's coupon is refused saying so; the order is
+    // paid, its rows on its pane.
+    const QString n = ordem();
+    dialogo({u"('LOJA','"_s + n + u"-F01','CLIENTE A','4','2026-03-10',150,'DN','')"_s});
+    ui::MessageBoxScript::clear();
+    QTest::keyClick(tela->OsNumero, Qt::Key_F5);
+    EXPECT_TRUE(boxTexts().contains(u"ana, a Impressora Fiscal já fez a Redução Z de "_s + QDate::currentDate().toString(u"dd/MM/yyyy"_s)
+                                    + u": ela não emite mais Cupom Fiscal neste dia. O documento fica gravado; emita o seu Cupom no dia "
+                                      "seguinte."_s))
+        << boxTexts().join(u'\n').toStdString();
+    EXPECT_EQ(value(u"select coalesce(cupomfiscal,'') from os where numero='"_s + n + u"'"_s), QString());
+    EXPECT_EQ(tela->DbgRecPag->model()->rowCount(), 1);
+
     impressora(u"Daruma FS345"_s);
     tela->ImpFiscal->click();
     tela->ImpressaoFiscal->setCurrentRow(1);

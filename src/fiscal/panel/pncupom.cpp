@@ -313,6 +313,8 @@ PnCupom::PnCupom(shell::HubContext& hub, QWidget* front) : QFrame(front), hub_(h
     // focus is (the counter's field under it included), unless a question
     // of its own is up.
     qApp->installEventFilter(this);
+    if (front)
+        front->installEventFilter(this);
 }
 
 PnCupom* PnCupom::of(shell::HubContext& hub)
@@ -404,6 +406,7 @@ void PnCupom::SaidaCupomClick()
 
 void PnCupom::EditarFuncoesFiscais()
 {
+    functionsShown_ = true;
     show();
     adjustSize();
     if (front_) {
@@ -447,7 +450,10 @@ void PnCupom::EditarFuncoesFiscais()
 
 bool PnCupom::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && isVisible() && watched->isWidgetType() && !QApplication::activeModalWidget()) {
+    if (watched == front_ && event->type() == QEvent::Hide)
+        functionsShown_ = false;
+    if (event->type() == QEvent::KeyPress && functionsShown_ && isVisible() && watched->isWidgetType()
+        && !QApplication::activeModalWidget()) {
         const auto* k = static_cast<QKeyEvent*>(event);
         const int key = k->key();
         if (key >= Qt::Key_F3 && key <= Qt::Key_F12 && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -695,6 +701,9 @@ void PnCupom::LeituraZClick()
     if (!captured)
         ui::quietAbort();
     hub_.auditLog().WriteAuditLog(u"Fiscal"_s, u"Redução Z"_s);
+    // The day is closed on the printer: nothing of the panel is left to do
+    // today, and the till's keys are the till's again.
+    SaidaCupomClick();
 }
 
 bool PnCupom::reduceOnPrinter(bool& capture)

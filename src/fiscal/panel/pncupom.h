@@ -118,6 +118,9 @@ private:
 
     shell::HubContext& hub_;
     QPointer<QWidget> front_;
+    // Shown as the fiscal functions (not only used by a counter's routine):
+    // the function keys are the panel's.
+    bool functionsShown_ = false;
     // Running for the rental counter's panel (its texts and rules).
     bool rental_ = false;
 };
