@@ -4,6 +4,7 @@
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/stagedposting.h"
 #include "data/rowvalues.h"
 #include "exchange/package.h"
 #include "exchange/sending.h"
@@ -99,8 +100,20 @@ public:
         // entry per table and may lack some.
         bool present = true;
         QString error;
-        if (admin::loadEntryRows(connection_, staging, columns, zip, error, perTable_ ? nullptr : &present))
+        // The staging table is loaded in one transaction: one flush of the
+        // log for the table, not one for every batch of its rows.
+        db::WriteTransaction load(connection_);
+        const bool loaded = admin::loadEntryRows(connection_, staging, columns, zip, error, perTable_ ? nullptr : &present);
+        if (!loaded)
+            load.rollback();
+        if (loaded && !load.commit())
+            error = load.error();
+        else if (loaded) {
+            // A fresh table has no statistics: the merge's joins would be
+            // planned blind over its rows.
+            package_.exec(u"analyze table "_s + admin::quoteName(package_.database()) + u"."_s + admin::quoteName(staging));
             return true;
+        }
         if (!present)
             return false;
         refusals_.insert(table, error);
@@ -192,179 +205,6 @@ void setAside(shell::HubContext& hub, const QString& path)
     if (!QFile::rename(path, target) && QFile::copy(path, target))
         QFile::remove(path);
 }
-
-// The received documents of one step, each posted as its origin posted it:
-// the staged header with its staged items replaces the document here of the
-// same company and number, through the one document post of its kind, and
-// the stock of each product it touches moves by the received items less
-// the replaced ones (in the product's own unit), so that taking a package
-// in again counts nothing twice.
-struct ReceivedDocuments {
-    QString header, detail;  // the network tables
-    QString where;           // the staged headers taken
-    bool items = true;       // the package holds their items
-    bool recount = true;     // the stock moves by the items
-    QSet<QString> standing;  // products whose balances the package set: they stand
-    QString audit;           // the post's audit operation
-    QByteArray crashStep;    // after the first document
-};
-
-class DocumentIntake {
-public:
-    DocumentIntake(shell::HubContext& hub, const Intake& intake) : hub_(hub), intake_(intake) {}
-
-    // Posts the staged documents in the step's transaction `w` (a failure
-    // fails it); the products they move that this installation does not
-    // have, by company, are in notCounted().
-    void post(const ReceivedDocuments& d, db::WriteStatements& w)
-    {
-        db::Query headers(&hub_.ZivaraRede);
-        if (!headers.open(u"select * from "_s + intake_.staging(d.header) + u" where "_s + d.where + u" order by Empresa,Numero"_s)) {
-            w.fail(headers.lastErrorText(), headers.lastErrorNumber());
-            return;
-        }
-        data::TGenericoDb& dm = data::moduleOf(hub_);
-        for (int i = 0; i < headers.recordCount() && w.ok(); ++i) {
-            data::DocumentRecord r;
-            r.header = data::rowValues(headers, i);
-            r.header.remove(u"RECNO"_s);
-            r.empresa = r.header.value(u"EMPRESA"_s).toString();
-            r.numero = r.header.value(u"NUMERO"_s).toString();
-            const QString tipo = r.header.value(u"TIPO"_s).toString();
-            const data::DocumentKind& kind = kindOf(d.header, tipo, r.numero);
-            r.kind = kind.code.toString();
-            const QString same = u" where Empresa<=>"_s + db::quote(r.empresa) + u" and Numero<=>"_s + db::quote(r.numero);
-            Moves moves;
-            if (d.items && !readLines(w, u"select * from "_s + intake_.staging(d.detail) + same, &r.lines, moves, 1))
-                return;
-            // What the document replaces: its header and lines here.
-            db::Query old(&hub_.ZivaraRede);
-            if (!old.open(u"select recno,Tipo from "_s + admin::quoteName(d.header) + same)) {
-                w.fail(old.lastErrorText(), old.lastErrorNumber());
-                return;
-            }
-            Moves replaced;
-            QString oldTipo = tipo;
-            for (old.first(); !old.eof(); old.next()) {
-                r.changes.push_back({.table = d.header, .key = {{u"recno"_s, old.field(0).asString()}}, .remove = true});
-                oldTipo = old.field(1).asString();
-            }
-            const data::DocumentKind& oldKind = oldTipo == tipo ? kind : kindOf(d.header, oldTipo, r.numero);
-            std::vector<data::RowValues> oldLines;
-            if (!readLines(w, u"select * from "_s + admin::quoteName(d.detail) + same, &oldLines, &oldKind == &kind ? moves : replaced, -1))
-                return;
-            for (const data::RowValues& line : oldLines)
-                r.changes.push_back({.table = d.detail, .key = {{u"recno"_s, line.value(u"RECNO"_s)}}, .remove = true});
-            if (d.recount) {
-                r.estoque = stockMoves(kind, r.empresa, moves, d.standing);
-                // Replaced lines of another kind go back as that kind moved them.
-                if (const QJsonArray back = stockMoves(oldKind, r.empresa, replaced, d.standing); !back.isEmpty())
-                    r.linked.push_back({.kind = oldKind.code.toString(), .numero = r.numero, .empresa = r.empresa, .estoque = back});
-            }
-            for (data::RowValues& line : r.lines)
-                line.remove(u"RECNO"_s);
-            if (!data::post(dm, kind, r, nullptr, {.audit = d.audit, .subject = r.numero})) {
-                w.fail(u"documento "_s + r.numero + u": "_s + dm.lastWriteError);
-                return;
-            }
-            if (i == 0 && !d.crashStep.isEmpty())
-                db::crashPoint(d.crashStep.constData());
-        }
-    }
-    // "produto [code] ...": the lines whose stock was not counted (their
-    // product not here, or their unit without a relation), in the order
-    // met, each once.
-    const QStringList& notCounted() const { return notCounted_; }
-    bool productsMissing() const { return productsMissing_; }
-    bool unitsMissing() const { return unitsMissing_; }
-    // Documents of a kind this installation does not know.
-    const QStringList& unknownKinds() const { return unknown_; }
-
-private:
-    // Quantity in the product's unit, by product code.
-    using Moves = std::map<QString, double>;
-
-    const data::DocumentKind& kindOf(const QString& header, const QString& tipo, const QString& numero)
-    {
-        if (const data::DocumentKind* k = data::documentKindOfTipo(tipo); k && k->header == header)
-            return *k;
-        // Kept as it came, moving nothing.
-        unknown_ << numero;
-        for (const data::DocumentKind& k : data::documentKinds())
-            if (k.header == header && k.stock == 0)
-                return k;
-        return data::documentKinds().front();
-    }
-    // Reads lines into `rows` and adds their quantities, converted to each
-    // product's unit, with `sign`.
-    bool readLines(db::WriteStatements& w, const QString& sql, std::vector<data::RowValues>* rows, Moves& moves, int sign)
-    {
-        db::Query q(&hub_.ZivaraRede);
-        if (!q.open(sql)) {
-            w.fail(q.lastErrorText(), q.lastErrorNumber());
-            return false;
-        }
-        for (int i = 0; i < q.recordCount(); ++i) {
-            data::RowValues line = data::rowValues(q, i);
-            const QString code = line.value(u"CODIGO"_s).toString();
-            const QString company = line.value(u"EMPRESA"_s).toString();
-            if (const std::optional<double> factor = unitFactor(company, code, line.value(u"UNIDADE"_s).toString()))
-                moves[code] += sign * *factor * line.value(u"QTDE"_s).toDouble();
-            rows->push_back(std::move(line));
-        }
-        return true;
-    }
-    // How many of the product's units one of `unit` is; none (named) when
-    // the product is not here or the unit has no relation in `unidade`.
-    std::optional<double> unitFactor(const QString& company, const QString& code, const QString& unit)
-    {
-        const QString key = company + u'\n' + code;
-        auto product = units_.constFind(key);
-        if (product == units_.cend()) {
-            db::Query q(&hub_.ZivaraRede);
-            q.open(u"select Unidade from estoque where Empresa="_s + db::quote(company) + u" and Codigo="_s + db::quote(code)
-                   + u" limit 1"_s);
-            product = units_.insert(key, q.isOpen() && !q.isEmpty() ? std::optional<QString>(q.field(0).asString()) : std::nullopt);
-        }
-        if (!product->has_value()) {
-            productsMissing_ = true;
-            note(u"produto ["_s + code + u"] da filial ["_s + company + u"] não cadastrado na Matriz: estoque não contado"_s);
-            return std::nullopt;
-        }
-        if (unit.isEmpty() || unit == **product)
-            return 1.0;
-        db::Query relation(&hub_.ZivaraRede);
-        if (relation.open(u"select relacao from unidade where Descricao="_s + db::quote(unit) + u" limit 1"_s) && !relation.isEmpty()
-            && relation.field(0).asFloat() > 0)
-            return relation.field(0).asFloat();
-        unitsMissing_ = true;
-        note(u"produto ["_s + code + u"] da filial ["_s + company + u"] na unidade ["_s + unit + u"], sem relação com ["_s + **product
-             + u"] em Unidades: estoque não contado"_s);
-        return std::nullopt;
-    }
-    void note(const QString& notice)
-    {
-        if (!notCounted_.contains(notice))
-            notCounted_ << notice;
-    }
-    static QJsonArray stockMoves(const data::DocumentKind& kind, const QString& company, const Moves& moves,
-                                 const QSet<QString>& standing)
-    {
-        QJsonArray out;
-        if (kind.stock == 0)
-            return out;
-        for (const auto& [code, quantity] : moves)
-            if (qAbs(quantity) > 1e-9 && !standing.contains(code))
-                out.append(QJsonObject{{u"codigo"_s, code}, {u"empresa"_s, company}, {u"qtde"_s, quantity}});
-        return out;
-    }
-
-    shell::HubContext& hub_;
-    const Intake& intake_;
-    QHash<QString, std::optional<QString>> units_;
-    QStringList notCounted_, unknown_;
-    bool productsMissing_ = false, unitsMissing_ = false;
-};
 
 } // namespace
 
@@ -900,29 +740,59 @@ private:
         if (refused({d.header, d.detail}, d.startLabel, d.startLabel) || !any(d.header, where))
             return false;
         startRow(d.startLabel, d.status);
-        DocumentIntake posted(hub_, intake_);
-        const ReceivedDocuments received{.header = d.header, .detail = d.detail, .where = where, .items = intake_.load(d.detail),
-                                         .recount = d.recount, .standing = standing_, .audit = operation(),
-                                         .crashStep = crashStep(d.header)};
+        // The documents taken, by their keys, for the joins of the post.
+        const QString taken = admin::quoteName(package_.database()) + u".tomar"_s + d.header;
+        package_.exec(u"drop table if exists "_s + taken);
+        if (!package_.exec(u"create table "_s + taken + u" (index (Empresa,Numero)) select Empresa,Numero,Tipo from "_s
+                           + intake_.staging(d.header) + u" where "_s + where)) {
+            fail(d.startLabel, d.startLabel, hub_.ZivaraRede.lastErrorText());
+            return false;
+        }
+        QString standing;
+        if (!standing_.isEmpty()) {
+            QStringList codes;
+            for (const QString& code : std::as_const(standing_))
+                codes << db::quote(code);
+            codes.sort();
+            standing = codes.join(u',');
+        }
+        const data::StagedDocuments staged{.header = d.header, .lines = d.detail, .stagedHeader = intake_.staging(d.header),
+                                           .stagedLines = intake_.staging(d.detail), .taken = taken, .where = where,
+                                           .items = intake_.load(d.detail), .recount = d.recount, .standing = standing,
+                                           .crashStep = crashStep(d.header)};
+        data::StagedResult posted;
         const QDateTime began = began_;
         if (d.recount)
             hub_.panels().ShowStatusPanel(d.countStatus.isEmpty() ? u"Contando Estoque de ["_s + company_ + u"]"_s : d.countStatus);
-        if (!run({}, d.header, d.startLabel, d.endLabel, d.startLabel, [&](db::WriteStatements& w) { posted.post(received, w); }))
+        if (!run({}, d.header, d.startLabel, d.endLabel, d.startLabel,
+                 [&](db::WriteStatements& w) { data::postStaged(hub_.ZivaraRede, staged, w, &posted); }))
             return false;
-        if (side_ != Side::Branch) {
-            for (const QString& notice : posted.notCounted())
+        if (side_ != Side::Branch && !posted.uncounted.empty()) {
+            QStringList notices;
+            bool productsMissing = false, unitsMissing = false;
+            for (const data::UncountedLine& l : posted.uncounted) {
+                if (l.productUnit.isEmpty()) {
+                    productsMissing = true;
+                    notices << u"produto ["_s + l.codigo + u"] da filial ["_s + l.empresa + u"] não cadastrado na Matriz: estoque não contado"_s;
+                } else {
+                    unitsMissing = true;
+                    notices << u"produto ["_s + l.codigo + u"] da filial ["_s + l.empresa + u"] na unidade ["_s + l.unidade
+                                   + u"], sem relação com ["_s + l.productUnit + u"] em Unidades: estoque não contado"_s;
+                }
+            }
+            notices.removeDuplicates();
+            for (const QString& notice : std::as_const(notices))
                 audit(notice);
-            if (!posted.notCounted().isEmpty())
-                ui::ShowMessageBox(u"Recebido da empresa ["_s + company_ + u"]:\n"_s + posted.notCounted().join(u"\n"_s)
-                                       + (posted.productsMissing() ? u"\nCadastre o produto no menu Estoque › Estoque para a empresa ["_s
-                                                                         + company_ + u"] e acerte o saldo dele em Estoque › Ajuste."_s
-                                                                   : QString())
-                                       + (posted.unitsMissing() ? u"\nCadastre a unidade com a sua relação no menu Estoque › Tabelas de "
-                                                                  u"Estoque › Unidade e acerte o saldo do produto em Estoque › Ajuste."_s
-                                                                : QString()),
-                                   u"Atenção"_s, u"ERRO"_s, 0, ui::clYellow);
+            ui::ShowMessageBox(u"Recebido da empresa ["_s + company_ + u"]:\n"_s + notices.join(u"\n"_s)
+                                   + (productsMissing ? u"\nCadastre o produto no menu Estoque › Estoque para a empresa ["_s
+                                                            + company_ + u"] e acerte o saldo dele em Estoque › Ajuste."_s
+                                                      : QString())
+                                   + (unitsMissing ? u"\nCadastre a unidade com a sua relação no menu Estoque › Tabelas de "
+                                                     u"Estoque › Unidade e acerte o saldo do produto em Estoque › Ajuste."_s
+                                                   : QString()),
+                               u"Atenção"_s, u"ERRO"_s, 0, ui::clYellow);
         }
-        for (const QString& numero : posted.unknownKinds())
+        for (const QString& numero : std::as_const(posted.unknownKinds))
             hub_.auditLog().WriteAuditLog(operation(), u"Documento "_s + numero + u" da empresa ["_s + company_
                                                            + u"] de tipo desconhecido: recebido sem movimentar o estoque"_s);
         if (!stepRows())
