@@ -98,6 +98,43 @@ QString ticketQuantity(double qtde, bool fractions)
     return q + shell::rawtext::blanks(4 - q.length());
 }
 
+PizzaTicketLines pizzaTicketLines(db::Query& lines)
+{
+    // The shares of each pizza, by its master's recno.
+    QHash<QString, std::vector<std::pair<QString, double>>> byMaster;
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const QString lote = lines.textOf(u"lote"_s).trimmed();
+        if (!lote.isEmpty() && lote != PizzaMaster)
+            byMaster[lote].push_back({lines.textOf(u"recno"_s), lines.numberOf(u"qtde"_s)});
+    }
+    PizzaTicketLines out;
+    for (auto it = byMaster.constBegin(); it != byMaster.constEnd(); ++it) {
+        // The fewest slices every share is a whole number of, the shares
+        // adding up to them: a share is cut to the configured decimals
+        // (5/8 is 0,62, the last flavour taking the rest), so each may miss
+        // its slices by a hundredth of the pizza.
+        int slices = 0;
+        for (int n = 1; n <= 24 && !slices; ++n) {
+            bool whole = true;
+            long sum = 0;
+            for (const auto& [recno, share] : it.value()) {
+                const long taken = std::lround(share * n);
+                whole = whole && taken >= 1 && std::abs(share * n - double(taken)) < 0.0101 * n;
+                sum += taken;
+            }
+            if (whole && sum == n)
+                slices = n;
+        }
+        for (const auto& [recno, share] : it.value()) {
+            PizzaSlice& s = out.slices[recno];
+            s.master = it.key();
+            s.pizza = slices ? u"PIZZA DE "_s + QString::number(slices) + u" FATIAS:"_s : u"PIZZA:"_s;
+            s.share = slices ? QString::number(qRound(share * slices)) + u'/' + QString::number(slices) : shell::FormatGeneral(share);
+        }
+    }
+    return out;
+}
+
 TicketLayout ticketLayoutOf(const QString& paper)
 {
     const QString kind = paper.trimmed().toUpper();
@@ -244,7 +281,7 @@ int CriaGrupoImpressao(TRuzavirDb& db, const KitchenRun& run)
         numero = first(hub.ZivaraRede, u"select numerovenda from mesas where mesa="_s + db::quote(run.mesa) + u" limit 1"_s);
     db::Query lines;
     if (!hub.sql().OpenQueryRetrying(lines, hub.ZivaraRede,
-                                     u"select descricao,converte,codigo,empresa,qtde,detalhada,vendedor,recno from vendadet where numero="_s
+                                     u"select descricao,converte,codigo,empresa,qtde,detalhada,vendedor,recno,lote from vendadet where numero="_s
                                          + db::quote(numero) + u" and (lote is null or lote<>"_s + db::quote(PizzaMaster)
                                          + u") and empresa="_s + db::quote(company) + u" order by recno"_s,
                                      true)
@@ -263,6 +300,9 @@ int CriaGrupoImpressao(TRuzavirDb& db, const KitchenRun& run)
         return 0;
     shell::Printers& printers = hub.printers();
     const bool fractions = isOn(hub, networkOption::fracaopizza);
+    // A pizza's slice lines, by the master line they hang on: each printed
+    // as its slices of the pizza ("5/8"), under one line naming the pizza.
+    const PizzaTicketLines pizzas = pizzaTicketLines(lines);
     for (lines.first(); !lines.eof(); lines.next()) {
         if (lines.textOf(u"descricao"_s) == u"TAXA DE SERVIÇOS"_s
             || lines.textOf(u"codigo"_s).trimmed().compare(specialCode::Cover, Qt::CaseInsensitive) == 0
@@ -301,12 +341,24 @@ int CriaGrupoImpressao(TRuzavirDb& db, const KitchenRun& run)
     };
     std::vector<Row> rows;
     db::Query work;
+    QSet<QString> headed;  // printer and master of each pizza named already
     if (hub.sql().OpenQueryRetrying(work, hub.Tmp, u"select * from "_s + table + u" order by totalizador"_s, true))
-        for (work.first(); !work.eof(); work.next())
-            rows.push_back({work.textOf(u"Codigo"_s), work.textOf(u"Vendedor"_s), work.textOf(u"Totalizador"_s),
-                            work.textOf(u"Forma"_s),
+        for (work.first(); !work.eof(); work.next()) {
+            const QString recno = work.textOf(u"Forma"_s), printer = work.textOf(u"Totalizador"_s);
+            const auto slice = pizzas.slices.constFind(recno);
+            if (slice != pizzas.slices.constEnd()) {
+                if (!headed.contains(printer.toUpper() + u'\x1f' + slice->master)) {
+                    headed.insert(printer.toUpper() + u'\x1f' + slice->master);
+                    rows.push_back({{}, work.textOf(u"Vendedor"_s), printer, {}, {u"1   "_s, slice->pizza, {}}});
+                }
+                rows.push_back({work.textOf(u"Codigo"_s), work.textOf(u"Vendedor"_s), printer, recno,
+                                {slice->share, work.textOf(u"Descricao"_s), work.textOf(u"Detalhada"_s)}});
+                continue;
+            }
+            rows.push_back({work.textOf(u"Codigo"_s), work.textOf(u"Vendedor"_s), printer, recno,
                             {ticketQuantity(work.numberOf(u"Qtde"_s), fractions), work.textOf(u"Descricao"_s),
                              work.textOf(u"Detalhada"_s)}});
+        }
     work.close();
     hub.Tmp.execute(u"drop table if exists "_s + table);
 

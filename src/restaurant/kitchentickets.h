@@ -3,10 +3,14 @@
 // the printer of their preparation place, one raw ticket per printer, and
 // are marked sent ("C" in `converte`) once their ticket printed. Also the
 // ticket of one item as it is posted.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
+namespace db {
+class Query;
+}
 namespace shell {
 class HubContext;
 }
@@ -51,6 +55,17 @@ struct TicketItem {
     QString qtde;            // the quantity column as printed
     QString descricao, note;
 };
+// The slice lines of the pizzas among a sale's lines (`lines`: its columns
+// recno, qtde and lote), by recno: the master line the slice hangs on, its
+// share as slices of the pizza ("5/8") and the line that names the pizza.
+struct PizzaSlice {
+    QString master, share, pizza;
+};
+struct PizzaTicketLines {
+    QHash<QString, PizzaSlice> slices;
+};
+PizzaTicketLines pizzaTicketLines(db::Query& lines);
+
 // The layouts of the front screen's road, chosen by the paper kind of the
 // workstation (`PreContaPapel`, case ignored): "PROCOMP" the page printer,
 // "LX 300" the condensed raw one, any other the 48-column raw one.

@@ -335,7 +335,12 @@ bool ImprimirPreContaNova(TRuzavirDb& db, const PreAccountRequest& rq)
         }
         if (r.lote == PizzaMaster) {
             db::Query sub;
-            hub.sql().OpenQueryRetrying(sub, hub.ZivaraRede, u"select subgrupo from estoque where codigo="_s + db::quote(r.codigo) + u" limit 1"_s, false);
+            // The product of the line's own company: another company may have
+            // a product of the same code.
+            hub.sql().OpenQueryRetrying(sub, hub.ZivaraRede,
+                                        u"select subgrupo from estoque where codigo="_s + db::quote(r.codigo) + u" and empresa="_s
+                                            + db::quote(lines.textOf(u"EMPRESA"_s)) + u" limit 1"_s,
+                                        false);
             const QString group = sub.isOpen() && !sub.isEmpty() ? sub.field(0).asString().trimmed() : QString();
             if (!group.isEmpty())
                 r.detalhada = group;

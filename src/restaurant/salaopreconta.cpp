@@ -153,9 +153,11 @@ bool TRestaurante::writeServiceLine(const QString& numero, double amount)
 
 void TRestaurante::paintServiceBox()
 {
-    // Service on: purple with white; off: black with yellow.
-    CkTaxaServico->setStyleSheet(CkTaxaServico->isChecked() ? u"QCheckBox { background: black; color: yellow; }"_s
-                                                            : u"QCheckBox { background: #800080; color: white; }"_s);
+    // Service on: purple with white; off: black with yellow; the bar says which.
+    const bool off = CkTaxaServico->isChecked();
+    CkTaxaServico->setText(off ? u"&Sem Serviço"_s : u"Com &Serviço 10 %"_s);
+    CkTaxaServico->setStyleSheet(off ? u"QCheckBox { background: black; color: yellow; }"_s
+                                     : u"QCheckBox { background: #800080; color: white; }"_s);
 }
 
 void TRestaurante::AltS()

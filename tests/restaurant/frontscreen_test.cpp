@@ -1545,12 +1545,16 @@ TEST_F(FrontScreenTest, AltSSwitchesTheServiceAndTheTipTakesTheChange)
         QTest::keyClick(field, Qt::Key_S, Qt::AltModifier);
         settle();
     };
+    // The bar says whether the table is charged the service.
+    EXPECT_EQ(s->CkTaxaServico->text(), u"Com &Serviço 10 %"_s);
     altS(s->DEntrada);
     EXPECT_EQ(released, QStringList{u"Senha para Tirar Serviço|ruzavirtirarservico"_s});
     EXPECT_FALSE(s->CkTaxaServico->isChecked()) << "refused: the service stays";
+    EXPECT_EQ(s->CkTaxaServico->text(), u"Com &Serviço 10 %"_s);
     allow = true;
     altS(s->DEntrada);
     EXPECT_TRUE(s->CkTaxaServico->isChecked());
+    EXPECT_EQ(s->CkTaxaServico->text(), u"&Sem Serviço"_s);
     EXPECT_EQ(value(u"select count(*) from vendadet where codigo='TXSERVICO'"_s), u"0"_s);
     altS(s->DbMesa);
     EXPECT_FALSE(s->CkTaxaServico->isChecked());

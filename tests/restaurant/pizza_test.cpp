@@ -3,6 +3,9 @@
 // the pizza's price and a line of no price per flavour with its share; Esc
 // and a pizza of no slices post nothing.
 #include "frontfixture.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include "platform/print/systemprinters.h"
 #include "restaurant/pizzaslices.h"
 #include "platform/db/crashpoint.h"
 #include "testserver.h"
@@ -135,6 +138,33 @@ TEST_F(PizzaTest, TheMasterCarriesThePriceAndEachFlavourItsShare)
     s->findChild<QPushButton*>(u"PizzaSiga"_s)->click();
     settle();
     EXPECT_EQ(lines(), u"101 1 42 42 Master|101 0.33 0 0 slice|102 0.33 0 0 slice|103 0.34 0 0 slice"_s);
+}
+
+// The kitchen ticket of a pizza of 8 slices, 5 CALABRESA and 3 MUSSARELA:
+// one line names the pizza and its slices, each flavour its share in them.
+TEST_F(PizzaTest, TheKitchenTicketNamesThePizzaAndItsSlices)
+{
+    QTemporaryDir dir;
+    const QString kitchen = dir.filePath(u"cozinha.txt"_s);
+    print::setLocalPrinters({{u"COZINHA"_s, kitchen}});
+    hub().printers().LoadPrinterNames();
+    net(u"update estoque set impressoraruzavir='COZINHA' where codigo in ('101','102')"_s);
+    TRestaurante* s = open();
+    order(s, u"005"_s, u"777"_s);
+    assemble(s, u"8"_s, {{u"101"_s, u"5"_s}, {u"102"_s, u"3"_s}});
+    s->findChild<QPushButton*>(u"PizzaSiga"_s)->click();
+    settle();
+    ASSERT_EQ(lines(), u"101 1 36 36 Master|101 0.62 0 0 slice|102 0.38 0 0 slice"_s);
+    QFile::remove(kitchen);
+    restaurant::internal::CriaGrupoImpressao(restaurant::internal::TRuzavirDb::of(hub()), {.tipo = u"Salao"_s, .mesa = u"005"_s});
+    const QString paper = QString::fromLatin1(fileBytes(kitchen));
+    const qsizetype pizza = paper.indexOf(u"PIZZA DE 8 FATIAS:"_s), first = paper.indexOf(u"5/8 - CALABRESA"_s),
+                    second = paper.indexOf(u"3/8 - MUSSARELA"_s);
+    EXPECT_TRUE(pizza >= 0 && first > pizza && second > first) << paper.toStdString();
+    EXPECT_EQ(paper.count(u"PIZZA DE 8 FATIAS:"_s), 1) << paper.toStdString();
+    EXPECT_FALSE(paper.contains(u"0,62"_s)) << paper.toStdString();
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
 }
 
 // In a database of two companies another company's sale may carry the same

@@ -518,6 +518,32 @@ TEST_F(TablePaymentTest, ACardsVoucherGoesUnderItsFormsPrinterCode)
 // left as the tip: the coupon is paid net of the tip (no change), the cash
 // book holds what was handed, the ledger the card net of its fee, and the
 // receipt what each form paid.
+// A tip typed into the tip box as a cashier does (the first F2 put the
+// focus there): the label and the change panel both show the change less
+// the tip, once.
+TEST_F(TablePaymentTest, TheChangeLabelAndPanelTakeTheTipOnce)
+{
+    net(u"insert into venda (numero,empresa,tipo,placa,total,cliente,vendedor,data) values "
+        "('VN-00000001/01','LOJA','1','Mesa 005',140.63,'CONSUMIDOR','ANA',curdate())"_s);
+    net(u"insert into vendadet (numero,empresa,codigo,descricao,qtde,precovenda,total,tipo,data,unidade,sittrib) values "
+        "('VN-00000001/01','LOJA','555','PICANHA',1,140.63,140.63,'1',curdate(),'UN','F')"_s);
+    TRestaurante* s = open();
+    printer("Bematech - MP2100 TH FI");
+    BoxAnswers boxes;
+    payPanel(s, u"150,63"_s, u"DINHEIRO"_s);
+    f2(s);
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 10,00"_s);
+    ASSERT_EQ(QApplication::focusWidget(), s->EdRepique);
+    QTest::keyClicks(s->EdRepique, u"5"_s);
+    QTest::keyClick(s->EdRepique, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 5,00"_s);
+    f2(s);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u" | "_s).toStdString();
+    EXPECT_EQ(s->PnLbTroco->text(), u"5,00"_s);
+    EXPECT_EQ(s->LbTroco->text(), u"Troco R$ 5,00"_s);
+}
+
 TEST_F(TablePaymentTest, TheTipComesOutOfTheChange)
 {
     using M = testing_support::TefManagerStandIn;

@@ -245,6 +245,8 @@ TEST_F(Impressao, TheChoiceWindowNamesARollOnAPortOrFile)
     name(QStringLiteral(" bar "), dir.filePath(QStringLiteral("bar.txt")));
     EXPECT_EQ(print::currentPrinter(), QStringLiteral("BAR"));
     EXPECT_EQ(print::localPrinterTarget(QStringLiteral("BAR")), dir.filePath(QStringLiteral("bar.txt")));
+    // Known at once to the prints that name it, with no warning.
+    EXPECT_TRUE(h().printers().PrinterExists(QStringLiteral("Bar"), QStringLiteral("S")));
     // The current roll shows by name and port; typed over, the same name
     // moves, with no second entry.
     name(QStringLiteral("cozinha"), QStringLiteral("cozinha.txt"));

@@ -331,6 +331,8 @@ bool Printers::takeRollPrinter(const QString& typedName, const QString& typed)
         lines << p.name + QLatin1Char('=') + p.target;
     const QString list = os::findFileNoCase(hub_.programFolder(), QStringLiteral("Impressoras.ini"));
     os::writeLines(list.isEmpty() ? joinFolder(hub_.programFolder(), QStringLiteral("Impressoras.ini")) : list, lines);
+    // Known at once to every print that names it, not only after a restart.
+    LoadPrinterNames();
     cfg::setText(hub_.settings, cfg::ImpressoraNova, QString::number(print::printChoices().indexOf(name)));
     ApplyChosenPrinter();
     if (PrintDos)
