@@ -786,4 +786,6 @@ void TDarumaImp::GerarAssinatura(const QString& path)
     hub_.textFiles().ReEscreveTxt(path, u"EAD"_s, fromBuffer(signature).trimmed());
 }
 
+std::optional<qint64> TDarumaImp::openSubtotal() { return subtotalVia(lib_.Daruma_FI_SubTotal); }
+
 } // namespace fiscal::internal

@@ -101,6 +101,7 @@ public:
     bool cancelItem(const QString& number) override { return CancelaItem(number); }
     void closeCoupon(const CouponClose& close) override;
     bool cancelCoupon() override { return DeleteCupom(); }
+    std::optional<qint64> openSubtotal() override;
     QString refusalAnswer() const override { return refusal_; }
     void readCouponNumber() override;
     bool xReading() override { return LeituraX() > 0; }

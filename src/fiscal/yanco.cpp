@@ -353,6 +353,8 @@ int TYancoImp::couponOpen()
     return (st1 & 0x02) ? 1 : 0;
 }
 
+std::optional<qint64> TYancoImp::openSubtotal() { return subtotalVia(lib_.Bematech_FI_SubTotal); }
+
 bool TYancoImp::Suprimento(const QString& value, const QString& form)
 {
     lib_.Bematech_FI_Suprimento(cp(value).constData(), cp(form).constData());

@@ -132,6 +132,7 @@ public:
     bool extendedStatusOk() override { return RetornaErroExtendido(); }
     bool isPrinterOn() override { return VerificaImpressoraLigada(); }
     int couponOpen() override;
+    std::optional<qint64> openSubtotal() override;
     bool lastCommandOk() override { return Retorno_Impressora(); }
     std::optional<QStringList> programmedForms() override;
     bool programPaymentForm(const QString& name) override;

@@ -34,7 +34,7 @@ void TefRoutines::RunVisanetAdminTransaction()
     }
     QFile::remove(tefPath(u"\\tef_dial\\req\\intpos.001"_s));
     sessao.ModoAdministrativo = false;
-    if (!campos.msgoperador.trimmed().isEmpty())
+    if (!told() && !campos.msgoperador.trimmed().isEmpty())
         message(campos.msgoperador, u"Atenção"_s, u"OK"_s, 255);
     ApagaArquivosTEF();
 }
@@ -58,6 +58,8 @@ void TefRoutines::runHiperTecbanAdmin(const QString& rede)
     }
     QFile::remove(tefPath(rede == u"TECBAN"_s ? u"\\Tef_disc\\req\\intpos.001"_s : u"\\HiperTef\\req\\intpos.001"_s));
     sessao.ModoAdministrativo = false;
+    if (!told() && !campos.msgoperador.trimmed().isEmpty())
+        message(campos.msgoperador, u"Atenção"_s, u"OK"_s, 255);
     ApagaArquivosTEF();
 }
 

@@ -43,12 +43,14 @@ void TefRoutines::sendBanese(const QString& request)
     const QString local = programFile(u"pergunta.txt"_s);
     const QString target = tefPath(u"\\bcard\\req\\pergunta.txt"_s);
     os::writeLines(local, {request});
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString folder = QFileInfo(target).absolutePath();
     QFile::remove(target);
     const QString temporary = target + u".tmp"_s;
     QFile::remove(temporary);
-    if (QFile::copy(local, temporary))
-        QFile::rename(temporary, target);
+    if (!QDir().mkpath(folder) || !QFile::copy(local, temporary) || !QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        writeError_ = writeErrorText(folder);
+    }
 }
 
 void TefRoutines::storeBaneseVoucher(const QString& answer)

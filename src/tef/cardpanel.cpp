@@ -72,6 +72,13 @@ CardPanel::CardPanel(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::FramelessW
     o->addWidget(msgoperador);
     v->addWidget(MensagemOperador);
 
+    Aguardando = ui::label(this, u"Aguardando"_s);
+    Aguardando->setAlignment(Qt::AlignCenter);
+    Aguardando->setWordWrap(true);
+    Aguardando->setMinimumHeight(48);
+    Aguardando->hide();
+    v->addWidget(Aguardando);
+
     Panel45 = ui::panel(this, u"Panel45"_s);
     auto* b = new QHBoxLayout(Panel45);
     ButOK = new QPushButton(u"&OK"_s, Panel45);

@@ -30,6 +30,7 @@ public:
     QFrame* MensagemOperador;
     QLabel* LbMensagemOperador;
     QTextEdit* msgoperador;
+    QLabel* Aguardando;   // while the manager is waited on
     QFrame* Panel45;
     QPushButton* ButOK;
 

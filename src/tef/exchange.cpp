@@ -191,8 +191,13 @@ bool TefRoutines::writeRequest(const QString& destination, const QStringList& li
     const QString target = tefPath(destination);
     if (QFile::exists(target) && !replace)
         return false;
-    if (!QDir().exists(QFileInfo(target).path()))
-        return false;  // a manager folder missing: the copy fails quietly
+    // The request folder is the program's to make: a manager started on a
+    // new drive folder finds its request there.
+    const QString folder = QFileInfo(target).path();
+    if (!QDir().mkpath(folder)) {
+        writeError_ = writeErrorText(folder);
+        return false;
+    }
     // A request never takes the place of one the manager has not taken yet
     // (two cards confirmed one after the other: the first would stay
     // unconfirmed and be undone while the sale counts it paid). The manager
@@ -204,10 +209,20 @@ bool TefRoutines::writeRequest(const QString& destination, const QStringList& li
         ui::waitBetweenLooks(5);
     const QString temporary = target + u".tmp"_s;
     QFile::remove(temporary);
-    if (!QFile::copy(local, temporary))
-        return false;
     QFile::remove(target);
-    return QFile::rename(temporary, target);
+    if (!QFile::copy(local, temporary) || !QFile::rename(temporary, target)) {
+        QFile::remove(temporary);
+        writeError_ = writeErrorText(folder);
+        return false;
+    }
+    return true;
+}
+
+QString TefRoutines::writeErrorText(const QString& folder) const
+{
+    return u", não foi possível gravar o pedido ao gerenciador TEF na pasta ["_s + QDir::toNativeSeparators(folder)
+           + u"]: nada foi cobrado no cartão. Verifique se a pasta do drive ["_s
+           + QDir::toNativeSeparators(os::driveRoot()) + u"] existe e aceita gravação e faça o pagamento de novo !!!"_s;
 }
 
 namespace {

@@ -152,7 +152,24 @@ public:
     bool settlePendingCards(TefRecovery* recovery, bool show);
 
     // ------------------------------------------------ transaction
+    // The program the current network's manager runs as, and what the
+    // cashier is told to start; the message of a manager not running (empty
+    // while it runs).
+    QString managerProgram() const;
+    QString startManagerAdvice() const;
+    QString missingManager();
     bool GerenciadorTEFAtivo();
+    // How a wait on the manager ended: its answer came, the cashier gave up
+    // with Esc (the card undone), or it did not take the request in time.
+    enum class Waited { Answered, GaveUp, NotTaken };
+    // Waits while `waiting` holds, the card panel saying so, until the
+    // manager takes `request` (empty: taken already) within
+    // kManagerTakesWithinMs, paced. Each end but the answer is told.
+    Waited waitForManager(const QString& request, const std::function<bool()>& waiting);
+    static constexpr int kManagerTakesWithinMs = 7000;
+    // Whether the end of the last transaction was told to the cashier
+    // already (no manager, a request not taken or not written, given up).
+    bool told() const { return told_; }
     bool IsProcessRunning(const QString& nome);
     bool TransacaoTEF(const QString& cupom, QWidget* formaCombo, double valor, const QString& formaPagamento);
     bool acceptApproval(double valor, const QString& rede, bool voucher);
@@ -195,6 +212,9 @@ private:
     // cashier gave up.
     bool printBaneseCopies();
     void message(const QString& text, const QString& caption, const QString& kind, int colour);
+    bool requestSent();
+    void showAwaiting(bool request);
+    QString writeErrorText(const QString& folder) const;
     QString nick(const QString& text) const;
     void startTimer();
     void publish();
@@ -203,6 +223,8 @@ private:
     shell::HubContext& hub_;
     QTimer* timer_;
     QStringList acceptedLines_;   // the answer the poll accepted
+    QString writeError_;          // why the last request was not written
+    bool told_ = false;
     std::unique_ptr<CardPanel> panel_;
 };
 

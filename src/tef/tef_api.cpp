@@ -71,6 +71,8 @@ bool TransacaoTEF(shell::HubContext& hub, const QString& cupom, QWidget* formaCo
     return TefRoutines::of(hub).TransacaoTEF(cupom, formaCombo, valor, formaPagamento);
 }
 
+bool TransactionTold(shell::HubContext& hub) { return TefRoutines::of(hub).told(); }
+
 bool ImprimeComprovanteTEF(shell::HubContext& hub, const QString& formaPagamento, const QString& cupom,
                            double valor, bool administrativo)
 {

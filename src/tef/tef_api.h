@@ -56,6 +56,10 @@ TefFields& CamposTef(shell::HubContext& hub);
 // operator gives up a BANESE sale.
 bool TransacaoTEF(shell::HubContext& hub, const QString& cupom, QWidget* formaCombo, double valor,
                   const QString& formaPagamento);
+// Whether the end of the last TransacaoTEF was told to the cashier already
+// (its manager not running, its request not written or not taken, given up
+// with Esc): the till then adds no message of its own.
+bool TransactionTold(shell::HubContext& hub);
 // Prints LinhasComprovante on the fiscal printer (linked voucher, or a
 // management report for an administrative receipt) and confirms a dial
 // transaction; false when there was nothing to print or the operator gave up.

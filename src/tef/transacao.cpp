@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -175,6 +176,7 @@ bool servesThisDrive(const QList<QByteArray>& argv)
 
 bool TefRoutines::IsProcessRunning(const QString& nome)
 {
+    static const QString kSimulator = u"tefsim"_s;
     const QString wanted = nome.toLower();
     const QStringList pids = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& pid : pids) {
@@ -192,52 +194,227 @@ bool TefRoutines::IsProcessRunning(const QString& nome)
         // command line it would pass for one serving the whole machine.
         if (argv0.isEmpty())
             continue;
-        const bool named =
-            (comm.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(comm.readAll()).trimmed().toLower() == wanted)
-            || QFileInfo(QString::fromLocal8Bit(argv0)).fileName().toLower() == wanted;
+        // The simulator, tefsim, stands in for the manager of every network.
+        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed().toLower()
+                                                            : QString();
+        const QString file = QFileInfo(QString::fromLocal8Bit(argv0)).fileName().toLower();
+        const bool named = name == wanted || file == wanted || name == kSimulator || file == kSimulator;
         if (named && servesThisDrive(argv) && os::processRunning(pid.toLongLong()))
             return true;
     }
     return false;
 }
 
+namespace {
+
+// The program that runs the manager of a network (the BANESE manager is
+// known by its window class); empty where no manager is looked for.
+QString managerProgram(const QString& tipo, const QString& rede)
+{
+    if (tipo == u"Sotech"_s)
+        return u"javaw.exe"_s;
+    if (tipo != u"Discado"_s)
+        return {};
+    static const std::pair<const char*, const char*> managers[] = {
+        {"HIPERCARD", "hipertef.exe"}, {"TECBAN", "tef_disc.exe"},  {"BANESE", "xfiles"},
+        {"AMEX", "tef_dial.exe"},      {"VISANET", "tef_dial.exe"}, {"REDECARD", "tef_dial.exe"}};
+    for (const auto& [network, program] : managers)
+        if (rede == QLatin1String(network))
+            return QLatin1String(program);
+    return {};
+}
+
+} // namespace
+
+QString TefRoutines::managerProgram() const
+{
+    return internal::managerProgram(shell::cfg::text(hub_.settings, shell::cfg::TipoTef), campos.EdNomeRede);
+}
+
+QString TefRoutines::startManagerAdvice() const
+{
+    const QString drive = QDir::toNativeSeparators(os::driveRoot());
+    return u" Inicie o programa "_s + managerProgram() + u" com a pasta do drive ["_s + drive
+           + u"] (o simulador: tefsim --root "_s + drive + u") e faça o pagamento de novo !!!"_s;
+}
+
+QString TefRoutines::missingManager()
+{
+    const QString program = managerProgram();
+    if (program.isEmpty() || isProcessRunning(program))
+        return {};
+    const QString rede = campos.EdNomeRede;
+    QString text;
+    if (rede == u"HIPERCARD"_s && program == u"hipertef.exe"_s)
+        text = nick(u", o Gerenciador do Hipercard não está ativo."_s);
+    else if (rede == u"TECBAN"_s && program == u"tef_disc.exe"_s)
+        text = nick(u", o Gerenciador do TecBan não está ativo."_s);
+    else if (rede == u"BANESE"_s && program == u"xfiles"_s)
+        text = nick(u", o Gerenciador do BANESE não está ativo."_s);
+    else
+        text = u"Gerenciador não está Ativo!"_s;
+    return text + startManagerAdvice();
+}
+
 bool TefRoutines::GerenciadorTEFAtivo()
 {
-    const QString tipo = shell::cfg::text(hub_.settings, shell::cfg::TipoTef);
-    if (tipo == u"Sotech"_s) {
-        if (isProcessRunning(u"javaw.exe"_s))
-            return true;
-        message(u"Gerenciador não está Ativo!"_s, u"Atenção"_s, u"ERRO"_s, 0xFFFF);
-        QCoreApplication::processEvents();
-        ui::pause(4000);
-        return false;
-    }
-    if (tipo != u"Discado"_s)
+    const QString missing = missingManager();
+    if (missing.isEmpty())
         return true;
-    const QString rede = campos.EdNomeRede;
-    if (rede == u"HIPERCARD"_s && !isProcessRunning(u"hipertef.exe"_s)) {
-        ui::pause(5000);
-        message(nick(u", o Gerenciador do Hipercard não está ativo."_s), u"Atenção"_s, u"ERRO"_s, 0);
+    const QString program = managerProgram();
+    // Each manager's pause, before or after its message, gives a manager
+    // being started the time to come up.
+    if (program == u"hipertef.exe"_s || program == u"tef_disc.exe"_s || program == u"xfiles"_s) {
+        ui::pause(program == u"hipertef.exe"_s ? 5000 : program == u"tef_disc.exe"_s ? 7000 : 500);
+        message(missing, u"Atenção"_s, u"ERRO"_s, 0);
         return false;
     }
-    if (rede == u"TECBAN"_s && !isProcessRunning(u"tef_disc.exe"_s)) {
-        ui::pause(7000);
-        message(nick(u", o Gerenciador do TecBan não está ativo."_s), u"Atenção"_s, u"ERRO"_s, 0);
+    message(missing, u"Atenção"_s, u"ERRO"_s, 0xFFFF);
+    QCoreApplication::processEvents();
+    ui::pause(program == u"javaw.exe"_s ? 4000 : 7000);
+    return false;
+}
+
+// ------------------------------------------------------------------ waiting on the manager
+
+namespace {
+
+// The card panel shown in the middle of the window in use.
+void showCentred(CardPanel& p)
+{
+    p.adjustSize();
+    QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                  : QRect(0, 0, 1024, 768);
+    if (QWidget* w = QApplication::activeWindow(); w && w != &p)
+        area = w->frameGeometry();
+    p.move(area.center() - QPoint(p.width() / 2, p.height() / 2));
+    p.show();
+    p.raise();
+}
+
+// Esc, typed in any window while the manager is waited on, gives the
+// transaction up.
+class GiveUpKey : public QObject {
+public:
+    bool pressed = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if ((e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)
+            && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+            if (e->type() == QEvent::KeyPress)
+                pressed = true;
+            return true;
+        }
         return false;
     }
-    // The BANESE manager is known by its window class, looked for as a process.
-    if (rede == u"BANESE"_s && !isProcessRunning(u"xfiles"_s)) {
-        ui::pause(500);
-        message(nick(u", o Gerenciador do BANESE não está ativo."_s), u"Atenção"_s, u"ERRO"_s, 0);
-        return false;
+};
+
+} // namespace
+
+TefRoutines::Waited TefRoutines::waitForManager(const QString& request, const std::function<bool()>& waiting)
+{
+    GiveUpKey key;
+    if (qApp)
+        qApp->installEventFilter(&key);
+    showAwaiting(true);
+    const int limit = ui::pacedLimit(kManagerTakesWithinMs);
+    QElapsedTimer clock;
+    clock.start();
+    Waited end = Waited::Answered;
+    bool taken = request.isEmpty();
+    while (waiting()) {
+        if (!taken && !QFile::exists(request)) {
+            taken = true;
+            showAwaiting(false);
+        }
+        if (key.pressed) {
+            end = Waited::GaveUp;
+            break;
+        }
+        if (!taken && limit >= 0 && clock.elapsed() > limit) {
+            end = Waited::NotTaken;
+            break;
+        }
+        ui::waitBetweenLooks(5);
+        if (testWaitLimitMs > 0 && clock.elapsed() > testWaitLimitMs) {
+            if (qApp)
+                qApp->removeEventFilter(&key);
+            throw std::runtime_error("TEF wait did not end");
+        }
     }
-    if ((rede == u"AMEX"_s || rede == u"VISANET"_s || rede == u"REDECARD"_s) && !isProcessRunning(u"tef_dial.exe"_s)) {
-        message(u"Gerenciador não está Ativo!"_s, u"Atenção"_s, u"ERRO"_s, 0xFFFF);
-        QCoreApplication::processEvents();
-        ui::pause(7000);
-        return false;
+    if (qApp)
+        qApp->removeEventFilter(&key);
+    if (end == Waited::Answered)
+        return end;
+    timer_->stop();
+    if (panel_)
+        panel_->hide();
+    const bool takenAtLast = !request.isEmpty() && !QFile::exists(request);
+    // A request the manager did not take goes, so that it charges nothing
+    // when the manager comes back.
+    if (!request.isEmpty())
+        QFile::remove(request);
+    QFile::remove(markerPath());
+    const QString drive = QDir::toNativeSeparators(os::driveRoot());
+    if (end == Waited::NotTaken && !takenAtLast) {
+        told_ = true;
+        message(nick(u", o gerenciador TEF ("_s + managerProgram() + u") não tomou o pedido do cartão da pasta ["_s
+                     + QDir::toNativeSeparators(QFileInfo(request).path()) + u"] em "_s
+                     + QString::number(kManagerTakesWithinMs / 1000)
+                     + u" segundos: nada foi cobrado no cartão. Verifique se ele está rodando com a pasta do drive ["_s
+                     + drive + u"] (o simulador: tefsim --root "_s + drive
+                     + u"), reinicie-o e faça o pagamento de novo !!!"_s),
+                u"Atenção"_s, u"ERRO"_s, 0xFFFF);
+        return Waited::NotTaken;
     }
-    return true;
+    // Given up (or taken at the last moment): whatever the manager does
+    // with the card is undone.
+    if (QFile::exists(tefPath(kDialResp)) || exists(kHiperResp) || exists(kTecbanResp))
+        LeRespostaTEF();
+    SendTefNonConfirmation();
+    // The manager takes its undoing before anything clears its folder.
+    const QString undo = tefPath(confirmationGroupOf(campos.EdNomeRede) == Group::Hiper ? kHiperReq
+                                 : confirmationGroupOf(campos.EdNomeRede) == Group::Tecban ? kTecbanReq
+                                 : confirmationGroupOf(campos.EdNomeRede) == Group::Banese ? u"\\bcard\\req\\pergunta.txt"_s
+                                                                                             : kDialReq);
+    QElapsedTimer undoing;
+    undoing.start();
+    while (QFile::exists(undo) && (limit < 0 || undoing.elapsed() <= limit)
+           && (testWaitLimitMs <= 0 || undoing.elapsed() <= testWaitLimitMs))
+        ui::waitBetweenLooks(5);
+    told_ = true;
+    message(nick(u", a transação do cartão foi desistida com Esc e desfeita no gerenciador: nada foi cobrado no cartão. "_s
+                 u"Escolha outra forma de pagamento ou faça o pagamento de novo !!!"_s),
+            u"Atenção"_s, u"OK"_s, 0);
+    return Waited::GaveUp;
+}
+
+void TefRoutines::showAwaiting(bool request)
+{
+    CardPanel& p = panel();
+    p.PnTitVendaCartao->setText(u"Venda no Cartão"_s);
+    p.setColour(QColor(0, 0, 0x80));
+    p.EdNomeRede->setText(campos.EdNomeRede);
+    const double v = shell::ParseFloatText(campos.ValorVenda);
+    p.ValorVenda->setText(v != 0 ? shell::FormatNumberText(v, 2) : QString());
+    for (QWidget* w : std::initializer_list<QWidget*>{p.MensagemDados, p.LbRede, p.EdNomeRede})
+        w->setVisible(!campos.EdNomeRede.trimmed().isEmpty());
+    p.LbValorVenda->setVisible(v != 0);
+    p.ValorVenda->setVisible(v != 0);
+    p.LbTransacao->hide();
+    p.EdNumeroTransacao->hide();
+    p.MensagemCliente->hide();
+    p.MensagemOperador->hide();
+    p.Panel45->hide();
+    p.Aguardando->setText((request ? u"Aguardando o gerenciador TEF ("_s + managerProgram() + u") tomar o pedido do cartão..."_s
+                                   : u"Aguardando a resposta do cartão no gerenciador TEF ("_s + managerProgram() + u")..."_s)
+                          + u"\nEsc: desiste da transação"_s);
+    p.Aguardando->show();
+    if (!p.isVisible()) {
+        // Shown over the payment, which keeps the keyboard.
+        p.setAttribute(Qt::WA_ShowWithoutActivating);
+        showCentred(p);
+    }
 }
 
 // ------------------------------------------------------------------ transaction
@@ -258,8 +435,14 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
     int coupon = cupom.trimmed().toInt(&numeric);
     if (!numeric)
         coupon = 0;
-    if (!GerenciadorTEFAtivo())
+    told_ = false;
+    writeError_.clear();
+    // A manager not running is told once, here, with what to start.
+    if (const QString missing = missingManager(); !missing.isEmpty()) {
+        told_ = true;
+        message(missing, u"Atenção"_s, u"ERRO"_s, 0xFFFF);
         return false;
+    }
     const QString rede = campos.EdNomeRede;
     const Group group = groupOf(rede);
     if (group == Group::None)
@@ -286,8 +469,11 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
             AtivaPnVendaCartao(u"CRT"_s);
             RequisitaVendaTEF();
         }
+        if (!requestSent())
+            return false;
         ui::pause(300);
-        waitWhile([this] { return QFile::exists(markerPath()); });
+        if (waitForManager(tefPath(kDialReq), [this] { return QFile::exists(markerPath()); }) != Waited::Answered)
+            return false;
         if (sessao.ModoAdministrativo)
             AtivaPnVendaCartao(u"ADM"_s);
         // A missing or unreadable status is no approval.
@@ -335,8 +521,13 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
         AtivaPnVendaCartao(u"CRT"_s);
         RequisitaVendaTEF();
     }
+    if (!requestSent())
+        return false;
     ui::pause(500);
-    waitWhile([this] { return QFile::exists(markerPath()); });
+    const QString request = tefPath(admin ? (group == Group::Hiper ? kHiperLinkReq : kTecbanReq)
+                                          : (group == Group::Hiper ? kHiperReq : kTecbanReq));
+    if (waitForManager(request, [this] { return QFile::exists(markerPath()); }) != Waited::Answered)
+        return false;
     if (sessao.ModoAdministrativo)
         AtivaPnVendaCartao(u"ADM"_s);
     const bool approved = sessao.StatusRetorno.trimmed() == u"0"_s;
@@ -353,6 +544,19 @@ bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double
         return !sessao.LinhasComprovante.isEmpty();
     return acceptApproval(valor, rede,
                           (group == Group::Tecban && isChequeForm(formaPagamento)) || !sessao.LinhasComprovante.isEmpty());
+}
+
+// A request that could not be put in the manager's folder ends the
+// transaction, told with the folder.
+bool TefRoutines::requestSent()
+{
+    if (writeError_.isEmpty())
+        return true;
+    timer_->stop();
+    QFile::remove(markerPath());
+    told_ = true;
+    message(nick(writeError_), u"Atenção"_s, u"ERRO"_s, 0xFFFF);
+    return false;
 }
 
 // An approved sale is kept, and confirmed at once where its network wants
@@ -389,12 +593,17 @@ bool TefRoutines::baneseSale(double valor, QWidget* formaCombo)
         ApagaArquivosTEF();
         sendBanese(baneseSaleRecord(valor));
         hub_.panels().ShowStatusPanel(u"Conectando com o Banese"_s);
-        waitWhile([&] { return !QFile::exists(status); });
+        if (!requestSent() || waitForManager(tefPath(u"\\bcard\\req\\pergunta.txt"_s),
+                                             [&] { return !QFile::exists(status); }) != Waited::Answered)
+            break;
         const QString first = os::readFirstLine(status).value_or(QString());
         QFile::remove(status);
         if (first.trimmed() != u"00"_s)
             continue;  // the next pass sends the request again
-        waitWhile([&] { return !QFile::exists(answerPath); });
+        if (waitForManager({}, [&] { return !QFile::exists(answerPath); }) != Waited::Answered)
+            break;
+        if (panel_)
+            panel_->hide();
         hub_.panels().ShowStatusPanel(QString());
         const QString answer = os::readFirstLine(answerPath).value_or(QString());
         bool again = false;
@@ -477,9 +686,11 @@ void TefRoutines::AtivaPnVendaCartao(const QString& tipo)
         campos.EdNomeRede = sessao.RedeRetorno;
     for (QWidget* w : std::initializer_list<QWidget*>{p.MensagemDados, p.MensagemOperador, p.LbValorVenda, p.ValorVenda,
                                                       p.LbRede, p.EdNomeRede, p.LbTransacao, p.EdNumeroTransacao,
-                                                      p.MensagemCliente})
+                                                      p.MensagemCliente, p.Aguardando})
         w->hide();
     p.hide();
+    p.Panel45->show();
+    p.setAttribute(Qt::WA_ShowWithoutActivating, false);
     if (sessao.ModoAdministrativo) {
         timer_->stop();
         waitWhile([] { return QFile::exists(tefPath(u"\\tef_dial\\req\\intpos.001"_s)) &&
@@ -561,14 +772,7 @@ void TefRoutines::AtivaPnVendaCartao(const QString& tipo)
     }
     if (!show)
         return;
-    p.adjustSize();
-    QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                  : QRect(0, 0, 1024, 768);
-    if (QWidget* w = QApplication::activeWindow(); w && w != &p)
-        area = w->frameGeometry();
-    p.move(area.center() - QPoint(p.width() / 2, p.height() / 2));
-    p.show();
-    p.raise();
+    showCentred(p);
     p.ButOK->setFocus();
 }
 

@@ -1,6 +1,7 @@
 // The rental counter screen: its controls, opening, show, activation and
 // settings.
 #include "videorental/cnbalcao.h"
+#include "pos/api/coupon.h"
 #include "pos/api/saleround.h"
 #include "pos/api/fieldpanel.h"
 #include "pos/api/moneypanels.h"
@@ -878,7 +879,7 @@ void TCnBalcao::FormShow()
     // the printer.
     ui::runGuarded([this] { finishPendingRental(true); });
     if (hasFiscalPrinter() && pos::couponLeftOpen(hub_))
-        ui::runGuarded([this] { cancelOpenCoupon(); });
+        ui::runGuarded([this] { pos::cancelCouponLeftOpen(hub_, [this] { return cancelOpenCoupon(); }); });
 }
 
 void TCnBalcao::changeEvent(QEvent* event)

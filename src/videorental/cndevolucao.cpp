@@ -32,17 +32,25 @@ using namespace Qt::StringLiterals;
 
 namespace videorental::internal {
 
-ReturnCharge returnCharge(bool payable, const QDateTime& planned, const QDateTime& now, double rentalPrice)
+ReturnCharge returnCharge(bool payable, const QDateTime& planned, const QDateTime& now, double rentalPrice,
+                          const QString& title)
 {
     ReturnCharge c;
     const bool late = now > planned;
     const bool early = !late && now.date() != planned.date();
-    if (late)
-        c.message = u", Atraso na entrega !!!"_s;
-    else if (early)
-        c.message = u", Atecipado Previsto ["_s + planned.toString(u"dd/MM/yyyy HH:mm:ss"_s) + u"] !!!"_s;
     // Paid in advance: a late title pays one rental more, the others nothing.
     c.price = payable || late ? rentalPrice : 0;
+    if (late) {
+        // A day begun late counts as a day.
+        const qint64 seconds = planned.secsTo(now);
+        const qint64 days = std::max<qint64>(1, (seconds + 86399) / 86400);
+        c.message = u", Atraso na entrega !!! O título ["_s + title.trimmed() + u"] tinha a devolução prevista para "_s
+                    + planned.toString(u"dd/MM/yyyy HH:mm"_s) + u" e está com "_s + QString::number(days)
+                    + (days == 1 ? u" dia"_s : u" dias"_s) + u" de atraso: a devolução cobra R$ "_s
+                    + shell::FormatNumberText(c.price, 2) + u" de locação."_s;
+    } else if (early) {
+        c.message = u", Atecipado Previsto ["_s + planned.toString(u"dd/MM/yyyy HH:mm:ss"_s) + u"] !!!"_s;
+    }
     return c;
 }
 
@@ -142,7 +150,8 @@ void TCnBalcao::VerificaDevolucao()
                                      + db::quote(shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao)) + u" limit 1"_s,
                                  false);
     const QDateTime now = relogioLocal();
-    const ReturnCharge charge = returnCharge(payable, planned, now, rentalPrice);
+    const ReturnCharge charge = returnCharge(payable, planned, now, rentalPrice,
+                                             product.isOpen() && !product.isEmpty() ? product.field(2).asString() : code);
     if (!charge.message.isEmpty())
         ui::ShowMessageBox(nick(charge.message), u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
 

@@ -34,20 +34,27 @@ inline QStringList standingCoupons()
     return out;
 }
 
+// An item of register 01 for the simulated printer: the quantity in
+// thousandths, the unit price in thousandths of a real.
+inline ecf::Item printerItem(const QString& code, const QString& description, qint64 quantity, qint64 unitPrice)
+{
+    ecf::Item item;
+    item.code = code;
+    item.description = description;
+    item.reg = QStringLiteral("01");
+    item.unit = QStringLiteral("UN");
+    item.quantity = quantity;
+    item.unitPrice = unitPrice;
+    return item;
+}
+
 // A coupon of one item of 10,00 closed on the simulated printer, paid in
 // the form.
 inline void closedCoupon(const QString& form = QStringLiteral("Dinheiro"))
 {
     ecf::Engine& e = ecf::simulator();
     ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
-    ecf::Item item;
-    item.code = QStringLiteral("1");
-    item.description = QStringLiteral("ITEM");
-    item.reg = QStringLiteral("01");
-    item.unit = QStringLiteral("UN");
-    item.quantity = 1000;
-    item.unitPrice = 10000;
-    ASSERT_TRUE(e.sellItem(item).ok());
+    ASSERT_TRUE(e.sellItem(printerItem(QStringLiteral("1"), QStringLiteral("ITEM"), 1000, 10000)).ok());
     ASSERT_TRUE(e.startClosing(0).ok());
     ASSERT_TRUE(e.pay(form, 1000).ok());
     ASSERT_TRUE(e.endClosing({}).ok());

@@ -31,8 +31,6 @@ public:
     // did not start.
     bool start(const QJsonArray& rules)
     {
-        for (const char* f : {"tef_dial/req", "tef_dial/resp"})
-            QDir().mkpath(os::driveRoot() + QLatin1Char('/') + QLatin1String(f));
         const QString scenario = folder_.filePath(QStringLiteral("scenario.json"));
         QFile f(scenario);
         if (!f.open(QIODevice::WriteOnly))

@@ -72,8 +72,8 @@ TEST_F(Reader, KeepsTheFieldsAndOnlyTheCountedVoucherLines)
 TEST_F(Reader, TecbanReadsTheSecondFolderLastAndKeepsTheQuotedText)
 {
     campos().EdNomeRede = u("TECBAN");
-    os::writeLines(tefPath(u("\\tef_disc\\resp\\intpos.001")), {u("001-000 = 1"), u("012-000 = 111")});
-    os::writeLines(tefPath(u("\\tef_disc\\tecban\\resp\\intpos.001")),
+    managerWrites(u("\\tef_disc\\resp\\intpos.001"), {u("001-000 = 1"), u("012-000 = 111")});
+    managerWrites(u("\\tef_disc\\tecban\\resp\\intpos.001"),
                    {u("001-000 = 2"), u("012-000 = 222"), u("028-000 = 1"), u("029-001 = \"  TOTAL  \"")});
     routines().LeRespostaTEF();
     EXPECT_EQ(sessao().IdentificacaoRetorno, u("2"));

@@ -10,6 +10,7 @@
 #include "shell/hub/auditlog.h"
 #include <QElapsedTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -53,11 +54,9 @@ protected:
         testing_support::serverExec(QStringLiteral("create table if not exists %1.%2 like %1.auditoria")
                                         .arg(db, h().auditLog().auditTableName()));
         testing_support::serverExec(QStringLiteral("delete from %1.%2").arg(db, h().auditLog().auditTableName()));
+        // A new drive folder: the program and the manager make the folders
+        // each of them needs.
         QDir(os::driveRoot()).removeRecursively();
-        for (const char* f : {"tef_dial/req", "tef_dial/resp", "HiperTEF/req", "HiperTEF/resp", "HiperTEF/HiperLink/req",
-                              "HiperTEF/HiperLink/resp", "tef_disc/req", "tef_disc/resp", "tef_disc/tecban/resp",
-                              "bcard/req", "bcard/resp"})
-            QDir().mkpath(os::driveRoot() + QLatin1Char('/') + QLatin1String(f));
         for (const char* f : {"intpos.999", "result.001", "txt/banese.txt", "txt/tefpendente.json"})
             QFile::remove(h().inProgramFolder(QLatin1String(f)));
         delete tef::internal::TefRoutines::current();
@@ -81,7 +80,8 @@ protected:
 
     tef::internal::TefRoutines& routines() { return tef::internal::TefRoutines::of(h()); }
 
-    // The manager stand-in under `alias` ("tef_dial.exe" ...) with the rules.
+    // The manager stand-in under `alias` ("tef_dial.exe" ..., or "tefsim")
+    // with the rules.
     void startManager(const QString& alias, const QJsonArray& rules = {})
     {
         const QString scenario = logFolder_.filePath(alias + QStringLiteral(".json"));
@@ -90,7 +90,9 @@ protected:
         f.write(QJsonDocument(QJsonObject{{QStringLiteral("rules"), rules}}).toJson());
         f.close();
         auto p = std::make_unique<QProcess>();
-        p->start(qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QLatin1Char('/') + alias,
+        // "tefsim": the simulator under its own name, as the README starts it.
+        const QString dir = qEnvironmentVariable("ZIVARA_TEFSIM_DIR");
+        p->start(alias == QLatin1String("tefsim") ? dir + QStringLiteral("/../tefsim") : dir + QLatin1Char('/') + alias,
                  {QStringLiteral("--root"), os::driveRoot(), QStringLiteral("--scenario"), scenario,
                   QStringLiteral("--log"), logPath()});
         ASSERT_TRUE(p->waitForStarted(5000)) << alias.toStdString();
@@ -99,6 +101,14 @@ protected:
         managers_.push_back(std::move(p));
     }
     QString logPath() const { return logFolder_.filePath(QStringLiteral("tefsim.jsonl")); }
+    // A file the manager writes below the drive ("\\tef_dial\\resp\\intpos.001"),
+    // in a folder made as the manager makes its own.
+    static void managerWrites(const QString& windowsPath, const QStringList& lines)
+    {
+        const QString path = tef::internal::tefPath(windowsPath);
+        QDir().mkpath(QFileInfo(path).path());
+        os::writeLines(path, lines);
+    }
     // The requests the manager took, in order (waiting a moment for the last).
     std::vector<Taken> taken(int atLeast = 0)
     {

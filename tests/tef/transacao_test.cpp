@@ -106,21 +106,27 @@ TEST_F(Transaction, ManagerNotRunningEndsWithoutARequest)
                 {QStringLiteral("--root"), otherDrive.path(), QStringLiteral("--log"),
                  otherDrive.filePath(QStringLiteral("tefsim.jsonl"))});
     ASSERT_TRUE(other.waitForStarted(5000));
+    // Each message names the program to start and the drive folder it serves.
     const struct {
         const char* network;
         const char* message;
+        const char* program;
     } cases[] = {
-        {"REDECARD", "Gerenciador não está Ativo!"},
-        {"HIPERCARD", "Ana, o Gerenciador do Hipercard não está ativo."},
-        {"TECBAN", "Ana, o Gerenciador do TecBan não está ativo."},
-        {"BANESE", "Ana, o Gerenciador do BANESE não está ativo."},
+        {"REDECARD", "Gerenciador não está Ativo!", "tef_dial.exe"},
+        {"HIPERCARD", "Ana, o Gerenciador do Hipercard não está ativo.", "hipertef.exe"},
+        {"TECBAN", "Ana, o Gerenciador do TecBan não está ativo.", "tef_disc.exe"},
+        {"BANESE", "Ana, o Gerenciador do BANESE não está ativo.", "xfiles"},
     };
+    const QString drive = QDir::toNativeSeparators(os::driveRoot());
     for (const auto& c : cases) {
         ui::MessageBoxScript::clear();
         campos().EdNomeRede = u(c.network);
         EXPECT_FALSE(tef::TransacaoTEF(h(), u("1"), nullptr, 1, QString())) << c.network;
+        EXPECT_TRUE(tef::TransactionTold(h())) << c.network;
         ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u) << c.network;
-        EXPECT_EQ(ui::MessageBoxScript::shown()[0].text, u(c.message));
+        EXPECT_EQ(ui::MessageBoxScript::shown()[0].text,
+                  u(c.message) + u(" Inicie o programa ") + QLatin1String(c.program) + u(" com a pasta do drive [") + drive
+                      + u("] (o simulador: tefsim --root ") + drive + u(") e faça o pagamento de novo !!!"));
         for (const char* f : {"\\tef_dial\\req\\intpos.001", "\\HiperTEF\\req\\intpos.001", "\\tef_disc\\req\\intpos.001",
                               "\\bcard\\req\\pergunta.txt"})
             EXPECT_FALSE(QFile::exists(tefPath(QLatin1String(f))));
@@ -266,12 +272,14 @@ TEST_F(Transaction, ACardStaysKeptUntilItsSettlingIsWritten)
     campos().EdNomeRede = u("REDECARD");
     ASSERT_TRUE(tef::TransacaoTEF(h(), u("5"), nullptr, 40, u("Cartão")));
     ASSERT_EQ(routines().pendingCards().size(), 1);
+    // The request folder cannot be made (a file of its name stands there).
     const QString folder = os::driveRoot() + u("/tef_dial/req");
     ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(os::writeLines(folder, {u("x")}));
     ui::MessageBoxScript::clear();
     EXPECT_FALSE(tef::SettleLeftCards(h()));
     EXPECT_EQ(routines().pendingCards().size(), 1);
-    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::remove(folder));
     EXPECT_TRUE(tef::SettleLeftCards(h()));
     EXPECT_TRUE(routines().pendingCards().isEmpty());
     EXPECT_EQ(taken(2).back().kind, u("NCN"));
@@ -400,6 +408,8 @@ TEST_F(Transaction, AConfirmationWaitsForTheManagerToTakeThePreviousOne)
 {
     const QString request = tefPath(tef::internal::kDialReq);
     const QStringList first = {u("000-000 = CNF"), u("001-000 = 41"), u("027-000 = PRIMEIRO"), u("999-999 = 0")};
+    // The first one, written by the program before, waits in the folder.
+    QDir().mkpath(QFileInfo(request).path());
     os::writeLines(request, first);
     QStringList takenFirst;
     // The manager takes the first request once the program waits on it.
@@ -419,11 +429,96 @@ TEST_F(Transaction, AConfirmationWaitsForTheManagerToTakeThePreviousOne)
     EXPECT_TRUE(QString::fromLatin1(second.readAll()).contains(u("027-000 = SEGUNDO")));
 }
 
+// The simulator started as the README says, on a drive folder where nobody
+// made the managers' folders: it is the manager of every network, and its
+// approval carries a voucher.
+TEST_F(Transaction, TheSimulatorUnderItsOwnNameServesEveryNetwork)
+{
+    ASSERT_FALSE(QDir(os::driveRoot()).exists());
+    startManager(u("tefsim"));
+    for (const char* rede : {"REDECARD", "HIPERCARD", "TECBAN", "BANESE"}) {
+        campos().EdNomeRede = QLatin1String(rede);
+        EXPECT_TRUE(routines().missingManager().isEmpty()) << rede;
+    }
+    campos().EdNomeRede = u("REDECARD");
+    ASSERT_TRUE(tef::TransacaoTEF(h(), u("7"), nullptr, 6.90, u("Cartão")));
+    EXPECT_EQ(sessao().QuantidadeLinhasComprovante, 4);
+    EXPECT_TRUE(sessao().LinhasComprovante.join(u("|")).contains(u("VALOR: R$ 6,90")))
+        << sessao().LinhasComprovante.join(u("|")).toStdString();
+    EXPECT_EQ(taken(1).front().field(u("003")), u("690"));
+}
+
+// A wait on the manager always ends: a request not taken in the manager's
+// time (paced), a request that cannot be written, and Esc typed while the
+// answer is awaited; each told once, the request gone, nothing charged.
+TEST_F(Transaction, AWaitOnTheManagerEndsAndIsTold)
+{
+    const QString drive = QDir::toNativeSeparators(os::driveRoot());
+    const struct {
+        const char* name;
+        const char* action;  // the manager's rule for the sale
+        bool blockFolder;    // "tef_dial" is a file: no request folder
+        const char* told;
+        QStringList logged;  // the requests the manager took
+    } cases[] = {
+        {"not taken", "ignore", false, "não tomou o pedido do cartão da pasta [", {}},
+        {"not written", "approve", true, "não foi possível gravar o pedido ao gerenciador TEF na pasta [", {}},
+        {"given up", "noanswer", false, "foi desistida com Esc", {u("CRT"), u("NCN")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        // The manager's time scaled down: 7 s become 14 ms.
+        ui::setPacingScale(0.002);
+        if (c.blockFolder) {
+            ASSERT_TRUE(QDir().mkpath(os::driveRoot()));
+            ASSERT_TRUE(os::writeLines(os::driveRoot() + u("/tef_dial"), {u("x")}));
+        }
+        startManager(u("tef_dial.exe"),
+                     {QJsonObject{{u("kind"), u("CRT")}, {u("action"), QLatin1String(c.action)}}});
+        // Esc, once the panel says the answer is awaited.
+        QString awaiting;
+        QTimer esc;
+        QObject::connect(&esc, &QTimer::timeout, [&] {
+            QLabel* label = routines().panel().Aguardando;
+            if (QString(c.action) != u("noanswer") || !label->isVisible() || !label->text().contains(u("resposta")))
+                return;
+            awaiting = label->text();
+            esc.stop();
+            QTest::keyClick(&routines().panel(), Qt::Key_Escape);
+        });
+        esc.start(1);
+        campos().EdNomeRede = u("REDECARD");
+        ui::MessageBoxScript::clear();
+        EXPECT_FALSE(tef::TransacaoTEF(h(), u("8"), nullptr, 6.90, u("Cartão")));
+        EXPECT_TRUE(tef::TransactionTold(h()));
+        ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+        const QString text = ui::MessageBoxScript::shown()[0].text;
+        EXPECT_TRUE(text.contains(u(c.told))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.logged.isEmpty() ? drive : u("nada foi cobrado"))) << text.toStdString();
+        if (!c.logged.isEmpty())
+            EXPECT_EQ(awaiting, u("Aguardando a resposta do cartão no gerenciador TEF (tef_dial.exe)...\nEsc: desiste da transação"));
+        EXPECT_FALSE(routines().panel().isVisible());
+        EXPECT_FALSE(QFile::exists(routines().markerPath()));
+        if (!c.blockFolder)
+            EXPECT_FALSE(QFile::exists(tefPath(kDialReq)));
+        QStringList kinds;
+        for (const Taken& t : taken(int(c.logged.size())))
+            kinds << t.kind;
+        EXPECT_EQ(kinds, c.logged);
+        if (c.logged.size() == 2) {
+            const std::vector<Taken> sent = taken(2);
+            EXPECT_EQ(sent[1].field(u("001")), sent[0].field(u("001")));
+        }
+        TearDown();
+    }
+}
+
 TEST_F(Transaction, CounterStartUndoesADialAnswerLeftBehind)
 {
     startManager(u("tef_dial.exe"));
-    os::writeLines(tefPath(u("\\tef_dial\\resp\\intpos.001")),
-                   {u("000-000 = CRT"), u("001-000 = 40"), u("002-000 = 000077"), u("003-000 = 500"),
+    managerWrites(u("\\tef_dial\\resp\\intpos.001"),
+                  {u("000-000 = CRT"), u("001-000 = 40"), u("002-000 = 000077"), u("003-000 = 500"),
                     u("009-000 = 0"), u("010-000 = REDECARD"), u("012-000 = 4242"), u("999-999 = 0")});
     EXPECT_TRUE(tef::RecuperaTransacaoTEF(h()));
     const std::vector<Taken> sent = taken(1);

@@ -386,11 +386,21 @@ TEST_F(RentalCounter, TheOpeningCancelsACouponLeftOpenButNotTheRestaurantsPaidOn
             payment.remove();
         if (c.plainOver) {
             ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
+            ASSERT_TRUE(e.sellItem(testing_support::printerItem(u"00201"_s, u"CASABLANCA"_s, 1000, 6900)).ok());
             ASSERT_TRUE(os::writeLines(marker, {u"abriu"_s}));
         }
+        const int left = e.state().lastCouponCoo + (c.plainOver ? 1 : 0);
         ui::MessageBoxScript::clear();
         ASSERT_NE(open(), nullptr) << qPrintable(texts().join(u'|'));
-        EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+        // The coupon cancelled is told: its number, its amount, why.
+        if (c.plainOver)
+            EXPECT_EQ(texts(), QStringList{h().settings.value(u"ApelidoUsuario"_s) + u", o Cupom Fiscal nº "_s
+                                           + QString::number(left).rightJustified(6, u'0')
+                                           + u" de R$ 6,90, que ficou aberto na impressora quando o programa parou antes "_s
+                                             u"do pagamento, foi cancelado: a venda dele não foi gravada. Lance os itens de "_s
+                                             u"novo !!!"_s});
+        else
+            EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
         EXPECT_TRUE(e.state().doc.kind.isEmpty());
         EXPECT_EQ(e.state().lastCouponCoo == paid, !c.plainOver);
         EXPECT_EQ(e.state().lastCouponCancelled, c.plainOver);
@@ -1250,14 +1260,7 @@ TEST_F(RentalSale, CancellingTheLastCouponRemovesItsRentalWithItsTrail)
     // The coupon of that rental, closed on the printer.
     ecf::Engine& e = ecf::simulator();
     ASSERT_TRUE(e.openCoupon({}, {}, {}).ok());
-    ecf::Item item;
-    item.code = u"A"_s;
-    item.description = u"PIPOCA"_s;
-    item.reg = u"01"_s;
-    item.unit = u"UN"_s;
-    item.quantity = 2000;
-    item.unitPrice = 10000;
-    ASSERT_TRUE(e.sellItem(item).ok());
+    ASSERT_TRUE(e.sellItem(testing_support::printerItem(u"A"_s, u"PIPOCA"_s, 2000, 10000)).ok());
     ASSERT_TRUE(e.startClosing(0).ok());
     ASSERT_TRUE(e.pay(u"Dinheiro"_s, 2000).ok());
     ASSERT_TRUE(e.endClosing({}).ok());
@@ -2863,24 +2866,29 @@ TEST_F(RentalPayment, AKilledPaymentPostsTheSaleOnceOrNotAtAll)
 TEST(RentalReturnCharge, LateEarlyAndOnTimeByThePaymentState)
 {
     const QDateTime due(QDate(2025, 3, 11), QTime(23, 50));
+    const char* late = ", Atraso na entrega !!! O título [CASABLANCA] tinha a devolução prevista para 11/03/2025 23:50 e "
+                       "está com %1 de atraso: a devolução cobra R$ 5,00 de locação.";
     const struct {
         bool payable;
         QDateTime now;
-        const char* message;
+        QString message;
         double price;
     } cases[] = {
-        {false, QDateTime(QDate(2025, 3, 12), QTime(10, 0)), ", Atraso na entrega !!!", 5},
-        {true, QDateTime(QDate(2025, 3, 12), QTime(10, 0)), ", Atraso na entrega !!!", 5},
-        {false, QDateTime(QDate(2025, 3, 11), QTime(23, 50, 1)), ", Atraso na entrega !!!", 5},
-        {true, QDateTime(QDate(2025, 3, 11), QTime(23, 49)), "", 5},
-        {false, QDateTime(QDate(2025, 3, 11), QTime(23, 49)), "", 0},
-        {false, QDateTime(QDate(2025, 3, 10), QTime(9, 0)), ", Atecipado Previsto [11/03/2025 23:50:00] !!!", 0},
-        {true, QDateTime(QDate(2025, 3, 10), QTime(9, 0)), ", Atecipado Previsto [11/03/2025 23:50:00] !!!", 5},
+        {false, QDateTime(QDate(2025, 3, 12), QTime(10, 0)), QString::fromUtf8(late).arg(u"1 dia"_s), 5},
+        {true, QDateTime(QDate(2025, 3, 12), QTime(10, 0)), QString::fromUtf8(late).arg(u"1 dia"_s), 5},
+        {false, QDateTime(QDate(2025, 3, 11), QTime(23, 50, 1)), QString::fromUtf8(late).arg(u"1 dia"_s), 5},
+        // A day and a minute late: two begun days.
+        {false, QDateTime(QDate(2025, 3, 12), QTime(23, 51)), QString::fromUtf8(late).arg(u"2 dias"_s), 5},
+        {true, QDateTime(QDate(2025, 3, 11), QTime(23, 49)), QString(), 5},
+        {false, QDateTime(QDate(2025, 3, 11), QTime(23, 49)), QString(), 0},
+        {false, QDateTime(QDate(2025, 3, 10), QTime(9, 0)), u", Atecipado Previsto [11/03/2025 23:50:00] !!!"_s, 0},
+        {true, QDateTime(QDate(2025, 3, 10), QTime(9, 0)), u", Atecipado Previsto [11/03/2025 23:50:00] !!!"_s, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.now.toString(u"dd/MM hh:mm:ss"_s).toStdString() + (c.payable ? " payable" : " paid"));
-        const videorental::internal::ReturnCharge r = videorental::internal::returnCharge(c.payable, due, c.now, 5);
-        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        const videorental::internal::ReturnCharge r =
+            videorental::internal::returnCharge(c.payable, due, c.now, 5, u"CASABLANCA "_s);
+        EXPECT_EQ(r.message, c.message);
         EXPECT_EQ(r.price, c.price);
     }
 }
@@ -2945,7 +2953,8 @@ TEST_F(RentalReturn, ALateTitleIsChargedPostedAsTheReturnAndComesBackOnce)
     key(c->DEntrada, Qt::Key_F7);
     EXPECT_EQ(c->PnProduto->text(), u"Devolução"_s);
     type(c, u"100"_s);
-    EXPECT_EQ(texts(), QStringList{u"ANA, Atraso na entrega !!!"_s});
+    EXPECT_EQ(texts(), QStringList{u"ANA, Atraso na entrega !!! O título [ITEM 100] tinha a devolução prevista para "_s
+                                   u"11/03/2025 23:50 e está com 1 dia de atraso: a devolução cobra R$ 5,00 de locação."_s});
     EXPECT_EQ(lines(u"Tipo,Imprimiu,Numero,format(Total,2)"_s), QStringList{u"D|T|OS-00000007/01|5.00"_s});
     EXPECT_EQ(c->NomeCliente->text(), u"JOAO"_s);
     EXPECT_FALSE(c->PnPagamentoDevolucao->isVisible());

@@ -14,7 +14,8 @@
 //   "network", "nsu", "lines", "operator", "customer", "delayMs",
 //   "foreignFirst" (an answer with another 001 first),
 //   "secondary"  (answer in HiperLink\resp or tecban\resp)
-// Without a matching rule CRT, CHQ and ADM are approved, ATV, CNF and NCN
+// Without a matching rule CRT, CHQ and ADM are approved with a voucher of
+// four lines (a rule without "lines" approves with it too), ATV, CNF and NCN
 // are taken without an answer, and a BANESE sale, closing report, card-data
 // request or cancellation is answered "00" and approved ("card": the card
 // data a BANESE card-data request answers).
@@ -140,11 +141,22 @@ void answer(const Folder& folder, const QStringList& request, const QJsonObject&
         const QString defaultNetwork = QLatin1String(folder.name) == QLatin1String("dial") ? QStringLiteral("REDECARD")
                                        : QLatin1String(folder.name) == QLatin1String("tecban") ? QStringLiteral("TECBAN")
                                                                                                : QStringLiteral("HIPERCARD");
-        out << QStringLiteral("010-000 = ") + rule[QStringLiteral("network")].toString(defaultNetwork);
+        const QString network = rule[QStringLiteral("network")].toString(defaultNetwork);
+        out << QStringLiteral("010-000 = ") + network;
         out << QStringLiteral("012-000 = ") + rule[QStringLiteral("nsu")].toString(QStringLiteral("123456"));
         out << QStringLiteral("022-000 = ") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
         out << QStringLiteral("027-000 = ") + rule[QStringLiteral("control")].toString(QStringLiteral("99887766"));
-        const QJsonArray lines = rule[QStringLiteral("lines")].toArray();
+        // An approval carries a voucher unless the rule gives its lines.
+        const QString cents = field(request, QStringLiteral("003"));
+        const QString amount = cents.isEmpty() ? QString()
+                                               : QString::number(cents.toLongLong() / 100) + QLatin1Char(',')
+                                                     + QStringLiteral("%1").arg(cents.toLongLong() % 100, 2, 10, QLatin1Char('0'));
+        const QJsonArray lines = rule.contains(QStringLiteral("lines"))
+                                     ? rule[QStringLiteral("lines")].toArray()
+                                     : QJsonArray{QStringLiteral("  COMPROVANTE DE VENDA - ") + network,
+                                                  QStringLiteral("  VALOR: R$ ") + amount,
+                                                  QStringLiteral("  NSU: ") + rule[QStringLiteral("nsu")].toString(QStringLiteral("123456")),
+                                                  QStringLiteral("  TRANSACAO APROVADA")};
         if (action == QLatin1String("approve") && !lines.isEmpty()) {
             out << QStringLiteral("028-000 = %1").arg(lines.size());
             for (int i = 0; i < lines.size(); ++i)

@@ -213,6 +213,8 @@ public:
     // status: 1 open, 0 none open, -1 unknown (no answer, or a model whose
     // status does not say).
     virtual int couponOpen() { return -1; }
+    // The open coupon's subtotal in cents; none when the model cannot tell.
+    virtual std::optional<qint64> openSubtotal() { return std::nullopt; }
 
     virtual bool xReading() = 0;
     virtual bool zReduction() = 0;

@@ -35,6 +35,8 @@ int paced(int ms)
     return int(std::lround(std::min(double(ms) * pacingScale(), 24.0 * 3600 * 1000)));
 }
 
+int pacedLimit(int ms) { return pacingScale() > 0 ? paced(ms) : -1; }
+
 namespace {
 
 // The one sleep of the program: `wait` milliseconds already paced, with

@@ -14,6 +14,11 @@ void setPacingScale(double scale);
 // `ms` scaled by the factor, never negative.
 int paced(int ms);
 
+// A limit on how long another program may take to do its part (a card
+// manager taking a request): `ms` scaled, or -1 for no limit at the factor
+// 0, where only the other program's own act ends the wait.
+int pacedLimit(int ms);
+
 // Waits `ms` milliseconds (scaled) on the calling thread. Pending repaints
 // are drawn, but no timer, queued call, click or key is handled meanwhile:
 // a pause in the middle of a database load lets nothing else run inside it.

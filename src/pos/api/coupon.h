@@ -4,6 +4,7 @@
 // asked did close (the printer's status, else its coupon number, else the
 // cashier).
 #include <QString>
+#include <functional>
 
 namespace fiscal {
 struct CouponClose;
@@ -71,5 +72,11 @@ CouponEnd failedCloseEnd(shell::HubContext& hub, const QString& coupon, const QS
 // `coupon` of `what` ("da Venda [000123]") printed to its end, with its
 // payment (the question on yellow when `highlight`).
 bool cashierSaysClosed(const QString& coupon, const QString& what, bool highlight = false);
+
+// A coupon an earlier run left open on the printer, cancelled at the
+// counter's opening by `cancel` (true when the printer cancelled it): the
+// cashier is told its number, its amount (as the printer gives them) and
+// why. False when it was not cancelled.
+bool cancelCouponLeftOpen(shell::HubContext& hub, const std::function<bool()>& cancel);
 
 } // namespace pos

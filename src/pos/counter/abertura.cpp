@@ -1,6 +1,7 @@
 // The counter's opening: the modes, the checks, the recovery of what an
 // abnormal end left behind, and the till's opening amount.
 #include "fiscal/fiscal_api.h"
+#include "pos/api/coupon.h"
 #include "pos/api/saleround.h"
 #include "pos/api/incompletesettings.h"
 #include "data/posting.h"
@@ -541,7 +542,12 @@ void TBalcao::FormShow()
     // printer did on it that the sale had not recorded goes with it.
     if (hasFiscalPrinter() && couponLeftOpen(hub_) && !data::PendingMark(postingPendingMarkPath(hub_)).held()) {
         const bool fuel = shell::cfg::text(hub_.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
-        if (ui::runGuarded([this, fuel] { CancelaCupomAbertoClick(fuel); })) {
+        if (ui::runGuarded([this, fuel] {
+                pos::cancelCouponLeftOpen(hub_, [this, fuel] {
+                    CancelaCupomAbertoClick(fuel);
+                    return true;
+                });
+            })) {
             QFile::remove(openCouponMarkerPath(hub_));
             forgetHeldLinePrints(hub_);
         }

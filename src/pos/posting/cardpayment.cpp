@@ -137,7 +137,7 @@ bool chargeCards(shell::HubContext& hub, const CardCharge& charge, std::array<bo
         if (charge.setEntryEnabled)
             charge.setEntryEnabled(entry);
         if (!ok) {
-            if (charge.refused)
+            if (charge.refused && !tef::TransactionTold(hub))
                 charge.refused(slot, tef::CamposTef(hub).msgoperador.trimmed());
             cleanTefFiles(hub);
             undoCards(hub, false);

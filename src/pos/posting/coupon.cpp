@@ -14,6 +14,27 @@ using namespace Qt::StringLiterals;
 
 namespace pos {
 
+bool cancelCouponLeftOpen(shell::HubContext& hub, const std::function<bool()>& cancel)
+{
+    fiscal::FiscalSession* session = fiscal::currentSession();
+    const QString number = openCouponNumber();
+    std::optional<qint64> cents;
+    if (session && session->driver())
+        ui::runGuarded([&] { cents = session->driver()->openSubtotal(); });
+    if (!cancel())
+        return false;
+    QString coupon = u"o Cupom Fiscal"_s;
+    if (!number.isEmpty())
+        coupon += u" nº "_s + number;
+    if (cents && *cents > 0)
+        coupon += u" de R$ "_s + shell::FormatNumberText(double(*cents) / 100, 2);
+    ui::ShowMessageBox(shell::withNickname(coupon + u", que ficou aberto na impressora quando o programa parou antes do "_s
+                                                    u"pagamento, foi cancelado: a venda dele não foi gravada. Lance os itens "_s
+                                                    u"de novo !!!"_s),
+                       u"Atenção"_s, u"OK"_s);
+    return true;
+}
+
 bool waitForPrinter(shell::HubContext& hub, const PrinterQuestion& question)
 {
     while (!fiscal::IsFiscalPrinterOn(hub))
