@@ -2,6 +2,7 @@
 // settings.
 #include "videorental/cnbalcao.h"
 #include "pos/api/coupon.h"
+#include "pos/api/linedeletion.h"
 #include "pos/api/saleround.h"
 #include "pos/api/fieldpanel.h"
 #include "pos/api/moneypanels.h"
@@ -216,6 +217,9 @@ void TCnBalcao::buildHeader(QWidget* area)
     if (cnDb_)
         gridModel_->bind(cnDb_->ItBalcao, itemColumns());
     DbgVenda = ui::gridView(area, u"DbgVenda"_s, gridModel_);
+    // The line F4 deletes is the one highlighted in the grid.
+    if (cnDb_)
+        pos::followSaleGrid(*DbgVenda, cnDb_->ItBalcao);
     DbgVenda->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                               | QAbstractItemView::EditKeyPressed);
 

@@ -10,6 +10,7 @@
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/querygridmodel.h"
+#include "pos/api/linedeletion.h"
 #include "pos/api/branchexchange.h"
 #include "pos/api/typedkeys.h"
 #include "pos/api/countercontext.h"
@@ -144,6 +145,10 @@ bool TCnBalcao::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const int k = key->key();
+    // The arrows of the entry line move the highlighted line of the sale.
+    if (watched == DEntrada && cnDb_ && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && pos::moveSaleHighlight(*DbgVenda, k, cnDb_->ItBalcao.recNo() - 1))
+        return true;
     if (watched == DbgVenda && (k == Qt::Key_Up || k == Qt::Key_Down) && cnDb_
         && cnDb_->ItBalcao.state() == db::DatasetState::Edit) {
         // The line being changed is posted before the arrow moves.

@@ -447,7 +447,10 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     QTest::keyClick(entry, Qt::Key_F7);
     enter(QStringLiteral("00502"));
     enter(QStringLiteral("00504"));
-    EXPECT_EQ(said(shop), QStringLiteral("gerente, Atraso na entrega !!!"));
+    EXPECT_TRUE(said(shop).startsWith(QStringLiteral("gerente, Atraso na entrega !!! O título [FILME ESTREIA UM]")))
+        << said(shop).toStdString();
+    EXPECT_TRUE(said(shop).endsWith(QStringLiteral("e está com 1 dia de atraso: a devolução cobra R$ 5,50 de locação.")))
+        << said(shop).toStdString();
     keepPicture(counter, QStringLiteral("locadora_dia_devolucao.png"));
     EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("5,50"));
     shop.boxes.texts.clear();

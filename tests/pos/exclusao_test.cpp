@@ -1,6 +1,7 @@
 // F4 at the counter: a printed item is cancelled on the fiscal printer and
 // kept marked, other rows are deleted; and the release panel of the payment.
 #include "sale_fixture.h"
+#include "gridclicks.h"
 #include "pos/items/exclusaoitem.h"
 #include "counterwidgets.h"
 #include "shell/hub/auditlog.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
+#include <functional>
 #include <tuple>
 
 using namespace pos_testing;
@@ -353,6 +355,54 @@ TEST_F(ItemDeletion, TheOnlyPrintedItemCancelsTheWholeCoupon)
     EXPECT_TRUE(ecf::simulator().state().lastCouponCancelled);
     EXPECT_TRUE(items().isEmpty());
     EXPECT_EQ(w<QLabel>(*b, "PnProduto")->text(), QStringLiteral("  Caixa Livre"));
+}
+
+// F4 deletes the line the cashier highlighted, however it was highlighted.
+TEST_F(ItemDeletion, F4DeletesTheHighlightedLine)
+{
+    const struct {
+        const char* how;
+        std::function<void(TBalcao*)> highlight;
+    } cases[] = {
+        {"a click on the line",
+         [](TBalcao* b) {
+             clickRow(*w<QTableView>(b, "DbgVenda"), 1);
+             w<QLineEdit>(b, "DEntrada")->setFocus();
+         }},
+        {"Up from the entry line", [](TBalcao* b) { key(b, Qt::Key_Up); }},
+        {"the grid's arrows", [](TBalcao* b) {
+             auto* grid = w<QTableView>(b, "DbgVenda");
+             grid->setFocus();
+             key(b, Qt::Key_Down, grid);
+             key(b, Qt::Key_Down, grid);
+             key(b, Qt::Key_Up, grid);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SetUp();
+        product(QStringLiteral("00201"), QStringLiteral("CASABLANCA"), 6.90);
+        product(QStringLiteral("00202"), QStringLiteral("PIPOCA"), 5.35);
+        product(QStringLiteral("00203"), QStringLiteral("REFRIGERANTE"), 5.15);
+        h().ListaDireitos = {QStringLiteral("caixaexcluiritem")};
+        TBalcao* b = cashierPrintingOn(QStringLiteral("Bematech - MP2100 TH FI"), QStringLiteral("01"));
+        ASSERT_NE(b, nullptr) << qPrintable(texts().join(u'\n'));
+        for (const char* code : {"00201", "00202", "00203"})
+            type(b, QLatin1String(code));
+        ASSERT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("17,40")) << qPrintable(texts().join(u'\n'));
+        c.highlight(b);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+        key(b, Qt::Key_F4, QApplication::focusWidget());
+        EXPECT_EQ(texts(), QStringList{u8("ANA, Deseja Excluir o item [ PIPOCA ] ?")});
+        EXPECT_EQ(value(QStringLiteral("select group_concat(imprimiu order by recno) from itbalcao")), QStringLiteral("*,E,*"));
+        EXPECT_EQ(w<QLabel>(*b, "TotalDisplay")->text(), QStringLiteral("12,05"));
+        const std::vector<ecf::Item>& printed = ecf::simulator().state().doc.items;
+        ASSERT_EQ(printed.size(), 3u);
+        EXPECT_TRUE(printed[1].cancelled);
+        EXPECT_FALSE(printed[2].cancelled);
+        TearDown();
+    }
 }
 
 // ---------------------------------------------------------------- the release panel

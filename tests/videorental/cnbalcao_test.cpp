@@ -2,6 +2,7 @@
 // the screen table as the main menu's button opens it, keys typed into its
 // fields, questions answered in order; and the rules of its data module.
 #include "rentalfixture.h"
+#include "gridclicks.h"
 #include "refusedrows.h"
 #include "statementlog.h"
 #include "fiscal/api/panel.h"
@@ -14,6 +15,7 @@
 #include "shell/routines/conversions.h"
 #include <QComboBox>
 #include <QLabel>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -3582,6 +3584,61 @@ TEST_F(RentalReturn, F4CancelsAPrintedLineByItsPrintedNumberAndDropsAReturnedOne
     EXPECT_EQ(lines(u"Codigo,Tipo,Imprimiu"_s), (QStringList{u"200|C|*"_s, u"201|C|E"_s, u"202|C|E"_s}));
     EXPECT_EQ(c->TotalDisplay->text(), u"10,00"_s);
     cancelOpenCouponForNextTest(c);
+}
+
+// F4 deletes the line the cashier highlighted, however it was highlighted,
+// not the table's last: cancelled on the coupon at its own position.
+TEST_F(RentalReturn, F4DeletesTheHighlightedLine)
+{
+    printer();
+    product(u"200"_s, 6.90, 4);
+    product(u"201"_s, 5.35, 4);
+    product(u"202"_s, 5.15, 4);
+    const struct {
+        const char* how;
+        std::function<void(TCnBalcao*)> highlight;
+    } cases[] = {
+        {"a click on the line",
+         [](TCnBalcao* c) {
+             testing_support::clickRow(*c->DbgVenda, 1);
+             c->DEntrada->setFocus();
+         }},
+        {"Up from the entry line", [](TCnBalcao* c) { key(c->DEntrada, Qt::Key_Up); }},
+        {"the grid's arrows", [](TCnBalcao* c) {
+             c->DbgVenda->setFocus();
+             key(c->DbgVenda, Qt::Key_Down);
+             key(c->DbgVenda, Qt::Key_Down);
+             key(c->DbgVenda, Qt::Key_Up);
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.how);
+        TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+        ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+        c->DireitoExcluirItem = true;
+        for (const char* code : {"200", "201", "202"})
+            type(c, QLatin1String(code));
+        ASSERT_EQ(c->TotalDisplay->text(), u"17,40"_s);
+        k.highlight(c);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(u"SIM"_s);
+        key(c->focusWidget(), Qt::Key_F4);
+        EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Excluir o item [ ITEM 201 ] ?"_s});
+        const std::vector<ecf::Item>& items = ecf::simulator().state().doc.items;
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ((std::vector<bool>{items[0].cancelled, items[1].cancelled, items[2].cancelled}),
+                  (std::vector<bool>{false, true, false}));
+        EXPECT_EQ(lines(u"Codigo,Imprimiu"_s), (QStringList{u"200|*"_s, u"201|E"_s, u"202|*"_s}));
+        EXPECT_EQ(c->TotalDisplay->text(), u"12,05"_s);
+        // A line entered after it is the one F4 takes next.
+        type(c, u"200"_s);
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(u"NAO"_s);
+        key(c->DEntrada, Qt::Key_F4);
+        EXPECT_EQ(texts(), QStringList{u"ANA, Deseja Excluir o item [ ITEM 200 ] ?"_s});
+        cancelOpenCouponForNextTest(c);
+        closeCounter();
+    }
 }
 
 // What the printer has just done to a line (an item cancelled by F4, a

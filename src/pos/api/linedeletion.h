@@ -7,6 +7,12 @@
 #include <QString>
 #include <functional>
 
+class QAbstractItemView;
+
+namespace db {
+class Query;
+}
+
 namespace pos {
 
 // The faces the deletion asks of its counter; the shop's context gives all.
@@ -72,5 +78,16 @@ LineDeletionPlan lineDeletionPlan(const LineDeletionFacts& facts, const LineDele
 
 // F4: the current line of the sale deleted, as the rules say.
 void deleteCurrentLine(const LineDeletionFaces& counter, const LineDeletionRules& rules = {});
+
+// The sale's current row follows the row highlighted in its grid (a click,
+// the grid's arrows), so that F4 deletes the line the cashier sees
+// highlighted; `moved` follows each move. A row being typed stays current.
+void followSaleGrid(QAbstractItemView& grid, db::Query& items, const std::function<void()>& moved = {});
+
+// Up or Down typed in the entry line moves the sale grid's highlight, the
+// line F4 deletes, one line; with none highlighted it moves from the sale's
+// current row `current` (0 the first; -1: the last). False for another key
+// or an empty grid.
+bool moveSaleHighlight(QAbstractItemView& grid, int key, int current);
 
 } // namespace pos

@@ -2,6 +2,7 @@
 // the sale in progress, after the checks of the product, the printer and
 // the stock.
 #include "fiscal/fiscal_api.h"
+#include "pos/api/linedeletion.h"
 #include "pos/api/productentry.h"
 #include "pos/api/productline.h"
 #include "pos/api/salelines.h"
@@ -362,6 +363,9 @@ bool TBalcao::eventFilter(QObject* watched, QEvent* event)
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return ui::Screen::eventFilter(watched, event);
+    // The arrows of the entry line move the highlighted line of the sale.
+    if (watched == DEntrada && caixaDb_ && moveSaleHighlight(*DbgVenda, k->key(), caixaDb_->ItBalcao.recNo() - 1))
+        return true;
     // F2 and F10 of the entry line and the item panel.
     if (k->key() == Qt::Key_F2 && (watched == DEntrada || watched == DbCodigo)) {
         ui::runGuarded([this] { EstokClick(); });

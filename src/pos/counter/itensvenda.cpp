@@ -104,15 +104,8 @@ void TBalcao::wireItemEvents()
     e.beforePost = [this](db::Query&) { ItBalcaoBeforePost(); };
     e.afterPost = [this](db::Query&) { ItBalcaoAfterPost(); };
     e.beforeDelete = [this](db::Query&) { ItBalcaoBeforeDelete(); };
-    // The panels follow the row the cashier moves to in the grid.
-    connect(DbgVenda->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            ui::guarded([this](const QModelIndex& current, const QModelIndex&) {
-                db::Query& items = caixaDb_->ItBalcao;
-                if (!current.isValid() || items.state() != db::DatasetState::Browse
-                    || !items.moveTo(current.row() + 1))
-                    return;
-                DepoisScroll();
-            }));
+    // The line and its panels follow the row the cashier moves to in the grid.
+    followSaleGrid(*DbgVenda, caixaDb_->ItBalcao, [this] { DepoisScroll(); });
 }
 
 void TBalcao::editCell(int row, const QString& fieldName, const QString& text)

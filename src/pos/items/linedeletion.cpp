@@ -14,6 +14,8 @@
 #include "shell/hub/rights.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 
 using namespace Qt::StringLiterals;
 
@@ -218,6 +220,32 @@ void deleteCurrentLine(const LineDeletionFaces& counter, const LineDeletionRules
         counter.lines.selectSaleRow(it.recNo() - 1);
     }
     counter.lines.focusEntry();
+}
+
+void followSaleGrid(QAbstractItemView& grid, db::Query& items, const std::function<void()>& moved)
+{
+    QObject::connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &grid,
+                     ui::guarded([&items, moved](const QModelIndex& current, const QModelIndex&) {
+                         if (!current.isValid() || items.state() != db::DatasetState::Browse
+                             || !items.moveTo(current.row() + 1))
+                             return;
+                         if (moved)
+                             moved();
+                     }));
+}
+
+bool moveSaleHighlight(QAbstractItemView& grid, int key, int current)
+{
+    QAbstractItemModel* model = grid.model();
+    if ((key != Qt::Key_Up && key != Qt::Key_Down) || !model || model->rowCount() == 0)
+        return false;
+    const int last = model->rowCount() - 1;
+    const int from = grid.currentIndex().isValid() ? grid.currentIndex().row() : current >= 0 && current <= last ? current : last;
+    const int row = key == Qt::Key_Up ? std::max(0, from - 1) : std::min(last, from + 1);
+    const int column = grid.currentIndex().isValid() ? grid.currentIndex().column() : 0;
+    grid.setCurrentIndex(model->index(row, column));
+    grid.scrollTo(model->index(row, column));
+    return true;
 }
 
 } // namespace pos
