@@ -130,17 +130,21 @@ int main(int argc, char** argv)
             result = 1;
         }
         const QString zip = exchange::internal::ownPackage(h);
-        std::printf("branch send: %.2f s, package %.2f MB\n", seconds(t), double(QFileInfo(zip).size()) / 1048576.0);
+        const double send = seconds(t);
+        std::printf("branch send: %.2f s, package %.2f MB\n", send, double(QFileInfo(zip).size()) / 1048576.0);
 
         // The head office merges it over the same documents and ledger rows
         // (every one replaced), the stock moved by the lines' difference.
         const QString before = count(h, u"select sum(Saldo) from estoque"_s);
         t.restart();
         exchange::internal::headOfficeTakeIn(h, u"LOJA2"_s, zip, QDate(2006, 5, 1), QDate(2006, 5, 31));
+        const double merge = seconds(t), floor = floorDump + floorLoad;
         std::printf("head office merge: %.2f s (%s sales, %s lines, %s ledger rows after; stock total %s before, %s after)\n",
-                    seconds(t), qPrintable(count(h, u"select count(*) from venda"_s)),
+                    merge, qPrintable(count(h, u"select count(*) from venda"_s)),
                     qPrintable(count(h, u"select count(*) from vendadet"_s)), qPrintable(count(h, u"select count(*) from recpag"_s)),
                     qPrintable(before), qPrintable(count(h, u"select sum(Saldo) from estoque"_s)));
+        std::printf("send + merge %.2f s against the floor's dump + load %.2f s: %.2f x (bound 1.5)\n", send + merge, floor,
+                    floor > 0 ? (send + merge) / floor : 0.0);
     }
     stopTestServer();
     return result;

@@ -19,6 +19,11 @@ TableDef messageTable(const QString& name)
     def.selector = QStringLiteral("Rede");
     def.columns = QLatin1String(kMessageColumns);
     def.indexes = {{QStringLiteral("usuarioorigem"), QStringLiteral("usuarioorigem")}};
+    // A chat reads and counts one user's unread messages from another in
+    // the order they were sent, whatever else waits.
+    if (name == QLatin1String("conversa"))
+        def.indexes.push_back({QStringLiteral("caixaentrada"),
+                               QStringLiteral("usuariodestino,usuarioorigem,DataHoraRecebido,DataHoraEnviado")});
     return def;
 }
 

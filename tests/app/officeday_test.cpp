@@ -267,7 +267,7 @@ QWidget* openChatFrom(QWidget* list, const QString& other)
     return nullptr;
 }
 
-QString conversation(QWidget* chat) { return chat->findChild<QTextEdit*>(QStringLiteral("Conversa"))->toPlainText(); }
+QString conversation(QWidget* chat) { return chat->findChild<QPlainTextEdit*>(QStringLiteral("Conversa"))->toPlainText(); }
 
 // A line typed in the chat's box and sent with Enter.
 void say(QWidget* chat, const QString& text)

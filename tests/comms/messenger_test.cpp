@@ -258,7 +258,7 @@ TEST_F(Mensageiro, MessageIsWrittenAsTypedShownOnceAndMovedToTheHistory)
     db::Connection::setStatementObserver({});
     EXPECT_TRUE(fromBeto->Conversa->toPlainText().contains(u"D'Ávila 50%"_s));
     EXPECT_FALSE(fromBeto->Conversa->toPlainText().contains(u"segunda"_s));
-    EXPECT_TRUE(fromBeto->Conversa->toHtml().contains(u"#ff0000"_s));
+    EXPECT_TRUE(fromBeto->Conversa->document()->toHtml().contains(u"#ff0000"_s));
     EXPECT_EQ(fromBeto->soundsPlayed, 1);
     EXPECT_EQ(rows(u"select concat(assunto,'|',datahorarecebido) as x from `db`.conversahst"_s),
               QStringList{u"D'Ávila 50%|2024-06-10 10:05:00"_s});

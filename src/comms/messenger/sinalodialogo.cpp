@@ -140,12 +140,14 @@ TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, Q
     QAction* sair = menu->addAction(QStringLiteral("Sair"));
     connect(sair, &QAction::triggered, this, &QWidget::close);
 
-    Conversa = new QTextEdit(this);
+    // A plain text view lays out only the lines in sight: a read of many
+    // long messages shows at once.
+    Conversa = new QPlainTextEdit(this);
     Conversa->setObjectName(QStringLiteral("Conversa"));
     Conversa->setReadOnly(true);
     Conversa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A long day's conversation keeps its last part: memory stays bounded.
-    Conversa->document()->setMaximumBlockCount(shownBlocks);
+    Conversa->setMaximumBlockCount(shownBlocks);
     FotoParceiro = new QLabel(this);
     FotoParceiro->setObjectName(QStringLiteral("FotoParceiro"));
     FotoParceiro->setScaledContents(true);
@@ -350,7 +352,15 @@ bool TSinaloDialogo::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TSinaloDialogo::addEntry(const QString& who, const QString& moment, const QString& text, bool own)
+void TSinaloDialogo::showLastEntry()
+{
+    QTextCursor end(Conversa->document());
+    end.movePosition(QTextCursor::End);
+    Conversa->setTextCursor(end);
+    Conversa->ensureCursorVisible();
+}
+
+void TSinaloDialogo::addEntry(const QString& who, const QString& moment, const QString& text, bool own, bool show)
 {
     QTextCursor cursor(Conversa->document());
     cursor.movePosition(QTextCursor::End);
@@ -368,8 +378,8 @@ void TSinaloDialogo::addEntry(const QString& who, const QString& moment, const Q
     cursor.insertText(text, body);
     cursor.insertBlock();
     cursor.insertText(QStringLiteral(" "), body);
-    Conversa->setTextCursor(cursor);
-    Conversa->ensureCursorVisible();
+    if (show)
+        showLastEntry();
 }
 
 bool TSinaloDialogo::writeMessage(const QString& to, const QString& text)
@@ -429,6 +439,8 @@ void TSinaloDialogo::LeituraTimer()
     if (unread.open(QStringLiteral("select recno,usuarioorigem,left(assunto,") + QString::number(messageBytesRead)
                     + QStringLiteral(") as assunto,datahoraenviado,length(assunto) as tamanho") + theirs
                     + QStringLiteral(" order by datahoraenviado,recno limit ") + QString::number(rowsPerRead))) {
+        QTextCursor batch(Conversa->document());
+        batch.beginEditBlock();
         for (unread.first(); !unread.eof(); unread.next()) {
             const qint64 recno = unread.field(0).asInteger();
             unreadRows << QString::number(recno);
@@ -442,8 +454,11 @@ void TSinaloDialogo::LeituraTimer()
             if (cut)
                 text += QStringLiteral("\n[mensagem cortada: só os primeiros 4.000 caracteres são mostrados; peça a ")
                         + shell::CapitalizeWords(lastSender_) + QStringLiteral(" que envie o restante em mensagens menores]");
-            addEntry(lastSender_, chatMoment(unread.field(3).asDateTime()), text, false);
+            addEntry(lastSender_, chatMoment(unread.field(3).asDateTime()), text, false, false);
         }
+        batch.endEditBlock();
+        if (arrived)
+            showLastEntry();
     }
     unread.close();
     if (arrived) {

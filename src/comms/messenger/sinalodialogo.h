@@ -43,7 +43,7 @@ public:
     void BtDistribuirEnviarClick();
     void BtDistribuirSairClick();
 
-    QTextEdit* Conversa = nullptr;
+    QPlainTextEdit* Conversa = nullptr;
     QPlainTextEdit* MemoDigitacao = nullptr;
     QTimer* Leitura = nullptr;
     QTimer* TempoDevezi = nullptr;
@@ -66,7 +66,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void addEntry(const QString& who, const QString& moment, const QString& text, bool own);
+    void addEntry(const QString& who, const QString& moment, const QString& text, bool own, bool show = true);
+    // The conversation scrolled to its last entry.
+    void showLastEntry();
     bool writeMessage(const QString& to, const QString& text);
     void fillPhotos();
     void keepTypingWithinBound();

@@ -9,7 +9,7 @@ const std::vector<ReferenceTable>& tabelasMensageiroTables()
         {"conversa", Db::Main, "conversa", 6,
          "Recno int; usuarioorigem varchar(40); usuariodestino varchar(40); DataHoraEnviado datetime; "
          "DataHoraRecebido datetime; assunto longblob",
-         "usuarioorigem(usuarioorigem)", 0},
+         "caixaentrada(usuariodestino,usuarioorigem,datahorarecebido,datahoraenviado) usuarioorigem(usuarioorigem)", 0},
         {"conversahst", Db::Main, "conversahst", 6,
          "Recno int; usuarioorigem varchar(40); usuariodestino varchar(40); DataHoraEnviado datetime; "
          "DataHoraRecebido datetime; assunto longblob",
