@@ -469,7 +469,7 @@ void ForecourtTill::PetraxKeyPress(QObject* sender, int& key)
                                 + (counter_.customerName().trimmed().isEmpty() ? u"Cliente: escolha-o com F3"_s
                                                                                : u"Vendedor: escolha-o com F8"_s)
                                 + u" e digite de novo. Para não escolher a cada venda, informe o Cliente e o Vendedor "
-                                  "Padrão em Configuração Global, página Frente de Caixa, aba Caixa."_s),
+                                  "Padrão em Configuração Global, página Rezoru ro Zoved + Petrax, aba Caixa."_s),
                            kAttention, u"OK"_s, 0, ui::clYellow);
         return;
     }

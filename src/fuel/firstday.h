@@ -1,7 +1,8 @@
 #pragma once
 // What a fuel station needs before its first day: the fuel product with its
-// unit, a supplier, an attendant, a tank, a nozzle and the fiscal printer's
-// model. A fuel screen opened on a folder that lacks any of them names
+// unit, a supplier, an attendant the till lists, a tank, a nozzle, the
+// fiscal printer's model and its tax registers, the till's default customer
+// and seller, and for cards the TEF's kind and a form's card network. A fuel screen opened on a folder that lacks any of them names
 // them, each with a button that opens the register that makes it.
 #include "shell/components/firstdayneeds.h"
 #include <vector>
@@ -15,8 +16,8 @@ class HubContext;
 namespace fuel::internal {
 
 // What the station still lacks, in the order a first day fills it; empty
-// when it has a fuel product, a tank and a nozzle (the printer's model
-// alone is no first day: a till may sell without one).
+// when it lacks nothing but, at most, the fiscal printer's model (a till may
+// sell without one) and the card set-up (a station may take no cards).
 std::vector<shell::FirstDayNeed> firstDayNeeds(shell::HubContext& hub);
 
 // Shows what the station lacks in a panel over `parent`, the fuel screen

@@ -41,8 +41,12 @@ struct Cadastro {
 };
 
 const Cadastro kCadastros[] = {
-    {"BtFaltaProdutos", "Produtos e Serviços: Cadastro de Estoque", stock::screens::TEstoqueCadastro, "select 1 from estoque limit 1"},
-    {"BtFaltaCliente", "Clientes: Cadastro de Clientes", parties::screens::GerClienteEditarCliente, "select 1 from cliente limit 1"},
+    // The install's own rows sell nothing: its test product, its final
+    // consumer and the stock adjustment's register.
+    {"BtFaltaProdutos", "Produtos e Serviços: Cadastro de Estoque", stock::screens::TEstoqueCadastro,
+     "select 1 from estoque where codigo<>'00001' and tipoproduto in ('Produto','Serviço') limit 1"},
+    {"BtFaltaCliente", "Clientes: Cadastro de Clientes", parties::screens::GerClienteEditarCliente,
+     "select 1 from cliente where fantasia not in ('CONSUMIDOR','AJUSTE DE ESTOQUE') limit 1"},
     {"BtFaltaImpressora", "Impressora Fiscal: Configuração Global, página Impressora Fiscal", admin::screens::MontaTela, nullptr, "Impressora Fiscal",
      impressoraEscolhida},
     {"BtFaltaTributo", "Código Fiscal das tributações, de acordo com a Leitura X: aba Estoque Tabelas, botão Tributo, coluna Código Fiscal",
@@ -69,6 +73,17 @@ std::vector<shell::FirstDayNeed> TOficinaServico::faltaParaPrimeiraOrdem()
         if (!tem)
             faltam.push_back({QString::fromLatin1(c.nome), QString::fromUtf8(c.legenda), {}, QString(c.tela),
                               c.pagina ? QStringList{QString::fromUtf8(c.pagina)} : QStringList{}});
+    }
+    // Each line of an order names its mechanic when the shop asks for it.
+    if (opcoes_.servicoFuncionarioExige) {
+        bool tem = false;
+        db::Query q(&hub_.ZivaraRede);
+        ui::runGuarded([&] { tem = q.open(u"select 1 from vendedor where demissao is null or demissao='' limit 1"_s) && !q.isEmpty(); });
+        if (!tem)
+            faltam.push_back({u"BtFaltaFuncionario"_s,
+                              u"Funcionário (mecânico) de cada serviço, exigido pela opção \"Exigir o funcionário no serviço\": "
+                              "Cadastro de Funcionários"_s,
+                              {}, QString(parties::screens::EditarFuncionario), {}});
     }
     return faltam;
 }

@@ -589,7 +589,8 @@ void TOficinaDb::OsDetalheBeforePost(db::Query& d)
         && (!row.open(u"select recno from vendedor where nome="_s + db::quote(vendedor) + u" limit 1"_s) || row.isEmpty()))
         refuse(u"Funcionário não Cadastrado !!!"_s, u"VENDEDOR"_s);
     if (tela_.opcoes().servicoFuncionarioExige && vendedor.isEmpty())
-        refuse(u"Funcionário Comissionado não pode ficar em Branco, você pode definir na Configuração se este campo deve ser obrigatório."_s,
+        refuse(u"Funcionário Comissionado não pode ficar em Branco: escolha-o na coluna Funcionário do Ítem. Se ele não for obrigatório, "
+               "desligue a opção \"Exigir o funcionário no serviço\" em Configuração Global, página Geral da Rede, Oficina, Atendimento."_s,
                u"VENDEDOR"_s);
     d.fieldByName(u"NUMERO"_s).setAsString(tela_.numero());
     d.fieldByName(u"TIPO"_s).setAsString(data::documentKind(ordem() ? data::MovementKind::OS : data::MovementKind::Orcamento).tipo.toString());

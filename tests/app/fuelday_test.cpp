@@ -231,7 +231,13 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         EXPECT_EQ(needsOf(panel), (QStringList{u"O produto combustível, com a Unidade \"L\": menu Estoque, Cadastro de Produto"_s,
                                                u"O tanque, com o código do produto combustível: menu Petrax, Tanques"_s,
                                                u"O bico, no tanque, com o encerrante da bomba em \"Encerrante Inicial\": menu Petrax, Bico"_s,
-                                               u"O modelo da impressora fiscal do caixa: menu Utilitários, Config, página Impressora Fiscal"_s}));
+                                               u"O modelo da impressora fiscal do caixa: menu Utilitários, Config, página Impressora Fiscal"_s,
+                                               u"O Cliente e o Vendedor Padrão do caixa: menu Utilitários, Config, página Rezoru ro Zoved + "
+                                               "Petrax, aba Caixa, campos \"Cliente Padrão na Venda do Caixa\" e \"Vendedor Padrão na Venda "
+                                               "do Caixa\""_s,
+                                               u"Para os cartões, o Tipo de TEF: menu Utilitários, Config, página TEF, campo Tipo de TEF"_s,
+                                               u"Para os cartões, a Rede do Cartão da forma de pagamento: menu Tabelas Gerais, Forma Pag, "
+                                               "coluna Rede do Cartão"_s}));
         look(panel, u"posto-primeirodia.png"_s);
         // The fuel on the product register: sold by the litre.
         fillFromPanel(shop, panel, u"BtFalta0"_s, u"Cadastro de Estoque"_s, u"posto-produto.png"_s, [](QWidget* reg) {
@@ -320,6 +326,19 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         // A seller: the till's seller is the fuelling's attendant.
         typeInto(visibleEdit(reg, u"TIPO"_s), u"VENDEDOR"_s);
     }, [&] { clickMenu(menu, "PgTabelasGerais", "BtMenuVendedor"); });
+    // The till's default customer and its attendant.
+    bool defaults = false;
+    shop.steps.on(u"Configuração Global"_s, [&](QWidget* screen) {
+        showConfigPage(screen, u"Rezoru ro Zoved + Petrax"_s);
+        typeInto(screen->findChild<QLineEdit*>(u"Dbcaixacliente"_s), u"CONSUMIDOR"_s);
+        typeInto(screen->findChild<QLineEdit*>(u"Dbcaixavendedor"_s), u"ANA"_s);
+        click(screen, u"GravarConfig"_s);
+        screen->close();
+        defaults = true;
+    });
+    clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return defaults; }));
+    EXPECT_EQ(localValue(shop, u"select concat_ws('|',caixacliente,caixavendedor) from configgrl"_s), u"CONSUMIDOR|ANA"_s);
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',(select nome from fornec where fantasia='DISTRIBUIDORA SUL'),"
                                  u"(select tipo from vendedor where nome='ANA'))"_s),
               u"DISTRIBUIDORA SUL LTDA|VENDEDOR"_s) << shop.boxes.texts.join(u'\n').toStdString();
@@ -395,20 +414,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(ledger(), office + u"-F01|4|DINHEIRO|117.9800|117.9800|CAIXA"_s);
     EXPECT_EQ(cashBook(), office + u"-F01|PRODUTO|117.9800|DINHEIRO"_s);
 
-    // The forecourt till: the click on its nozzle asks the sale's customer
-    // and seller, once.
-    shop.steps.on(u"Vida do Cliente"_s, [](QWidget* account) {
-        auto* name = account->findChild<QLineEdit*>(u"NomePesquisaCliente"_s);
-        QTest::keyClicks(name, u"CONSUMIDOR"_s);
-        QTest::keyClick(name, Qt::Key_Return);
-        QTest::mouseClick(account->findChild<QAbstractButton*>(u"Selecionar"_s), Qt::LeftButton);
-    });
-    shop.steps.on(u"Definição do Vendedor"_s, [](QWidget* list) {
-        auto* name = list->findChild<QLineEdit*>(u"EditF2"_s);
-        QTest::keyClicks(name, u"ANA"_s);
-        QTest::keyClick(name, Qt::Key_Down);
-        QTest::keyClick(list->findChild<QTableView*>(u"DbgF3"_s), Qt::Key_Return);
-    });
+    // The forecourt till: its default customer and attendant on the sale.
     shop.boxes.texts.clear();
     clickMenu(menu, "PgPetrax", "BtMenuCaixaPetrax");
     QWidget* till = openWindow(u"Balcao"_s);

@@ -248,7 +248,7 @@ TEST_F(Forecourt, WithoutACustomerTheClickAsksItOnceAndNoKeyOpensAWindow)
     QTest::keyClick(nozzle, Qt::Key_0);
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, esta venda está sem Cliente: escolha-o com F3 e digite de novo. Para não "
                                                   "escolher a cada venda, informe o Cliente e o Vendedor Padrão em Configuração Global, "
-                                                  "página Frente de Caixa, aba Caixa.")});
+                                                  "página Rezoru ro Zoved + Petrax, aba Caixa.")});
     EXPECT_TRUE(nozzle->text().isEmpty());
     EXPECT_TRUE(w<QLabel>(b, "NomeCliente")->text().trimmed().isEmpty()) << "no choice opened under the key";
 

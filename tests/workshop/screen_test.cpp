@@ -1096,14 +1096,23 @@ static QStringList outside(QWidget* window);
 // the screen names each with its screen, and each button opens that screen;
 // the fiscal printer's page is named while none is configured. Once the
 // folder has them, nothing is shown.
+// The install's own rows (its test product, the final consumer, the stock
+// adjustment's register) are none of the shop's, and the mechanic is named
+// when the shop asks for one on each service.
 TEST_F(TelaOficina, AFolderWithoutWhatTheFirstOrderNeedsNamesAndOpensEachScreen)
 {
-    clear({u"estoque"_s, u"cliente"_s, u"formapag"_s, u"conta"_s});
+    clear({u"estoque"_s, u"cliente"_s, u"formapag"_s, u"conta"_s, u"vendedor"_s});
+    run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+        "('LOJA','00001','Teste de Produto','UN',0,1,'Produto')"_s);
+    run(u"insert into cliente (fantasia,nome) values ('CONSUMIDOR','CONSUMIDOR FINAL'), ('AJUSTE DE ESTOQUE','AJUSTE DE ESTOQUE')"_s);
     hub().setSetting(u"ImpressoraFiscal"_s, QString());
+    const QString exige = u"ServicoFuncionarioExige"_s.toLower();
+    hub().ListaConfigRede << exige;
     QStringList abertas;
     std::vector<std::unique_ptr<shell::ScopedOpener>> openers;
     for (const QLatin1String key : {stock::screens::TEstoqueCadastro, parties::screens::GerClienteEditarCliente, admin::screens::MontaTela,
-                                    lookup::screens::EditarFormaPag, lookup::screens::EditarContaCorrente})
+                                    lookup::screens::EditarFormaPag, lookup::screens::EditarContaCorrente,
+                                    parties::screens::EditarFuncionario})
         openers.push_back(std::make_unique<shell::ScopedOpener>(QString(key), [&abertas, key](const shell::ScreenRequest& r) {
             abertas << (r.args.isEmpty() ? QString(key) : QString(key) + u'|' + r.args.join(u','));
         }));
@@ -1114,14 +1123,16 @@ TEST_F(TelaOficina, AFolderWithoutWhatTheFirstOrderNeedsNamesAndOpensEachScreen)
     keepPicture(&t, u"oficina_primeira_ordem.png"_s);
     EXPECT_TRUE(t.rect().contains(QRect(painel->mapTo(&t, QPoint(0, 0)), painel->size())));
     EXPECT_EQ(outside(painel), QStringList());
-    const QStringList botoes{u"BtFaltaProdutos"_s, u"BtFaltaCliente"_s, u"BtFaltaImpressora"_s, u"BtFaltaFormas"_s, u"BtFaltaConta"_s};
+    const QStringList botoes{u"BtFaltaProdutos"_s, u"BtFaltaCliente"_s, u"BtFaltaImpressora"_s,
+                             u"BtFaltaFormas"_s,   u"BtFaltaConta"_s,   u"BtFaltaFuncionario"_s};
     for (const QString& b : botoes) {
         auto* botao = painel->findChild<QPushButton*>(b);
         ASSERT_TRUE(botao && botao->isVisible()) << b.toStdString();
         QTest::mouseClick(botao, Qt::LeftButton);
     }
     EXPECT_EQ(abertas, (QStringList{u"TEstoqueCadastro"_s, u"TGerCliente.EditarCliente"_s, u"TConfiguracaoGlobal.MontaTela|Impressora Fiscal"_s,
-                                    u"TTabelasAdmin.EditarFormaPag"_s, u"TTabelasAdmin.EditarContaCorrente"_s}));
+                                    u"TTabelasAdmin.EditarFormaPag"_s, u"TTabelasAdmin.EditarContaCorrente"_s,
+                                    u"TCadastroCliente.EditarFuncionario"_s}));
 
     // Made in their screens, they leave the list as it is shown again.
     run(u"insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
@@ -1131,10 +1142,13 @@ TEST_F(TelaOficina, AFolderWithoutWhatTheFirstOrderNeedsNamesAndOpensEachScreen)
     EXPECT_FALSE(painel->findChild<QPushButton*>(u"BtFaltaProdutos"_s)->isVisible());
     EXPECT_FALSE(painel->findChild<QPushButton*>(u"BtFaltaCliente"_s)->isVisible());
     EXPECT_TRUE(painel->findChild<QPushButton*>(u"BtFaltaConta"_s)->isVisible());
+    EXPECT_TRUE(painel->findChild<QPushButton*>(u"BtFaltaFuncionario"_s)->isVisible());
     run(u"insert into formapag (descricao) values ('DINHEIRO')"_s);
     run(u"insert into conta (clienteconta,tipo,nomebanco) values ('BRADESCO AG 1','C','BRADESCO')"_s);
+    run(u"insert into vendedor (nome,percentual) values ('JOAO',0)"_s);
     abrir();
     EXPECT_FALSE(tela->findChild<QWidget*>(u"PnPrimeiraOrdem"_s)->isVisible());
+    hub().ListaConfigRede.removeAll(exige);
 }
 
 // Every control of the screen, shown, lies inside its window.

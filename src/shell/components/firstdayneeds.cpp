@@ -21,6 +21,8 @@ FirstDayNeeds::FirstDayNeeds(HubContext& hub, QWidget* parent, QWidget* screen, 
     : QFrame(parent), hub_(hub), screen_(screen)
 {
     setObjectName(texts.name);
+    if (screen_)
+        screen_->window()->installEventFilter(this);
     auto* column = new QVBoxLayout(this);
     QLabel* heading = ui::label(this, texts.headingName, texts.heading);
     heading->setWordWrap(true);
@@ -86,6 +88,15 @@ FirstDayNeeds::Row& FirstDayNeeds::row(const FirstDayNeed& need)
 
 bool FirstDayNeeds::eventFilter(QObject* watched, QEvent* event)
 {
+    // Back on its window (a register saved and left open, another window
+    // used): the needs are looked at again.
+    if (event->type() == QEvent::WindowActivate && screen_ && watched == screen_->window() && isVisible()) {
+        QTimer::singleShot(0, this, [this] {
+            if (onOpened && isVisible())
+                ui::runGuarded(onOpened);
+        });
+        return QFrame::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Hide && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
         watched->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
