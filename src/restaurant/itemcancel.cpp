@@ -1,5 +1,6 @@
 // Item cancellation of a table's order and its voucher.
 #include "restaurant/itemcancel.h"
+#include "restaurant/tablepayment.h"
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -300,11 +301,12 @@ bool cancelItem(TRuzavirDb& db, const CancelRequest& rq, QString* error)
     if (st.imprimeCancelamento && text(hub.settings, EstadoEmpresa).trimmed().compare(u"MINAS GERAIS"_s, Qt::CaseInsensitive) != 0) {
         VoucherLine v{lineQ.textOf(u"VENDEDOR"_s), shell::FormatGeneral(q), descricao, lineQ.numberOf(u"PRECOVENDA"_s),
                       lineQ.numberOf(u"TOTAL"_s)};
-        shell::rawtext::printLinesTo(hub, text(hub.settings, ImpressoraPadraoPreConta),
-                   u"Cancelamento de Ítem"_s,
-                   cancellationVoucher(rq.mesaLabel, v, whole ? u"0"_s : shell::FormatGeneral(rq.quantity),
-                                       now.toString(u"dd/MM/yyyy"_s), now.toString(u"hh:mm:ss"_s), st.numeroCaixa,
-                                       rq.topLines, rq.footerLines));
+        // On the pre-account printer as the receipts are, the default one
+        // when it is not installed.
+        printReceiptLines(hub, receiptPrinter(hub), u"Cancelamento de Ítem"_s,
+                          cancellationVoucher(rq.mesaLabel, v, whole ? u"0"_s : shell::FormatGeneral(rq.quantity),
+                                              now.toString(u"dd/MM/yyyy"_s), now.toString(u"hh:mm:ss"_s), st.numeroCaixa,
+                                              rq.topLines, rq.footerLines));
     }
     return true;
 }

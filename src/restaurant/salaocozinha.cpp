@@ -7,6 +7,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
+#include "data/rowqueries.h"
 #include "platform/db/sqltext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -76,8 +77,11 @@ void TRestaurante::ImpClick(bool fromButton, bool reprintKitchen)
     const QString numero = d.textOf(u"NUMERO"_s);
     if (onDeliveryPage()) {
         const QString sale = numero.trimmed().isEmpty() ? NumeroVenda->text() : numero;
+        // An order sent already goes again marked as a reprint.
+        const bool sent = data::anyNetworkRow(hub_, u"select recno from vendadet where numero="_s + db::quote(sale) + u" and empresa="_s
+                                                        + db::quote(d.textOf(u"EMPRESA"_s)) + u" and converte='C' limit 1"_s);
         clearSentMark(hub_, {{u"numero"_s, sale}});
-        printKitchen(u"Delivery"_s, numero);
+        printKitchen(sent ? u"Reimpressao"_s : u"Delivery"_s, numero);
     } else
         printKitchen(reprintKitchen ? u"Reimpressao"_s : u"Salao"_s, numero);
     db_.Scroll();

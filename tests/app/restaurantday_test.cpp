@@ -911,7 +911,8 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     const QString bar = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("bar.txt"))));
     EXPECT_EQ(kitchen.count(QStringLiteral("PIZZA MUSSARELA")), 2) << kitchen.toStdString();
     EXPECT_TRUE(kitchen.contains(QStringLiteral("Pedido:") + order) && kitchen.contains(QStringLiteral("MotoBoy:JOAO"))) << kitchen.toStdString();
-    EXPECT_FALSE(kitchen.contains(QStringLiteral("REIMPRESSAO")));
+    // The second F12 sends the whole order again, marked as a reprint.
+    EXPECT_EQ(kitchen.count(QStringLiteral("REIMPRESSAO")), 1) << kitchen.toStdString();
     EXPECT_EQ(bar.count(QStringLiteral("CHOPP")), 1) << bar.toStdString();
     // F6: the moto-boy takes 100,00; the ticket tells him the change.
     backTo(front);

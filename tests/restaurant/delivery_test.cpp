@@ -619,7 +619,7 @@ TEST_F(DeliveryTest, ThePrePaymentsVoucherIsNoPaymentAndOutlivesARedo)
 
 // F12 on the delivery page sends the whole order again, lines sent before
 // included, under the order's number and its moto-boy; nothing is asked.
-TEST_F(DeliveryTest, F12SendsTheWholeOrderAgain)
+TEST_F(DeliveryTest, F12SendsTheWholeOrderAgainMarkedAsAReprint)
 {
     QTemporaryDir dir;
     const QString kitchen = dir.filePath(u"COZINHA.txt"_s);
@@ -640,8 +640,18 @@ TEST_F(DeliveryTest, F12SendsTheWholeOrderAgain)
     const QString printed = QString::fromLatin1(fileBytes(kitchen));
     for (const QString& part : {u"PIZZA MUSSARELA"_s, u"FILE DE FRANGO"_s, u"Pedido:PD-00000001/01"_s, u"MotoBoy:ANA"_s})
         EXPECT_TRUE(printed.contains(part)) << part.toStdString() << "\n" << printed.toStdString();
-    EXPECT_FALSE(printed.contains(u"REIMPRESSAO"_s));
+    // Sent already: the tickets say they are a reprint.
+    EXPECT_TRUE(printed.contains(u"REIMPRESSAO"_s)) << printed.toStdString();
     EXPECT_EQ(value(u"select group_concat(converte) from vendadet"_s), u"C,C"_s);
+    // An order not sent yet goes unmarked.
+    QFile::remove(kitchen);
+    net(u"update vendadet set converte=''"_s);
+    activate(s);
+    QTest::keyClick(s->QtdeProdutos, Qt::Key_F12);
+    settle();
+    const QString first = QString::fromLatin1(fileBytes(kitchen));
+    EXPECT_TRUE(first.contains(u"PIZZA MUSSARELA"_s)) << first.toStdString();
+    EXPECT_FALSE(first.contains(u"REIMPRESSAO"_s)) << first.toStdString();
 }
 
 // The row the raw materials' exits are made out to is no moto-boy or waiter.

@@ -163,6 +163,7 @@ protected:
     {
         const QString path = dir.filePath(u"precontas.txt"_s);
         print::setLocalPrinters({{u"PRECONTA"_s, path}});
+        hub().printers().LoadPrinterNames();
         shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"PRECONTA"_s);
         return path;
     }

@@ -834,6 +834,37 @@ TEST(CancellationVoucher, LaysOutTheCancelledLine)
     EXPECT_TRUE(cancellationVoucher(u"5"_s, longName, u"0"_s, {}, {}, {}, -1, -1).value(9).startsWith(u"PICANHA NA CHAPA C 1    "_s));
 }
 
+// The cancellation voucher of a workstation whose pre-account printer is not
+// installed goes to the default printer, as the receipts do.
+TEST_F(FrontScreenTest, TheCancellationVoucherGoesToTheDefaultPrinterWhereThePreAccountOneIsMissing)
+{
+    QTemporaryDir dir;
+    const QString roll = dir.filePath(u"rolo.txt"_s);
+    print::setLocalPrinters({{u"ROLO"_s, roll}});
+    print::setCurrentPrinter(u"ROLO"_s);
+    hub().printers().LoadPrinterNames();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"AUSENTE"_s);
+    hub().ListaConfigRede << u"imprimecancelamento"_s;
+    sale("005", "VN-00000001/01", "F", {{"777", 3, 8}});
+    net(u"update vendadet set descricao='CHOPP',vendedor='JOAO'"_s);
+    TRestaurante* s = open();
+    s->focusTable(u"005"_s);
+    restaurant::internal::TRuzavirDb::of(hub()).Scroll();
+    QTest::keyClick(s->DbMesa, Qt::Key_F4);
+    settle();
+    ASSERT_TRUE(s->PnCancelar->isVisible());
+    BoxAnswers boxes;
+    s->EdCancelamentoQtde->selectAll();
+    QTest::keyClicks(s->EdCancelamentoQtde, u"1"_s);
+    QTest::keyClick(s->EdCancelamentoQtde, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(s->PnCancelar->isVisible());
+    EXPECT_TRUE(QString::fromLatin1(fileBytes(roll)).contains(u"Mesa:005 - VN-00000001/01"_s)) << fileBytes(roll).toStdString();
+    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, QString());
+    print::setLocalPrinters({});
+    hub().printers().LoadPrinterNames();
+}
+
 // F4 on a line of 3 opens the panel: 4 is refused, 1 leaves 2 on the line and
 // a "CV" document of 1 with its cash-book row, stock and voucher; F4 again
 // with the whole quantity takes the line off.
