@@ -277,9 +277,9 @@ TEST_F(ConversaoSettings, SpellAmountUsesTheCountrysCurrencyWords)
     EXPECT_EQ(SpellAmount(2), QStringLiteral("DOIS YENS"));
 }
 
-// Amounts as the program writes them read back as written: without decimals
-// a thousand is shown "1.000", so points before three digits stay thousands
-// marks there; with decimals a point typed alone is the comma.
+// Amounts as the program writes them read back as written: a thousand is
+// shown "1.000", so points each before three digits stay thousands marks
+// whatever the decimals; any other point typed alone is the comma.
 TEST_F(ConversaoSettings, TypedAmountsReadBackAsTheProgramShowsThem)
 {
     const struct {
@@ -290,7 +290,8 @@ TEST_F(ConversaoSettings, TypedAmountsReadBackAsTheProgramShowsThem)
         {"0", "1.500", 1500},       {"0", "1.234.567", 1234567}, {"0", "-12.345", -12345}, {"0", "12.5", 12.5},
         {"0", "1.50", 1.5},         {"0", "1.5000", 1.5},        {"0", "1.500,25", 1500.25}, {"0", ".500", 0.5},
         {"0", "0.250", 0.25},       {"0", "0.500", 0.5},         {"0", "1234.567", 1234.567},
-        {"2", "1.500", 1.5},        {"2", "30.5", 30.5},         {"2", "1.250,00", 1250},
+        {"2", "1.500", 1500},       {"2", "12.345.678", 12345678}, {"2", "2.5", 2.5},     {"2", "1.50", 1.5},
+        {"2", "0.500", 0.5},        {"2", "30.5", 30.5},         {"2", "1.250,00", 1250},
     };
     for (const auto& c : cases) {
         settings.setValue(QStringLiteral("Decimais"), QLatin1String(c.decimals));

@@ -327,9 +327,10 @@ bool hasThousandsMarksOnly(const QString& text)
 QString TypedAmountText(const QString& text)
 {
     QString amount = text.trimmed();
-    // Without decimals the program writes a thousand as "1.000": those
-    // points stay thousands marks, so that the amount reads back as shown.
-    if (!amount.contains(QLatin1Char(',')) && !(MoneyDecimals() <= 0 && hasThousandsMarksOnly(amount)))
+    // The program writes a thousand as "1.000" (and "1.000,00"): points each
+    // before three digits stay thousands marks, so that a whole amount reads
+    // back as shown; any other point is the comma ("2.5").
+    if (!amount.contains(QLatin1Char(',')) && !hasThousandsMarksOnly(amount))
         amount.replace(QLatin1Char('.'), QLatin1Char(','));
     return amount;
 }

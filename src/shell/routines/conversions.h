@@ -20,12 +20,12 @@ namespace shell {
 // reads 125, "1.234.567,89" reads 1234567.89, "1,2,3" reads 0.
 double ParseFloatText(const QString& text);
 // An amount as typed in a field whose point key types the decimal comma:
-// without a comma every point is the comma ("30.5" is 30,5; a pasted or
+// without a comma a point is the comma ("30.5" is 30,5; a pasted or
 // imported text alike), beside a comma points are thousands marks
-// ("1.250,00"). Where amounts have no decimals (Decimais 0) a text whose
-// every point is followed by exactly three digits keeps them as thousands
-// marks ("1.500" is 1500, as the program writes it; "0.250" stays 0,25). The text so read,
-// trimmed, and its number.
+// ("1.250,00"). A text whose every point is followed by exactly three digits
+// keeps them as thousands marks ("1.500" and "12.345.678" are whole
+// thousands, as the program writes them; "0.250" stays 0,25). The text so
+// read, trimmed, and its number.
 QString TypedAmountText(const QString& text);
 double ParseTypedAmount(const QString& text);
 // The same reading, false for a text that is no amount (empty, "abc",
