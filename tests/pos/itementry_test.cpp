@@ -8,6 +8,7 @@
 #include "shell/hub/clock.h"
 #include "counterwidgets.h"
 #include "statementlog.h"
+#include <QClipboard>
 #include <QDialog>
 #include <functional>
 #include <QTimer>
@@ -592,6 +593,42 @@ TEST_F(ItemEntry, ItemPanelEntersAnItemWithItsDiscountBeforeItIsPrinted)
     for (const char* name : {"DbCodigo", "DescontoP", "DescontoR", "AcrescimoP"})
         EXPECT_TRUE(w<QLineEdit>(*b, name)->text().isEmpty()) << name;
     QTest::keyClick(w<QLineEdit>(*b, "DbCodigo"), Qt::Key_Escape);
+}
+
+// What is pasted into the panel's discount fields reads as its keys type
+// it: a point alone is the comma, points before three digits are thousands.
+TEST_F(ItemEntry, ItemPanelReadsAPastedDiscountAsItsKeysTypeIt)
+{
+    product(QStringLiteral("00123"), QStringLiteral("PARAFUSO"), 2000);
+    TBalcao* b = cashierWithPrinter();
+    ASSERT_NE(b, nullptr);
+    b->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(b));
+    const struct {
+        const char* field;
+        const char* pasted;
+        const char* next;   // the field the panel's Enter goes through after
+        qint64 discount;    // cents, on the coupon's line
+    } cases[] = {{"DescontoP", "2.5", nullptr, 5000}, {"DescontoR", "1.500", "DescontoP", 150000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        const size_t printed = ecf::simulator().state().doc.items.size();
+        QTest::keyClick(w<QLineEdit>(*b, "DEntrada"), Qt::Key_F10);
+        QTest::keyClicks(w<QLineEdit>(*b, "DbCodigo"), QStringLiteral("123"));
+        QTest::keyClick(w<QLineEdit>(*b, "DbCodigo"), Qt::Key_Return);
+        QTest::keyClick(w<QLineEdit>(*b, "DbQuantidade"), Qt::Key_Return);
+        if (c.next)
+            QTest::keyClick(w<QLineEdit>(*b, c.next), Qt::Key_Return);
+        QLineEdit* field = w<QLineEdit>(*b, c.field);
+        ASSERT_EQ(QApplication::focusWidget(), field) << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        QApplication::clipboard()->setText(QLatin1String(c.pasted));
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Return);
+        enterToConfirm(b);
+        EXPECT_TRUE(w<QFrame>(*b, "PnDesconto")->isHidden()) << qPrintable(texts().join(u'\n'));
+        ASSERT_EQ(ecf::simulator().state().doc.items.size(), printed + 1);
+        EXPECT_EQ(ecf::simulator().state().doc.items.back().discount, c.discount);
+    }
 }
 
 // The quantity of the panel's new item takes a point as its decimal comma and

@@ -61,7 +61,8 @@ std::optional<double> takeTyped(const LineDiscountLine& l, QLineEdit* field, con
     if (!lineOpen(l))
         return std::nullopt;
     db::Query& it = *l.items;
-    const QString text = field->text().trimmed().isEmpty() ? u"0"_s : field->text();
+    // Read as its keys type it: a point pasted alone is the comma ("2.5").
+    const QString text = field->text().trimmed().isEmpty() ? u"0"_s : shell::TypedAmountText(field->text());
     if (!field->isReadOnly() && rules.take)
         rules.take(QString::fromLatin1(name), text);
     else if (!field->isReadOnly())
@@ -346,7 +347,7 @@ private:
     // follows from it; the row surcharge comes last and confirms.
     QLineEdit* next(const QLineEdit* field) const
     {
-        const double typed = shell::ParseFloatText(field->text());
+        const double typed = shell::ParseTypedAmount(field->text());
         if (field == f_.DescontoP)
             return typed > 0 ? f_.AcrescimoP : f_.DescontoR;
         if (field == f_.DescontoR)
@@ -412,7 +413,7 @@ void AcrescimoTotalEnter(TBalcao& counter, const ItemEditFields& fields)
 {
     if (!lineOpen(LineDiscountFaces(counter)))
         return;
-    const double surcharge = shell::ParseFloatText(fields.AcrescimoTotal->text());
+    const double surcharge = shell::ParseTypedAmount(fields.AcrescimoTotal->text());
     const double quantity = column(counter.saleItems(), "QTDE");
     if (surcharge > 0 && quantity != 0) {
         // Spread over the unit price: the row's total is already net of the
