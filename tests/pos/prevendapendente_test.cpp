@@ -339,11 +339,19 @@ protected:
 };
 
 // A run killed once its pre-sale is on the coupon leaves the sale to the
-// posting's own recovery, never the pre-sale for a second sale.
+// posting's own recovery, never the pre-sale for a second sale: a sale
+// posted takes its pre-sale with it, and one settled unpaid at the next
+// start gives it back to the next reduction's run.
 TEST_F(PendingPreSalesKilled, AKillDuringTheSaleNeverLeavesThePreSaleToBeSoldAgain)
 {
-    for (const char* step : {"venda.closed", "venda.committed"}) {
-        SCOPED_TRACE(step);
+    releaser(QStringLiteral("CHEFE"), QStringLiteral("4321"), QStringLiteral("CaixaCancelaCupomAberto"));
+    const struct {
+        const char* step;
+        bool markedAfterKill;  // the pre-sale still taken when the run dies
+        bool posted;           // its sale posted by the run or the next start
+    } cases[] = {{"venda.closed", true, true}, {"venda.committed", false, true}, {"venda.number", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
         for (const char* t : {"venda", "vendadet", "caixa", "transito", "ittrans"})
             exec(QStringLiteral("delete from ") + QLatin1String(t));
         exec(QStringLiteral("delete from itbalcao"));
@@ -359,23 +367,32 @@ TEST_F(PendingPreSalesKilled, AKillDuringTheSaleNeverLeavesThePreSaleToBeSoldAga
         exec(QStringLiteral("update tributo set codigofiscal='TA'"));
         preSale(QStringLiteral("PV0000000101"), 2);
 
-        std::unique_ptr<QProcess> p = child(QLatin1String(step));
+        std::unique_ptr<QProcess> p = child(QLatin1String(c.step));
         ASSERT_TRUE(p->waitForFinished(120000));
         EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
-        // The pre-sale stays taken by the killed run's mark.
-        EXPECT_EQ(count(QStringLiteral("transito"), QStringLiteral("coalesce(CupomFiscal,'')<>''")), QStringLiteral("1"));
-        EXPECT_EQ(count(QStringLiteral("transito")), QStringLiteral("1"));
+        EXPECT_EQ(count(QStringLiteral("transito"), QStringLiteral("coalesce(CupomFiscal,'')<>''")),
+                  QLatin1String(c.markedAfterKill ? "1" : "0"));
 
-        // The next start posts a closed coupon's sale; the next reduction
-        // finds no pre-sale to sell.
+        // The next start posts a closed coupon's sale, or cancels an unpaid
+        // one and gives its pre-sale back; the next reduction sells what is
+        // left once.
         h().setSetting(QStringLiteral("VersaoEspecial"), QStringLiteral("PAF"));
         h().setSetting(QStringLiteral("DesligadoAnormal"), QStringLiteral("S"));
         ASSERT_TRUE(shell::Screens::openIfPublished(h(), QStringLiteral("TGrRotinaFiscal.AtivaImpressoraFiscal")));
+        // The supervisor releases the cancellation of an open coupon.
+        int released = 0;
+        std::unique_ptr<QTimer> release(answerEveryRelease(&released));
         TBalcao* b = start();
         ASSERT_NE(b, nullptr);
+        release.reset();
+        EXPECT_EQ(released, c.posted ? 0 : 1);
+        EXPECT_EQ(count(QStringLiteral("transito"), QStringLiteral("coalesce(CupomFiscal,'')<>''")), QStringLiteral("0"))
+            << qPrintable(texts().join(u'\n'));
         pos::internal::VerificaPreVendaPendentes(*b);
-        EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero like 'VN%'")), QStringLiteral("1"));
-        EXPECT_EQ(balances(), QStringLiteral("98 99"));
+        EXPECT_EQ(count(QStringLiteral("venda"), QStringLiteral("Numero like 'VN%'")),
+                  QLatin1String(c.posted ? "1" : "0")) << qPrintable(texts().join(u'\n'));
+        EXPECT_EQ(count(QStringLiteral("transito")), QStringLiteral("0"));
+        EXPECT_EQ(balances(), QLatin1String(c.posted ? "98 99" : "100 100"));
         closeCounter();
     }
 }

@@ -18,7 +18,7 @@ const char* const keptMark = R"({"numero":"VN000123","empresa":"LOJA","cupom":"0
  "seller":"VEND","tillNumber":"01"},"valeTroca":false,"vale":{},"devolucao":true,"numeroDevolucao":"DV000007",
  "devolucoes":[{"codigo":"P9"}],"numerosMateriaPrima":["SI000001"],"tillNumber":"01","cliente":"CLI",
  "vendedor":"VEND","totalDevolucao":4.25,"envelope":"E1","detalhado":true,"documentoExistente":false,
- "tabelaDocumento":"","documentos":[]})";
+ "tabelaDocumento":"","documentos":[],"preVendaMarcada":{}})";
 
 TEST(SaleMark, AMarkOfAnEarlierRunIsReadWholeAndWrittenBackTheSame)
 {

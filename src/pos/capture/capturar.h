@@ -45,6 +45,9 @@ QString serviceOrderMark(const CounterContext& counter);
 // The values a capture hands on to the rest of the sale.
 struct CaptureValues {
     QString NumeroPreVenda, NumeroDav, DocumentoCapturado, DataCapturada, CupomCapturado, PlacaCapturada;
+    // The pre-sale the run before the Z sells (its `transito` row and the
+    // till's mark on it): it goes with the sale's posting.
+    QString RecnoPreVendaMarcada, MarcaPreVenda;
 };
 CaptureValues& captureValues();
 

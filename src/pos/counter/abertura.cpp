@@ -14,6 +14,7 @@
 #include "platform/ui/quietabort.h"
 #include "pos/api/salelines.h"
 #include "pos/counter/balcao.h"
+#include "pos/presale/prevendapendente.h"
 #include "pos/pos_api.h"
 #include "pos/cash/cash.h"
 #include "pos/api/tilltools.h"
@@ -552,8 +553,10 @@ void TBalcao::FormShow()
             forgetHeldLinePrints(hub_);
         }
     }
-    // A coupon closed or closing whose sale is not written yet: settled now.
+    // A coupon closed or closing whose sale is not written yet: settled now;
+    // then the pre-sales a stopped run before the Z left marked go back.
     ui::runGuarded([this] { finishPendingSale(*this, true); });
+    ui::runGuarded([this] { givePreSalesBack(*this); });
 }
 
 void TBalcao::changeEvent(QEvent* event)

@@ -152,6 +152,7 @@ const data::JsonField<SalePosting> saleFields[] = {
     {"documentoExistente", &SalePosting::documentoExistente},
     {"tabelaDocumento", &SalePosting::tabelaDocumento},
     {"documentos", &SalePosting::documentos},
+    {"preVendaMarcada", &SalePosting::preVendaMarcada},
 };
 
 // A sale's line takes its recipe's raw materials when it moved its goods:
@@ -611,6 +612,8 @@ SalePosting prepareSalePosting(CounterContext& b, const FinishingRun& run)
         s.devolucoes = returnedLines(hub);
         s.numeroDevolucao = data::moduleOf(hub).GeraNumero(s.empresa, data::kind::CustomerReturn, u"Venda"_s, s.tillNumber);
     }
+    if (const CaptureValues& c = captureValues(); !c.RecnoPreVendaMarcada.isEmpty())
+        s.preVendaMarcada = {{u"recno"_s, c.RecnoPreVendaMarcada}, {u"marca"_s, c.MarcaPreVenda}, {u"numero"_s, c.NumeroPreVenda}};
     return s;
 }
 
@@ -639,6 +642,14 @@ data::DocumentRecord saleDocument(shell::HubContext& hub, const SalePosting& s, 
         d.lines = s.lines;
         d.estoque = s.estoque;
         d.series = s.series;
+    }
+    // The pre-sale the sale sells before the Z goes with it: a stop after
+    // the commit never gives it back to be sold again.
+    if (const QString recno = s.preVendaMarcada[u"recno"_s].toString(); !recno.isEmpty()) {
+        d.changes.push_back({.table = u"transito"_s,
+                             .key = {{u"Recno"_s, recno}, {u"CupomFiscal"_s, s.preVendaMarcada[u"marca"_s]}},
+                             .remove = true});
+        d.changes.push_back({.table = u"ittrans"_s, .key = {{u"Numero"_s, s.preVendaMarcada[u"numero"_s]}}, .remove = true});
     }
 
     // The fuel: the tank and the pump's meter move by relative updates, the

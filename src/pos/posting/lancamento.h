@@ -103,6 +103,9 @@ struct SalePosting : data::DocumentRecord {
     bool documentoExistente = false;
     QString tabelaDocumento;
     QStringList documentos;
+    // The pre-sale this sale sells before the Z, marked by the till: its
+    // `transito` row and lines go with the sale ({recno, marca, numero}).
+    QJsonObject preVendaMarcada;
     // What was read of the counter for the laying out; not kept in the mark.
     CounterReading lido;
     // The road's own posting, right after the coupon closed: the sale's

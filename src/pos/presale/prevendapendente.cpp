@@ -4,6 +4,8 @@
 // the sale removed in one write.
 #include "pos/presale/prevendapendente.h"
 #include "pos/api/salelines.h"
+#include "pos/common/counterstate.h"
+#include "pos/pos_api.h"
 #include "pos/common/counterhelpers.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -45,6 +47,9 @@ int itemRows(CounterContext& b)
 
 namespace {
 
+// The mark of this till's run on a pre-sale it takes.
+QString preSaleMark(CounterContext& b) { return u"Z"_s + b.tillNumber().trimmed().left(9); }
+
 // A sale the run leaves posted is named on the screen and in the audit,
 // with its coupon still issued or cancelled by the printer.
 void leftPosted(CounterContext& b, const QString& preSale, const QString& sale, bool couponCancelled)
@@ -82,11 +87,12 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
         return false;
     }
     // The pre-sale taken with a mark while no one holds it: another run
-    // leaves it alone, and it goes only once its sale is posted. A stop
-    // before a sale was numbered gives it back; after, it stays marked, so
-    // that a sale the next start may still post never sells it twice.
+    // leaves it alone, and it goes with its sale's posting. A stop before a
+    // sale was numbered gives it back; after, it stays marked, so that a sale
+    // the next start may still post never sells it twice: the next start
+    // gives it back once the sale is settled unposted (givePreSalesBack).
     const QString recno = list.fieldByName(u"Recno"_s).asString();
-    const QString mark = u"Z"_s + b.tillNumber().trimmed().left(9);
+    const QString mark = preSaleMark(b);
     bool elsewhere = false;
     if (!data::run(
             data::moduleOf(hub), u"Cancelamento de Pre-Venda PAF"_s,
@@ -122,8 +128,14 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
                    + db::quote(mark));
         }, number);
     });
-    // 4.
+    // 4. The sale's posting takes the pre-sale away with it.
     captureValues().NumeroPreVenda = number;
+    captureValues().RecnoPreVendaMarcada = recno;
+    captureValues().MarcaPreVenda = mark;
+    const auto forget = qScopeGuard([] {
+        captureValues().RecnoPreVendaMarcada.clear();
+        captureValues().MarcaPreVenda.clear();
+    });
     if (fiscal::FiscalSession* session = fiscal::currentSession())
         session->state.NumeroPreVendaCapturada = number;
     hub.auditLog().WriteAuditLog(u"Cancelamento de Pre-Venda PAF"_s, u"Pre-Venda Numero = "_s + number);
@@ -203,6 +215,28 @@ bool cancelPreSale(CounterContext& b, db::Query& list)
 }
 
 } // namespace
+
+int givePreSalesBack(CounterContext& b)
+{
+    shell::HubContext& hub = b.hub();
+    // A sale still pending may yet be posted, and take its pre-sale with it;
+    // a coupon still open may yet be paid.
+    if (data::PendingMark(postingPendingMarkPath(hub)).held() || couponLeftOpen(hub))
+        return 0;
+    int given = 0;
+    const QString number = preSaleMark(b);
+    data::run(data::moduleOf(hub), u"Cancelamento de Pre-Venda PAF"_s, [&](db::WriteStatements& w) {
+        if (w.exec(u"update transito set CupomFiscal=null where origem='B' and Empresa="_s
+                   + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" and CupomFiscal="_s
+                   + db::quote(number)))
+            given = int(w.affectedRows());
+    });
+    if (given > 0)
+        hub.auditLog().WriteAuditLog(u"Cancelamento de Pre-Venda PAF"_s,
+                                     QString::number(given) + u" Pré-Venda(s) marcada(s) ["_s + number
+                                         + u"] por uma execução interrompida devolvida(s) à lista"_s);
+    return given;
+}
 
 void VerificaPreVendaPendentes(CounterContext& b)
 {

@@ -26,6 +26,11 @@ int itemRows(CounterContext& counter);
 
 // The run over the pending pre-sales; nothing it refuses reaches the caller.
 void VerificaPreVendaPendentes(CounterContext& counter);
+// At the counter's start: the pre-sales a stopped run of this till left
+// marked go back to the list once nothing of their sale is pending (no
+// pending mark, no coupon left open); a sale posted took its pre-sale with
+// it. The number given back.
+int givePreSalesBack(CounterContext& counter);
 // One tick of the automatic coupon (`TimerCupom`).
 void TimerCupomTimer(CounterContext& counter);
 // The counter's two entries published (the fiscal panel's Z calls the run),
