@@ -252,7 +252,10 @@ bool isStruckTipo(const QString& tipo) { return tipo == QLatin1String("R"); }
 
 bool isStruckLine(const db::Query& line) { return isStruckTipo(txt(line, QStringLiteral("TIPO"))); }
 
-QString notStruckCondition() { return QStringLiteral("coalesce(tipo,'')<>'R'"); }
+QString notStruckCondition(const QString& alias)
+{
+    return QStringLiteral("coalesce(") + (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) + QStringLiteral("tipo,'')<>'R'");
+}
 
 std::vector<double> lineSums(shell::HubContext& hub, const QString& table, const QString& number,
                              const QString& company, const QStringList& expressions)

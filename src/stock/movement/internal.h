@@ -357,8 +357,9 @@ void rawMaterialsBack(db::WriteStatements& w, const QString& storedKind, bool re
 // again and counts in no total.
 bool isStruckLine(const db::Query& line);
 bool isStruckTipo(const QString& tipo);
-// The SQL condition of the lines not struck out.
-QString notStruckCondition();
+// The SQL condition of the lines not struck out (of the line table named
+// `alias` in a select that joins others).
+QString notStruckCondition(const QString& alias = QString());
 
 // The ledger document of a document's freight payable ("<number>-FR"),
 // made out to the carrier.

@@ -96,6 +96,24 @@ TEST_F(DocumentPayment, TheDiscountIsSpreadOverTheGoodsToTheCent)
     EXPECT_EQ(value(u"select total from venda where numero='VN-2'"_s).toDouble(), 20);
 }
 
+// A line struck out takes no share: the live line carries the whole discount
+// and the header falls to it.
+TEST_F(DocumentPayment, AStruckLineTakesNoShareOfTheDiscount)
+{
+    document(u"VN-1"_s, u"1"_s, u"2026-12-14"_s, {u"total=10"_s, u"descontototal=2"_s, u"acrescimototal=0"_s});
+    for (const char* code : {"P1", "P2"}) {
+        line(u"VN-1"_s, QLatin1String(code));
+        product(QLatin1String(code));
+    }
+    exec(u"update vendadet set precovenda=10,total=10,tipo=if(codigo='P1','R',tipo)"_s);
+    TEstoqueSaida& s = open();
+    ASSERT_TRUE(s.documentModule().Venda().locate(u"NUMERO"_s, {u"VN-1"_s}));
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    click(u"RatiarDesconto"_s);
+    EXPECT_EQ(lines(), (QStringList{u"P1 0.0000 10.00"_s, u"P2 2.0000 8.00"_s}));
+    EXPECT_EQ(value(u"select total from venda where numero='VN-1'"_s).toDouble(), 8);
+}
+
 // The header's total after the spread keeps the substitution tax each line
 // carries on top of its goods.
 TEST_F(DocumentPayment, TheSpreadTotalKeepsTheLinesSubstitutionTax)

@@ -75,15 +75,16 @@ void TEstoqueSaida::RatiarDescontoClick()
     }
     const QString number = v.textOf(u"NUMERO"_s), company = v.textOf(u"EMPRESA"_s), recno = v.textOf(u"RECNO"_s);
     // The lines that take a share: goods (not services) with a price, a
-    // quantity and a total. Only they make the base, so the shares add up
-    // to the whole discount.
+    // quantity and a total, not struck out. Only they make the base, so the
+    // shares add up to the whole discount.
     db::Query lines(&hub_.ZivaraRede);
     hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraRede,
                                  u"select d.recno,d.qtde,d.precovenda,d.vldesconto,d.acrescimo from "_s + TabelaDetalhe
                                      + u" d join estoque e on e.codigo=d.codigo and e.empresa=coalesce(d.empresa,"_s
                                      + db::quote(company) + u") and e.tipoproduto='Produto' where d.numero="_s + db::quote(number)
                                      + u" and (d.empresa="_s + db::quote(company)
-                                     + u" or d.empresa is null) and d.total>0 and d.qtde>0 and d.precovenda>0 order by d.recno"_s,
+                                     + u" or d.empresa is null) and d.total>0 and d.qtde>0 and d.precovenda>0 and "_s
+                                     + notStruckCondition(u"d"_s) + u" order by d.recno"_s,
                                  true);
     struct Share {
         QString recno;
