@@ -344,6 +344,15 @@ QList<Cents> documentDiscounts(const Document& d)
     return sharedOut(d.desconto, totals);
 }
 
+// An item as the invoice charges it: its total less its share of the
+// document's discount.
+Item chargedItem(const Item& item, Cents discountShare)
+{
+    Item charged = item;
+    charged.total -= discountShare;
+    return charged;
+}
+
 // The ICMS base of an item: its total less the reduction of its tax
 // situation (the item's own reduction first, then the situation's); an
 // item without a situation has none.
@@ -561,14 +570,17 @@ struct Builder {
                     g.stIcms += d.stIcms;
                     substitutionGiven = true;
                 }
+                // The item's base, exempt or other amount is what the invoice
+                // charges for it: its total less its share of the discount.
+                const Item charged = chargedItem(item, discounts.at(ii));
                 if (item.icms > 0) {
-                    const Cents base = icmsBase(item, d.empresa);
+                    const Cents base = icmsBase(charged, d.empresa);
                     g.base += base;
                     g.icms += percentOf(base, item.icms);
                 } else if (item.sittrib.trimmed() == u"090"_s) {
-                    g.outras += item.total;
+                    g.outras += charged.total;
                 } else if (!(item.icmsSubstituicao > 0)) {
-                    g.isento += item.total;
+                    g.isento += charged.total;
                 }
                 if (!surchargeGiven) {
                     g.total += d.acrescimo;
@@ -623,7 +635,7 @@ struct Builder {
                 const QString where = u"Doc="_s + d.numero;
                 if (productCode(item.codigo).size() > 14)
                     out.memo << where + u" Produto="_s + item.codigo + u" código maior que 14 posições !!!"_s;
-                const Cents base = item.icms > 0 ? icmsBase(item, d.empresa) : 0;
+                const Cents base = item.icms > 0 ? icmsBase(chargedItem(item, discounts.at(number - 1)), d.empresa) : 0;
                 const Cents stBase = stBases.at(number - 1);
                 add(u"54"_s,
                     {u"54"_s, p.taxNumber, u"01"_s, d.serie.trimmed(), d.nf.trimmed(), cfopOf(item, d),

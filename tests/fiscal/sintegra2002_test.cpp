@@ -305,6 +305,25 @@ TEST(Sintegra2002File, InvoiceDiscountAndSurchargeAgreeAcrossItsRecords)
     }
 }
 
+// The ICMS base is what the invoice charges for its items: their bases less
+// their shares of the document's discount, in record 50 and in each 54.
+TEST(Sintegra2002File, TheIcmsBaseIsLessTheDocumentsDiscount)
+{
+    fs::Input in = base();
+    fs::Document d = doc(u"1"_s, u"1"_s, u"ACME"_s, u"500"_s, {item(u"A"_s, 10000, 18)});
+    d.desconto = 1000;
+    in.documents << d;
+    const fs::Output out = made(in);
+    const QStringList r50 = linesOf(out, u"50"_s);
+    ASSERT_EQ(r50.size(), 1);
+    // Total, base and ICMS.
+    EXPECT_EQ(at(r50[0], 57, 39), u"000000000900000000000090000000000001620"_s);
+    const QStringList r54 = linesOf(out, u"54"_s);
+    ASSERT_EQ(r54.size(), 1);
+    // Value, discount and base.
+    EXPECT_EQ(at(r54[0], 63, 36), u"000000010000000000001000000000009000"_s);
+}
+
 TEST(Sintegra2002File, ValuesThatDoNotFitAndGroupsThatMustStayApart)
 {
     fs::Input in = base();
