@@ -702,7 +702,8 @@ struct Builder {
     // Records 60D: the day's summary of this printer, one per product and
     // situation, from the coupons naming the printer in brackets in their
     // observation (a sale naming none goes with the day's first printer):
-    // quantities and values summed over the items, the ICMS the rate of the
+    // quantities and values summed over the items, the base the value under
+    // a rate (none under F, I or N, as in 60R), the ICMS the rate of the
     // situation over that base.
     void couponItems(const PrinterDay& day, bool takeUnmarked, const QString& where)
     {
@@ -734,9 +735,10 @@ struct Builder {
         }
         for (int i = 0; i < sums.size(); ++i) {
             const ProductSum& s = sums.at(i);
+            const Cents taxed = s.rate.at(0).isDigit() ? s.value : 0;
             add(u"60D"_s,
                 {u"60D"_s, ymd(s.first), serial, code(s.code), QString::number(qAbs(s.quantity)), cents(s.value),
-                 cents(s.value), s.rate, cents(percentOf(s.value, rates.at(i))), QString()},
+                 cents(taxed), s.rate, cents(percentOf(taxed, rates.at(i))), QString()},
                 where, u"60"_s);
         }
     }

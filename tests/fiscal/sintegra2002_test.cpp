@@ -889,7 +889,8 @@ TEST(SintegraAtualFile, CouponItemsOfAMinasGeraisCompany)
     QStringList d;
     for (const QString& l : linesOf(out, u"60D"_s)) {
         EXPECT_EQ(at(l, 12, 20), ecf.leftJustified(20));
-        EXPECT_EQ(at(l, 59, 16), at(l, 75, 16));   // the base is the value
+        // The base is the value under a rate, none under F, I or N.
+        EXPECT_EQ(at(l, 75, 16), at(l, 91, 1).at(0).isDigit() ? at(l, 59, 16) : u"0000000000000000"_s) << qPrintable(l);
         d << at(l, 4, 8) + u' ' + at(l, 32, 14).trimmed() + u' ' + at(l, 46, 13) + u' ' + at(l, 59, 16) + u' '
                  + at(l, 91, 4) + u' ' + at(l, 95, 13);
     }
