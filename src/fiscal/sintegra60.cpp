@@ -16,6 +16,8 @@
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMap>
 #include <QVariant>
@@ -209,10 +211,22 @@ bool reported(const CaptureRow& row)
            && (dated(u"Emissao"_s) || dated(u"dataMovimento"_s));
 }
 
-void copyReport(shell::HubContext& hub, const QString& target)
+// The report the printer's library just wrote ("c:\retorno.txt") kept as
+// `target`. A report not written, or not kept, stops the capture before any
+// day is saved: an empty report would pass for a day of no sales.
+void copyReport(shell::HubContext& hub, const QString& target, const QString& report)
 {
     const QString answer = os::mapWindowsPath(u"c:\\retorno.txt"_s);
-    hub.printers().CopyFileReporting(answer, target);
+    const QString redo = u": nada foi gravado. Verifique se a Impressora Fiscal está ligada e com papel e se a pasta "_s
+                         u"pode ser gravada, e tecle \"Gerar 60A\" nas Funções Fiscais de novo !!!"_s;
+    if (!QFileInfo(answer).isFile())
+        throw std::runtime_error((u"A Impressora Fiscal não gravou o "_s + report + u" no arquivo ["_s
+                                  + QDir::toNativeSeparators(answer) + u"]"_s + redo)
+                                     .toStdString());
+    if (!hub.printers().CopyFileReporting(answer, target) || !QFileInfo(target).isFile())
+        throw std::runtime_error((u"O "_s + report + u" da Impressora Fiscal não pôde ser guardado em ["_s
+                                  + QDir::toNativeSeparators(target) + u"]"_s + redo)
+                                     .toStdString());
 }
 
 void uranoFit(shell::HubContext& hub, FiscalSession& session, const QString& table, int& recno, CaptureRow& row)
@@ -293,12 +307,17 @@ bool CapturaSintegra60(shell::HubContext& hub, const QString& table)
     FiscalSession* session = currentSession();
     FiscalDriver* driver = session ? session->driver() : nullptr;
     if (family != Family::None && driver) {
+        // Each report is the printer's answer file of its own call.
+        const QString answer = os::mapWindowsPath(u"c:\\retorno.txt"_s);
+        QFile::remove(answer);
         driver->type60AnalyticReport();
-        copyReport(hub, analytic);
+        copyReport(hub, analytic, u"Relatório Tipo 60 Analítico"_s);
+        QFile::remove(answer);
         driver->type60MasterReport();
-        copyReport(hub, master);
+        copyReport(hub, master, u"Relatório Tipo 60 Mestre"_s);
+        QFile::remove(answer);
         driver->dailySummary();
-        copyReport(hub, summary);
+        copyReport(hub, summary, u"Mapa Resumo"_s);
     }
 
     // The movement date: the printer's (Daruma), the day of the reduction

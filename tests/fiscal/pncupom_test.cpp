@@ -491,7 +491,30 @@ TEST_F(Panel, TheCaptureKeepsTheDayTheReductionClosed)
     }
 }
 
-// ==================================================================== cancellations
+// A report the capture cannot keep stops it before any day is saved, naming
+// the file and what to do: a day missing its master report's totals passed
+// as captured.
+TEST_F(Panel, AReportTheCaptureCannotKeepSavesNoDayAndNamesItsFile)
+{
+    serverExec(QStringLiteral("delete from %1.sint60a").arg(db));
+    open(QStringLiteral("Bematech - MP2000 TH FI"));
+    closedCoupon();
+    const QString master = h().inProgramFolder(QStringLiteral("txt/mestre.txt"));
+    QFile::remove(master);
+    ASSERT_TRUE(QDir().mkpath(master));   // a folder where the report goes
+    ui::MessageBoxScript::clear();
+    const bool captured = Sintegra60Click(h());
+    QDir(master).removeRecursively();
+    EXPECT_FALSE(captured);
+    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.sint60a").arg(db)), QStringLiteral("0"));
+    ASSERT_FALSE(shownTexts().isEmpty());
+    EXPECT_TRUE(shownTexts().last().contains(u("[") + QDir::toNativeSeparators(master) + u("]: nada foi gravado")))
+        << shownTexts().join(u'|').toStdString();
+    EXPECT_TRUE(shownTexts().last().contains(u("\"Gerar 60A\" nas Funções Fiscais de novo")));
+    delete TGrRotinaFiscal::instance();
+}
+
+// ==================================================================== cancellations// ==================================================================== cancellations
 
 TEST_F(Panel, F3CancelsTheLastCouponAndRemovesItsSale)
 {
