@@ -263,8 +263,12 @@ void uranoFit(shell::HubContext& hub, FiscalSession& session, const QString& tab
     row[u"PrimeiroCupom"_s] = v.trimmed();
     recno = saveRow(hub, table, recno, row);
 
-    // The capture prints the reduction; the printer needs its time.
-    urano.PrintZReduction();
+    // The capture prints the reduction; the printer needs its time. A
+    // reduction refused (its reason shown) leaves the day as read before it.
+    if (!urano.PrintZReduction())
+        throw std::runtime_error("A Redução Z não foi emitida: os totais da redução não foram capturados. Resolva o "
+                                 "motivo informado pela Impressora Fiscal e tecle \"Gerar 60A\" nas Funções Fiscais de "
+                                 "novo !!!");
     ui::pause(50000);
     row[u"ImpCancelamento"_s] = number(urano.ReadLastReductionData());
     static const std::pair<const char*, const char*> rates[] = {

@@ -305,21 +305,28 @@ bool TUranoTermicaImp::supplyCash(const QString& value, const QString& form)
                               u"Operador"_s, {}, code);
 }
 
+bool TUranoTermicaImp::reportIssued(int result, const QString& report)
+{
+    if (result < 3)
+        return true;
+    QString reason;
+    DescribeErrorCode(result, reason);
+    ui::ShowMessageBox(u"Não Foi possível emitir a "_s + report + u", motivo [ "_s + reason + u" ] !!!"_s, u"Atenção"_s);
+    return false;
+}
+
 bool TUranoTermicaImp::PrintXReading()
 {
     const QString nick = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
     xReadingResult = sendDirect(handle, u"EmiteLeituraX"_s, {p("Destino", nick, 7), p("Operador", nick, 7)});
-    if (xReadingResult < 3)
-        return true;
-    QString reason;
-    DescribeErrorCode(xReadingResult, reason);
-    ui::ShowMessageBox(u"Não Foi possível emitir a Leitura X, motivo [ "_s + reason + u" ] !!!"_s, u"Atenção"_s);
-    return false;
+    return reportIssued(xReadingResult, u"Leitura X"_s);
 }
 
-void TUranoTermicaImp::PrintZReduction()
+bool TUranoTermicaImp::PrintZReduction()
 {
-    sendDirect(handle, u"EmiteReducaoZ"_s, {p("Operador", shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario), 7)});
+    return reportIssued(
+        sendDirect(handle, u"EmiteReducaoZ"_s, {p("Operador", shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario), 7)}),
+        u"Redução Z"_s);
 }
 
 void TUranoTermicaImp::PrintFiscalMemoryByDate(const QString& first, const QString& last)

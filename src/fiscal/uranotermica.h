@@ -55,7 +55,11 @@ public:
     bool RegisterCashWithdrawal(const QString& nonFiscalCode, const QString& value, const QString& operatorName,
                                 const QString& promotionalText);
     bool PrintXReading();
-    void PrintZReduction();
+    // The reduction; a refusal shows the printer's reason: false.
+    bool PrintZReduction();
+    // Whether the printer's answer `result` to the report named `report`
+    // ("Leitura X") issued it; a refusal's reason shown.
+    bool reportIssued(int result, const QString& report);
     void PrintFiscalMemoryByDate(const QString& first, const QString& last);
     void PrintFiscalMemoryByReduction(int first, int last);
     void ReadDate(QString& date);
@@ -106,11 +110,7 @@ public:
     void closeCoupon(const CouponClose& c) override;
     bool cancelCoupon() override { return CancelCoupon(); }
     bool xReading() override { return PrintXReading(); }
-    bool zReduction() override
-    {
-        PrintZReduction();
-        return true;
-    }
+    bool zReduction() override { return PrintZReduction(); }
     bool withdrawCash(const QString& value) override;
     bool supplyCash(const QString& value, const QString& form) override;
     bool openLinkedVoucher(const QString& f, const QString& v, const QString& c) override

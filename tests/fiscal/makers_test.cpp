@@ -484,6 +484,20 @@ TEST_F(Makers, UranoFitTellsOfAPrinterOff)
     EXPECT_EQ(lastBox().text, u("Ana, Erro número [-1] de Execução na Função. Verifique !!!"));
 }
 
+// A reduction the printer refuses (the day already reduced) tells the
+// printer's reason and fails, as a refused reading does.
+TEST_F(Makers, UranoFitTellsWhyAReductionIsRefused)
+{
+    auto& d = driverOf<TUranoTermicaImp>("Urano FIT");
+    ASSERT_TRUE(d.zReduction());
+    ui::MessageBoxScript::clear();
+    EXPECT_FALSE(d.zReduction());
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().first().startsWith(u("Não Foi possível emitir a Redução Z, motivo [ ")))
+        << shownTexts().first().toStdString();
+    EXPECT_FALSE(shownTexts().first().contains(u("motivo [  ]")));
+}
+
 TEST_F(Makers, UranoFitRateListAndRateTotals)
 {
     auto& d = driverOf<TUranoTermicaImp>("Urano FIT");
@@ -494,7 +508,7 @@ TEST_F(Makers, UranoFitRateListAndRateTotals)
     // A reduction whose rates are read back: a rate programmed matches, a
     // position that holds no number matches none.
     ASSERT_TRUE(d.PrintXReading());
-    d.PrintZReduction();
+    ASSERT_TRUE(d.PrintZReduction());
     QString total = QStringLiteral("none");
     d.ReadRateTotalOfReduction(QStringLiteral("1"), QStringLiteral("12,00"), total);
     EXPECT_EQ(total, QStringLiteral("0,00"));
