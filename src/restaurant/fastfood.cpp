@@ -1258,6 +1258,10 @@ void TFastFood::BtFastFiscalClick()
     using namespace shell::cfg;
     if (text(hub_.settings, ImpressoraFiscal).trimmed().isEmpty())
         return;
+    // The change box of the last sale is closed first: left open behind the
+    // fiscal panel, it kept the panel's keys.
+    if (PnTroco->isVisible())
+        PnTroco->hide();
     shell::Screens::open(hub_,
                          text(hub_.settings, VersaoEspecial) == u"PAF"_s ? QString(fiscal::screens::TMenuFiscalPAF)
                                                                         : QString(fiscal::screens::EditarFuncoesFiscais),

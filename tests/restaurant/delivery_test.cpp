@@ -303,11 +303,7 @@ TEST_F(DeliveryTest, ThePrePaymentMustCoverTheTotalThenTheTicketAndTheVoucherPri
 TEST_F(DeliveryTest, TheTicketGoesToTheDefaultPrinterWhereThePreAccountPrinterIsMissing)
 {
     QTemporaryDir dir;
-    const QString roll = dir.filePath(u"rolo.txt"_s);
-    print::setLocalPrinters({{u"ROLO"_s, roll}});
-    print::setCurrentPrinter(u"ROLO"_s);
-    hub().printers().LoadPrinterNames();
-    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"AUSENTE"_s);
+    const QString roll = rollWithoutPreAccountPrinter(dir);
     local(u"update configgrl set precontapapel='Bobina',ruzavirviasdelivery=1"_s);
     // Another company's order of the same number was paid: its payment is
     // none of this ticket's.

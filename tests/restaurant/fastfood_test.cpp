@@ -263,6 +263,17 @@ TEST_F(FastFoodTest, CounterPaymentPostsTheSaleOnce)
     EXPECT_EQ(testing_support::queryRows(hub().ZivaraLocal, u"select count(*) from itbalcao"_s), QStringList{u"0"_s});
     EXPECT_EQ(s->LbTotalGeral->text(), u"0,00"_s);
     EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held()) << "no mark left";
+    // The fiscal panel closes the change box first.
+    bool panel = false;
+    shell::Screens::registerOpener(u"TGrRotinaFiscal.EditarFuncoesFiscais"_s, [&](const shell::ScreenRequest&) {
+        panel = true;
+        EXPECT_FALSE(s->PnTroco->isVisible()) << "the change box stays open behind the panel";
+    });
+    // (The button was enabled by the printer configured at the screen's opening.)
+    ui::runGuarded([s] { s->BtFastFiscalClick(); });
+    EXPECT_TRUE(panel);
+    EXPECT_FALSE(s->PnTroco->isVisible());
+    fiscal::registerScreens();
     for (QWidget* w : QApplication::allWidgets())
         if (w->inherits("fiscal::internal::TGrRotinaFiscal"))
             delete w;

@@ -167,6 +167,17 @@ protected:
         shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"PRECONTA"_s);
         return path;
     }
+    // The default printer a roll file, the pre-account printer named but
+    // not installed; answers the roll's path.
+    static QString rollWithoutPreAccountPrinter(const QTemporaryDir& dir)
+    {
+        const QString roll = dir.filePath(u"rolo.txt"_s);
+        print::setLocalPrinters({{u"ROLO"_s, roll}});
+        print::setCurrentPrinter(u"ROLO"_s);
+        hub().printers().LoadPrinterNames();
+        shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"AUSENTE"_s);
+        return roll;
+    }
     static void product(const char* code, const char* name, double price, double saldo, const char* kind = "Produto",
                         double minimo = 0)
     {

@@ -839,11 +839,7 @@ TEST(CancellationVoucher, LaysOutTheCancelledLine)
 TEST_F(FrontScreenTest, TheCancellationVoucherGoesToTheDefaultPrinterWhereThePreAccountOneIsMissing)
 {
     QTemporaryDir dir;
-    const QString roll = dir.filePath(u"rolo.txt"_s);
-    print::setLocalPrinters({{u"ROLO"_s, roll}});
-    print::setCurrentPrinter(u"ROLO"_s);
-    hub().printers().LoadPrinterNames();
-    shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"AUSENTE"_s);
+    const QString roll = rollWithoutPreAccountPrinter(dir);
     hub().ListaConfigRede << u"imprimecancelamento"_s;
     sale("005", "VN-00000001/01", "F", {{"777", 3, 8}});
     net(u"update vendadet set descricao='CHOPP',vendedor='JOAO'"_s);
