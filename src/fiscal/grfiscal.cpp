@@ -1452,12 +1452,19 @@ QStringList ProgramaFormasPagamento(shell::HubContext& hub, const QStringList& f
     QStringList programmed;
     if (!driver)
         return programmed;
-    for (const QString& f : formas) {
+    // Each form shows as it goes into the printer.
+    for (int i = 0; i < formas.size(); ++i) {
+        const QString& f = formas.at(i);
+        hub.panels().ShowStatusPanel(u"Cadastrando na Impressora Fiscal a forma de pagamento %1 (%2 de %3)"_s.arg(f)
+                                         .arg(i + 1)
+                                         .arg(formas.size()));
         bool took = false;
         ui::runGuarded([&] { took = driver->programPaymentForm(f); });
         if (took)
             programmed << f;
     }
+    if (!formas.isEmpty())
+        hub.panels().ShowStatusPanel(QString());
     session->state.FormasProgramadas.reset();
     if (!programmed.isEmpty())
         hub.auditLog().WriteAuditLog(u"Fiscal"_s, u"Formas de Pagamento programadas na Impressora Fiscal: "_s

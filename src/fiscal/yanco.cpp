@@ -115,8 +115,9 @@ void TYancoImp::FormClose() { FechaPorta(); }
 
 void TYancoImp::DataHora()
 {
+    // The library answers when the printer has: nothing more to wait for
+    // (a fixed wait here held every F5 for most of a second).
     readPrinterClock(hub_, state_, lib_.Bematech_FI_DataHoraImpressora);
-    ui::pause(900);
 }
 
 void TYancoImp::LeCupomYanco()

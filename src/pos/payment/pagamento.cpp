@@ -913,15 +913,13 @@ void ComoPagarProdutos(CounterContext& b)
         || b.exchangeTotal() != 0) {
         if (!paymentActions(b).capturingOrders(b))
             p->PnMemoBalcao->clear();
-        cf.edit();
-        for (int slot = 1; slot <= 4; ++slot)
-            cf.fieldByName(u"Pagamento"_s + QString::number(slot)).setAsFloat(0);
-        for (int slot = 2; slot <= 4; ++slot)
-            cf.fieldByName(u"Forma"_s + QString::number(slot)).setAsString(QString());
-        cf.post();
-        hub.sql().OpenQueryRetrying(cf, hub.ZivaraLocal, u"select * from cfbalcao"_s, true);
+        // The whole due in cash, the other slots empty: one write.
         cf.edit();
         cf.fieldByName(u"Pagamento1"_s).setAsFloat(netTotal(b));
+        for (int slot = 2; slot <= 4; ++slot) {
+            cf.fieldByName(u"Pagamento"_s + QString::number(slot)).setAsFloat(0);
+            cf.fieldByName(u"Forma"_s + QString::number(slot)).setAsString(QString());
+        }
         cf.post();
     }
     // 6.
@@ -940,9 +938,16 @@ void ComoPagarProdutos(CounterContext& b)
         freezeGrid(b, false);
         ui::quietAbort();
     }
-    // 7.
-    for (int slot = 2; slot <= 4; ++slot)
-        selectForm(p->formaCombo(slot), configgrl(b, u"CaixaForma"_s + QString::number(slot)));
+    // 7. The workstation's default forms, read together.
+    {
+        db::Query forms;
+        const bool read = hub.sql().OpenQueryRetrying(forms, hub.ZivaraLocal,
+                                                      u"select CaixaForma2,CaixaForma3,CaixaForma4 from configgrl limit 0,1"_s,
+                                                      false)
+                          && !forms.isEmpty();
+        for (int slot = 2; slot <= 4; ++slot)
+            selectForm(p->formaCombo(slot), read ? forms.field(slot - 2).asString() : QString());
+    }
     b.counterWindow().setCursor(Qt::WaitCursor);
     // 8.
     {

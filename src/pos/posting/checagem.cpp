@@ -345,7 +345,7 @@ void Checks::run_()
                                      + u" where fantasia="_s + db::quote(b.customerName().trimmed()));
     }
     p.PnMemoBalcao->clear();
-    b.counterWindow().repaint();
+    b.counterWindow().update();
     if (tefConfigured(hub)) {
         tef::ClearTefPanel(hub);
         tef::ApagaArquivosTEF(hub);

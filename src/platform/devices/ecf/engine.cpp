@@ -896,6 +896,7 @@ bool Engine::zPending() const
 
 Outcome Engine::begin(const QString& fn, bool statusRead)
 {
+    callTimer_.start();
     reloadIfChanged(ensurePrinter());
     if (damaged_)
         return refuse(Refusal::NoAnswer);
@@ -981,6 +982,10 @@ void Engine::logCall(const QString& fn, const QStringList& args, int ret, const 
     for (auto it = extra.begin(); it != extra.end(); ++it)
         line.insert(it.key(), it.value());
     appendBytes(callsPath(), QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    if (callTimer_.isValid()) {
+        callNanos_ += double(callTimer_.nsecsElapsed());
+        callTimer_.invalidate();
+    }
 }
 
 void Engine::appendJournal(const QStringList& lines)

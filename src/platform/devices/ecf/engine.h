@@ -5,6 +5,7 @@
 // the memories) in files below a root folder, one folder per serial number,
 // and refuses what a real printer refuses.
 #include <QDate>
+#include <QElapsedTimer>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
@@ -246,6 +247,9 @@ public:
     Outcome begin(const QString& fn, bool statusRead = false);
     // Appends the call to calls.jsonl.
     void logCall(const QString& fn, const QStringList& args, int ret, const QJsonObject& extra = {});
+    // The time the printer took over its calls so far, from each begin() to
+    // its logCall(), in nanoseconds: the device's own share of a sale.
+    double callNanos() const { return callNanos_; }
     // The status values that the last operation left.
     const Status& status() const { return status_; }
     void setNoAnswerStatus();
@@ -344,6 +348,8 @@ public:
     static QString unitPrice(qint64 thousandths);
 
 private:
+    QElapsedTimer callTimer_;
+    double callNanos_ = 0;
     QString newSerial(const ModelInfo& info) const;
     // Connects the printer named by the root's file (a blank one made when
     // there is none); the stamp of its state file.
