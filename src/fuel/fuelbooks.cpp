@@ -72,6 +72,7 @@ struct LmcNozzleLine {
 
 struct LmcPage {
     QString tank;
+    QString fuel;  // the product the tank holds, as the book names it
     int sheet = 0;
     QString opening;
     double openingTotal = 0;
@@ -313,9 +314,15 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
 
     std::vector<LmcPage> pages;
     db::Query q(&hub.ZivaraRede);
-    lmcRead(hub, q, u"tanque"_s, u"select Nome from tanque order by Recno"_s);
+    // Each tank's page names its fuel: the product of its code, else the
+    // material it was registered with.
+    lmcRead(hub, q, u"tanque"_s,
+            u"select t.Nome,coalesce(nullif(trim((select e.Descricao from estoque e where e.Codigo=t.Codigo order by e.Empresa="_s
+                + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)) + u" desc limit 1)),''),t.Material) "
+                u"from tanque t order by t.Recno"_s);
     for (q.first(); !q.eof(); q.next())
-        pages.push_back({.tank = q.field(0).asString().trimmed(), .sheet = int(sheet + qint64(pages.size()))});
+        pages.push_back({.tank = q.field(0).asString().trimmed(), .fuel = q.field(1).asString().trimmed(),
+                         .sheet = int(sheet + qint64(pages.size()))});
     const auto pageOf = [&pages](const QString& tank) -> LmcPage* {
         for (LmcPage& p : pages)
             if (lmcSameTank(p.tank, tank))
@@ -335,7 +342,7 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
             continue;
         p->received += u"  Nota Fiscal = "_s + r.nf + u" de "_s + r.date.toString(u"dd/MM/yyyy"_s) + u"  Tanque="_s + r.tank.trimmed()
                        + u" \n"_s;
-        p->receivedLitres += lmcPlain(r.litres) + u" \n"_s;
+        p->receivedLitres += lmcGrouped(r.litres) + u" \n"_s;
         p->receivedTotal += r.litres;
     }
 
@@ -405,7 +412,12 @@ std::shared_ptr<report::BandedReport> RelLmc(shell::HubContext& hub, reports::in
     for (rows.first(); !rows.eof(); rows.next()) {
         const auto n = [&rows](const char* c) { return rows.fieldByName(QLatin1String(c)).asFloat(); };
         const auto t = [&rows](const char* c) { return rows.textOf(QLatin1String(c)); };
-        f.beginGroup(u"Produto:"_s, t("Produto"), true);
+        // The fuel with its tank: the page is the tank's.
+        QString fuel;
+        for (const LmcPage& p : pages)
+            if (p.tank == t("Produto"))
+                fuel = p.fuel;
+        f.beginGroup(u"Produto:"_s, fuel.isEmpty() ? u"Tanque "_s + t("Produto") : fuel + u" - Tanque "_s + t("Produto"), true);
         f.add(lmcLine({LineForm::text(u"Pagina:"_s, 0, 20, 0, true), LineForm::text(t("Pagina"), 20, 20),
                     LineForm::text(u"Data:"_s, 60, 15, 0, true), LineForm::text(rows.fieldByName(u"Data"_s).asDate().toString(u"dd/MM/yyyy"_s), 75, 30)}));
         f.add(lmcLine({LineForm::text(u"Estoque de Abertura ( Medição Fisica no Inicio do Dia )"_s, 0, 120, 0, true),

@@ -87,12 +87,18 @@ QStringList TOficinaServico::linhasCartaRapido()
         for (itens.first(); !itens.eof(); itens.next()) {
             const QString codigo = itens.textOf(u"CODIGO"_s), qtde = itens.textOf(u"QTDE"_s), descricao = itens.textOf(u"DESCRICAO"_s),
                           unidade = itens.textOf(u"UNIDADE"_s);
-            const QString preco = n(itens.numberOf(u"PRECOVENDA"_s) - itens.numberOf(u"VLDESCONTO"_s));
-            const QString total = n(itens.numberOf(u"TOTAL"_s));
-            l << u"|"_s + codigo + brancos(11 - int(codigo.size())) + u'|' + qtde.left(6) + brancos(6 - int(qtde.size())) + u'|'
-                     + shell::RemoveAccents(descricao.left(35) + brancos(35 - int(descricao.size()))) + u'|' + unidade
-                     + brancos(3 - int(unidade.size())) + u'|' + brancos(8 - int(preco.size())) + preco + u'|'
-                     + brancos(10 - int(total.size())) + total + u'|';
+            // Each cell at its width, whatever its text: an accent-free
+            // description loses its quotes and leading blanks, a long code
+            // or unit is cut, an amount too wide drops its thousands' dots.
+            const auto texto = [](const QString& t, int largura) { return t.left(largura) + brancos(largura - int(t.left(largura).size())); };
+            const auto valor = [](QString t, int largura) {
+                if (t.size() > largura)
+                    t.remove(u'.');
+                return brancos(largura - int(t.size())) + t;
+            };
+            l << u"|"_s + texto(codigo, 11) + u'|' + texto(qtde, 6) + u'|' + texto(shell::RemoveAccents(descricao), 35) + u'|'
+                     + texto(unidade, 3) + u'|' + valor(n(itens.numberOf(u"PRECOVENDA"_s) - itens.numberOf(u"VLDESCONTO"_s)), 8) + u'|'
+                     + valor(n(itens.numberOf(u"TOTAL"_s)), 10) + u'|';
         }
     l << tracos();
     const double desconto = shell::ParseFloatText(os.textOf(u"DESCONTOTOTAL"_s));

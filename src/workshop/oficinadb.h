@@ -161,6 +161,9 @@ private:
     bool digitarItem(db::Query& d, const QString& campo, const QString& texto);
     void OsDetalheCodigoSetText(db::Query& d, const QString& texto);
     bool expandirKit(const QString& codigo);
+    // The one product of the order's company whose code is `codigo` with
+    // zeros in front ("2" for 00002); empty when none or several are.
+    QString comZeros(const QString& codigo) const;
     void OsDetalheCodigoFornecedorSetText(db::Query& d, const QString& texto);
     void OsDetalheDescricaoSetText(db::Query& d, const QString& texto);
     void OsDetalheDescricaoValidate(db::Query& d);

@@ -4,6 +4,7 @@
 // line is saved, and its write and deletion with its stock and serial.
 #include "workshop/oficinadb.h"
 #include "workshop/oficinainterno.h"
+#include <QRegularExpression>
 #include "data/documentkinds.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -161,12 +162,19 @@ void TOficinaDb::OsDetalheCodigoSetText(db::Query& d, const QString& texto)
         say(u"Não é Permitido alterar um Código Digitado !!! Exclua o Registro e inclua Outro."_s, u"Atenção"_s, ui::clYellow);
         return;
     }
-    const auto p = produto(c);
-    if (!p) {
-        if (!expandirKit(c))
-            say(u"Código do Produto / Serviço não Existe !!!"_s, u"Atenção"_s, ui::clRed);
+    // A code typed without its zeros is the one product it pads to.
+    const QString codigo = produto(c) || expandirKit(c) ? c : comZeros(c);
+    if (codigo.isEmpty()) {
+        say(u"Código do Produto / Serviço ["_s + c + u"] não Existe !!! Digite o código inteiro, com os seus zeros, ou tecle F2 "
+                "(Produtos) para procurar o Produto / Serviço pela descrição."_s,
+            u"Atenção"_s, ui::clRed);
         return;
     }
+    if (!db::editing(d))  // a kit's parts were entered in the line's stead
+        return;
+    const auto p = produto(codigo);
+    if (!p)
+        return;
     const QString kindName = txt(*p, u"TIPOPRODUTO"_s);
     const bool orcamento = Os.textOf(u"TIPO"_s) != data::documentKind(data::MovementKind::OS).tipo;
     if (!orcamento && num(*p, u"SALDO"_s) <= 0 && !shell::cfg::get(hub_.settings, shell::cfg::EstoqueNegativo) && kindName != u"Serviço"_s) {
@@ -175,7 +183,7 @@ void TOficinaDb::OsDetalheCodigoSetText(db::Query& d, const QString& texto)
     }
     const QString oldCode = d.textOf(u"CODIGO"_s), oldDescription = d.textOf(u"DESCRICAO"_s);
     try {
-        d.fieldByName(u"CODIGO"_s).setAsString(c);
+        d.fieldByName(u"CODIGO"_s).setAsString(codigo);
         setCampo(d, u"DESCRICAO"_s, txt(*p, u"DESCRICAO"_s));
     } catch (...) {
         if (db::editing(d)) {
@@ -186,6 +194,22 @@ void TOficinaDb::OsDetalheCodigoSetText(db::Query& d, const QString& texto)
     }
     d.fieldByName(u"CONVERTE"_s).setAsString(kindName.left(1));
     d.fieldByName(u"PRECOUNITARIO"_s).setAsFloat(num(*p, u"PRECOCUSTO"_s));
+}
+
+QString TOficinaDb::comZeros(const QString& codigo) const
+{
+    bool digits = !codigo.isEmpty();
+    for (const QChar ch : codigo)
+        digits = digits && ch.isDigit();
+    if (!digits)
+        return {};
+    db::Query q(&hub_.ZivaraRede);
+    if (!q.open(u"select codigo from estoque where empresa="_s + db::quote(Os.textOf(u"EMPRESA"_s)) + u" and codigo like "_s
+                + db::quote(u"%"_s + codigo) + u" and codigo regexp '^0+[0-9]+$' and trim(leading '0' from codigo)="_s
+                + db::quote(QString(codigo).remove(QRegularExpression(u"^0+"_s))) + u" limit 2"_s)
+        || q.recordCount() != 1)
+        return {};
+    return q.field(0).asString();
 }
 
 bool TOficinaDb::expandirKit(const QString& codigo)

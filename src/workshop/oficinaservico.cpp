@@ -211,6 +211,11 @@ void TOficinaServico::buildHeader(QWidget* area)
                 guard([&] { digitarCabecalho(campo, e); });
         });
     }
+    // A date and time shows whole in its field.
+    for (const QString& campo : {u"DATA"_s, u"PREVISAOSERVICO"_s, u"CONCLUSAOSERVICO"_s}) {
+        QLineEdit* e = campos_.value(campo);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(u"99/99/9999 99:99:99"_s) + 16);
+    }
     OsFiscal = campos_.value(u"NF"_s);
     DbKm = campos_.value(u"KM"_s);
     DbConclusao = campos_.value(u"CONCLUSAOSERVICO"_s);
@@ -339,12 +344,12 @@ void TOficinaServico::buildItems(QWidget* area)
                                     {.field = u"DATAPAGAMENTO"_s, .title = u"Pagamento"_s}});
     DbgRecPag = ui::gridView(area, u"DbgRecPag"_s, pagamentos_);
     DbgRecPag->setFocusPolicy(Qt::NoFocus);
-    // A long document number shows its instalment's end.
+    DbgRecPag->installEventFilter(this);
+    // A document number shows whole; the payment's date takes the room left.
     DbgRecPag->setWordWrap(false);
-    DbgRecPag->setTextElideMode(Qt::ElideLeft);
     // The columns share the grid's width: no column beyond its right edge.
     ajustarColunas(DbgVenda, 2, {u"XXXXXXXXXX"_s, u"XXXXXXXXXX"_s, {}, u"99999"_s, u"UN"_s, u"99999,99"_s, u"99,99"_s, u"99999,99"_s, u"XXXXXXXX"_s});
-    ajustarColunas(DbgRecPag, 0, {{}, u"99/99/99"_s, u"99999,99"_s, u"99/99/99"_s});
+    ajustarColunas(DbgRecPag, 3, {u"MM-00000000/00-F00"_s, u"99/99/99"_s, u"99999,99"_s, u"99/99/99"_s});
     for (auto [grade, modelo] : {std::pair{DbgVenda, itens_}, std::pair{DbgRecPag, pagamentos_}}) {
         QTableView* g = grade;
         connect(modelo, &QAbstractItemModel::modelReset, g, [this, g] { ajustarColunas(g); });
@@ -375,7 +380,7 @@ void TOficinaServico::buildItems(QWidget* area)
         mostrarServico();
     });
     using namespace ui::layout;
-    Column{Row{with(DbgVenda).stretch(2), with(DbgRecPag).stretch(1)},
+    Column{Row{with(DbgVenda).stretch(5), with(DbgRecPag).stretch(3)},
            Row{ui::label(area, u"LbInicio"_s, u"Início Serviço"_s), DbInicio, ui::label(area, u"LbFim"_s, u"Fim do Serviço"_s), DbFim,
                Stretch{}}}
         .attachTo(area);
@@ -596,15 +601,44 @@ void TOficinaServico::ajustarColunas(QTableView* grade, int larga, const QString
     h->setStretchLastSection(false);
     h->setMinimumSectionSize(24);
     const QFontMetrics titulo(h->font()), texto(grade->font());
-    const int colunas = grade->model() ? grade->model()->columnCount() : 0;
+    QAbstractItemModel* m = grade->model();
+    const int colunas = m ? m->columnCount() : 0;
+    // Each column as wide as its title, its sample and every value it
+    // shows, so that no value is cut; the wide column takes what is left.
+    std::vector<int> larguras(std::size_t(std::max(colunas, 0)), 0);
+    int fixas = 0;
+    for (int c = 0; c < colunas; ++c) {
+        int w = std::max(titulo.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()),
+                         texto.horizontalAdvance(exemplo.value(c)));
+        for (int r = 0; r < m->rowCount(); ++r)
+            w = std::max(w, texto.horizontalAdvance(m->index(r, c).data().toString()));
+        larguras[std::size_t(c)] = w + 14;
+        if (c != coluna)
+            fixas += larguras[std::size_t(c)];
+    }
+    // Too little room: the wide column keeps its title at least, and the
+    // text columns (codes, names) give up room to it before the amounts
+    // and dates do.
+    const int livre = grade->viewport()->width() - fixas;
+    const int minima = coluna >= 0 && coluna < colunas ? titulo.horizontalAdvance(m->headerData(coluna, Qt::Horizontal).toString()) + 40 : 0;
+    if (livre < minima && grade->viewport()->width() > 0) {
+        int falta = minima - livre;
+        for (int c = 0; c < colunas && falta > 0; ++c) {
+            if (c == coluna || !exemplo.value(c).startsWith(u'X'))
+                continue;
+            const int piso = titulo.horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + 14;
+            const int cede = std::min(falta, std::max(0, larguras[std::size_t(c)] - piso));
+            larguras[std::size_t(c)] -= cede;
+            falta -= cede;
+        }
+    }
     for (int c = 0; c < colunas; ++c) {
         if (c == coluna) {
             h->setSectionResizeMode(c, QHeaderView::Stretch);
             continue;
         }
-        const QString t = grade->model()->headerData(c, Qt::Horizontal).toString();
         h->setSectionResizeMode(c, QHeaderView::Fixed);
-        h->resizeSection(c, std::max(titulo.horizontalAdvance(t), texto.horizontalAdvance(exemplo.value(c))) + 14);
+        h->resizeSection(c, larguras[std::size_t(c)]);
     }
     grade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
@@ -784,6 +818,11 @@ bool TOficinaServico::liberar(const QString& legenda, const QString& direito, co
 
 bool TOficinaServico::eventFilter(QObject* watched, QEvent* event)
 {
+    // A grid resized shares its new width among its columns again.
+    if (event->type() == QEvent::Resize && (watched == DbgVenda || watched == DbgRecPag)) {
+        ajustarColunas(static_cast<QTableView*>(watched));
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == DbInicio || watched == DbFim)
             guard([&] { ServicoDblClick(watched == DbInicio ? u"INICIOSERVICO"_s : u"TERMINOSERVICO"_s); });

@@ -511,8 +511,8 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         ASSERT_TRUE(waitFor([&] { return QFile::exists(pdf); })) << shop.boxes.texts.join(u'\n').toStdString();
         const QString book = pdfPageText(pdfWords(pdf)).simplified();
         // (read column by column: the labels, then their figures)
-        for (const char* printed : {"Produto: TQ1", "( TQ TQ1=0,00)", "Nota Fiscal = 000123", "Fechamento 1030,50 176,97",
-                                    "Estoque de Abertura 0,00 Volume Recebido 5000,00 Total Recebido: 5.000,00",
+        for (const char* printed : {"Produto: GASOLINA COMUM - Tanque TQ1", "( TQ TQ1=0,00)", "Nota Fiscal = 000123", "Fechamento 1030,50 176,97",
+                                    "Estoque de Abertura 0,00 Volume Recebido 5.000,00 Total Recebido: 5.000,00",
                                     "Vendas no Bico 1000,50 30,00",
                                     "Outros Orgãos Fiscais 30,00 4.970,00 4.970,00 0,00 0,00"})
             EXPECT_TRUE(book.contains(QString::fromUtf8(printed))) << printed << "\n" << book.toStdString();

@@ -100,13 +100,14 @@ TEST_F(FuelBooks, TheLmcPageOfADayAgreesFromOpeningToLosses)
                                      n("EstoqueFechamento"), n("Perdas"), n("Sobras"), n("ValorVendaDia"), n("Acumulado")}
                              .join(u','),
                    run.table(u"lmc"_s)),
-              QStringList{u"TQ1|1|( TQ TQ1=10.000,00)  |10000.00|  Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1 \n|5000,00 \n|"
+              QStringList{u"TQ1|1|( TQ TQ1=10.000,00)  |10000.00|  Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1 \n|5.000,00 \n|"
                           u"5000.00|15000.00|20.00|14980.00|14978.00|2.00|0.00|117.98|179.92"_s});
     EXPECT_EQ(rows(u"Tanque,Bomba,cast(InicioLitros as decimal(14,2)),cast(FimLitros as decimal(14,2)),cast(Afericao as decimal(14,2)),cast(Total as decimal(14,2))"_s, run.table(u"relmov"_s)),
               QStringList{u"TQ1|01|1000.50|1021.00|0.50|20.00"_s});
     // The page as printed holds the same figures.
     const QString text = report->text();
-    for (const char* shown : {"Produto: TQ1", "( TQ TQ1=10.000,00)", "Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1", "5000,00",
+    // The page names the fuel with its tank.
+    for (const char* shown : {"Produto: GASOLINA - Tanque TQ1", "( TQ TQ1=10.000,00)", "Nota Fiscal = 000123 de 10/03/2026  Tanque=TQ1", "5.000,00",
                               "15.000,00", "1021,00", "1000,50", "20,00", "14.980,00", "14.978,00", "2,00", "117,98", "sem ocorrências"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     // And so does the paper.
@@ -239,8 +240,8 @@ TEST_F(FuelBooks, SheetsFollowTheTanksAsReadAndPrintInProductOrder)
     EXPECT_EQ(rows(u"Produto,Pagina"_s, run.table(u"lmc"_s), u"Pagina"_s),
               (QStringList{u"T2|10"_s, u"T1|11"_s, u"T3|12"_s}));
     const QString text = report->text();
-    EXPECT_LT(text.indexOf(u"Produto: T1"_s), text.indexOf(u"Produto: T2"_s)) << text.toStdString();
-    EXPECT_LT(text.indexOf(u"Produto: T2"_s), text.indexOf(u"Produto: T3"_s));
+    EXPECT_LT(text.indexOf(u"Produto: GASOLINA - Tanque T1"_s), text.indexOf(u"Produto: DIESEL - Tanque T2"_s)) << text.toStdString();
+    EXPECT_LT(text.indexOf(u"Produto: DIESEL - Tanque T2"_s), text.indexOf(u"Produto: ETANOL - Tanque T3"_s));
 }
 
 TEST_F(FuelBooks, TheSalesReportSpansEachNozzleAndSumsTheLedgerPerPaymentForm)

@@ -511,6 +511,30 @@ TEST_F(OficinaItens, EntryByDescriptionAndByMakersCode)
               QStringLiteral("P1|ABCFAB1"));
     db->OsDetalhe.cancel();
     hub().setSetting(QStringLiteral("DescartarDigitos"), QStringLiteral("0"));
+
+    // A code typed without its zeros is the one product it pads to; where
+    // none or two do, the message says how to search.
+    run(QStringLiteral("insert into estoque (empresa,codigo,descricao,unidade,saldo,precovenda,tipoproduto) values "
+                       "('LOJA','00002','FILTRO','UN',10,30,'Produto'), ('LOJA','00007','PECA SETE','UN',10,7,'Produto'), "
+                       "('LOJA','007','PECA CURTA','UN',10,7,'Produto')"));
+    const struct {
+        const char* typed;
+        const char* code;
+    } casos[] = {{"2", "00002"}, {"02", "00002"}, {"7", ""}, {"9", ""}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.typed);
+        ui::MessageBoxScript::clear();
+        db->OsDetalhe.append();
+        db->digitar(db->OsDetalhe, QStringLiteral("CODIGO"), QString::fromLatin1(c.typed));
+        EXPECT_EQ(db->OsDetalhe.textOf(QStringLiteral("CODIGO")), QString::fromLatin1(c.code));
+        if (*c.code)
+            EXPECT_EQ(db->OsDetalhe.textOf(QStringLiteral("DESCRICAO")), QStringLiteral("FILTRO"));
+        else
+            EXPECT_EQ(lastMessage(), QStringLiteral("Código do Produto / Serviço [") + QString::fromLatin1(c.typed)
+                                         + QStringLiteral("] não Existe !!! Digite o código inteiro, com os seus zeros, ou tecle F2 "
+                                                          "(Produtos) para procurar o Produto / Serviço pela descrição."));
+        db->OsDetalhe.cancel();
+    }
 }
 
 TEST_F(OficinaItens, IcmsOfALine)

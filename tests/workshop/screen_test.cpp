@@ -857,6 +857,17 @@ TEST_F(TelaOficina, TheQuickLetterPrintsEightyColumnsOnTheRawPrinter)
     EXPECT_EQ(l[cabecalho + 5], QString(80, u'-'));
     EXPECT_EQ(l[cabecalho + 6], QString());
 
+    // Prices and totals of hundreds and thousands, and a short description,
+    // keep every cell in its place.
+    run(u"update estoque set descricao='FILTRO D''AGUA', precovenda=1250.5"_s);
+    novo(false);
+    ASSERT_TRUE(linha(u"P1"_s, u"8"_s));
+    l = imprimir();
+    const qsizetype outro = l.indexOf(u"|  Codigo   | Qtde |            Descricao              |Und|Preco R$| Total R$ |"_s);
+    ASSERT_GT(outro, 0) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l[outro + 2], u"|P1         |8     |FILTRO DAGUA                       |UN |1.250,50| 10.004,00|"_s);
+    EXPECT_EQ(l[outro + 2].size(), 80);
+
     novo(true);
     l = imprimir();
     ASSERT_GT(l.size(), 6);
