@@ -367,9 +367,17 @@ TEST_F(Pictures, TheFoodPictureAsksBeforeItChangesAndStoresOnlyItsNumber)
     EXPECT_EQ(s.module->Estoque.textOf(u"IMFAST"_s), u"5"_s);
     EXPECT_EQ(s.ImagemFastAtual->property("imagem").toInt(), 5);
     testing_support::keepPicture(&s, u"estoqueruzavir.png"_s);
-    // "Limpar" saves -1 by the product's save.
+    // "Limpar" with a description typed and not saved: the change is asked
+    // about first ("NAO" drops it), and only the picture is written.
+    s.module->Alterar(true);
+    s.module->setFieldValue(u"DESCRICAO"_s, u"OUTRO NOME"_s);
+    const QString before = value(u"select concat(descricao,' ',date(atualizado)) from estoque"_s);
+    ui::MessageBoxScript::clear();
+    answer(u"NAO"_s);
     click(s, u"BtLimparImagem"_s);
-    EXPECT_EQ(value(u"select imfast from estoque"_s), u"-1"_s);
+    EXPECT_EQ(messages().size(), 1) << qPrintable(messages().join(u'\n'));
+    EXPECT_EQ(rows(u"select concat(imfast,' ',descricao,' ',date(atualizado)) from estoque"_s),
+              QStringList{u"-1 "_s + before});
     EXPECT_EQ(s.ImagemFastAtual->property("imagem").toInt(), -1);
     s.close();
 }

@@ -209,6 +209,9 @@ private:
     QString photoRecno_;
     // The list read again on its select, on the same product where it stays.
     void refreshList();
+    // The food picture `number` (-1: none) written alone into the product
+    // `recno`, and shown.
+    void writeFoodPicture(const QString& recno, int number);
     // An open edit settled before the list is read again, saved or dropped
     // as the user answers; false while it stays open. With `onProduct` the
     // work goes on only while the list still stands on the product edited

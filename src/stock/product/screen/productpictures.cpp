@@ -300,6 +300,11 @@ void TEstoqueCadastro::ImagemFastSelectItem(QListWidgetItem* item)
     const QString recno = q.textOf(u"RECNO"_s);
     if (!shell::askYes(u", Deseja alterar a imagem do fast food deste produto ?"_s))
         return;
+    writeFoodPicture(recno, number);
+}
+
+void TEstoqueCadastro::writeFoodPicture(const QString& recno, int number)
+{
     // Only the picture's number is written: no question, no checks and
     // nothing carried to other tables.
     if (!hub_.ZivaraRede.execute(u"update estoque set imfast="_s + QString::number(number) + u" where recno="_s + db::quote(recno))
@@ -315,14 +320,13 @@ void TEstoqueCadastro::ImagemFastSelectItem(QListWidgetItem* item)
 void TEstoqueCadastro::BtLimparImagemClick()
 {
     db::Query& q = module->Estoque;
-    if (!q.isOpen() || !q.currentRow())
+    if (!q.isOpen() || !q.currentRow() || q.textOf(u"RECNO"_s).isEmpty())
         return;
-    if (q.state() != db::DatasetState::Edit && q.state() != db::DatasetState::Insert)
-        module->Alterar(true);
-    module->setFieldValue(u"IMFAST"_s, u"-1"_s);
-    module->Gravar();
-    model->refreshCurrent();
-    ColocaImagem(-1);
+    // As the picture list: a pending change is saved or dropped first, then
+    // only the picture of the product on its key is cleared.
+    if (!settleEdit(true))
+        return;
+    writeFoodPicture(q.textOf(u"RECNO"_s), -1);
 }
 
 } // namespace stock::internal
