@@ -151,20 +151,43 @@ TEST_F(TabelaEmpresa, ANewNameIsCarriedThroughEveryTableAtOnce)
     EXPECT_EQ(s.Empresa.fieldByName(QStringLiteral("Descricao")).asString(), QStringLiteral("B"));
 }
 
-TEST_F(TabelaEmpresa, ANewCompanyAdoptsTheRowsThatHaveNone)
+// The rows naming no company go to the first company; a company added later
+// leaves them to the default company, the shop's CONSUMIDOR with them.
+TEST_F(TabelaEmpresa, OnlyTheFirstCompanyAdoptsTheRowsThatHaveNone)
 {
-    company(QStringLiteral("A"));
-    serverExec(QStringLiteral("insert into `%1`.moviment (empresa) values (null), (''), ('A')").arg(base()));
-    serverExec(QStringLiteral("insert into `%1`.caixa (empresa) values (null)").arg(base()));
-    serverExec(QStringLiteral("insert into `%1`.visiemp (descricao, apelido) values ('', 'ana')").arg(base()));
-    TTabelaEmpresa s(hub());
-    s.FormShow();
-    s.Incluir->click();
-    rename(s, QStringLiteral("C"));
-    EXPECT_TRUE(texts().isEmpty()) << texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(serverRows(QStringLiteral("select empresa x from `%1`.moviment order by empresa").arg(base())), (QStringList{"A", "C", "C"}));
-    EXPECT_EQ(value(QStringLiteral("select empresa from `%1`.caixa")), QStringLiteral("C"));
-    EXPECT_EQ(value(QStringLiteral("select descricao from `%1`.visiemp")), QString());
+    const struct {
+        const char* existing;   // the company already in the table ("": none)
+        const char* defaultCompany;
+        const char* added;
+        const char* adopter;    // where the rows naming none go ("": they stay)
+    } cases[] = {{"", "", "LOJA", "LOJA"}, {"LOJA", "LOJA", "FILIAL", "LOJA"}, {"LOJA", "", "FILIAL", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.added + std::string(" after ") + c.existing);
+        for (const char* t : {"empresa", "moviment", "caixa", "cliente", "visiemp"})
+            serverExec(QStringLiteral("delete from `%1`.%2").arg(base(), QLatin1String(t)));
+        if (*c.existing)
+            company(QLatin1String(c.existing));
+        hub().setSetting(QStringLiteral("EmpresaPadrao"), QLatin1String(c.defaultCompany));
+        serverExec(QStringLiteral("insert into `%1`.moviment (empresa) values (null), ('')").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.caixa (empresa) values (null)").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.cliente (fantasia, empresa) values ('CONSUMIDOR', null)").arg(base()));
+        serverExec(QStringLiteral("insert into `%1`.visiemp (descricao, apelido) values ('', 'ana')").arg(base()));
+        ui::MessageBoxScript::clear();
+        ui::MessageBoxScript::queue(QStringLiteral("SIM"));   // the first company's question
+        TTabelaEmpresa s(hub());
+        s.FormShow();
+        s.Incluir->click();
+        rename(s, QLatin1String(c.added));
+        ASSERT_EQ(value(QStringLiteral("select count(*) from `%1`.empresa where descricao='") + QLatin1String(c.added)
+                        + u'\''),
+                  QStringLiteral("1"));
+        EXPECT_EQ(serverRows(QStringLiteral("select coalesce(empresa,'') x from `%1`.moviment").arg(base())),
+                  (QStringList{QLatin1String(c.adopter), QLatin1String(c.adopter)}));
+        EXPECT_EQ(value(QStringLiteral("select coalesce(empresa,'') from `%1`.caixa")), QLatin1String(c.adopter));
+        EXPECT_EQ(value(QStringLiteral("select coalesce(empresa,'') from `%1`.cliente")), QLatin1String(c.adopter));
+        EXPECT_EQ(value(QStringLiteral("select descricao from `%1`.visiemp")), QString());
+    }
+    hub().setSetting(QStringLiteral("EmpresaPadrao"), QString());
 }
 
 TEST_F(TabelaEmpresa, RefusedPostsStoreNothing)

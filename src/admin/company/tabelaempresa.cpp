@@ -623,6 +623,17 @@ void TTabelaEmpresa::cascade(const QString& name)
         if (!c.execute(sql).ok)
             throw db::Error(c.lastErrorText().toStdString());
     };
+    // A new company: the rows naming none (the install's own, what a shop
+    // kept before it went multi-company) go to the first company; one added
+    // later leaves them to the default company, so that a branch never takes
+    // the shop's own customer and products.
+    QString adopter;
+    if (NomeAnterior.isEmpty()) {
+        db::Query companies(&c);
+        if (!companies.open(QStringLiteral("select count(*) from empresa")))
+            throw db::Error(companies.lastErrorText().toStdString());
+        adopter = companies.field(0).asInteger() <= 1 ? name : shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao).trimmed();
+    }
     // The users' visible companies first, then every table naming one.
     const std::vector<CompanyCascadeStep>& steps = companyCascade();
     const int total = int(steps.size()) + 1;
@@ -643,8 +654,8 @@ void TTabelaEmpresa::cascade(const QString& name)
             if (step.lowered)
                 run(QStringLiteral("update ") + step.table + QStringLiteral(" set EmpresaBaixa=") + now
                     + QStringLiteral(" where EmpresaBaixa=") + before);
-        } else if (step.company) {
-            run(QStringLiteral("update ") + step.table + QStringLiteral(" set Empresa=") + now
+        } else if (step.company && !adopter.isEmpty()) {
+            run(QStringLiteral("update ") + step.table + QStringLiteral(" set Empresa=") + c.quote(adopter)
                 + QStringLiteral(" where Empresa is null or Empresa=''"));
         }
     }
