@@ -852,9 +852,16 @@ TEST_F(Backup, AnOfflineTillBacksUpAndRestoresWhatWaitsForTheServer)
     EXPECT_EQ(serverValue(QStringLiteral("select concat(documento, '|', valor) from `%1`.caixa").arg(station)), QStringLiteral("CX-9|12.5000"))
         << qPrintable(shownTexts().join('\n'));
     // Once the till loaded after the backup, its movements went to the
-    // server at that login: they are not put back to be sent twice.
+    // server at that login: they are not put back to be sent twice, by the
+    // backup's own date, which a copy that gave the archive a new file date
+    // keeps.
     ASSERT_TRUE(serverExec(QStringLiteral("create table `%1`.configgrl (recno int auto_increment primary key, ultimacarga datetime)").arg(station)));
     ASSERT_TRUE(serverExec(QStringLiteral("insert into `%1`.configgrl (ultimacarga) values (now() + interval 1 minute)").arg(station)));
+    {
+        QFile copied(day() + QStringLiteral("caixa.zip"));
+        ASSERT_TRUE(copied.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(copied.setFileTime(QDateTime::currentDateTime().addDays(1), QFileDevice::FileModificationTime));
+    }
     ASSERT_TRUE(serverExec(QStringLiteral("delete from `%1`.caixa").arg(station)));
     ui::MessageBoxScript::clear();
     restoreOnly(QStringLiteral("caixa"));

@@ -178,6 +178,18 @@ TBackupArq::TBackupArq(shell::HubContext& hub, QWidget* parent) : ui::Screen(par
             [this] { ui::runGuarded([this] { DiretorioChange(Diretorio->text()); }); });
 }
 
+namespace {
+
+// The moment of a backup: the hub's working moment (the server's), else the
+// workstation's clock.
+QDateTime backupMoment(const shell::HubContext& hub)
+{
+    const QDateTime working = shell::TextToDateTimeOrZero(shell::cfg::get(hub.settings, shell::cfg::DataHoraDisplay));
+    return working.isValid() && working.date().year() > 1900 ? working : QDateTime::currentDateTime();
+}
+
+} // namespace
+
 QString TBackupArq::nickname() const { return shell::cfg::get(hub_.settings, shell::cfg::ApelidoUsuario); }
 
 bool TBackupArq::isWorkstation() const
@@ -552,6 +564,9 @@ bool TBackupArq::CopiarGenerico()
         snapshots[source] = std::move(snapshot);
     }
     int archived = 0;
+    // The backup's moment goes into each archive: a copy of the backup keeps
+    // it whatever file dates the copy gives.
+    const QDateTime made = backupMoment(hub_);
     // Archived tables of older versions or of the site that the program
     // does not define: the restore cannot make them, and the backup says so.
     QStringList unrestorable;
@@ -568,7 +583,7 @@ bool TBackupArq::CopiarGenerico()
         // An archive counts once it reads back whole: every row there, and
         // none larger than the server takes in again.
         const bool ok = snapshot && dumpFromSnapshot(*snapshot, database, table, dump, error, &rows)
-            && writeArchive(chosen_ + archive, table, dump, error)
+            && writeArchive(chosen_ + archive, table, dump, error, made)
             && verifyArchive(chosen_ + archive, table, rows, packetOf(*snapshot), error);
         if (ok) {
             ++archived;
@@ -690,7 +705,10 @@ bool TBackupArq::restoreOne(const QString& database, const QString& table, QStri
     // An offline till's movements archived before its last load went to the
     // server at that login: put back, the next unload would send them again.
     if (homeOf(database) == TableHome::Workstation && waitingTables().contains(table)) {
-        const QDateTime archived = QFileInfo(chosen_ + table + QStringLiteral(".zip")).lastModified();
+        // The moment the backup wrote into it; an older version's archive
+        // holds none and is dated by its file.
+        const QString path = chosen_ + table + QStringLiteral(".zip");
+        const QDateTime archived = archiveMoment(path).value_or(QFileInfo(path).lastModified());
         db::Query load(&target);
         if (load.open(QStringLiteral("select max(ultimacarga) from configgrl")) && !load.isEmpty()
             && !load.field(0).isNull() && load.field(0).asDateTime() > archived) {

@@ -323,12 +323,36 @@ bool dumpTable(const db::Connection& source, const QString& database, const QStr
     return made;
 }
 
-bool writeArchive(const QString& path, const QString& table, const QByteArray& dump, QString& error)
+namespace {
+
+// The archive's comment that names the backup's moment.
+const QByteArray kMomentComment = QByteArrayLiteral("Backup ");
+
+} // namespace
+
+bool writeArchive(const QString& path, const QString& table, const QByteArray& dump, QString& error, const QDateTime& made)
 {
-    return writeArchive(path, {{table.toLower() + QStringLiteral(".sql"), dump}}, error);
+    return writeArchive(path, {{table.toLower() + QStringLiteral(".sql"), dump}}, error, made);
 }
 
-bool writeArchive(const QString& path, const std::vector<std::pair<QString, QByteArray>>& entries, QString& error)
+std::optional<QDateTime> archiveMoment(const QString& path)
+{
+    int code = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (!archive)
+        return std::nullopt;
+    int length = 0;
+    const char* comment = zip_get_archive_comment(archive, &length, ZIP_FL_ENC_RAW);
+    const QByteArray text = comment ? QByteArray(comment, length) : QByteArray();
+    zip_discard(archive);
+    if (!text.startsWith(kMomentComment))
+        return std::nullopt;
+    const QDateTime moment = QDateTime::fromString(QString::fromLatin1(text.mid(kMomentComment.size())), Qt::ISODate);
+    return moment.isValid() ? std::optional(moment) : std::nullopt;
+}
+
+bool writeArchive(const QString& path, const std::vector<std::pair<QString, QByteArray>>& entries, QString& error,
+                  const QDateTime& made)
 {
     const QFileInfo target(path);
     QDir().mkpath(target.absolutePath());
@@ -356,6 +380,14 @@ bool writeArchive(const QString& path, const std::vector<std::pair<QString, QByt
             return false;
         }
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+    }
+    if (made.isValid()) {
+        const QByteArray comment = kMomentComment + made.toString(Qt::ISODate).toLatin1();
+        if (zip_set_archive_comment(archive, comment.constData(), zip_uint16_t(comment.size())) != 0) {
+            error = QString::fromUtf8(zip_strerror(archive));
+            zip_discard(archive);
+            return false;
+        }
     }
     if (zip_close(archive) != 0) {
         error = QString::fromUtf8(zip_strerror(archive));

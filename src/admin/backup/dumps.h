@@ -8,9 +8,11 @@
 #include "platform/db/connection.h"
 #include "platform/db/snapshot.h"
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,9 +52,17 @@ bool& useDumpProgram();
 // Writes `dump` as the only entry `<table>.sql` of the zip `path`: the archive
 // is written under a temporary name in the same folder and renamed over
 // `path` when complete, so a failed or killed run leaves no partial archive.
-bool writeArchive(const QString& path, const QString& table, const QByteArray& dump, QString& error);
+// `made`, when valid, is the moment of the backup, written into the archive
+// itself (its comment), which a copy of the file keeps whatever file dates
+// the copy gives it.
+bool writeArchive(const QString& path, const QString& table, const QByteArray& dump, QString& error,
+                  const QDateTime& made = {});
 // The same for several entries (name, bytes), in order (an exchange package).
-bool writeArchive(const QString& path, const std::vector<std::pair<QString, QByteArray>>& entries, QString& error);
+bool writeArchive(const QString& path, const std::vector<std::pair<QString, QByteArray>>& entries, QString& error,
+                  const QDateTime& made = {});
+// The moment of the backup the archive `path` holds, as writeArchive wrote
+// it; none for an archive that holds none (an older version's, a package).
+std::optional<QDateTime> archiveMoment(const QString& path);
 
 // How reading an archive ended.
 enum class DumpRead { Read, Damaged, Refused, Failed };
