@@ -232,8 +232,10 @@ TEST(SlipBanks, FreeFieldsDigitsAndPrintedForms)
     EXPECT_EQ(bbNossoNumeroDigit(u"89"_s), u"2"_s);
     EXPECT_EQ(bbNossoNumeroDigit(u"6"_s), u"X"_s);
     QString ag = u"1234/123456789012345678"_s, nn, wallet = a.Carteira, kind;
+    // Wallet 17 with an agreement of seven: the agreement and ten digits, as
+    // its barcode above carries them, no check digit.
     ASSERT_TRUE(bankRules(u"001"_s)->FormatarBoleto(a, ag, nn, wallet, kind));
-    EXPECT_EQ(nn, u"00000000089.2"_s);
+    EXPECT_EQ(nn, u"12345670000000089"_s);
     EXPECT_EQ(kind, u"DM"_s);
 }
 
@@ -323,6 +325,10 @@ TEST(SlipFiles, BancoDoBrasilSlipAndRemittanceCarryOneNumber)
         {TLayoutNN::lnC6_N5, u"123456"_s, u"90"_s, u"12345600090.4"_s},
         // Outside wallets 16 to 18 the eleven digits of the number alone.
         {TLayoutNN::lnN11, u"123456"_s, u"89"_s, u"00000000089.2"_s, u"11"_s},
+        // A layout the title names that its wallet and agreement do not
+        // make: the slip still prints what the remittance writes.
+        {TLayoutNN::lnN11, u"1234"_s, u"89"_s, u"12340000089.5"_s},
+        {TLayoutNN::lnC6_N5, u"123456"_s, u"89"_s, u"00000000089.2"_s, u"11"_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((c.agreement + u'/' + c.number).toStdString());

@@ -290,17 +290,20 @@ void bbFormatarBoleto(const TRLBTitulo& t, QString& agenciaCodigoCedente, QStrin
     else
         agenciaCodigoCedente = fmtN(acc.CodigoAgencia, 4) + u'.' + fmtN(t.Cedente.CodigoCedente, 11) + u'.'
                                + t.Cedente.DigitoCodigoCedente;
-    // The printed number carries the digit the remittance writes after the
-    // same eleven digits: over the agreement and the number where the
-    // number is printed after its agreement.
-    const auto withDigit = [&](const QString& number) { return number + u'.' + digitOf(t, number); };
+    // The printed number is the one the barcode and the remittance carry,
+    // which the wallet and the agreement make whatever layout the title
+    // names (bbNumero), with the digit the remittance writes after its
+    // eleven digits; an agreement of seven carries its ten digits and no
+    // digit.
     switch (t.LayoutNN) {
-    case TLayoutNN::lnN11: nossoNumero = withDigit(fmtN(t.NossoNumero, 11)); break;
     case TLayoutNN::lnN17: nossoNumero = fmtN(t.NossoNumero, 17) + u'.' + t.CalcularDigitoNossoNumero(); break;
-    case TLayoutNN::lnC7_N10: nossoNumero = fmtN(acc.Convenio, 7) + fmtN(t.NossoNumero, 10); break;
-    case TLayoutNN::lnC4_N7: nossoNumero = withDigit(fmtN(acc.Convenio, 4) + fmtN(t.NossoNumero, 7)); break;
-    case TLayoutNN::lnC6_N5: nossoNumero = withDigit(fmtN(acc.Convenio, 6) + fmtN(t.NossoNumero, 5)); break;
     case TLayoutNN::lnN16: break;
+    default:
+        if (const QString number = bbNumero(t); number.size() == 11)
+            nossoNumero = number + u'.' + digitOf(t, number);
+        else
+            nossoNumero = number;
+        break;
     }
     carteira = fmtA(t.Carteira, 2);
     especie = QString::fromLatin1(bbEspecie(t.EspecieDocumento).printed);
