@@ -1,5 +1,4 @@
 #include "comms/sinalousuario.h"
-#include "platform/ui/pacing.h"
 #include "comms/messenger/slide.h"
 #include "comms/messenger/megafone.h"
 #include "comms/messenger/sinalo.h"
@@ -158,11 +157,11 @@ TSinaloUsuario::TSinaloUsuario(shell::HubContext& hub, QWidget* parent)
 
     TempoMensagem = new QTimer(this);
     TempoMensagem->setObjectName(QStringLiteral("TempoMensagem"));
-    TempoMensagem->setInterval(15000);
+    hub_.clock().setPacedInterval(TempoMensagem, 15000);
     connect(TempoMensagem, &QTimer::timeout, this, ui::guarded([this] { startPass(); }));
     EsperaUsuario = new QTimer(this);
     EsperaUsuario->setObjectName(QStringLiteral("EsperaUsuario"));
-    EsperaUsuario->setInterval(std::max(50, ui::paced(15000)));
+    hub_.clock().setPacedInterval(EsperaUsuario, 15000);
     connect(EsperaUsuario, &QTimer::timeout, this, ui::guarded([this] {
                 if (isVisible()) {
                     EsperaUsuario->stop();

@@ -530,10 +530,13 @@ TEST_F(Mensageiro, AUserSwitchClosesEveryChat)
     comms::reopenMessengerList(hub());
     EXPECT_FALSE(carla && carla->isVisible());
     EXPECT_FALSE(list.isVisible());
-    // A second user made and logged in elsewhere: the list comes to Ana.
+    // A second user made and logged in elsewhere: the list comes to Ana at
+    // its look's pace (quickened here).
+    hub().clock().setPace(0.001);
     exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('BETO','SUPORTE','NORMAL')"_s);
     present(u"BETO"_s, u"2024-06-10 10:00:00"_s);
     EXPECT_TRUE(waitFor([&] { return list.isVisible(); }));
+    hub().clock().setPace(1);
     pass(list);
     EXPECT_EQ(tree(list).size(), 1);
     list.closeByProgram();

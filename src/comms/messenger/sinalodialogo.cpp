@@ -246,10 +246,10 @@ TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, Q
 
     Leitura = new QTimer(this);
     Leitura->setObjectName(QStringLiteral("Leitura"));
-    Leitura->setInterval(2000);
+    hub_.clock().setPacedInterval(Leitura, 2000);
     TempoDevezi = new QTimer(this);
     TempoDevezi->setObjectName(QStringLiteral("TempoDevezi"));
-    TempoDevezi->setInterval(30000);
+    hub_.clock().setPacedInterval(TempoDevezi, 30000);
     TempoDevezi->setSingleShot(true);
 
     connect(MemoDigitacao, &QPlainTextEdit::textChanged, this, ui::guarded([this] { keepTypingWithinBound(); }));

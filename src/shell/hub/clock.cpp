@@ -50,9 +50,36 @@ QTimer* Clock::newHubTimer(const char* name, int intervalMs, void (Clock::*handl
 {
     auto* timer = new QTimer(&hub_);
     timer->setObjectName(QLatin1String(name));
-    timer->setInterval(intervalMs);
+    setPacedInterval(timer, intervalMs);
     QObject::connect(timer, &QTimer::timeout, &hub_, ui::guarded([this, handler] { (this->*handler)(); }));
     return timer;
+}
+
+// ------------------------------------------------------------------ the timers' pace
+
+void Clock::setPace(double factor)
+{
+    pace_ = factor > 0 ? factor : 1;
+    for (auto it = paced_.begin(); it != paced_.end();) {
+        if (auto* timer = qobject_cast<QTimer*>(it->first.data())) {
+            timer->setInterval(std::max(1, int(double(it->second) * pace_)));
+            ++it;
+        } else {
+            it = paced_.erase(it);
+        }
+    }
+}
+
+void Clock::setPacedInterval(QTimer* timer, int ms)
+{
+    paced_.insert(timer, {QPointer<QObject>(timer), ms});
+    timer->setInterval(ms <= 0 ? ms : std::max(1, int(double(ms) * pace_)));
+}
+
+int Clock::nominalInterval(const QTimer* timer) const
+{
+    const auto it = paced_.constFind(timer);
+    return it != paced_.cend() ? it->second : (timer ? timer->interval() : 0);
 }
 
 // ------------------------------------------------------------------ clock

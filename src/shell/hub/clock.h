@@ -1,4 +1,7 @@
 #pragma once
+#include <QHash>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -65,6 +68,16 @@ public:
     bool runBackup(int mode, const QString& caption, bool modeless = false);
     // @@DECLS
 
+    // The pace of the program's timers: 1 for a user. A walk quickens it
+    // (0.01: a minute's timer fires in 0.6 s) so that its timers fire as
+    // they fire for a user, only sooner, and waits on what they do.
+    void setPace(double factor);
+    double pace() const { return pace_; }
+    // Gives `timer` the interval `ms` at the clock's pace and keeps it so
+    // when the pace changes; nominalInterval is the interval a user has.
+    void setPacedInterval(QTimer* timer, int ms);
+    int nominalInterval(const QTimer* timer) const;
+
     // The hub's timers, stopped until the login (or their owners) start
     // them, with their stored intervals (tests shorten them). TempoFilme is
     // the idle timer of the inactivity film (restartIdleTimer).
@@ -96,6 +109,8 @@ private:
     void setServerClock(const QDateTime& now);
     void runScheduledBackup();
     qint64 serverAheadMs_ = 0;  // the server's clock less this computer's at the last reading
+    double pace_ = 1;
+    QHash<const QTimer*, std::pair<QPointer<QObject>, int>> paced_;  // timer, its nominal interval
 };
 
 } // namespace shell

@@ -166,11 +166,12 @@ void OfficeRoutines::GenerateActivityAlerts()
         db::Query interval;
         if (TryOpenQuery(interval, hub_.ZivaraRede, QStringLiteral("select projetoalertaocorrencia from configgr limit 0,1"))
             && !interval.isEmpty() && interval.field(0).asInteger() > 0)
-            hub_.clock().Ativador->setInterval(int(std::min<qint64>(interval.field(0).asInteger(), 24 * 60) * 60000));
+            hub_.clock().setPacedInterval(hub_.clock().Ativador,
+                                          int(std::min<qint64>(interval.field(0).asInteger(), 24 * 60) * 60000));
     }
     hub_.clock().Ativador->start();
     if (!hub_.sql().IsTableEmptyIn(QStringLiteral("sinaloalerta"), QStringLiteral("local"), QStringLiteral("recno")))
-        hub_.clock().TempoAlerta->setInterval(5000);
+        hub_.clock().setPacedInterval(hub_.clock().TempoAlerta, 5000);
 }
 
 // ================================================================== tickets
