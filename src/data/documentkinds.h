@@ -43,6 +43,10 @@ inline const QString Consumption = QStringLiteral("US");
 // them, never a person to choose.
 inline const QString RawMaterialExitStaff = QStringLiteral("ZIVARA");
 
+// The customer and supplier the stock adjustments carry: register rows the
+// program makes for them, never a party to choose.
+inline const QString StockAdjustmentParty = QStringLiteral("AJUSTE DE ESTOQUE");
+
 // The kinds of movement document, in the order of the document screen's
 // options (CkVenda, CkCompra ...): the enum of the rows of documentKinds().
 enum class MovementKind {

@@ -410,6 +410,7 @@ private:
     void detailedPayment(const QString& numero, const QString& cliente, const QString& vendedor);
     QStringList receiptHead(const QString& numero, const QString& cliente) const;
     QStringList messageLines() const;
+    QStringList paidForms(const QString& numero, const QString& cliente, const QString& company) const;
     void openReprint(const QString& title);
     // The slots of the payment panel (or of the preview when it is the one
     // shown) checked, their refusals shown, and composed into a plan. Given

@@ -22,7 +22,8 @@ void TCnBalcao::printRoll(const QString& marker, const QString& numero, const QS
     pos::ReceiptDocument d = pos::readReceiptRows(hub_, u"os"_s, u"osdet"_s, numero, u"Recno"_s);
     if (!d.found)
         return;
-    d.title = title;
+    // A budget's roll is headed by the counter's title.
+    d.title = marker == u"BalcaoBOBINA 15 cm"_s && !settings_.TituloBalcao.trimmed().isEmpty() ? settings_.TituloBalcao : title;
     d.nomeVendedor = NomeVendedor->text().trimmed().isEmpty() ? d.vendedor : NomeVendedor->text();
     d.nomeCliente = NomeCliente->text().trimmed().isEmpty() ? d.cliente : NomeCliente->text();
     d.hora = HoraNow->text();

@@ -134,8 +134,10 @@ void TCnBalcao::BtOrcamentoClick(bool fromPreview)
     LastBuy->setText(b.numero);
     ui::ShowMessageBox(nick(u", Número do Orçamento = [ "_s + b.numero + u" ]."_s), u"Atenção"_s, u"ERRO"_s, 0,
                        ui::clYellow);
+    // At the cashier, whose counter paper is none, the budget prints on the
+    // cashier's paper.
     if (ui::ShowMessageBox(nick(u", Deseja Imprimir Orçamento ?"_s), u"Responda-me"_s, u"?"_s) == u"SIM"_s)
-        NotaVenda(settings_.BalcaoPapel, u"Orçamento"_s);
+        NotaVenda(settings_.BalcaoPapel.trimmed().isEmpty() ? settings_.CaixaPapel : settings_.BalcaoPapel, u"Orçamento"_s);
     NumeroPendente.clear();
     // The lines printed on a coupon are not sold: the coupon goes.
     if (CupomFiscalAberto)

@@ -214,7 +214,7 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
     if (s.lancarRecPag && !s.pagamentoNaDevolucao && s.totalProdutos + s.totalLocacao - s.totalDevolvido > 0) {
         const std::vector<QJsonObject> rows = pos::saleLedgerRows(
             {.numero = s.numero, .empresa = s.empresa, .cliente = s.cliente.trimmed(), .data = s.data, .cupom = s.cupom,
-             .operador = s.operador, .till = shell::cfg::text(hub.settings, shell::cfg::NumeroCaixa).trimmed(),
+             .operador = s.operador, .till = s.caixa,
              .custoPrincipal = s.custoPrincipal, .custoSecundario = s.custoSecundario,
              .momento = s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s), .enviarAvista = s.enviarAvista},
             s.plano);

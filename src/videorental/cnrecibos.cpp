@@ -96,7 +96,7 @@ QStringList TCnBalcao::rentalReceipt(const QString& numero)
     const bool multi = shell::cfg::text(hub_.settings, shell::cfg::MultiEmpresa) == u"S"_s;
     const QString where = (multi ? u" where empresa="_s + db::quote(company) + u" and Numero="_s : u" where Numero="_s)
                           + db::quote(numero);
-    db::Query header(&hub_.ZivaraRede), lines(&hub_.ZivaraRede), ledger(&hub_.ZivaraRede), cash(&hub_.ZivaraRede);
+    db::Query header(&hub_.ZivaraRede), lines(&hub_.ZivaraRede), ledger(&hub_.ZivaraRede);
     if (!header.open(u"select * from os"_s + where) || header.isEmpty()
         || !lines.open(u"select * from osdet"_s + where + u" order by Recno"_s))
         return {};
@@ -122,21 +122,9 @@ QStringList TCnBalcao::rentalReceipt(const QString& numero)
     const bool onReturn = payableOnReturn(header.fieldByName(u"Observacao"_s).asString(), ledger.isOpen() && !ledger.isEmpty());
     if (onReturn)
         out << u"Pagar na Devolucao...: R$  "_s + amount8(header.fieldByName(u"Total"_s).asFloat());
-    else {
-        out << u"      ***     Pagamento Antecipado    ****      "_s << u"------------   Forma de Pagamento   ------------"_s;
-        // The ledger rows of the sale; without them, its cash-book rows.
-        db::Query* paid = &ledger;
-        if (!ledger.isOpen() || ledger.isEmpty()) {
-            cash.open(u"select FormaPagamento,Valor from caixa where Empresa="_s + db::quote(company)
-                      + u" and Documento like "_s + db::quote(db::likeText(numero) + u"-F%"_s) + u" order by Documento"_s);
-            paid = &cash;
-        }
-        if (paid->isOpen())
-            for (paid->first(); !paid->eof(); paid->next()) {
-                const QString form = paid->field(0).asString().left(20);
-                out << form + r::rule(20 - form.size(), u'.') + u":  R$  "_s + amount8(paid->field(1).asFloat());
-            }
-    }
+    else
+        out << u"      ***     Pagamento Antecipado    ****      "_s << u"------------   Forma de Pagamento   ------------"_s
+            << paidForms(numero, cliente, company);
     out << dashes() << messageLines();
     out << QString() << QString() << QString() << u"  ............................................  "_s
         << r::C(cliente, 48) << QString() << QString() << QString() << dashes() << r::C(u"Zivara - Locadora"_s, 48);
@@ -179,18 +167,38 @@ QStringList TCnBalcao::returnReceipt(const QString& numero)
         totals.add(lines);
     }
     out << totals.lines(u"Itens Devolvidos.....:"_s, u"Locacao..............: R$  "_s);
-    // Paid at the return when the return has ledger rows; the receipt reads
+    // What the return charged was paid at it, in the forms its rows name;
+    // with nothing paid the titles were paid in advance. The receipt reads
     // that and writes nothing.
-    ledger.open(u"select count(*) from recpag where Documento like "_s + db::quote(db::likeText(numero) + u"%"_s)
-                + u" and Cliente="_s + db::quote(cliente));
-    if (ledger.isOpen() && !ledger.isEmpty() && ledger.field(0).asInteger() > 0)
-        out << u"Pagar na Devolucao...: R$  "_s + amount8(header.fieldByName(u"Total"_s).asFloat());
+    const QStringList paid = paidForms(numero, cliente, header.fieldByName(u"Empresa"_s).asString());
+    if (!paid.isEmpty())
+        out << u"---- Pago na Devolucao - Forma de Pagamento ----"_s << paid;
     else
         out << u"        ***     Pagamento Antecipado    ****    "_s << dashes();
     out << dashes() << messageLines() << QString() << QString() << QString() << dashes()
         << r::C(u"Zivara - Locadora"_s, 48);
     for (int i = 0; i < 13; ++i)
         out << QString();
+    return out;
+}
+
+// The forms a document was paid with, one line each: its ledger rows,
+// without them its cash-book rows (the change left out).
+QStringList TCnBalcao::paidForms(const QString& numero, const QString& cliente, const QString& company) const
+{
+    namespace r = pos::receipt;
+    db::Query paid(&hub_.ZivaraRede);
+    paid.open(u"select FormaPagamento,ValorPrevisto from recpag where Documento like "_s
+              + db::quote(db::likeText(numero) + u"%"_s) + u" and Cliente="_s + db::quote(cliente) + u" order by Documento"_s);
+    if (!paid.isOpen() || paid.isEmpty())
+        paid.open(u"select FormaPagamento,Valor from caixa where Empresa="_s + db::quote(company) + u" and Documento like "_s
+                  + db::quote(db::likeText(numero) + u"-F%"_s) + u" order by Documento"_s);
+    QStringList out;
+    if (paid.isOpen())
+        for (paid.first(); !paid.eof(); paid.next()) {
+            const QString form = paid.field(0).asString().left(20);
+            out << form + r::rule(20 - form.size(), u'.') + u":  R$  "_s + amount8(paid.field(1).asFloat());
+        }
     return out;
 }
 

@@ -454,7 +454,7 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
 
     // The customer pays his first instalment at the counter, in his
     // account: F3, his company name (his fantasy name would take him for
-    // the sale at once), Enter on him, the first debt settled with Alt+X and
+    // the sale at once), F5 on him, the first debt settled with Alt+X and
     // Enter (no receipt), Enter on him to go on.
     shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* shown) {
         shown->activateWindow();
@@ -463,7 +463,7 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
         name->setFocus();
         QTest::keyClicks(name, QStringLiteral("JOAO DA SILVA"));
         QTest::keyClick(name, Qt::Key_Return);
-        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_Return);
+        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_F5);
         // Alt+X clicks "Bai&xa" as the button's own key does, once it shows.
         QTest::keyClick(shown, Qt::Key_X, Qt::AltModifier);
         auto* amount = shown->findChild<QLineEdit*>(QStringLiteral("DbValorReal"));

@@ -186,9 +186,11 @@ protected:
         screen->show();
         screen->activateWindow();
         // At the counter Enter on the name would take the one customer found:
-        // the cashier goes down to the customer and Enter shows the account.
-        QTest::keyClick(screen->NomePesquisaCliente, module == QStringLiteral("Caixa") ? Qt::Key_Down : Qt::Key_Return);
-        QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+        // the cashier goes down to the customer and F5 shows the account
+        // (Enter there takes her); elsewhere Enter shows it.
+        const bool counter = module == QStringLiteral("Caixa");
+        QTest::keyClick(screen->NomePesquisaCliente, counter ? Qt::Key_Down : Qt::Key_Return);
+        QTest::keyClick(screen->DbgCliente, counter ? Qt::Key_F5 : Qt::Key_Return);
         return screen;
     }
     // The settlement panel opened by Alt+X on D'Ávila's one debt VN-1.
@@ -662,12 +664,12 @@ TEST_F(Account, ScreenSettlesByKeys)
     screen->show();
     screen->activateWindow();
 
-    // Code 123 finds "0000000123"; Enter shows the account, not yet a choice.
+    // Code 123 finds "0000000123"; F5 shows the account, not yet a choice.
     screen->CodigoCliente->setFocus();
     QTest::keyClicks(screen->CodigoCliente, QStringLiteral("123"));
     QTest::keyClick(screen->CodigoCliente, Qt::Key_Return);
     ASSERT_EQ(screen->DbgCliente->model()->rowCount(), 1);
-    QTest::keyClick(screen->DbgCliente, Qt::Key_Return);
+    QTest::keyClick(screen->DbgCliente, Qt::Key_F5);
     ASSERT_TRUE(screen->accountShown());
     EXPECT_EQ(screen->PnSaldoDevedor->text(), QStringLiteral("150,00 "));
     EXPECT_EQ(screen->PnTotalCorrigido->text(), QStringLiteral("153,00 "));
@@ -1297,6 +1299,44 @@ TEST_F(Account, ScreenAtTheCounterTakesTheOneCustomerFound)
     EXPECT_EQ(hub().setting(QStringLiteral("VidaCliente")), QStringLiteral("MARIO LIMA"));
     EXPECT_TRUE(answers.texts.isEmpty()) << qPrintable(answers.texts.join(QLatin1Char('\n')));
     delete screen;
+}
+
+// A card's receivable is the network's: shown as the card's, never in the
+// customer's debt nor against her limit; the program's own register row is
+// no customer to choose.
+TEST_F(Account, ACardsReceivableIsTheNetworksAndTheProgramsOwnRowIsNoCustomer)
+{
+    run(QStringLiteral("insert into cliente (fantasia,nome,codigo,limitecredito) values "
+                       "('D''Ávila','Maria D''Ávila','0000000123',5),('AJUSTE DE ESTOQUE','AJUSTE DE ESTOQUE','',0)"));
+    run(QStringLiteral("update formapag set TefRedeCartao='REDECARD' where descricao='VISA'"));
+    debt(QStringLiteral("OS-1-F01"), 6.65, -30);
+    run(QStringLiteral("update recpag set formapagamento='VISA'"));
+    debt(QStringLiteral("VN-2"), 4, -5);
+    BoxAnswers answers{"OK"};
+    TVidaCliente* screen = shownAccount(QStringLiteral("Caixa"));
+    ASSERT_TRUE(screen->accountShown());
+    EXPECT_EQ(screen->PnSaldoDevedor->text(), QStringLiteral("4,00 "));
+    EXPECT_EQ(screen->PnSaldoCredito->text(), QStringLiteral("1,00 "));
+    EXPECT_FALSE(screen->Recusado->isEnabled()) << "the card's 6,65 is not against the limit of 5";
+    const QAbstractItemModel* debts = screen->DbgRecPag->model();
+    ASSERT_EQ(debts->rowCount(), 2);
+    QStringList situations;
+    for (int row = 0; row < debts->rowCount(); ++row)
+        situations << debts->index(row, debts->columnCount() - 1).data().toString();
+    EXPECT_TRUE(situations.contains(QStringLiteral("A Vencer"))) << qPrintable(situations.join(u'|'));
+    EXPECT_TRUE(situations.contains(QStringLiteral("Cartão VISA"))) << qPrintable(situations.join(u'|'));
+    delete screen;
+
+    // The stock adjustments' own row is never listed.
+    auto* search = new TVidaCliente(hub());
+    search->VidaMostrar({QString(), QStringLiteral("LOJA"), QString(), QString(), QStringLiteral("Caixa"), QStringLiteral("NAO")});
+    search->show();
+    search->NomePesquisaCliente->setFocus();
+    QTest::keyClicks(search->NomePesquisaCliente, QStringLiteral("AJUSTE"));
+    QTest::keyClick(search->NomePesquisaCliente, Qt::Key_Return);
+    EXPECT_NE(hub().setting(QStringLiteral("VidaCliente")), QStringLiteral("AJUSTE DE ESTOQUE"));
+    EXPECT_EQ(search->DbgCliente->model()->rowCount(), 0);
+    delete search;
 }
 
 // A name not found is registered when the user may and says so; the new

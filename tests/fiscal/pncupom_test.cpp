@@ -1082,15 +1082,11 @@ TEST_F(Panel, TheZReductionCapturesTheDayIntoOneRowPerMovementDatePrinterAndComp
                                  .arg(st.serial, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     EXPECT_EQ(serverRows(row.arg(db)), QStringList{expected});
 
-    // The reports the capture printed after the reduction read the reduced
-    // day, as its answer file does.
+    // The capture reads the day's reports from the library's answer file:
+    // nothing is printed after the reduction.
     const QString paper = journal();
     const QString afterZ = paper.mid(paper.lastIndexOf(u("REDUÇÃO Z")));
-    const QRegularExpression gross(u("VENDA BRUTA: +([\\d.,]+)"));
-    int reports = 0;
-    for (auto it = gross.globalMatch(afterZ); it.hasNext(); ++reports)
-        EXPECT_EQ(it.next().captured(1), u("20,00"));
-    EXPECT_GE(reports, 1) << afterZ.toStdString();
+    EXPECT_FALSE(afterZ.contains(u("TIPO 60")) || afterZ.contains(u("MAPA RESUMO"))) << afterZ.toStdString();
 
     // "Gerar 60A" again the same day: the day's row is updated, not doubled.
     ASSERT_TRUE(Sintegra60Click(h()));

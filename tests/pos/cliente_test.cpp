@@ -151,7 +151,7 @@ TEST_F(SaleParties, TheCustomerIsTakenByOneEnterOrSelecionarOnARow)
         auto* list = account.findChild<QTableView*>(QStringLiteral("DbgCliente"));
         ASSERT_EQ(list->model()->rowCount(), 2);
         ASSERT_EQ(account.focusWidget(), list);
-        enter(account);  // on BETA: its account
+        QTest::keyClick(list, Qt::Key_F5);  // on BETA: its account
         ASSERT_TRUE(account.isVisible());
         QTest::keyClick(account.focusWidget(), Qt::Key_Escape);
         QApplication::processEvents();
@@ -159,6 +159,16 @@ TEST_F(SaleParties, TheCustomerIsTakenByOneEnterOrSelecionarOnARow)
     key(b, Qt::Key_F3);
     EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" BETO"));
     EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, o Cliente [BETA] não foi escolhido: a venda continua com o Cliente [BETO].")});
+
+    // One Enter on a row of the list takes that customer and closes.
+    onAccount([&](QDialog& account, QLineEdit& name) {
+        QTest::keyClicks(&name, QStringLiteral("BET"));
+        enter(account);
+        enter(account);
+        EXPECT_FALSE(account.isVisible());
+    });
+    key(b, Qt::Key_F3);
+    EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" BETA"));
 }
 
 // A lookup opens the account window for its own area, not the sale's: the

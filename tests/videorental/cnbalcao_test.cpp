@@ -607,29 +607,36 @@ TEST_F(RentalSale, F3TakesTheCustomerByEnterOrSelecionarAndEscKeepsTheSales)
     EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARIA SOUZA"_s);
     EXPECT_FALSE(c->ClienteSemDocumento);
 
-    // "Selecionar" on a row of a list of two.
+    // Among two, Enter on the row taken: the window closes with him.
     onAccount(u"MARC"_s, [&](QDialog& account) {
         auto* list = account.findChild<QTableView*>(u"DbgCliente"_s);
         ASSERT_EQ(list->model()->rowCount(), 2);
+        ASSERT_EQ(account.focusWidget(), list);
+        key(list, Qt::Key_Down);
         enter(account);
-        ASSERT_TRUE(account.isVisible());
-        account.findChild<QPushButton*>(u"Selecionar"_s)->click();
+        EXPECT_FALSE(account.isVisible());
     });
     key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
-    EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARCIA"_s);
+    EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARCOS"_s);
     EXPECT_TRUE(c->ClienteSemDocumento);
 
-    // Esc after looking at another keeps the sale's customer, and says so.
+    // F5 shows the highlighted one's account; Esc after looking at her
+    // keeps the sale's customer, and says so.
     ui::MessageBoxScript::clear();
     onAccount(u"MARC"_s, [&](QDialog& account) {
-        key(account.focusWidget(), Qt::Key_Down);
-        enter(account);
+        key(account.focusWidget(), Qt::Key_F5);
         ASSERT_TRUE(account.isVisible());
+        EXPECT_TRUE(account.findChild<QTableView*>(u"DbgRecPag"_s)->isVisible());
         key(account.focusWidget(), Qt::Key_Escape);
     });
     key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
+    EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARCOS"_s);
+    EXPECT_EQ(texts(), QStringList{u"ANA, o Cliente [MARCIA] não foi escolhido: a venda continua com o Cliente [MARCOS]."_s});
+
+    // "Selecionar" on a row takes it too.
+    onAccount(u"MARC"_s, [&](QDialog& account) { account.findChild<QPushButton*>(u"Selecionar"_s)->click(); });
+    key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
     EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARCIA"_s);
-    EXPECT_EQ(texts(), QStringList{u"ANA, o Cliente [MARCOS] não foi escolhido: a venda continua com o Cliente [MARCIA]."_s});
 }
 
 TEST_F(RentalSale, EntryTakesMultipliersPaddedCodesAndRefusesUnknownCodes)
@@ -2012,6 +2019,7 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     product(u"200"_s, 100, 10);
     product(u"TE-50"_s, 50, 0, u"Serviço"_s);
     exec(u"insert into cliente (Fantasia,Credito) values ('JOAO',0)"_s);
+    h().setSetting(u"NumeroCaixa"_s, u"A1"_s);
     TCnBalcao* c = openSale();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     c->NomeCliente->setText(u"JOAO"_s);
@@ -2035,6 +2043,10 @@ TEST_F(RentalPayment, CardAndCashGiveTheirRowsAndTheChangeAndATicketIsCredited)
     // The ledger takes the sale: the cash kept (what the card leaves of it) and the card.
     EXPECT_EQ(rows(u"select Documento,Tipo,NumeroDocumento,ValorPrevisto+0 from recpag order by Documento"_s),
               (QStringList{number + u"-F0|4||40"_s, number + u"-F01|2|4111|60"_s}));
+    // Its operator at the counter's till, as the cash book has it (the
+    // program's own till is another).
+    EXPECT_EQ(rows(u"select distinct Operador from recpag"_s), QStringList{u"ANA(01)"_s});
+    EXPECT_EQ(rows(u"select distinct NumeroCaixa from caixa where Documento like 'OS-%'"_s), QStringList{u"01"_s});
 
     // An electronic ticket sold: the customer's credit grows by its value.
     c->NomeCliente->setText(u"JOAO"_s);
@@ -2979,8 +2991,12 @@ TEST_F(RentalReturn, ALateTitleIsChargedPostedAsTheReturnAndComesBackOnce)
     EXPECT_EQ(rows(u"select Documento from recpag where Documento like 'DV-%'"_s), QStringList{number + u"-F01"_s});
     EXPECT_EQ(c->PnProduto->text(), u"Livre"_s);
     EXPECT_TRUE(lines().isEmpty());
+    // The receipt of a return paid at it names the forms it was paid with.
     const QStringList receipt = QString::fromLatin1(testing_support::readFileBytes(roll)).split(u"\n\r"_s);
-    EXPECT_TRUE(receipt.contains(u"Pagar na Devolucao...: R$      5,00"_s)) << qPrintable(receipt.join(u'\n'));
+    const qsizetype paidAt = receipt.indexOf(u"---- Pago na Devolucao - Forma de Pagamento ----"_s);
+    ASSERT_GE(paidAt, 0) << qPrintable(receipt.join(u'\n'));
+    EXPECT_EQ(receipt.value(paidAt + 1), u"DINHEIRO............:  R$      5,00"_s) << qPrintable(receipt.join(u'\n'));
+    EXPECT_FALSE(receipt.join(u'\n').contains(u"Pagar na Devolucao"_s));
 
     // Back in the return mode, the title is not out any more.
     key(c->DEntrada, Qt::Key_F7);
@@ -3452,6 +3468,7 @@ TEST_F(RentalReturn, ABudgetKeepsTheLinesAsAQuoteAndMovesNothing)
 {
     product(u"200"_s, 10, 4);
     product(u"201"_s, 20, 4);
+    exec(u"update configcn set CaixaPapel='BOBINA 15 cm',TituloBalcao='ORCAMENTO LOCADORA'"_s);
     TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     for (const char* code : {"200", "201", "100"})
@@ -3464,11 +3481,15 @@ TEST_F(RentalReturn, ABudgetKeepsTheLinesAsAQuoteAndMovesNothing)
 
     key(c->DEntrada, Qt::Key_F5);
     ASSERT_TRUE(c->PnForma->isVisible());
+    // Printed on the cashier's 15 cm roll, headed by the counter's title.
+    const QString roll = rollPrinter();
     ui::MessageBoxScript::clear();
-    ui::MessageBoxScript::queue(u"OK"_s);
-    ui::MessageBoxScript::queue(u"NAO"_s);
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    ui::MessageBoxScript::queue(u"SIM"_s);
     c->BtEmitirOrcamento->click();
     EXPECT_EQ(texts(), (QStringList{u"ANA, Número do Orçamento = [ OR-00000001/01 ]."_s, u"ANA, Deseja Imprimir Orçamento ?"_s}));
+    const QString budget = QString::fromLatin1(testing_support::readFileBytes(roll));
+    EXPECT_TRUE(budget.contains(u"ORCAMENTO LOCADORA Numero :OR-00000001/01"_s)) << qPrintable(budget);
     EXPECT_EQ(rows(u"select Numero,Tipo,Total,Placa from os"_s), QStringList{u"OR-00000001/01|3|30|OR-00000001/01"_s});
     EXPECT_EQ(rows(u"select Codigo,Tipo from osdet order by Recno"_s),
               (QStringList{u"200|3"_s, u"201|3"_s, u"100|3"_s}));

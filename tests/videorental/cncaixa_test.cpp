@@ -491,6 +491,13 @@ TEST_F(RentalTill, TheFiscalPanelsKeysRunThePrintersFunctions)
                                 u"nenhum cupom fiscal hoje. Deseja Gerar Redução (Z) ?"_s);
     EXPECT_EQ(texts().value(1), u"ANA, Captura de Dados da Impressora Fiscal Realizado com Sucesso, Tecle Enter !!!"_s);
     EXPECT_NE(rows(u"select count(*) from sint60a"_s).value(0), u"0"_s);
+    // The capture reads the day's reports from the library's answer file:
+    // the paper ends with the Z.
+    const QString paper = QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath()));
+    const qsizetype z = paper.lastIndexOf(u"REDUÇÃO Z"_s);
+    ASSERT_GE(z, 0) << qPrintable(paper.right(600));
+    EXPECT_FALSE(paper.mid(z).contains(u"TIPO 60"_s)) << qPrintable(paper.mid(z));
+    EXPECT_FALSE(paper.mid(z).contains(u"MAPA RESUMO"_s)) << qPrintable(paper.mid(z));
     EXPECT_EQ(audit(), QStringList{u"Fiscal|Redução Z"_s});
     EXPECT_FALSE(c->PnCupom->isVisible());
     c->close();

@@ -9,12 +9,14 @@
 #include "admin/config/dbcontrols.h"
 #include "admin/config/pagelayout.h"
 #include "fiscal/api/traits.h"
+#include "platform/print/systemprinters.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include "shell/hub/sqlhelpers.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -99,7 +101,20 @@ void TConfiguracaoGlobal::buildRentalPage()
     edit(printer, u"Porta Serial da Impressora Fiscal (1 = COM1)"_s, u"PortaFiscal"_s);
     rentalTick(printer, u"Imprime Número da Venda no Cupom"_s, u"ImprimaNumVenCupom"_s);
     rentalTick(printer, u"Existe Gaveta"_s, u"ExisteGaveta"_s);
-    printer->addRow(caption(printerTab, u"Impressora dos Recibos"_s, &ConfigCn), printerChoiceButton(u"CnEscolherImpressora"_s));
+    {
+        // The receipts' printer is the one chosen, shown beside its choice.
+        auto* chosen = new QLabel(printerTab);
+        chosen->setObjectName(u"CnImpressoraRecibos"_s);
+        const auto show = [chosen] {
+            const QString name = print::currentPrinter().trimmed();
+            chosen->setText(name.isEmpty() ? u"(a impressora padrão do computador)"_s : name);
+        };
+        show();
+        auto* beside = new QHBoxLayout;
+        beside->addWidget(printerChoiceButton(u"CnEscolherImpressora"_s, show));
+        beside->addWidget(chosen, 1);
+        printer->addRow(caption(printerTab, u"Impressora dos Recibos"_s, &ConfigCn), beside);
+    }
 
     QFormLayout* tef = PageForm(PageTab(w, u"TEF"_s));
     list(tef, u"Tipo de TEF (em branco: sem TEF)"_s, u"TipoTef"_s,

@@ -122,11 +122,21 @@ Debt ledgerDebt(double valorprevisto, const QString& historico, const QDate& due
     return d;
 }
 
+QString cardFormJoin(const QString& ledger)
+{
+    return u" left join formapag cardform on cardform.Descricao="_s + ledger + u".FormaPagamento"_s;
+}
+
+QString cardNetworkColumn() { return u"coalesce(cardform.TefRedeCartao,'')"_s; }
+
 Balance analyse(const std::vector<Debt>& debts, const QDate& today, const Charges& charges, double limit, int decimals)
 {
     Balance b;
     const Charges noTolerance{charges.fine, charges.interest, 0};
     for (const Debt& d : debts) {
+        // A card's receivable is the network's to pay.
+        if (!d.cardNetwork.isEmpty())
+            continue;
         b.debt += d.valorprevisto;
         b.corrected += correctedDebt(d, today, noTolerance);
     }
@@ -162,12 +172,13 @@ std::vector<Debt> AccountRules::openDebts(const QString& customer, const QString
 {
     std::vector<Debt> out;
     db::Query q;
-    QString sql = u"select recno,documento,formapagamento,empresa,custoprincipal,custosecundario,historico,tipo,"
-                  "datadocumento,datavencimento,valorprevisto,clienteconta from recpag where Cliente="_s
-                  + db::quote(customer) + u" and (Tipo='8' or Tipo='2')"_s;
+    QString sql = u"select r.recno,r.documento,r.formapagamento,r.empresa,r.custoprincipal,r.custosecundario,r.historico,"
+                  "r.tipo,r.datadocumento,r.datavencimento,r.valorprevisto,r.clienteconta,"_s
+                  + cardNetworkColumn() + u" from recpag r"_s + cardFormJoin(u"r"_s) + u" where r.Cliente="_s
+                  + db::quote(customer) + u" and (r.Tipo='8' or r.Tipo='2')"_s;
     if (!documentFilter.trimmed().isEmpty())
-        sql += u" and Documento like "_s + db::quote(db::likeText(documentFilter.trimmed()) + u"%"_s);
-    sql += u" order by DataVencimento,recno"_s;
+        sql += u" and r.Documento like "_s + db::quote(db::likeText(documentFilter.trimmed()) + u"%"_s);
+    sql += u" order by r.DataVencimento,r.recno"_s;
     if (!hub_.sql().OpenQueryRetrying(q, hub_.ZivaraRede, sql, false))
         return out;
     for (q.first(); !q.eof(); q.next()) {
@@ -184,6 +195,7 @@ std::vector<Debt> AccountRules::openDebts(const QString& customer, const QString
         d.datavencimento = q.field(9).asDate();
         d.valorprevisto = q.field(10).asFloat();
         d.clienteconta = q.field(11).asString();
+        d.cardNetwork = q.field(12).asString().trimmed();
         d.projectedFrom = projectedOwn(d.historico, d.valorprevisto);
         out.push_back(d);
     }

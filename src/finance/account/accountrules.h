@@ -31,6 +31,10 @@ struct Debt {
     QDate datavencimento;
     double valorprevisto = 0;
     QString clienteconta;
+    // The card network its form names (`formapag.TefRedeCartao`): a card's
+    // receivable, which the network pays, not the customer; empty for the
+    // customer's own debts.
+    QString cardNetwork;
     // The title's own amount while `valorprevisto` still holds the charges a
     // projection of the fine wrote into it (read from the projection's note
     // in `historico`); none when nothing was projected.
@@ -76,9 +80,16 @@ QString projectionNote(double own, double projected);
 std::optional<double> projectedOwn(const QString& historico, double valorprevisto);
 QString withoutProjection(const QString& historico);
 
+// A card's receivable, read with a ledger row (alias `ledger`): the join of
+// its form and the network column it gives (empty for the customer's own
+// debts).
+QString cardFormJoin(const QString& ledger);
+QString cardNetworkColumn();
+
 // The balance panel: the open debt, the corrected debt (no tolerance), the
 // credit left (limit minus the corrected debt as displayed) and whether the
-// limit is exceeded (a limit of 0 or less is no limit).
+// limit is exceeded (a limit of 0 or less is no limit); a card's
+// receivable counts in none of them.
 struct Balance {
     double debt = 0;
     double corrected = 0;

@@ -1,5 +1,6 @@
 #include "finance/account/vidacliente.h"
 #include "finance/account/accountreceipts.h"
+#include "data/documentkinds.h"
 #include "shell/components/popuppanel.h"
 #include "shell/components/windowhelpers.h"
 #include "platform/db/sqltext.h"
@@ -42,6 +43,7 @@ const QString kCustomerColumns =
     "credito,identidade,diasbloqueio,diasjuros,preco,vencimento,juros,multa,codigo,atividade,apelido,cidade,cep"_s;
 
 const QString kDebtsHidden = u"&1 - ( Enter sobre no Nome do Cliente para Ver Débitos )"_s;
+const QString kDebtsHiddenAtCounter = u"&1 - ( F5 sobre o Nome do Cliente para Ver Débitos, Enter o escolhe )"_s;
 
 void paint(QLabel* l, bool red)
 {
@@ -291,8 +293,12 @@ void TVidaCliente::VidaMostrar(const QStringList& args)
 
 void TVidaCliente::openCustomers(const QString& where, const QString& tail)
 {
+    // The program's own register rows are no customer to choose.
+    const QString own = u"Fantasia<>"_s + db::quote(data::StockAdjustmentParty);
     hub_.sql().OpenQueryRetrying(Cliente, hub_.ZivaraRede,
-                                 u"select "_s + kCustomerColumns + u" from "_s + tabelaCliente_ + where + tail, false);
+                                 u"select "_s + kCustomerColumns + u" from "_s + tabelaCliente_
+                                     + (where.trimmed().isEmpty() ? u" where "_s + own : where + u" and "_s + own) + tail,
+                                 false);
     clienteModel_->refresh();
     if (!Cliente.isEmpty())
         DbgCliente->setCurrentIndex(clienteModel_->index(0, 0));
@@ -306,7 +312,18 @@ void TVidaCliente::hideAccount()
     DbgRecPag->hide();
     for (QLabel* l : {PnSaldoCredito, PnSaldoDevedor, PnTotalCorrigido})
         l->setText(u"0,00 "_s);
-    Paginas->setTabText(0, kDebtsHidden);
+    Paginas->setTabText(0, choosingForSale() ? kDebtsHiddenAtCounter : kDebtsHidden);
+}
+
+void TVidaCliente::showHighlightedAccount()
+{
+    if (Cliente.isEmpty())
+        return;
+    if (DbgCliente->currentIndex().isValid())
+        Cliente.moveTo(DbgCliente->currentIndex().row() + 1);
+    NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
+    showAccount();
+    DbgCliente->setFocus();
 }
 
 void TVidaCliente::showAccount()
@@ -333,14 +350,18 @@ void TVidaCliente::loadDebts()
     const QString t = db::sqlDate(today());
     const QString document = DocumentoFinanceiro->text().trimmed();
     const QString documentFilter =
-        document.isEmpty() ? QString() : u" and Documento like "_s + db::quote(db::likeText(document) + u"%"_s);
+        document.isEmpty() ? QString() : u" and r.Documento like "_s + db::quote(db::likeText(document) + u"%"_s);
+    // A card's receivable is shown as its form's, which the network pays.
     hub_.sql().OpenQueryRetrying(RecPag, hub_.ZivaraRede,
-                                 u"select recno,documento,datadocumento,formapagamento,datavencimento,valorprevisto,tipo,"
-                                 "case when tipo='8' then 'Lista Negra' when datavencimento<"_s + t + u" then 'Vencido' "
-                                 "when datavencimento="_s + t + u" then 'Vence Hoje' else 'A Vencer' end as situacao "
-                                 "from recpag where Cliente="_s
+                                 u"select r.recno,r.documento,r.datadocumento,r.formapagamento,r.datavencimento,r.valorprevisto,"
+                                 "r.tipo,case when r.tipo='8' then 'Lista Negra' when "_s
+                                     + cardNetworkColumn() + u"<>'' then concat('Cartão ',r.formapagamento) "
+                                     "when r.datavencimento<"_s + t + u" then 'Vencido' when r.datavencimento="_s + t
+                                     + u" then 'Vence Hoje' else 'A Vencer' end as situacao from recpag r"_s
+                                     + cardFormJoin(u"r"_s) + u" where r.Cliente="_s
                                      + db::quote(tabelaCliente_ == u"clipot"_s ? QString() : name)
-                                     + u" and (Tipo='8' or Tipo='2')"_s + documentFilter + u" order by DataVencimento,recno"_s,
+                                     + u" and (r.Tipo='8' or r.Tipo='2')"_s + documentFilter
+                                     + u" order by r.DataVencimento,r.recno"_s,
                                  false);
     debtsModel_->refresh();
     Paginas->setTabText(0, RecPag.isEmpty() ? u"&1 - Nenhuma Pendência ( Barra de Espaço Seleciona )"_s
@@ -539,7 +560,8 @@ void TVidaCliente::searchDocument()
                                  u"select distinct "_s + columns.join(u',')
                                      + u" from cliente inner join recpag on cliente.fantasia=recpag.cliente where recpag.tipo='2' "
                                        "and recpag.documento like "_s
-                                     + db::quote(db::likeText(text) + u"%"_s),
+                                     + db::quote(db::likeText(text) + u"%"_s) + u" and cliente.fantasia<>"_s
+                                     + db::quote(data::StockAdjustmentParty),
                                  false);
     clienteModel_->refresh();
     if (!Cliente.isEmpty())
@@ -1014,6 +1036,11 @@ bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
             leave();
         return true;
     }
+    // At the counter the highlighted customer's account is shown by F5.
+    if (key->key() == Qt::Key_F5 && choosingForSale() && (watched == DbgCliente || watched == NomePesquisaCliente)) {
+        showHighlightedAccount();
+        return true;
+    }
     if (!enter)
         return QDialog::eventFilter(watched, event);
     if (watched == NomePesquisaCliente)
@@ -1035,7 +1062,12 @@ bool TVidaCliente::eventFilter(QObject* watched, QEvent* event)
             Cliente.moveTo(DbgCliente->currentIndex().row() + 1);
             NomePesquisaCliente->setText(Cliente.textOf(u"fantasia"_s));
         }
-        SigaClienteClick();
+        // At the counter Enter on a customer takes her for the sale; her
+        // account is shown by its own key.
+        if (choosingForSale())
+            chooseAtOnce();
+        else
+            SigaClienteClick();
     } else if (watched == DbgRecPag)
         SigaClienteClick();
     else if (watched == EdMulta)

@@ -207,6 +207,8 @@ private:
     bool registerNotFound(const QString& name);
     void hideAccount();
     void showAccount();
+    // The account of the customer highlighted in the grid.
+    void showHighlightedAccount();
     void loadDebts();
     void leave();
     void clearResult();

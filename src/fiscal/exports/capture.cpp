@@ -1,5 +1,6 @@
 // The register's sales file booked as one sale that lowers the stock.
 #include "data/genericodb.h"
+#include "data/documentkinds.h"
 #include "data/posting.h"
 #include "data/record.h"
 #include "fiscal/exports/fields.h"
@@ -19,7 +20,7 @@ namespace fiscal::exports {
 
 namespace {
 
-const QString kAjuste = u"AJUSTE DE ESTOQUE"_s;
+const QString& kAjuste = data::StockAdjustmentParty;
 const QString kVendedor = u"ZIVARA"_s;
 
 QString unmatchedLine(const YancoSale& s) { return s.code + u" / "_s + s.priceText + u" / "_s + s.quantityText; }

@@ -42,9 +42,24 @@ MoneyPanel layOutMoneyPanel(QFrame& panel, MoneyWay way, const MoneyPanelLook& l
     return p;
 }
 
+namespace {
+
+// A panel of money in or out of the till starts on the cash.
+void startOnCash(QComboBox* form)
+{
+    if (!form)
+        return;
+    const int cash = form->findText(u"DINHEIRO"_s, Qt::MatchFixedString);
+    if (cash >= 0)
+        form->setCurrentIndex(cash);
+}
+
+} // namespace
+
 void openMoneyPanel(TillHost& host, const MoneyPanel& p)
 {
     host.beforeMoneyPanel();
+    startOnCash(p.form);
     p.value->setText(p.way == MoneyWay::Out ? u"0,00"_s : u"0,0"_s);
     p.purpose->clear();
     host.showMoneyPanel(*p.panel, *p.value);
@@ -86,6 +101,7 @@ bool openTheDay(TillHost& host, const OpeningDay& day, const OpeningPanel& p)
     const auto end = qScopeGuard([] { underWay = false; });
     if (!openingBalanceDue(host.tillHub(), day))
         return false;
+    startOnCash(p.form);
     if (!askOpeningBalance(day)) {
         confirmOpening(host, p, false);
         return false;

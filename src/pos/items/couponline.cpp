@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -109,7 +110,9 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
                                && !q.isEmpty();
             auto c = [&q](const char* n) { return q.fieldByName(QString::fromLatin1(n)).asString(); };
             if (found) {
-                document = c("cgc").trimmed() + c("cpf").trimmed();
+                // The printer takes the document's digits alone.
+                static const QRegularExpression nonDigits(u"[^0-9]"_s);
+                document = QString(c("cgc") + c("cpf")).remove(nonDigits);
                 address = c("endereco").left(48) + u" "_s + c("bairro") + u" "_s + c("cidade");
             }
             if (m->fantasiaAsName)

@@ -41,7 +41,7 @@ QString toolDocumentDate(const shell::HubContext& hub)
 
 namespace {
 
-const QString kRegister = u"AJUSTE DE ESTOQUE"_s;
+const QString& kRegister = data::StockAdjustmentParty;
 const QString kStaff = u"ZIVARA"_s;
 
 QString companyCondition(const QString& company)

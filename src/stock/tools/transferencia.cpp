@@ -1,4 +1,5 @@
 #include "stock/tools/transferencia.h"
+#include "data/documentkinds.h"
 #include "stock/tools/ajuste.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
@@ -209,7 +210,7 @@ TransferPosting Transfer::confirm(const QString& origin, const QString& destinat
         r.numero = number;
         r.empresa = company;
         r.header = {{u"NUMERO"_s, number},       {u"TIPO"_s, tipo},     {u"EMPRESA"_s, company},   {u"PLACA"_s, other},
-                    {u"DATA"_s, today},          {u"CLIENTE"_s, u"AJUSTE DE ESTOQUE"_s}, {u"VENDEDOR"_s, u"Zivara"_s},
+                    {u"DATA"_s, today},          {u"CLIENTE"_s, data::StockAdjustmentParty}, {u"VENDEDOR"_s, u"Zivara"_s},
                     {u"operador"_s, operador},   {u"OBSERVACAO"_s, note}, {u"total"_s, result.total}};
         for (const TransferRow& row : rows) {
             data::RowValues line =

@@ -165,29 +165,9 @@ int GeraRegistrosCAT52MFD(const char* file, const char* date)
 }
 
 
-// The day's summaries are printed as a management report.
-int summary(const char* role, const QString& title)
-{
-    return Fi::simple(role, {}, [&]() -> Outcome {
-        Engine& e = Fi::engine();
-        if (Outcome o = e.openReport(); !o.ok())
-            return o;
-        e.printLine(title);
-        // The reduced day's figures once a reduction was made, as the
-        // answer file gives them.
-        const Type60Day day = type60Day(e.state());
-        e.printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(day.gross));
-        for (auto it = day.registers.begin(); it != day.registers.end(); ++it)
-            e.printLine(it.key() + QStringLiteral(": ") + Engine::money(qRound64(it.value().toDouble() * 100.0)));
-        // The library also leaves the report in its answer file.
-        if (!writeType60Report(e.state(), type60Kind(role)))
-            return Outcome{Refusal::NotAllowed};
-        return e.closeNonFiscal(QStringLiteral("report"));
-    });
-}
-int RelatorioTipo60Analitico() { return summary("RelatorioTipo60Analitico", QStringLiteral("TIPO 60 ANALITICO")); }
-int RelatorioTipo60Mestre() { return summary("RelatorioTipo60Mestre", QStringLiteral("TIPO 60 MESTRE")); }
-int MapaResumoMFD() { return summary("MapaResumoMFD", QStringLiteral("MAPA RESUMO")); }
+int RelatorioTipo60Analitico() { return Fi::summaryReport("RelatorioTipo60Analitico", "TIPO 60 ANALITICO"); }
+int RelatorioTipo60Mestre() { return Fi::summaryReport("RelatorioTipo60Mestre", "TIPO 60 MESTRE"); }
+int MapaResumoMFD() { return Fi::summaryReport("MapaResumoMFD", "MAPA RESUMO"); }
 
 int BemaGeraRegistrosTipoE(const char* input, const char* output, const char* first, const char* last,
                            const char* company, const char* address, const char* empty, const char* kind,

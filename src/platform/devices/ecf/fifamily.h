@@ -523,19 +523,15 @@ struct FiFamily {
     {
         return simple("FechaRelatorioGerencial", {}, [] { return engine().closeNonFiscal(QStringLiteral("report")); });
     }
-    // A summary the printer makes of the day (type-60 reports, the daily
-    // map): a management report with its title and the day's gross sales.
-    static int summaryReport(const char* role, const char* title)
+    // A summary the library makes of the day (type-60 reports, the daily
+    // map), left in its answer file: nothing goes on the paper, which after
+    // the day's reduction ends with it.
+    static int summaryReport(const char* role, const char* /*title*/)
     {
         return simple(role, {}, [&]() -> Outcome {
-            if (Outcome o = engine().openReport(); !o.ok())
-                return o;
-            engine().printLine(QLatin1String(title));
-            engine().printLine(QStringLiteral("VENDA BRUTA: ") + Engine::money(type60Day(engine().state()).gross));
-            // The library also leaves the report in its answer file.
             if (!writeType60Report(engine().state(), type60Kind(role)))
                 return Outcome{Refusal::NotAllowed};
-            return engine().closeNonFiscal(QStringLiteral("report"));
+            return Outcome{};
         });
     }
     static int AcionaGaveta()
