@@ -14,6 +14,7 @@
 // drawn on the designer and written to a file, and the till's count at the
 // day's end.
 #include "shopstart.h"
+#include "walksteps.h"
 #include "tefmanager.h"
 #include "fixtures.h"
 #include "screenstate.h"
@@ -37,12 +38,16 @@
 #include <QPointer>
 #include <QProcess>
 #include <QListWidget>
+#include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <map>
+#include <utility>
+#include <vector>
 
 using namespace testing_support;
 using namespace Qt::StringLiterals;
@@ -693,6 +698,377 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
                                        "where formapagamento<>'CAIXA INICIAL' order by formapagamento")),
               (QStringList{u"( + ) ENTRADAS|8.2300|8.2300|0.0000"_s, u"BOLETO|24.7000|24.7000|0.0000"_s, u"DINHEIRO|12.3500|12.3500|0.0000"_s,
                            u"VISA|12.3500|12.3500|0.0000"_s}));
+}
+
+
+// ------------------------------------------------------------ the shop's day, as the README tells it
+//
+// Every step below is a line of the README's "A shop's day" and is taken as
+// a person takes it: a tab clicked on its bar, a button clicked, a field
+// clicked and typed over, a cell clicked and F2, a list opened by Alt+Down
+// and walked with the arrows; the simulated TEF manager started as the
+// README starts it. The day: the till opened with 80,00; a sale of three
+// items (one by its barcode) paid 40,00 in cash and 21,24 by VISA; a sale
+// of 72,70 in three instalments; 25,00 taken out; the X; the till counted;
+// the Z. Its money agrees to the cent on the coupons, the X and the Z, the
+// cash book, the ledger and the stock.
+
+// The main menu, found by its name.
+QWidget* mainMenu() { return shownWindow(QStringLiteral("MenuPrincipal")); }
+
+// The window of a control made the active one, as a person's click on it
+// makes it. (A dialog over the counter counts as active for Qt while the
+// counter keeps the keyboard: the application's active window is asked.)
+void activate(QWidget* w)
+{
+    QWidget* window = w->window();
+    const auto active = [window] { return QApplication::activeWindow() == window; };
+    if (active())
+        return;
+    window->raise();
+    window->activateWindow();
+    // The platform's own activation, as the window manager gives it a
+    // clicked window, when the request alone was not answered.
+    if (!waitFor(active, 1000))
+        QApplication::setActiveWindow(window);
+    ASSERT_TRUE(waitFor(active)) << window->objectName().toStdString() << " " << window->windowTitle().toStdString();
+}
+
+// A tab of a tab widget clicked on its bar.
+void clickTab(QTabWidget* tabs, QWidget* page)
+{
+    ASSERT_NE(tabs, nullptr);
+    const int at = tabs->indexOf(page);
+    ASSERT_GE(at, 0);
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(at).center());
+    ASSERT_EQ(tabs->currentIndex(), at);
+}
+
+// A main menu button: its tab clicked, then the button.
+void menuButton(const char* page, const char* button)
+{
+    QWidget* menu = mainMenu();
+    ASSERT_NE(menu, nullptr);
+    auto* tabs = menu->findChild<QTabWidget*>(QStringLiteral("Pg"));
+    clickTab(tabs, tabs->findChild<QWidget*>(QLatin1String(page)));
+    auto* b = menu->findChild<QAbstractButton*>(QLatin1String(button));
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// A page of the configuration chosen in its list by a click.
+void configPage(QWidget* screen, const QString& entry)
+{
+    auto* pages = screen->findChild<QListWidget*>();
+    ASSERT_NE(pages, nullptr);
+    const QList<QListWidgetItem*> found = pages->findItems(entry, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << entry.toStdString();
+    pages->scrollToItem(found.first());
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(found.first()).center());
+    ASSERT_EQ(pages->currentItem(), found.first());
+}
+
+// A field clicked (its value then selected whole) and typed over, then
+// `leave` (Tab or Enter; none for Qt::Key_unknown).
+void fill(QLineEdit* field, const QString& text, Qt::Key leave = Qt::Key_Tab)
+{
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible()) << field->objectName().toStdString();
+    activate(field);
+    // A field the last Tab or Enter moved to holds its value selected: a
+    // person types over it; another is clicked first.
+    if (QApplication::focusWidget() != field)
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+    QWidget* typist = QApplication::focusWidget();
+    ASSERT_NE(typist, nullptr);
+    typeText(typist, text);
+    if (leave != Qt::Key_unknown)
+        QTest::keyClick(QApplication::focusWidget(), leave);
+}
+
+// A grid's cell (by its column's title) clicked, F2, typed over, Enter.
+void fillCell(QTableView* grid, int row, const QString& column, const QString& text)
+{
+    ASSERT_NE(grid, nullptr);
+    QAbstractItemModel* m = grid->model();
+    int c = 0;
+    QStringList titles;
+    while (c < m->columnCount() && m->headerData(c, Qt::Horizontal).toString() != column)
+        titles << m->headerData(c++, Qt::Horizontal).toString();
+    ASSERT_LT(c, m->columnCount()) << column.toStdString() << " not among " << titles.join(u'|').toStdString();
+    if (row < 0)
+        row = std::max(0, grid->currentIndex().row());
+    const QModelIndex cell = m->index(row, c);
+    activate(grid);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr) << column.toStdString();
+    typeText(editor, text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// The row of a grid whose column `column` shows `text` (-1: none).
+int rowShowing(QTableView* grid, const QString& column, const QString& text)
+{
+    QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == column)
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->index(r, c).data().toString().trimmed() == text)
+                    return r;
+    return -1;
+}
+
+// A button of a window clicked.
+void press(QWidget* window, const char* name)
+{
+    auto* b = window->findChild<QAbstractButton*>(QLatin1String(name));
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->isVisible()) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// A key at what has the focus.
+void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    QTest::keyClick(at, k, modifiers);
+}
+
+// A table of the main menu (its page and button) whose row showing `key`
+// (column title, text) has its cells typed over, then Gravar and Sair.
+struct MenuButton {
+    const char* page;
+    const char* button;
+};
+bool editTableRow(ShopStart& shop, MenuButton open, const QString& title, const std::pair<QString, QString>& key,
+                  const std::vector<std::pair<QString, QString>>& cells)
+{
+    return onWindow(
+        shop, title,
+        [&](QWidget* table) {
+            auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+            const int row = rowShowing(grid, key.first, key.second);
+            ASSERT_GE(row, 0) << key.second.toStdString();
+            for (const auto& [column, text] : cells)
+                fillCell(grid, row, column, text);
+            press(table, "Gravar");
+            press(table, "Sair");
+        },
+        [open] { menuButton(open.page, open.button); });
+}
+
+// The printed paper of the program folder's simulated printers.
+QString paperOf(const QString& folder) { return printedPaper(folder); }
+
+TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
+{
+    ScreenState state;
+    const TestProgramFolder empty(QStringLiteral("loja"));
+    const QString folder = empty.path();
+    const QString model = QStringLiteral("Bematech - MP2100 TH FI");
+    const QDate today = QDate::currentDate();
+    // "The first start and the first login".
+    {
+        ShopStart shop(folder);
+        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+        // "The fiscal printer": Utilitários › Config, page "Impressora Fiscal",
+        // "Usar Modelo Impressora Fiscal Abaixo": the model; the program ends
+        // to take it.
+        ASSERT_TRUE(onWindow(
+            shop, QStringLiteral("Configuração Global"),
+            [&](QWidget* screen) {
+                configPage(screen, QStringLiteral("Impressora Fiscal"));
+                pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
+            },
+            [] { menuButton("PgUtilitarios", "BtMenuConfig"); }));
+        EXPECT_TRUE(ui::programEndRequested());
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("reinicializar o sistema")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
+        ui::clearProgramEnd();
+    }
+    ShopStart shop(folder);
+    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+    const auto said = [&] { return shop.boxes.texts.join(u'\n').toStdString(); };
+
+    // "One shop's company": Config, page "Nota Simples", "Nome da Empresa"
+    // and the lines for the top of the notes; the forms the printer lacks
+    // programmed from the page "Impressora Fiscal".
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Configuração Global"),
+        [&](QWidget* screen) {
+            configPage(screen, QStringLiteral("Nota Simples"));
+            QWidget* notes = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"));
+            fill(notes->findChild<QLineEdit*>(QStringLiteral("Dbempresa")), QStringLiteral("EMPORIO BOA VISTA LTDA"));
+            fill(notes->findChild<QLineEdit*>(QStringLiteral("Dbenderecoempresa1")), QStringLiteral("RUA DAS FLORES, 120 - CENTRO - CAMPINAS/SP"));
+            fill(notes->findChild<QLineEdit*>(QStringLiteral("Dbenderecoempresa2")), QStringLiteral("CNPJ 11.222.333/0001-81 - FONE (19) 3232-1000"));
+            configPage(screen, QStringLiteral("Impressora Fiscal"));
+            shop.boxes.queue("SIM");
+            press(screen, "BtFormasImpressora");
+            configPage(screen, QStringLiteral("TEF"));
+            pick(screen->findChild<QComboBox*>(QStringLiteral("Dbtipotef")), QStringLiteral("Discado"));
+            shop.boxes.queue("SIM");
+            press(screen, "Saida");
+        },
+        [] { menuButton("PgUtilitarios", "BtMenuConfig"); }))
+        << said();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select empresa from configgr")), QStringLiteral("EMPORIO BOA VISTA LTDA"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select count(*) from empresa")), QStringLiteral("0")) << "one shop: no company table";
+    EXPECT_EQ(localValue(shop, QStringLiteral("select tipotef from configgrl")), QStringLiteral("Discado"));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("formas de pagamento cadastradas na impressora fiscal")).size(), 1) << said();
+
+    // "The tax code": Estoque Tabelas › Tributo, code 000: "Código Fiscal"
+    // the printer's register 01 and "Icms %" 18.
+    ASSERT_TRUE(editTableRow(shop, {"PgEstoqueTabelas", "BtMenuTributo"}, QStringLiteral("Situação Tributária"), {u"Código"_s, u"000"_s},
+                             {{u"Código Fiscal"_s, u"01"_s}, {u"Icms %"_s, u"18"_s}}));
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")), QStringLiteral("01|18.0000"));
+
+    // "A card": the VISA form's "Rede do Cartão" on 3 Tabelas Gerais › Forma Pag.
+    ASSERT_TRUE(editTableRow(shop, {"PgTabelasGerais", "BtMenuFormaPagamento"}, QStringLiteral("Forma de Pagamento"), {u"Descrição"_s, u"VISA"_s},
+                             {{u"Rede do Cartão"_s, u"REDECARD"_s}}));
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',tefredecartao,administracao,dias) from formapag where descricao='VISA'")),
+              QStringLiteral("REDECARD|3.50|30"));
+
+    // "The products": 2 Estoque › Estoque, Incluir: code, description, unit,
+    // price and tax code; the barcode in "Código Fornecedor".
+    struct Product {
+        const char* code;
+        const char* description;
+        const char* price;
+        const char* barcode;
+    };
+    const Product products[] = {{"10101", "AZEITE EXTRA VIRGEM 500ML", "39,90", ""},
+                                {"10102", "BISCOITO AMANTEIGADO 200G", "12,99", "7891000100103"},
+                                {"10104", "SUCO DE UVA INTEGRAL 1L", "8,35", ""},
+                                {"10105", "QUEIJO MINAS FRESCAL 500G", "24,45", ""}};
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Cadastro de Estoque"),
+        [&](QWidget* reg) {
+            auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
+            auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+            for (const Product& p : products) {
+                press(reg, "Incluir");
+                fillCell(grid, -1, QStringLiteral("Código"), QLatin1String(p.code));
+                fillCell(grid, -1, QStringLiteral("Descrição"), QLatin1String(p.description));
+                if (*p.barcode)
+                    fillCell(grid, -1, QStringLiteral("Código Fornecedor"), QLatin1String(p.barcode));
+                clickTab(pages, pages->findChild<QWidget*>(QStringLiteral("PgCinelar")));
+                fill(reg->findChild<QLineEdit*>(QStringLiteral("UNIDADE")), QStringLiteral("UN"), Qt::Key_Return);
+                fill(reg->findChild<QLineEdit*>(QStringLiteral("PRECOVENDA")), QLatin1String(p.price), Qt::Key_Return);
+                clickTab(pages, pages->findChild<QWidget*>(QStringLiteral("PgFiscal")));
+                fill(reg->findChild<QLineEdit*>(QStringLiteral("TRIBUTARIA")), QStringLiteral("000"), Qt::Key_Return);
+                press(reg, "Gravar");
+            }
+            press(reg, "Sair");
+        },
+        [] { menuButton("PgEstoque", "BtMenuEstoque"); }))
+        << said();
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',codigo,precovenda,tributaria,unidade,codigofornecedor) from estoque "
+                                       "where codigo like '101%' order by codigo")),
+              (QStringList{u"10101|39.9000|000|UN"_s, u"10102|12.9900|000|UN|7891000100103"_s, u"10104|8.3500|000|UN"_s,
+                           u"10105|24.4500|000|UN"_s}))
+        << said();
+
+    // "A customer who buys on credit": 3 Tabelas Gerais › Cliente, Incluir,
+    // "Nome Fantasia" and "Razão Social", Salvar.
+    ASSERT_TRUE(onWindow(
+        shop, QStringLiteral("Cliente(s)"),
+        [&](QWidget* reg) {
+            auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+            press(reg, "Incluir");
+            fillCell(grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("MARIA SOUZA"));
+            fillCell(grid, -1, QStringLiteral("Razão Social"), QStringLiteral("MARIA APARECIDA SOUZA"));
+            press(reg, "Salvar");
+            press(reg, "Saida");
+        },
+        [] { menuButton("PgTabelasGerais", "BtMenuCliente"); }))
+        << said();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select nome from cliente where fantasia='MARIA SOUZA'")), QStringLiteral("MARIA APARECIDA SOUZA"))
+        << said();
+
+    // "The card manager": tefsim started on the program's drive folder,
+    // without a scenario.
+    QProcess tefsim;
+    tefsim.start(qEnvironmentVariable("ZIVARA_TEFSIM_TOOL"), {QStringLiteral("--root"), QDir(folder).filePath(QStringLiteral("drive"))});
+    ASSERT_TRUE(tefsim.waitForStarted()) << tefsim.errorString().toStdString();
+    const auto stopTefsim = qScopeGuard([&] {
+        tefsim.kill();
+        tefsim.waitForFinished();
+    });
+
+    // "Opening the till": 1 Rezoru ro Zoved › Caixa; "Sim" to its opening
+    // amount, 80,00 in "Valor", DINHEIRO, Enter.
+    shop.boxes.texts.clear();
+    shop.boxes.queue("OK");  // the printer's serial kept, at its first opening
+    shop.boxes.queue("SIM");
+    menuButton("PgCaixa", "BtMenuCaixa");
+    QWidget* counter = shownWindow(QStringLiteral("Balcao"));
+    ASSERT_NE(counter, nullptr) << said();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("pela Primeira vez hoje")).size(), 1) << said();
+    auto* opening = counter->findChild<QLineEdit*>(QStringLiteral("ValorReceber"));
+    ASSERT_TRUE(opening && opening->isVisible()) << said();
+    activate(opening);
+    typeText(QApplication::focusWidget(), QStringLiteral("80,00"));
+    key(Qt::Key_Return);
+    shop.boxes.queue("SIM");
+    typeText(QApplication::focusWidget(), QStringLiteral("DINHEIRO"));
+    key(Qt::Key_Return);
+    EXPECT_FALSE(opening->isVisible()) << said();
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',valor,trim(formapagamento),numerocaixa) from caixa order by recno")),
+              QStringList{QStringLiteral("80.0000|CAIXA INICIAL|A1")})
+        << said();
+
+    // "A sale": each code and Enter, the barcode read as a code; the first
+    // item asks the sale's customer and seller.
+    const auto customerAndSeller = [&](const QString& customer, const QString& seller) {
+        // The customer's name typed in the search and Enter; among several
+        // found, "Selecionar" takes the one the list is on.
+        shop.steps.on(QStringLiteral("Vida do Cliente"), [customer](QWidget* account) {
+            fill(account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente")), customer, Qt::Key_Return);
+            if (account->isVisible())
+                press(account, "Selecionar");
+        });
+        // The seller's name typed, Down to the list, Enter.
+        shop.steps.on(QStringLiteral("Definição do Vendedor"), [seller](QWidget* list) {
+            fill(list->findChild<QLineEdit*>(QStringLiteral("EditF2")), seller, Qt::Key_Down);
+            key(Qt::Key_Return);
+        });
+    };
+    auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    const auto sell = [&](const QStringList& codes) {
+        for (const QString& code : codes) {
+            activate(entry);
+            typeText(QApplication::focusWidget(), code);
+            key(Qt::Key_Return);
+        }
+    };
+    customerAndSeller(QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
+    sell({QStringLiteral("10101"), QStringLiteral("7891000100103"), QStringLiteral("10104")});
+
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("61,24")) << said();
+
+    // "F5": 40,00 in cash in the first slot, VISA in the second for the
+    // rest, F2; the card manager approves.
+    activate(entry);
+    key(Qt::Key_F5);
+    auto* cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    ASSERT_TRUE(cash && cash->isVisible()) << said();
+    EXPECT_EQ(cash->text(), QStringLiteral("61,24"));
+    fill(cash, QStringLiteral("40,00"), Qt::Key_Return);
+    pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("VISA"));
+    EXPECT_EQ(counter->findChild<QLineEdit*>(QStringLiteral("Valor2"))->text(), QStringLiteral("21,24")) << said();
+    activate(cash);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(waitFor([&] { return !cash->isVisible(); })) << said();
+    QString paper = paperOf(folder);
+    const QString coupon1 = printedDocument(paper, QStringLiteral("COO:000001"));
+    for (const char* line : {"10101 AZEITE EXTRA VIRGEM 500ML", "1,000 UN X 39,90 01 39,90", "1,000 UN X 12,99 01 12,99",
+                             "1,000 UN X 8,35 01 8,35", "TOTAL R$ 61,24", "Dinheiro 40,00", "VISA 21,24"})
+        EXPECT_TRUE(coupon1.contains(QLatin1String(line))) << line << "\n" << coupon1.toStdString();
 }
 
 } // namespace
