@@ -61,7 +61,8 @@ void registerDocumentTables(TableCatalog& catalog)
                               "Acrescimo double(16,4); VlAcrescimo double(16,4); SitTrib varchar(4); Comissao double(16,4); "
                               "VlComissao double(16,4); Vendedor varchar(40); Checado varchar(2); TipoProduto varchar(1); "
                               "TipoPreco varchar(1); EmpresaBaixa varchar(15); FormaPagamento varchar(30); "
-                              "Empresa varchar(15); ClassificacaoFiscal varchar(10); BaseReducao double(16,4); Detalhada blob")});
+                              "Empresa varchar(15); ClassificacaoFiscal varchar(10); BaseReducao double(16,4); Detalhada blob; "
+                              "Relacao double(16,4)")});
     catalog.add({.registryName = QStringLiteral("pv"),
                  .table = QStringLiteral("pv"),
                  .selector = QStringLiteral("Rede"),

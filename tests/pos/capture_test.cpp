@@ -244,6 +244,24 @@ TEST_F(Capture, CounterNoteOfAnotherCustomerIsRefusedAndOfTheSameOneIsPulled)
     EXPECT_EQ(value(QStringLiteral("select count(*) from ittrans")), QStringLiteral("1"));
 }
 
+// A note's line sold in a box keeps the units the box holds on the sale,
+// which its stock moves by.
+TEST_F(Capture, ACounterNotesBoxKeepsTheUnitsItHolds)
+{
+    product(QStringLiteral("A"), 10);
+    exec(QStringLiteral("insert into transito (Numero,Empresa,Origem,Cliente,Vendedor,Total,Desconto) "
+                        "values ('OR-00000040/03','LOJA','B','JOAO','PEDRO',120,0)"));
+    exec(QStringLiteral("insert into ittrans (Numero,Empresa,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,SitTrib,Relacao) "
+                        "values ('OR-00000040/03','LOJA','A','A','CX',1,120,120,'00',12)"));
+    TBalcao* b = cashier();
+    ASSERT_NE(b, nullptr);
+    ui::MessageBoxScript::queue(QStringLiteral("SIM"));
+    whileCapturing(b, w<QPushButton>(b, "CapturarBalcao"), [&](TCapturar* w) { typeEnter(w->BalcaoNumero, QStringLiteral("40")); });
+    db::Query line(&h().ZivaraLocal);
+    ASSERT_TRUE(line.open(QStringLiteral("select concat(Unidade,'|',round(Qtde),'|',round(Relacao)) from itbalcao")));
+    EXPECT_EQ(line.field(0).asString(), QStringLiteral("CX|1|12")) << qPrintable(texts().join(u'\n'));
+}
+
 // A line the sale does not take (its stock short) stays on the note, the
 // note's total then its own, and the cashier is told which.
 TEST_F(Capture, ACounterNotesLineTheSaleRefusesStaysOnTheNote)

@@ -809,6 +809,8 @@ void TCapturar::CapturarBalcaoSigaClick()
             setF(it, "VLACRESCIMO", cut2(fieldNumber(items, "VLACRESCIMO")));
             set(it, "classificacaofiscal", fieldText(items, "classificacaofiscal"));
             setF(it, "QTDE", fieldNumber(items, "QTDE"));
+            // The product units its unit holds (1 CX of 12: 12), as chosen.
+            setF(it, "RELACAO", fieldNumber(items, "RELACAO"));
             set(it, "SITTRIB", fieldText(items, "SITTRIB"));
             set(it, "TIPO", lineCode(LineKind::Cashier));
             setF(it, "DESCONTO", cut2(fieldNumber(items, "DESCONTO")));

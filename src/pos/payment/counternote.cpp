@@ -67,7 +67,7 @@ std::vector<db::RowValues> counterNoteLines(db::Query& items, const QString& num
         for (const char* column : {"Codigo", "Descricao", "Detalhada", "PrecoVenda", "VlDesconto", "VlAcrescimo",
                                    "CodigoFornecedor", "ICMS", "Qtde", "Total", "Unidade", "Desconto", "Acrescimo",
                                    "SitTrib", "Comissao", "VlComissao", "Vendedor", "TipoProduto", "TipoPreco",
-                                   "EmpresaBaixa", "Empresa", "FormaPagamento", "ClassificacaoFiscal"})
+                                   "EmpresaBaixa", "Empresa", "FormaPagamento", "ClassificacaoFiscal", "Relacao"})
             line.insert(QString::fromLatin1(column), item.value(QString::fromLatin1(column).toUpper()));
         lines.push_back(line);
     }

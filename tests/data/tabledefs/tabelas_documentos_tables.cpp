@@ -14,14 +14,15 @@ const std::vector<ReferenceTable>& tabelasDocumentosTables()
          "Observacoes varchar(80); TipoVenda varchar(20); Desconto double(16,4); FormaPagamento blob; "
          "P1 .. P10 int; CupomFiscal varchar(10)",
          ""},
-        {"ittrans", Db::Main, "ittrans", 27,
+        {"ittrans", Db::Main, "ittrans", 28,
          "Recno int; Numero varchar(15); Codigo varchar(11); Descricao varchar(70); "
          "PrecoVenda double(16,4); CodigoFornecedor varchar(22); ICMS double(16,4); Qtde double(16,4); "
          "Total double(16,4); Unidade varchar(3); Desconto double(16,4); VlDesconto double(16,4); "
          "Acrescimo double(16,4); VlAcrescimo double(16,4); SitTrib varchar(4); Comissao double(16,4); "
          "VlComissao double(16,4); Vendedor varchar(40); Checado varchar(2); TipoProduto varchar(1); "
          "TipoPreco varchar(1); EmpresaBaixa varchar(15); FormaPagamento varchar(30); "
-         "Empresa varchar(15); ClassificacaoFiscal varchar(10); BaseReducao double(16,4); Detalhada blob",
+         "Empresa varchar(15); ClassificacaoFiscal varchar(10); BaseReducao double(16,4); Detalhada blob; "
+         "Relacao double(16,4)",
          ""},
         {"pv", Db::Main, "pv", 10,
          "Recno int; Numero varchar(15); Cliente varchar(60); Data date; Vendedor varchar(40); "
