@@ -15,6 +15,7 @@
 #include "shell/hub/auditlog.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
+#include <QApplication>
 #include <QHeaderView>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -382,6 +383,25 @@ void ForecourtTill::LancarItemPetrax(const QString& nozzle, double litres, doubl
     if (posted.numero != counter_.shownSaleNumber().trimmed())
         counter_.showSaleNumber(posted.numero);
     MontaVendaPetrax(nozzle);
+}
+
+void ForecourtTill::saleCleared()
+{
+    partiesAsked_ = false;
+    if (!nozzleFieldsShown())
+        return;
+    // Once the payment's windows are gone (a status panel that showed over
+    // the till may leave no window active): the cashier types the next
+    // fuelling at once, into the nozzle.
+    QTimer::singleShot(0, this, [this] {
+        QWidget& till = counter_.counterWindow();
+        if (!till.isVisible() || QApplication::activeModalWidget() || !EdBico->isVisible())
+            return;
+        if (!QApplication::activeWindow())
+            till.activateWindow();
+        if (QApplication::activeWindow() == &till && !EdBico->hasFocus() && (!till.focusWidget() || till.focusWidget() == EdBico))
+            EdBico->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 bool ForecourtTill::takeTillParties()

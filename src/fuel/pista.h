@@ -47,8 +47,9 @@ public:
     // ------------------------------------------------ the counter's feature
     // The nozzle fields are up at a forecourt.
     void configured() override;
-    // A new sale asks its customer and seller again, when none is set.
-    void saleCleared() override { partiesAsked_ = false; }
+    // A new sale asks its customer and seller again, when none is set; the
+    // till, paid, takes the keys again on its nozzle.
+    void saleCleared() override;
 
     // ------------------------------------------------ pos::Forecourt
     bool nozzleFieldsShown() const override;

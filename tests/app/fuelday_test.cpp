@@ -12,17 +12,17 @@
 #include "fixtures.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/hub/context.h"
-#include "shell/menu/menuprincipal.h"
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include "papercheck.h"
 #include "screenstate.h"
 #include "platform/db/sqltext.h"
-#include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,14 +104,35 @@ QWidget* windowTitled(const QString& title)
     return found;
 }
 
-// Enter on a column of the grid's current row.
+// The window in front, as its user sees it come up: the window system has
+// made it the active one (a panel shown over it on the way gave it back).
+bool inFront(QWidget* window)
+{
+    return waitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+// Enter on a column of the grid's current row, the cell clicked first.
 void enterOn(QTableView* grid, const QString& field)
 {
     auto* model = qobject_cast<ui::QueryGridModel*>(grid->model());
     ASSERT_NE(model, nullptr);
-    grid->setFocus();
-    grid->setCurrentIndex(model->index(grid->currentIndex().row(), model->columnOf(field)));
+    const QModelIndex cell = model->index(grid->currentIndex().row(), model->columnOf(field));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QTest::keyClick(grid, Qt::Key_Return);
+}
+
+// A tab of a window's pages clicked.
+void clickTab(QTabWidget* pages, const QString& page)
+{
+    const int at = pages->indexOf(pages->findChild<QWidget*>(page));
+    ASSERT_GE(at, 0) << page.toStdString();
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(at).center());
+}
+
+// A click in a grid's empty room below its rows, which gives it the focus.
+void clickInto(QTableView* grid)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(grid->viewport()->width() / 2, grid->viewport()->height() - 4));
 }
 
 // The grid a window shows (of the several it may hold).
@@ -146,7 +167,7 @@ protected:
     {
         auto* window = qobject_cast<QWidget*>(watched);
         if (event->type() != QEvent::Show || !window || !window->isWindow() || window == keep_
-            || qobject_cast<ui::TDisplayZivara*>(window) || window->windowTitle().trimmed().isEmpty())
+            || window->inherits("ui::TDisplayZivara") || window->windowTitle().trimmed().isEmpty())
             return false;
         titles << window->windowTitle().trimmed();
         QPointer<QWidget> shown(window);
@@ -315,8 +336,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         typeCell(reg, grid, -1, u"Nome Fantasia"_s, u"DISTRIBUIDORA SUL"_s, Qt::Key_Tab);
         typeCell(reg, grid, -1, u"Razão Social"_s, u"DISTRIBUIDORA SUL LTDA"_s, Qt::Key_Tab);
         typeCell(reg, grid, -1, u"Nome do Contato"_s, u"JOSE"_s, Qt::Key_Tab);
-        auto* pages = reg->findChild<QTabWidget*>(u"PaginasFornecedor"_s);
-        pages->setCurrentWidget(pages->findChild<QWidget*>(u"Complemento"_s));
+        clickTab(reg->findChild<QTabWidget*>(u"PaginasFornecedor"_s), u"Complemento"_s);
         typeInto(visibleEdit(reg, u"FoneComercial"_s), u"4733334444"_s);
         typeInto(visibleEdit(reg, u"Estado"_s), u"SANTA CATARINA"_s);
     }, [&] { clickMenu(menu, "PgTabelasGerais", "BtMenuFornecedor"); });
@@ -354,7 +374,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         typeCell(purchases, head, -1, u"NF"_s, u"123"_s, Qt::Key_Tab);
         typeCell(purchases, head, -1, u"Cliente"_s, u"DISTRIBUIDORA SUL"_s, Qt::Key_Tab);
         typeCell(purchases, head, -1, u"Funcionario"_s, u"ANA"_s, Qt::Key_Tab);
-        lines->setFocus();
+        clickInto(lines);
         QTest::keyClick(lines, Qt::Key_Insert);
         typeCell(purchases, lines, -1, u"Tanque"_s, u"TQ1"_s, Qt::Key_Tab);
         typeCell(purchases, lines, -1, u"TotalLitros"_s, u"5000"_s, Qt::Key_Tab);
@@ -414,87 +434,133 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(ledger(), office + u"-F01|4|DINHEIRO|117.9800|117.9800|CAIXA"_s);
     EXPECT_EQ(cashBook(), office + u"-F01|PRODUTO|117.9800|DINHEIRO"_s);
 
-    // The forecourt till: its default customer and attendant on the sale.
+    // The forecourt till: its default customer and attendant on the sale,
+    // the fuellings typed nozzle, Tab, litres, Enter at a cashier's speed,
+    // each paid in cash with the car's plate and odometer.
     shop.boxes.texts.clear();
     clickMenu(menu, "PgPetrax", "BtMenuCaixaPetrax");
     QWidget* till = openWindow(u"Balcao"_s);
     ASSERT_NE(till, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
     auto* nozzle = till->findChild<QLineEdit*>(u"EdBico"_s);
-    auto* litres = till->findChild<QLineEdit*>(u"EdQtde"_s);
-    // The nozzle field, clicked, is typed over (it shows the first nozzle).
-    QTest::mouseClick(nozzle, Qt::LeftButton);
     auto* customer = till->findChild<QLabel*>(u"NomeCliente"_s);
     auto* seller = till->findChild<QLabel*>(u"NomeVendedor"_s);
-    ASSERT_TRUE(waitFor([&] { return !customer->text().trimmed().isEmpty() && !seller->text().trimmed().isEmpty(); }))
-        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(customer->text().trimmed() + u'|' + seller->text().trimmed(), u"CONSUMIDOR|ANA"_s);
+    // The nozzle field, clicked, is typed over (it shows the first nozzle).
+    QTest::mouseClick(nozzle, Qt::LeftButton);
     ASSERT_TRUE(waitFor([nozzle] { return nozzle->hasFocus() && nozzle->hasSelectedText(); }));
-    QTest::keyClicks(nozzle, u"01"_s);
-    QTest::keyClick(nozzle, Qt::Key_Return);
-    QTest::keyClicks(litres, u"10"_s);
-    QTest::keyClick(litres, Qt::Key_Return);
-    EXPECT_EQ(till->findChild<QLabel*>(u"TotalDisplay"_s)->text().trimmed(), u"58,99"_s) << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(till->findChild<QLabel*>(u"TotalItens"_s)->text().trimmed(), u"1"_s);
-    const QString sale = till->findChild<QLabel*>(u"PnNumeroVenda"_s)->text().trimmed();
-    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
-    look(till, u"posto-caixa.png"_s);
-    // F5, the plate and the odometer, F2: paid in cash at once.
-    QTest::mouseClick(till->findChild<QAbstractButton*>(u"ComoPagar"_s), Qt::LeftButton);
-    auto* cash = till->findChild<QLineEdit*>(u"Valor1"_s);
-    ASSERT_TRUE(cash && cash->isVisible());
-    EXPECT_EQ(cash->text(), u"58,99"_s);
-    typeInto(till->findChild<QLineEdit*>(u"EdPetraxPlaca"_s), u"ABC1234"_s);
-    typeInto(till->findChild<QLineEdit*>(u"EdPetraxHodometro"_s), u"1000"_s);
-    look(till, u"posto-pagamento.png"_s);
-    cash->setFocus();
-    QTest::keyClick(cash, Qt::Key_F2);
-    const QString paper = printedPaper(empty.path());
-    EXPECT_EQ(paperLine(paper, u"TOTAL R$"_s), u"TOTAL R$ 58,99"_s) << paper.toStdString();
-    EXPECT_EQ(paperLine(paper, u"Dinheiro"_s), u"Dinheiro 58,99"_s);
-    EXPECT_FALSE(paper.contains(u"TROCO"_s));
+    QStringList tillSales, coupons;
+    const auto fuelAndPay = [&](const QString& litres, const QString& total) {
+        SCOPED_TRACE(litres.toStdString());
+        // Typed into what has the focus, key after key, nothing waited for.
+        QTest::keyClicks(QApplication::focusWidget(), u"01"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), litres);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(till->findChild<QLabel*>(u"TotalDisplay"_s)->text().trimmed(), total) << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(till->findChild<QLabel*>(u"TotalItens"_s)->text().trimmed(), u"1"_s);
+        EXPECT_EQ(customer->text().trimmed() + u'|' + seller->text().trimmed(), u"CONSUMIDOR|ANA"_s);
+        tillSales << till->findChild<QLabel*>(u"PnNumeroVenda"_s)->text().trimmed();
+        if (tillSales.size() == 1)
+            look(till, u"posto-caixa.png"_s);
+        // F5, the plate and the odometer, F2 in the cash field: paid at once.
+        QTest::mouseClick(till->findChild<QAbstractButton*>(u"ComoPagar"_s), Qt::LeftButton);
+        auto* cash = till->findChild<QLineEdit*>(u"Valor1"_s);
+        ASSERT_TRUE(cash && cash->isVisible());
+        EXPECT_EQ(cash->text(), total);
+        typeInto(till->findChild<QLineEdit*>(u"EdPetraxPlaca"_s), u"ABC1234"_s);
+        typeInto(till->findChild<QLineEdit*>(u"EdPetraxHodometro"_s), u"1000"_s);
+        if (tillSales.size() == 1)
+            look(till, u"posto-pagamento.png"_s);
+        QTest::mouseClick(cash, Qt::LeftButton);
+        QTest::keyClick(cash, Qt::Key_F2);
+        coupons << networkValue(shop, u"select cupomfiscal from venda where numero="_s + db::quote(tillSales.back()));
+        EXPECT_FALSE(coupons.back().isEmpty());
+        EXPECT_EQ(networkValue(shop, u"select concat_ws('|',total+0,(select sum(total)+0 from vendadet where numero=venda.numero)) "
+                                     u"from venda where numero="_s + db::quote(tillSales.back())),
+                  u"%1|%1"_s.arg(QString(total).replace(u',', u'.') + u"00"_s));
+        // Paid, the till is free again and the focus back on the nozzle.
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == nozzle; }));
+    };
+    fuelAndPay(u"10"_s, u"58,99"_s);
+    // Twice after a payment: 7,33 l at 5,899 is 43,23 each.
+    fuelAndPay(u"7,33"_s, u"43,23"_s);
+    fuelAndPay(u"7,33"_s, u"43,23"_s);
+    EXPECT_EQ(tankAndStock(), u"4955.3400|4955.3400"_s);
     // Nothing was told on the way but the till's first opening of the day.
     EXPECT_EQ(shop.boxes.texts.size(), 2) << shop.boxes.texts.join(u'\n').toStdString();
-    const QString coupon = networkValue(shop, u"select cupomfiscal from venda where numero="_s + db::quote(sale));
-    EXPECT_FALSE(coupon.isEmpty());
-    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',total+0,(select sum(total)+0 from vendadet where numero=venda.numero)) from venda where numero="_s + db::quote(sale)),
-              u"58.9900|58.9900"_s);
-    // The books whole: the back-office sale's rows, then the till's.
-    EXPECT_EQ(ledger(), office + u"-F01|4|DINHEIRO|117.9800|117.9800|CAIXA,"_s + sale + u"-F01|4|DINHEIRO|58.9900|58.9900|CAIXA"_s);
-    EXPECT_EQ(cashBook(), office + u"-F01|PRODUTO|117.9800|DINHEIRO,||0.0000|CAIXA INICIAL,"_s + sale + u"-F01|PRODUTO|58.9900|DINHEIRO"_s);
-    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,precolitro+0,total+0,funcionario,cupom) from moviment where tipo='1' and numero="_s + db::quote(sale)),
-              u"1020.5000|1030.5000|10.0000|5.8990|58.9900|ANA|"_s + coupon);
-    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
+    const QString paper = printedPaper(empty.path());
+    for (const char* total : {"58,99", "43,23"})
+        EXPECT_TRUE(paper.contains(u"TOTAL R$"_s + QString(35, u' ') + QLatin1String(total))) << total << paper.toStdString();
+    EXPECT_EQ(paper.count(QRegularExpression(u"7,330 L X 5,899 +\\S+ +43,23"_s)), 2) << paper.toStdString();
     EXPECT_TRUE(paper.contains(QRegularExpression(u"10,000 L X 5,899 +\\S+ +58,99"_s))) << paper.toStdString();
+    EXPECT_FALSE(paper.contains(u"TROCO"_s));
+    // The books whole: the back-office sale's rows, then the till's three.
+    EXPECT_EQ(ledger(), office + u"-F01|4|DINHEIRO|117.9800|117.9800|CAIXA,"_s + tillSales[0] + u"-F01|4|DINHEIRO|58.9900|58.9900|CAIXA,"_s
+                            + tillSales[1] + u"-F01|4|DINHEIRO|43.2300|43.2300|CAIXA,"_s + tillSales[2] + u"-F01|4|DINHEIRO|43.2300|43.2300|CAIXA"_s);
+    EXPECT_EQ(cashBook(), office + u"-F01|PRODUTO|117.9800|DINHEIRO,||0.0000|CAIXA INICIAL,"_s + tillSales[0] + u"-F01|PRODUTO|58.9900|DINHEIRO,"_s
+                              + tillSales[1] + u"-F01|PRODUTO|43.2300|DINHEIRO,"_s + tillSales[2] + u"-F01|PRODUTO|43.2300|DINHEIRO"_s);
+    // Each fuelling on the meter from where the last stopped.
+    const QStringList fuellings = {u"1020.5000|1030.5000|10.0000|58.9900|"_s, u"1030.5000|1037.8300|7.3300|43.2300|"_s,
+                                   u"1037.8300|1045.1600|7.3300|43.2300|"_s};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,total+0,cupom) from moviment "
+                                     u"where tipo='1' and numero="_s + db::quote(tillSales[i])),
+                  fuellings[i] + coupons[i]);
+
+    // The day's calibrations of nozzle 01: 20 l in the morning, 10 l in the
+    // afternoon, on the calibrations' register.
+    clickMenu(menu, "PgPetrax", "BtMenuAfericao");
+    QWidget* calibrations = windowTitled(u"Aferição"_s);
+    ASSERT_NE(calibrations, nullptr);
+    {
+        QTableView* grid = visibleGrid(calibrations);
+        const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
+        for (const char* l : {"20", "10"}) {
+            click(calibrations, u"Incluir"_s);
+            typeCell(calibrations, grid, -1, u"Bico [ F3 ]"_s, u"01"_s, Qt::Key_Tab);
+            typeCell(calibrations, grid, -1, u"Data"_s, today, Qt::Key_Tab);
+            typeCell(calibrations, grid, -1, u"LITROS"_s, QLatin1String(l), Qt::Key_Tab);
+            click(calibrations, u"Gravar"_s);
+        }
+        look(calibrations, u"posto-afericao.png"_s);
+        calibrations->close();
+    }
+    EXPECT_EQ(networkValue(shop, u"select group_concat(concat_ws('|',bomba,litros+0) order by recno) from afere"_s),
+              u"01|20.0000,01|10.0000"_s) << shop.boxes.texts.join(u'\n').toStdString();
 
     // The pump's closing of nozzle 01 by its attendant, the meter read at
-    // 1030,5: both sales of the day, nothing missing.
+    // 1075,16: the day's four sales (44,66 l) and both calibrations (30 l),
+    // nothing missing.
     clickMenu(menu, "PgPetrax", "BtMenuEncerrante");
     QWidget* closings = windowTitled(u"Encerrante de Bomba"_s);
     ASSERT_NE(closings, nullptr);
     {
         auto* grid = closings->findChild<QTableView*>(u"DbgEncerra"_s);
-        grid->setFocus();
+        clickInto(grid);
         QTest::keyClick(grid, Qt::Key_Insert);
         typeCell(closings, grid, -1, u"Bomba"_s, u"01"_s, Qt::Key_Tab);
         typeCell(closings, grid, -1, u"Funcionario"_s, u"ANA"_s, Qt::Key_Tab);
-        typeCell(closings, grid, -1, u"Fim (LR)"_s, u"1030,5"_s, Qt::Key_Tab);
+        typeCell(closings, grid, -1, u"Fim (LR)"_s, u"1075,16"_s, Qt::Key_Tab);
         click(closings, u"Gravar"_s);
         look(closings, u"posto-encerrante.png"_s);
     }
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,totalvalorreal+0,diferencalitros+0,diferencavalor+0) "
                                  u"from encerra where bomba='01'"_s),
-              u"1000.5000|1030.5000|30.0000|176.9700|0.0000|0.0000"_s) << shop.boxes.texts.join(u'\n').toStdString();
+              u"1000.5000|1075.1600|44.6600|263.4300|0.0000|0.0000"_s) << shop.boxes.texts.join(u'\n').toStdString();
 
     // The day's LMC on the fuel books screen, to its preview.
     {
         clickMenu(menu, "PgRelatorio", "BtMenuRelatorioPetrax");
         QWidget* books = windowTitled(u"Geração de Relatórios"_s);
         ASSERT_NE(books, nullptr);
+        ASSERT_TRUE(inFront(books));
         const QString today = QDate::currentDate().toString(u"dd/MM/yyyy"_s);
         for (const char* field : {"EdInicio", "EdFim"}) {
+            // Clicked, the field holds its date selected whole: typed over,
+            // its digits (the mask has the bars).
             auto* date = books->findChild<QLineEdit*>(QLatin1String(field));
-            date->setFocus();
-            date->selectAll();
-            QTest::keyClicks(date, today);
+            QTest::mouseClick(date, Qt::LeftButton);
+            QTest::keyClicks(date, QString(today).remove(u'/'));
         }
         typeInto(books->findChild<QLineEdit*>(u"EdFolhaInicial"_s), u"1"_s);
         look(books, u"posto-livros.png"_s);
@@ -510,29 +576,70 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         const QString pdf = QDir(empty.path()).filePath(u"pdf/lmc.pdf"_s);
         ASSERT_TRUE(waitFor([&] { return QFile::exists(pdf); })) << shop.boxes.texts.join(u'\n').toStdString();
         const QString book = pdfPageText(pdfWords(pdf)).simplified();
-        // (read column by column: the labels, then their figures)
-        for (const char* printed : {"Produto: GASOLINA COMUM - Tanque TQ1", "( TQ TQ1=0,00)", "Nota Fiscal = 000123", "Fechamento 1030,50 176,97",
+        // (read column by column: the labels, then their figures) The
+        // nozzle's meter from 1000,50 to 1075,16 less the 30 l calibrated
+        // back into the tank: 44,66 l sold, for 263,43.
+        for (const char* printed : {"Produto: GASOLINA COMUM - Tanque TQ1", "( TQ TQ1=0,00)", "Nota Fiscal = 000123", "Fechamento 1075,16 263,43",
                                     "Estoque de Abertura 0,00 Volume Recebido 5.000,00 Total Recebido: 5.000,00",
-                                    "Vendas no Bico 1000,50 30,00",
-                                    "Outros Orgãos Fiscais 30,00 4.970,00 4.970,00 0,00 0,00"})
+                                    "Vendas no Bico 1000,50 30 44,66",
+                                    "Outros Orgãos Fiscais 44,66 4.955,34 4.955,34 0,00 0,00"})
             EXPECT_TRUE(book.contains(QString::fromUtf8(printed))) << printed << "\n" << book.toStdString();
         QTest::keyClick(preview, Qt::Key_Escape);
     }
-    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
+    EXPECT_EQ(tankAndStock(), u"4955.3400|4955.3400"_s);
 
-    // The day's X and Z at the till carry the coupon's 58,99.
+    // The day's X and Z at the till carry the three coupons' 145,45.
     till->activateWindow();
     shop.boxes.texts.clear();
     readXAndZ(shop, till, u"gerente"_s, u"segredo1"_s);
     const QString day = printedPaper(empty.path());
     const QString x = printedDocument(day, u"LEITURA X"_s);
     const QString z = printedDocument(day, u"REDUÇÃO Z"_s);
-    EXPECT_TRUE(x.contains(u"VENDA BRUTA DIÁRIA 58,99 GT 58,99"_s)) << x.toStdString();
-    EXPECT_TRUE(z.contains(u"VENDA BRUTA DIÁRIA 58,99"_s)) << z.toStdString();
-    EXPECT_TRUE(z.contains(u"TOTALIZADOR 01 58,99"_s)) << z.toStdString();
+    EXPECT_TRUE(x.contains(u"VENDA BRUTA DIÁRIA 145,45 GT 145,45"_s)) << x.toStdString();
+    EXPECT_TRUE(z.contains(u"VENDA BRUTA DIÁRIA 145,45"_s)) << z.toStdString();
+    EXPECT_TRUE(z.contains(u"TOTALIZADOR 01 145,45"_s)) << z.toStdString();
     for (const QString& reading : {x, z})
-        EXPECT_TRUE(reading.contains(u"MEIOS DE PAGAMENTO Dinheiro 58,99 Cartao 0,00 TROCA 0,00 TROCO 0,00"_s)) << reading.toStdString();
+        EXPECT_TRUE(reading.contains(u"MEIOS DE PAGAMENTO Dinheiro 145,45 Cartao 0,00 TROCA 0,00 TROCO 0,00"_s)) << reading.toStdString();
     EXPECT_EQ(shop.boxes.texts.filter(u"comunicação"_s).size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
+
+    // The day ends with the till closed by its cashier: F11, the closing,
+    // the drawer's cash counted as the day made it (the back-office sale's
+    // 117,98 and the till's three coupons, 263,43 in four).
+    bool counted = false;
+    shop.steps.on(u"Fechamento de Caixa"_s, [&](QWidget* closing) {
+        ASSERT_TRUE(inFront(closing));
+        auto* grid = closing->findChild<QTableView*>(u"DbgApuradoDet"_s);
+        QAbstractItemModel* m = grid->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == u"DINHEIRO"_s) {
+                typeCell(closing, grid, r, u"Qtde Operadora"_s, u"4"_s);
+                typeCell(closing, grid, r, u"R$ Operadora"_s, u"263,43"_s);
+            }
+        // The counted total typed over what the counts add up to.
+        auto* balance = closing->findChild<QLineEdit*>(u"EdSaldoOperadora"_s);
+        QTest::mouseClick(balance, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), u"263,43"_s);
+        shop.boxes.answer(u"Deseja Realmente Fechar seu Caixa"_s, "SIM");
+        QTest::mouseClick(closing->findChild<QAbstractButton*>(u"BtFechar"_s), Qt::LeftButton);
+        counted = true;
+        QTest::mouseClick(closing->findChild<QAbstractButton*>(u"Sair"_s), Qt::LeftButton);
+    });
+    shop.boxes.texts.clear();
+    till->activateWindow();
+    ASSERT_TRUE(inFront(till));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    QTest::mouseClick(till->findChild<QAbstractButton*>(u"BtFechamentoOperadora"_s), Qt::LeftButton);
+    // The panel's date, till and operator as proposed: Enter on each.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return counted; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop.boxes.unanswered(), 0);
+    EXPECT_EQ(shop.boxes.texts.filter(u"Caixa Fechado. Total Informado R$ 263,43, Diferença R$ 0,00."_s).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',saldosistema+0,saldooperadora+0,diferencavalor+0,fechamento is not null) from apurado"_s),
+              u"263.4300|263.4300|0.0000|1"_s);
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',valorsistema+0,valoroperadora+0,valordiferenca+0) from apuradodet where formapagamento='DINHEIRO'"_s),
+              u"263.4300|263.4300|0.0000"_s);
 
     // Every button of the fuel screens of the day opens what it names, the
     // invoice's window too on a folder that never made an invoice.
@@ -561,7 +668,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
             EXPECT_TRUE(opened.contains(title)) << sc.title.toStdString() << " opened " << opened.join(u", ").toStdString();
         screen->close();
     }
-    EXPECT_EQ(tankAndStock(), u"4970.0000|4970.0000"_s);
+    EXPECT_EQ(tankAndStock(), u"4955.3400|4955.3400"_s);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "boxanswers.h"
 #include "platform/ui/messagebox.h"
+#include <algorithm>
 
 namespace testing_support {
 
@@ -47,9 +48,16 @@ bool BoxAnswers::eventFilter(QObject* watched, QEvent* event)
     captions << box->windowTitle();
     if (editorOpen())
         ++metOpenEditor;
-    const QString answer = answers_.empty() ? QStringLiteral("NAO") : answers_.front();
-    if (!answers_.empty())
-        answers_.pop_front();
+    QString answer;
+    const auto asked = std::find_if(byText_.begin(), byText_.end(), [&](const auto& q) { return texts.back().contains(q.first); });
+    if (asked != byText_.end()) {
+        answer = asked->second;
+        byText_.erase(asked);
+    } else {
+        answer = answers_.empty() ? QStringLiteral("NAO") : answers_.front();
+        if (!answers_.empty())
+            answers_.pop_front();
+    }
     QTimer::singleShot(0, box, [box, answer] {
         QPushButton* button = box->BtOk->isVisible() ? box->BtOk
                               : answer == QStringLiteral("SIM") ? box->BtSim

@@ -24,6 +24,12 @@ public:
     explicit BoxAnswers(std::initializer_list<const char*> answers = {});
     ~BoxAnswers() override;
     void queue(const char* answer) { answers_.push_back(QString::fromLatin1(answer)); }
+    // The answer to the next box whose text holds `question`, whatever its
+    // place among the boxes: a question answered by what it asks. Such a
+    // box takes no queued answer.
+    void answer(const QString& question, const char* reply) { byText_.push_back({question, QString::fromLatin1(reply)}); }
+    // Questions given by their text still waiting for their box.
+    int unanswered() const { return int(byText_.size()); }
     // The texts of the boxes shown, in order, and their captions.
     QStringList texts;
     QStringList captions;
@@ -39,6 +45,7 @@ protected:
 private:
     bool scripted_;
     std::deque<QString> answers_;
+    std::deque<std::pair<QString, QString>> byText_;
     int open_ = 0;
 };
 
