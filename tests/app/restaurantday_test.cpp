@@ -11,6 +11,7 @@
 // a delivery order, the fast food by its groups' buttons, and a waiter's
 // micro-terminal and handheld on table 005 through their simulators.
 #include "shopstart.h"
+#include <QScrollArea>
 #include "fixtures.h"
 #include "screenstate.h"
 #include "tefmanager.h"
@@ -80,21 +81,70 @@ void onMenu(ShopStart& shop, const char* page, const char* button, const QString
                                                 << "\n" << shop.boxes.texts.join(u'\n').toStdString();
 }
 
-// A page of the configuration's list shown.
+// A widget clicked in its middle, as the mouse does: its window brought to
+// the front first, as the window manager does with a click on it.
+void clickOn(QWidget* w)
+{
+    ASSERT_NE(w, nullptr);
+    // The tabs it stands on shown first, each by a click on its tab.
+    QList<std::pair<QTabWidget*, QWidget*>> tabs;
+    for (QWidget* up = w; up && up != w->window(); up = up->parentWidget())
+        if (auto* pages = qobject_cast<QTabWidget*>(up->parentWidget() ? up->parentWidget()->parentWidget() : nullptr);
+            pages && pages->indexOf(up) >= 0)
+            tabs.prepend({pages, up});
+    for (const auto& [pages, page] : tabs)
+        if (pages->currentWidget() != page) {
+            QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(pages->indexOf(page)).center());
+            QApplication::processEvents();
+        }
+    ASSERT_TRUE(w->isVisible() && w->isEnabled()) << w->objectName().toStdString() << " cannot be clicked";
+    // Scrolled to, as the user scrolls to what is below the fold.
+    for (QWidget* up = w->parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up))
+            area->ensureWidgetVisible(w);
+    QApplication::processEvents();
+    backTo(w->window());
+    const QPoint centre = w->mapTo(w->window(), w->rect().center());
+    ASSERT_EQ(w->window()->childAt(centre), w) << w->objectName().toStdString() << " is covered where it is clicked";
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    QApplication::processEvents();
+}
+
+// A field typed over: clicked into unless the focus is already there, its
+// value taken whole by Ctrl+A, the text typed (into the field's list when
+// it opens one), then `leave` (Tab, Enter ...).
+void typeOver(QLineEdit* edit, const QString& text, Qt::Key leave = Qt::Key_Tab)
+{
+    ASSERT_NE(edit, nullptr);
+    if (QApplication::focusWidget() != edit)
+        clickOn(edit);
+    QWidget* typist = QApplication::focusWidget();
+    ASSERT_NE(typist, nullptr) << edit->objectName().toStdString();
+    if (typist == edit)
+        press(edit, Qt::Key_A, Qt::ControlModifier);
+    typeText(typist, text);
+    press(typist, leave);
+}
+
+// What the focus is on typed over (the program moved it there, its value
+// selected whole), then `leave`.
+void typeHere(const QString& text, Qt::Key leave = Qt::Key_Return)
+{
+    QWidget* at = QApplication::focusWidget();
+    ASSERT_NE(at, nullptr);
+    typeText(at, text);
+    press(at, leave);
+}
+
+// A page of the configuration's list chosen by a click on its entry.
 void configPage(QWidget* screen, const QString& page)
 {
     auto* pages = screen->findChild<QListWidget*>();
-    pages->setCurrentItem(pages->findItems(page, Qt::MatchExactly).value(0));
-}
-
-void typeInto(QLineEdit* edit, const QString& text)
-{
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    typeText(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
+    const QList<QListWidgetItem*> found = pages->findItems(page, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << page.toStdString();
+    pages->scrollToItem(found.first());
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(found.first()).center());
+    QApplication::processEvents();
 }
 
 // A name as an SQL text literal (the test's own names hold no quote).
@@ -158,8 +208,8 @@ void firstStartWithPrinter(const TestProgramFolder& empty)
             for (const char* roll : {"BAR", "COZINHA", "CAIXA"}) {
                 bool named = false;
                 shop.steps.on(QStringLiteral("Define Impressora"), [&](QWidget* choice) {
-                    typeInto(choice->findChild<QLineEdit*>(QStringLiteral("NomeBobina")), QString::fromLatin1(roll).toLower());
-                    typeInto(choice->findChild<QLineEdit*>(QStringLiteral("PortaBobina")), QString::fromLatin1(roll).toLower() + QStringLiteral(".txt"));
+                    typeOver(choice->findChild<QLineEdit*>(QStringLiteral("NomeBobina")), QString::fromLatin1(roll).toLower());
+                    typeOver(choice->findChild<QLineEdit*>(QStringLiteral("PortaBobina")), QString::fromLatin1(roll).toLower() + QStringLiteral(".txt"));
                     QTest::mouseClick(choice->findChild<QAbstractButton*>(QStringLiteral("SigaDefineImpressora")), Qt::LeftButton);
                     named = true;
                 });
@@ -277,17 +327,17 @@ void setUpRestaurant(ShopStart& shop)
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbtipotef")), QStringLiteral("Discado"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbviatef")), QStringLiteral("1"));
         configPage(screen, QStringLiteral("Ruzavir"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbRuzavirCliente")), QStringLiteral("CONSUMIDOR"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbmotoboypadrao")), QStringLiteral("ANA"));
+        typeOver(screen->findChild<QLineEdit*>(QStringLiteral("DbRuzavirCliente")), QStringLiteral("CONSUMIDOR"));
+        typeOver(screen->findChild<QLineEdit*>(QStringLiteral("Dbmotoboypadrao")), QStringLiteral("ANA"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("DbRuzavirNumeroCaixa")), QStringLiteral("A1"));
         auto* bill = screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorapadraopreconta"));
         pick(bill, QStringLiteral("CAIXA"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbprecontapapel")), QStringLiteral("Bematech - MP2100TH"));
         // The bill's heading in place of the install's sample texts, which
         // the front screen would otherwise name at its opening.
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbRuzavirEmpresa")), QStringLiteral("CANTINA DA ANA"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco1")), QStringLiteral("OBRIGADO PELA VISITA"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco2")), QStringLiteral("RUA DAS FLORES 10"));
+        typeOver(screen->findChild<QLineEdit*>(QStringLiteral("DbRuzavirEmpresa")), QStringLiteral("CANTINA DA ANA"));
+        typeOver(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco1")), QStringLiteral("OBRIGADO PELA VISITA"));
+        typeOver(screen->findChild<QLineEdit*>(QStringLiteral("DbPreContaEndereco2")), QStringLiteral("RUA DAS FLORES 10"));
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
         screen->close();
     });
@@ -333,9 +383,7 @@ void openFrontScreen(ShopStart& shop, QWidget*& front)
     EXPECT_EQ(openingForm->currentText(), QStringLiteral("DINHEIRO"));
     QTest::keyClick(openingForm, Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), opening);
-    opening->selectAll();
-    typeText(opening, QStringLiteral("100,00"));
-    QTest::keyClick(opening, Qt::Key_Return);
+    typeHere(QStringLiteral("100,00"));
     EXPECT_FALSE(opening->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
 }
 
@@ -746,8 +794,8 @@ void waitersDevicesOnTable005(ShopStart& shop, const TestProgramFolder& empty)
     onRuzavirPage(shop, [&](QWidget* screen) {
         configPage(screen, QStringLiteral("Ruzavir"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbmicroterminal")), QStringLiteral("Gertec GE750"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhastopo")), QStringLiteral("2"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhasrodape")), QStringLiteral("1"));
+        typeOver(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhastopo")), QStringLiteral("2"));
+        typeOver(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdelinhasrodape")), QStringLiteral("1"));
         configPage(screen, QStringLiteral("Micro Local"));
         auto* options = screen->findChild<QTreeWidget*>(QStringLiteral("TreeDirLocal"));
         QTreeWidgetItem* wireless = options->findItems(QStringLiteral("Tecnologia sem fio"), Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive).value(0);
@@ -787,7 +835,7 @@ void waitersDevicesOnTable005(ShopStart& shop, const TestProgramFolder& empty)
     ASSERT_TRUE(waitFor([&] { return terminalLog().contains(QStringLiteral("Qtd. nao permitida")); })) << terminalLog().toStdString();
     onRuzavirPage(shop, [&](QWidget* screen) {
         configPage(screen, QStringLiteral("Ruzavir"));
-        typeInto(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdemaximaitens")), QStringLiteral("50"));
+        typeOver(screen->findChild<QLineEdit*>(QStringLiteral("Dbruzavirqtdemaximaitens")), QStringLiteral("50"));
     });
     // Asked again for the same product's quantity.
     terminal(QStringLiteral("2\\r"));
