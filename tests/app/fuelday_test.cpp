@@ -12,6 +12,7 @@
 #include "fixtures.h"
 #include "platform/ui/querygridmodel.h"
 #include "shell/hub/context.h"
+#include "infront.h"
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QComboBox>
@@ -102,13 +103,6 @@ QWidget* windowTitled(const QString& title)
         return found != nullptr;
     });
     return found;
-}
-
-// The window in front, as its user sees it come up: the window system has
-// made it the active one (a panel shown over it on the way gave it back).
-bool inFront(QWidget* window)
-{
-    return waitFor([window] { return QApplication::activeWindow() == window; });
 }
 
 // Enter on a column of the grid's current row, the cell clicked first.
@@ -379,7 +373,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         typeCell(purchases, lines, -1, u"Tanque"_s, u"TQ1"_s, Qt::Key_Tab);
         typeCell(purchases, lines, -1, u"TotalLitros"_s, u"5000"_s, Qt::Key_Tab);
         typeCell(purchases, lines, -1, u"Total"_s, u"22500"_s, Qt::Key_Tab);
-        shop.boxes.queue("NAO");
+        shop.boxes.answer(u"Gostaria de Lançar o Pagamento Agora"_s, "NAO");
         enterOn(lines, u"Total"_s);
         // The line is saved once the cell typed is taken: then the payment is offered.
         EXPECT_TRUE(waitFor([&] { return !shop.boxes.texts.filter(u"Gostaria de Lançar o Pagamento Agora"_s).isEmpty(); }))
@@ -417,7 +411,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         typeInto(visibleEdit(sales, u"FimLitros"_s), u"1020,5"_s);
         shop.boxes.texts.clear();
         // The payment offered on saving: received at once in cash.
-        shop.boxes.queue("SIM");
+        shop.boxes.answer(u"Gostaria de Lançar o Pagamento Agora"_s, "SIM");
         shop.steps.on(u"Lançar Recebimentos"_s, [](QWidget* payment) { payAtOnce(payment, u"DINHEIRO"_s); });
         click(sales, u"Gravar"_s);
         EXPECT_TRUE(waitFor([&] { return !shop.boxes.texts.filter(u"Gostaria de Lançar o Pagamento Agora"_s).isEmpty(); }))

@@ -11,8 +11,7 @@
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
 #include "shell/routines/settingmoments.h"
-#include "shell/menu/menuprincipal.h"
-#include "shell/menu/screens.h"
+#include "infront.h"
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,7 +26,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPointer>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -69,6 +71,57 @@ QString numbered(ShopStart& shop, const char* kind, int count)
            + QString::number(day.year() % 100).rightJustified(2, u'0');
 }
 
+// A field typed over as a person does: clicked, unless the cursor is in it
+// already (entered, it holds its value selected whole), then the text.
+void typeOverField(QLineEdit* edit, const QString& text)
+{
+    ASSERT_TRUE(edit && edit->isVisible());
+    if (!edit->hasFocus())
+        QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(edit->hasFocus()) << edit->objectName().toStdString();
+    typeText(edit, text);
+}
+
+// An entry of a list clicked.
+void clickListEntry(QListWidget* list, QListWidgetItem* item)
+{
+    const QRect at = list->visualItemRect(item);
+    ASSERT_TRUE(list->viewport()->rect().contains(at.center())) << item->text().toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+}
+
+// A cell of a grid clicked.
+void clickGridCell(QTableView* grid, const QModelIndex& cell)
+{
+    const QRect at = grid->visualRect(cell);
+    ASSERT_TRUE(grid->viewport()->rect().contains(at.center())) << cell.row() << ',' << cell.column();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at.center());
+}
+
+// The window of that name in front, as its user sees it come up.
+// The windows of the screens not built yet ("ainda não está disponível")
+// shown while it lives, each closed again.
+class StandInWatch : public QObject {
+public:
+    StandInWatch() { qApp->installEventFilter(this); }
+    ~StandInWatch() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && window && window->isWindow() && window->objectName() == QStringLiteral("TelaIndisponivel")) {
+            shown << window->windowTitle();
+            QTimer::singleShot(0, window, [w = QPointer<QWidget>(window)] {
+                if (w)
+                    w->close();
+            });
+        }
+        return false;
+    }
+};
+
 void clickNeed(QWidget* tela, const char* name)
 {
     auto* b = tela->findChild<QPushButton*>(QLatin1String(name));
@@ -79,6 +132,7 @@ void clickNeed(QWidget* tela, const char* name)
 TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgreesToTheCent)
 {
     ScreenState state;
+    StandInWatch standIns;
     const TestProgramFolder empty(QStringLiteral("oficina"));
     const QString model = QStringLiteral("Bematech - MP2100 TH FI");
     {
@@ -103,7 +157,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     }
     auto shop = std::make_unique<ShopStart>(empty.path());
     // The printer's model taken, the printer is taught the shop's forms.
-    shop->boxes.queue("SIM");
+    shop->boxes.answer(QStringLiteral("Deseja cadastrá-las na impressora agora"), "SIM");
     ASSERT_TRUE(shop->start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
     QWidget* tela = openWorkshop(*shop);
     ASSERT_NE(tela, nullptr) << shop->boxes.texts.join(u'\n').toStdString();
@@ -118,10 +172,12 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_EQ(tela->findChild<QPushButton*>(QStringLiteral("BtFaltaTributo"))->text(),
               QStringLiteral("Código Fiscal das tributações, de acordo com a Leitura X: aba Estoque Tabelas, botão Tributo, coluna Código Fiscal"));
     {
-        shell::TMenuPrincipal& menu = shop->program().menu();
-        EXPECT_EQ(menu.Pg->tabText(menu.Pg->indexOf(menu.page(QStringLiteral("PgEstoqueTabelas")))).remove(u'&').toUpper(),
+        QWidget* menu = shownWindow(QStringLiteral("MenuPrincipal"));
+        ASSERT_NE(menu, nullptr);
+        auto* pages = menu->findChild<QTabWidget*>(QStringLiteral("Pg"));
+        EXPECT_EQ(pages->tabText(pages->indexOf(pages->findChild<QWidget*>(QStringLiteral("PgEstoqueTabelas")))).remove(u'&').toUpper(),
                   QStringLiteral("ESTOQUE TABELAS"));
-        EXPECT_EQ(menu.button(QStringLiteral("BtMenuTributo"))->text().remove(u'&').toUpper(), QStringLiteral("TRIBUTO"));
+        EXPECT_EQ(menu->findChild<QAbstractButton*>(QStringLiteral("BtMenuTributo"))->text().remove(u'&').toUpper(), QStringLiteral("TRIBUTO"));
     }
     // There: the printer's register 01 (18 %) for the taxed goods, code 000.
     ASSERT_TRUE(onWindow(
@@ -222,9 +278,9 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbMarca"))->text(), QStringLiteral("FIAT"));
     EXPECT_EQ(tela->findChild<QLineEdit*>(QStringLiteral("DbNomeCliente"))->text(), QStringLiteral("JOSE DA SILVA"));
     const auto chooseCustomer = [](QWidget* account) {
+        ASSERT_TRUE(inFront(account));
         auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
-        name->selectAll();
-        QTest::keyClicks(name, QStringLiteral("JOSE"));
+        typeOverField(name, QStringLiteral("JOSE"));
         QTest::keyClick(name, Qt::Key_Return);
         // Enter on the name shows the account; Enter again takes the customer.
         auto* found = account->findChild<QTableView*>(QStringLiteral("DbgCliente"));
@@ -265,7 +321,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
               QStringLiteral("10001|1.0000|80.0000,10002|2.0000|71.0000"));
     EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("não pode Ficar em Branco")), QStringList());
     // F10 makes it the order; F5: 51,00 down in cash, 100,00 by slip in 30 days.
-    shop->boxes.queue("SIM");  // "Deseja Converter o Orçamento"
+    shop->boxes.answer(QStringLiteral("Deseja Converter o Orçamento"), "SIM");
     QTest::keyClick(tela->findChild<QLineEdit*>(QStringLiteral("OsNumero")), Qt::Key_F10);
     QCoreApplication::processEvents();
     const QString order = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"))->text();
@@ -274,14 +330,13 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     const auto type = [](QWidget* dialog, const char* field, const QString& text) {
         auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(field));
         ASSERT_NE(edit, nullptr) << field;
-        edit->setFocus();
-        edit->selectAll();
-        typeText(edit, text);
+        typeOverField(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
     };
     ASSERT_TRUE(onWindow(
         *shop, QStringLiteral("Lançar Recebimentos"),
         [&](QWidget* d) {
+            ASSERT_TRUE(inFront(d));
             EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(d->frameGeometry()));
             QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F3);
             type(d, "Entrada", QStringLiteral("51,00"));
@@ -303,8 +358,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
             for (int c = 0; c < rows->model()->columnCount(); ++c)
                 if (rows->model()->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("Conta Corrente")))
                     accountColumn = c;
-            rows->setFocus();
-            rows->setCurrentIndex(rows->model()->index(1, accountColumn));
+            clickGridCell(rows, rows->model()->index(1, accountColumn));
             shop->steps.on(QStringLiteral("Conta Corrente"), [](QWidget* list) {
                 auto* name = list->findChild<QLineEdit*>(QStringLiteral("EditF2"));
                 QTest::keyClicks(name, QStringLiteral("BB"));
@@ -381,7 +435,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     auto* kinds = printPanel->findChild<QListWidget*>(QStringLiteral("TipoImpressao"));
     const QList<QListWidgetItem*> letter = kinds->findItems(QStringLiteral("Carta Rápido"), Qt::MatchExactly);
     ASSERT_EQ(letter.size(), 1);
-    kinds->setCurrentItem(letter.front());
+    clickListEntry(kinds, letter.front());
     shop->boxes.texts.clear();
     click(printPanel, QStringLiteral("Imprimir"));
     const QString told = shop->boxes.texts.join(u'\n');
@@ -400,7 +454,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     if (!printPanel->isVisible())
         QTest::keyClick(tela->focusWidget() ? tela->focusWidget() : tela, Qt::Key_F9);
     ASSERT_TRUE(printPanel->isVisible());
-    kinds->setCurrentItem(certificate.front());
+    clickListEntry(kinds, certificate.front());
     shop->boxes.texts.clear();
     click(printPanel, QStringLiteral("Imprimir"));
     ASSERT_EQ(shop->boxes.texts.size(), 2) << shop->boxes.texts.join(u'\n').toStdString();
@@ -416,7 +470,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
             click(w, QStringLiteral("SaidaDefineImpressora"));
         },
         [&] { click(printPanel, QStringLiteral("DefineImpressora")); }));
-    EXPECT_EQ(shell::Screens::standInsShown(), QStringList());
+    EXPECT_EQ(standIns.shown, QStringList());
     keepPicture(tela, QStringLiteral("oficina-ordem-paga.png"));
     // The paid order shows its ledger rows.
     EXPECT_EQ(tela->findChild<QTableView*>(QStringLiteral("DbgRecPag"))->model()->rowCount(), 2);
@@ -534,9 +588,8 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
         << shop->boxes.texts.join(u'\n').toStdString();
     const qsizetype beforeThird = printedPaper(empty.path()).size();
     auto* number = tela->findChild<QLineEdit*>(QStringLiteral("OsNumero"));
-    number->setFocus();
-    number->selectAll();
-    QTest::keyClicks(number, QString(os3).remove(u'-'));
+    ASSERT_TRUE(inFront(tela));
+    typeOverField(number, QString(os3).remove(u'-'));
     QTest::keyClick(number, Qt::Key_Return);
     EXPECT_EQ(number->text(), third);
     shop->boxes.texts.clear();
@@ -557,14 +610,15 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     auto* readings = tela->findChild<QListWidget*>(QStringLiteral("ImpressaoFiscal"));
     ASSERT_TRUE(readings && readings->isVisible());
     shop->boxes.texts.clear();
-    for (const char* answer : {"SIM", "SIM", "SIM"})
-        shop->boxes.queue(answer);
-    readings->setCurrentRow(0);
+    shop->boxes.answer(QStringLiteral("Deseja Realmente Executar Leitura (X)"), "SIM");
+    shop->boxes.answer(QStringLiteral("Deseja Gerar Redução (Z)"), "SIM");
+    clickListEntry(readings, readings->item(0));
     click(tela, QStringLiteral("ImprimirCupom"));
     if (!readings->isVisible())
         click(tela, QStringLiteral("ImpFiscal"));
-    readings->setCurrentRow(1);
+    clickListEntry(readings, readings->item(1));
     click(tela, QStringLiteral("ImprimirCupom"));
+    EXPECT_EQ(shop->boxes.unanswered(), 0) << shop->boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("Deseja Realmente Executar Leitura (X)")).size(), 1) << shop->boxes.texts.join(u'\n').toStdString();
     const QString day = printedPaper(empty.path()).mid(beforeReadings);
     const QString x = printedDocument(day, QStringLiteral("LEITURA X"), QStringLiteral("BEMATECH MP-2100 TH FI"));

@@ -450,7 +450,6 @@ const std::map<std::string, size_t> listedWalks = {
     {"tests/app/restaurantday_test.cpp", 38},
     {"tests/app/shopstart.cpp", 15},
     {"tests/app/walksteps.cpp", 6},
-    {"tests/app/workshopday_test.cpp", 13},
 };
 
 TEST(Walks, WalksTypeAsAPersonDoes)
