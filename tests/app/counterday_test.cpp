@@ -803,10 +803,13 @@ void fillCell(QTableView* grid, int row, const QString& column, const QString& t
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
     QTest::keyClick(grid, Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
+    QPointer<QWidget> editor = QApplication::focusWidget();
     ASSERT_NE(editor, nullptr) << column.toStdString();
     typeText(editor, text);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The grid closes its editor once it took the text (a commit it may
+    // queue behind its rules).
+    ASSERT_TRUE(waitFor([&] { return editor.isNull() || !editor->isVisible(); })) << column.toStdString();
 }
 
 // The row of a grid whose column `column` shows `text` (-1: none).
@@ -830,11 +833,18 @@ void press(QWidget* window, const char* name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// A key at what has the focus.
+// A key at what has the focus: with no control focused, at the active
+// window itself, as the platform gives it.
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QWidget* at = QApplication::focusWidget();
-    ASSERT_NE(at, nullptr);
+    QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(at, nullptr) << [] {
+        QStringList t;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                t << w->objectName() + u'/' + w->windowTitle() + (w->isActiveWindow() ? u"*"_s : u""_s);
+        return t.join(u',').toStdString();
+    }() << " modal " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName().toStdString() : "none");
     QTest::keyClick(at, k, modifiers);
 }
 
@@ -1065,10 +1075,149 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     key(Qt::Key_F2);
     ASSERT_TRUE(waitFor([&] { return !cash->isVisible(); })) << said();
     QString paper = paperOf(folder);
-    const QString coupon1 = printedDocument(paper, QStringLiteral("COO:000001"));
+    const QString coupon1 = printedDocument(paper, QStringLiteral("COO:000002"));
     for (const char* line : {"10101 AZEITE EXTRA VIRGEM 500ML", "1,000 UN X 39,90 01 39,90", "1,000 UN X 12,99 01 12,99",
                              "1,000 UN X 8,35 01 8,35", "TOTAL R$ 61,24", "Dinheiro 40,00", "VISA 21,24"})
         EXPECT_TRUE(coupon1.contains(QLatin1String(line))) << line << "\n" << coupon1.toStdString();
+    EXPECT_EQ(paper.count(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO")), 1) << "one card approval\n" << paper.toStdString();
+
+    // "A sale on credit": the customer typed at the first item, F5, nothing
+    // in cash, BOLETO in the second slot in three instalments, F2.
+    customerAndSeller(QStringLiteral("MARIA SOUZA"), QStringLiteral("VENDEDOR"));
+    sell({QStringLiteral("10101"), QStringLiteral("10104"), QStringLiteral("10105")});
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("72,70")) << said();
+    activate(entry);
+    key(Qt::Key_F5);
+    ASSERT_TRUE(cash->isVisible()) << said();
+    fill(cash, QStringLiteral("0"), Qt::Key_Return);
+    pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("BOLETO"));
+    EXPECT_EQ(counter->findChild<QLineEdit*>(QStringLiteral("Valor2"))->text(), QStringLiteral("72,70")) << said();
+    fill(counter->findChild<QLineEdit*>(QStringLiteral("Parcelas2")), QStringLiteral("3"), Qt::Key_unknown);
+    key(Qt::Key_F2);
+    ASSERT_TRUE(waitFor([&] { return !cash->isVisible(); })) << said();
+    paper = paperOf(folder);
+    const QString coupon2 = printedDocument(paper, QStringLiteral("COO:000004"));
+    for (const char* line : {"1,000 UN X 24,45 01 24,45", "TOTAL R$ 72,70", "BOLETO 72,70"})
+        EXPECT_TRUE(coupon2.contains(QLatin1String(line))) << line << "\n" << coupon2.toStdString();
+
+    // "Taking money out": F11, "Retirada", 25,00, Enter on the form, the
+    // purpose, Enter.
+    shop.boxes.texts.clear();
+    activate(entry);
+    key(Qt::Key_F11);
+    press(counter, "BtCaixaRetirada");
+    auto* withdrawal = counter->findChild<QLineEdit*>(QStringLiteral("ValorRetirada"));
+    ASSERT_TRUE(withdrawal && withdrawal->isVisible()) << said();
+    EXPECT_EQ(counter->findChild<QComboBox*>(QStringLiteral("FormaRetirada"))->currentText(), QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(QApplication::focusWidget(), withdrawal);
+    typeText(withdrawal, QStringLiteral("25,00"));
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    typeText(QApplication::focusWidget(), QStringLiteral("DEPOSITO BANCO"));
+    shop.boxes.queue("SIM");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !withdrawal->isVisible(); })) << said();
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',valor,trim(formapagamento),numerocaixa) from caixa order by recno")),
+              (QStringList{u"80.0000|CAIXA INICIAL|A1"_s, u"40.0000|DINHEIRO|A1"_s, u"21.2400|VISA|A1"_s, u"72.7000|BOLETO|A1"_s,
+                           u"-25.0000|( - ) DEPOSITO BANCO|A1"_s}))
+        << said();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat(sum(valor)) from caixa")), QStringLiteral("188.9400"));
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',documento,tipo,trim(formapagamento),valorprevisto,datediff(datavencimento,curdate()),coalesce(valorreal,'-')) from recpag order by documento,tipo")),
+              (QStringList{u"VN-00000001/A1-F01|4|DINHEIRO|40.0000|0|40.0000"_s, u"VN-00000001/A1-F02|2|VISA|20.4900|30|-"_s,
+                           u"VN-00000002/A1-F01|2|BOLETO|24.2300|30|-"_s, u"VN-00000002/A1-F02|2|BOLETO|24.2300|60|-"_s,
+                           u"VN-00000002/A1-F03|2|BOLETO|24.2400|90|-"_s}))
+        << said();
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',codigo,saldo) from estoque where codigo like '101%' order by codigo")),
+              (QStringList{u"10101|-2.0000"_s, u"10102|-1.0000"_s, u"10104|-2.0000"_s, u"10105|-1.0000"_s}))
+        << said();
+
+    // "The X": F12, then F5 on the fiscal functions, "Sim" to its question;
+    // Esc leaves them.
+    // F12 on the counter, then `function` on its fiscal functions, each
+    // question "Sim", Esc when the panel stays: the reading `title` printed.
+    const auto fiscalFunction = [&](Qt::Key function, int questions, const QString& title) {
+        bool done = false;
+        shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
+            activate(panel);
+            for (int i = 0; i < questions; ++i)
+                shop.boxes.queue("SIM");
+            key(function);
+            // The questions closed, the panel is clicked to be answered again.
+            if (panel->isVisible()) {
+                activate(panel);
+                key(Qt::Key_Escape);
+            }
+            done = true;
+        });
+        activate(entry);
+        key(Qt::Key_F12);
+        EXPECT_TRUE(waitFor([&] { return done; })) << said();
+        return printedDocument(paperOf(folder), title);
+    };
+    shop.boxes.texts.clear();
+    const QString x = fiscalFunction(Qt::Key_F5, 1, QStringLiteral("LEITURA X"));
+    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 133,94"))) << x.toStdString();
+
+    // "The till's count": F11, tab "2 Fechamento de Caixa", "Fechamento de
+    // Caixa Pelo(a) Usuário(a)"; the date, till and user as proposed; on
+    // "Fechamento de Caixa" each form's count and amount, "Fechar".
+    bool counted = false;
+    shop.steps.on(QStringLiteral("Fechamento de Caixa"), [&](QWidget* closing) {
+        auto* grid = closing->findChild<QTableView*>(QStringLiteral("DbgApuradoDet"));
+        for (const auto& [form, amount] : {std::pair{u"CAIXA INICIAL"_s, u"80,00"_s}, std::pair{u"DINHEIRO"_s, u"40,00"_s}, std::pair{u"( - ) RETIRADAS"_s, u"-25,00"_s},
+                                           std::pair{u"VISA"_s, u"21,24"_s}, std::pair{u"BOLETO"_s, u"72,70"_s}}) {
+            const int row = rowShowing(grid, u"Forma Pagamento"_s, form);
+            ASSERT_GE(row, 0) << form.toStdString();
+            fillCell(grid, row, u"Qtde Operadora"_s, u"1"_s);
+            fillCell(grid, row, u"R$ Operadora"_s, amount);
+        }
+        EXPECT_EQ(closing->findChild<QLineEdit*>(QStringLiteral("EdSaldoOperadora"))->text(), QStringLiteral("188,94"));
+        shop.boxes.queue("SIM");
+        press(closing, "BtFechar");
+        press(closing, "Sair");
+        counted = true;
+    });
+    shop.boxes.texts.clear();
+    activate(entry);
+    key(Qt::Key_F11);
+    auto* util = counter->findChild<QTabWidget*>(QStringLiteral("PgUtil"));
+    clickTab(util, counter->findChild<QAbstractButton*>(QStringLiteral("BtFechamentoOperadora"))->parentWidget());
+    press(counter, "BtFechamentoOperadora");
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return counted; })) << said();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Caixa Fechado. Total Informado R$ 188,94, Diferença R$ 0,00.")).size(), 1) << said();
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',formapagamento,valorsistema,valoroperadora,valordiferenca) from apuradodet order by formapagamento")),
+              (QStringList{u"( - ) RETIRADAS|-25.0000|-25.0000|0.0000"_s, u"BOLETO|72.7000|72.7000|0.0000"_s, u"CAIXA INICIAL|80.0000|80.0000|0.0000"_s,
+                           u"DINHEIRO|40.0000|40.0000|0.0000"_s, u"VISA|21.2400|21.2400|0.0000"_s}))
+        << said();
+    // The drawer holds the opening and the cash taken less what was taken out.
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat(sum(valorsistema)) from apuradodet where formapagamento in ('CAIXA INICIAL','DINHEIRO','( - ) RETIRADAS')")),
+              QStringLiteral("95.0000"));
+
+    // "The Z": F12, then F6 on the fiscal functions, "Sim" to its question;
+    // the supervisor's release: the user from its list, the password, Enter.
+    shop.boxes.texts.clear();
+    shop.steps.on(QStringLiteral("Imprime Redução Z"), [](QWidget* release) {
+        activate(release);
+        pick(release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha")), QStringLiteral("gerente"));
+        fill(release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha")), QStringLiteral("segredo1"), Qt::Key_Return);
+    });
+    const QString z = fiscalFunction(Qt::Key_F6, 3, QStringLiteral("REDUÇÃO Z"));
+    for (const QString& total : {u"VENDA BRUTA DIÁRIA 133,94"_s, u"TOTALIZADOR 01 133,94"_s})
+        EXPECT_TRUE(z.contains(total)) << total.toStdString() << "\n" << z.toStdString();
+    // Form by form, the X as the Z.
+    for (const QString& reading : {x, z})
+        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 40,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 72,70 "
+                                                    "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 21,24 TROCO 0,00")))
+            << reading.toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja Gerar Redução (Z) ?")).size(), 1) << said();
+    EXPECT_EQ(shop.steps.pending(), 0);
 }
 
 } // namespace
