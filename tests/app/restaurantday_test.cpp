@@ -159,27 +159,11 @@ void registerStaff(ShopStart& shop, const QString& name, const QString& kind, co
         QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
         typeCell(w, grid, -1, QStringLiteral("Nome do Funcionário"), name);
         typeCell(w, grid, -1, QStringLiteral("Apelido"), name);
-        auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
-        if (!password.isEmpty()) {
-            auto* secret = pages->findChild<QLineEdit*>(QStringLiteral("senha"));
-            ASSERT_NE(secret, nullptr);
-            for (int i = 0; i < pages->count(); ++i)
-                if (pages->widget(i)->isAncestorOf(secret))
-                    pages->setCurrentIndex(i);
-            secret->setFocus();
-            typeText(secret, password);
-            QTest::keyClick(secret, Qt::Key_Return);
-        }
-        auto* field = pages->findChild<QLineEdit*>(QStringLiteral("TIPO"));
-        for (int i = 0; i < pages->count(); ++i)
-            if (pages->widget(i)->isAncestorOf(field))
-                pages->setCurrentIndex(i);
-        field->setFocus();
-        field->selectAll();
-        typeText(field, kind);
-        QTest::keyClick(field, Qt::Key_Return);
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        if (!password.isEmpty())
+            typeOver(w->findChild<QLineEdit*>(QStringLiteral("senha")), password, Qt::Key_Return);
+        typeOver(w->findChild<QLineEdit*>(QStringLiteral("TIPO")), kind, Qt::Key_Return);
+        clickOn(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")));
+        clickOn(w->findChild<QAbstractButton*>(QStringLiteral("Saida")));
     });
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',nome,tipo) from vendedor where nome=") + quoted(name)), name + u'|' + kind)
         << shop.boxes.texts.join(u'\n').toStdString();

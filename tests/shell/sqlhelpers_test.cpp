@@ -174,6 +174,14 @@ TEST_F(QueryLayer, LocateLookupSumAndEmptiness)
     h().sql().ClearWorkTable(QStringLiteral("zitens"), QStringLiteral("local"));
     EXPECT_TRUE(h().sql().IsTableEmptyIn(QStringLiteral("zitens"), QStringLiteral("local"), QStringLiteral("codigo")));
     EXPECT_EQ(shell::TableNameFromSql(QStringLiteral("SELECT a FROM  Venda  where x")), QStringLiteral("venda"));
+    // A list read through a derived table, on a folder whose table is not
+    // made yet: the table is made and the list read.
+    h().ZivaraRede.execute(QStringLiteral("drop table if exists funcao"));
+    db::Query list;
+    EXPECT_TRUE(h().sql().OpenQueryRetrying(list, h().ZivaraRede,
+                                            QStringLiteral("select descricao from (select distinct descricao from funcao) funcoes order by descricao"), true))
+        << list.lastErrorText().toStdString();
+    EXPECT_EQ(shell::TableNameFromSql(QStringLiteral("select x from (select distinct x from funcao)f")), QStringLiteral("funcao"));
 }
 
 TEST_F(QueryLayer, NewTempTableNameNeverTakesOrDropsATableInUse)

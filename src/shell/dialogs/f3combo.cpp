@@ -251,12 +251,16 @@ void TF3ComboSql::closeEvent(QCloseEvent* event)
     ui::Screen::closeEvent(event);
 }
 
-void TF3ComboSql::search(const QString& text)
+bool TF3ComboSql::search(const QString& text)
 {
+    const QPointer<TF3ComboSql> alive(this);
     hub_.sql().OpenQueryRetrying(Query, *Query.connection(),
                                          prefixSearchSql(column_, table_, where_, column_, text, 50), true);
+    if (!alive || closed_)
+        return false;
     DsQuery->load(Query);
     showList();
+    return true;
 }
 
 bool TF3ComboSql::F2Press(QKeyEvent* event)
@@ -274,9 +278,8 @@ bool TF3ComboSql::F2Press(QKeyEvent* event)
         return true;
     }
     if (key == Qt::Key_Backspace) {
-        if (EditF2->text().isEmpty())
-            search(QString());
-        return false;
+        // A list gone with its search keeps the key: nothing of it is touched.
+        return EditF2->text().isEmpty() && !search(QString());
     }
     if (ui::isEnterKey(event) || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
         // Enter and Tab take the choice (Tab then goes on); an empty box
@@ -285,8 +288,8 @@ bool TF3ComboSql::F2Press(QKeyEvent* event)
             moveOn_ = 0;
         else
             moveOn_ = key == Qt::Key_Backtab || (mods & Qt::ShiftModifier) ? -1 : 1;
-        if (!EditF2->text().isEmpty())
-            search(EditF2->text());
+        if (!EditF2->text().isEmpty() && !search(EditF2->text()))
+            return true;
         enterInBox();
         return true;
     }
@@ -485,10 +488,13 @@ bool TF3ComboSql::eventFilter(QObject* watched, QEvent* event)
     }
     bool handled = false;
     if (event->type() == QEvent::KeyPress) {
+        const QPointer<TF3ComboSql> alive(this);
         ui::runGuarded([&] {
             auto* key = static_cast<QKeyEvent*>(event);
             handled = watched == EditF2 ? F2Press(key) : watched == Lista ? ListaKeyDown(key) : false;
         });
+        if (!alive)
+            return true;
     } else if (event->type() == QEvent::MouseMove) {
         hub_.clock().restartIdleTimer();
     }

@@ -52,7 +52,9 @@ protected:
 private:
     bool F2Press(QKeyEvent* event);
     bool ListaKeyDown(QKeyEvent* event);
-    void search(const QString& text);
+    // False when the list went while it searched (a message of the read,
+    // over it, closed it): nothing of it may be touched then.
+    bool search(const QString& text);
     void showList();
     void enterInBox();
     void emptyTarget();

@@ -2,6 +2,7 @@
 // and retry, single statements with their failures in the audit log, row
 // look-ups, sums, emptiness and work tables.
 #include "shell/hub/sqlhelpers.h"
+#include <QRegularExpression>
 #include "platform/db/transaction.h"
 #include "shell/routines/text.h"
 #include "shell/hub/dazivid.h"
@@ -103,7 +104,11 @@ QString TableNameFromSql(const QString& sql)
     if (from < 0)
         return {};
     const QString rest = lower.mid(from + 5, 500).trimmed();
-    const int blank = int(rest.indexOf(QLatin1Char(' ')));
+    // A derived table ("from (select ... from funcao) f") reads the table
+    // of its own select.
+    if (rest.startsWith(QLatin1Char('(')))
+        return TableNameFromSql(rest.mid(1));
+    const int blank = int(rest.indexOf(QRegularExpression(QStringLiteral("[\\s),;]"))));
     return (blank < 0 ? rest : rest.left(blank)).trimmed();
 }
 
