@@ -356,6 +356,16 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',(select nome from fornec where fantasia='DISTRIBUIDORA SUL'),"
                                  u"(select tipo from vendedor where nome='ANA'))"_s),
               u"DISTRIBUIDORA SUL LTDA|VENDEDOR"_s) << shop.boxes.texts.join(u'\n').toStdString();
+    // Set up as it named (the cards are the station's choice), the first
+    // fuel screen opens without the first-day panel.
+    {
+        clickMenu(menu, "PgPetrax", "BtMenuTanque");
+        QWidget* tanks = windowTitled(u"Tanque de Armazenamento"_s);
+        ASSERT_NE(tanks, nullptr);
+        ASSERT_TRUE(inFront(tanks));
+        EXPECT_EQ(openWindow(u"PnPrimeiroDia"_s), nullptr);
+        tanks->close();
+    }
 
     // The purchase: invoice 123, 5.000 l into TQ1 for 22.500,00.
     clickMenu(menu, "PgPetrax", "BtMenuEntradaCombustivel");

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <map>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -637,6 +638,65 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
                                                     "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 0,00 TROCO 0,00")))
             << reading.toStdString();
     EXPECT_EQ(networkValue(*shop, QStringLiteral("select saldo from estoque where codigo='10002'")), QStringLiteral("8"));
+
+    // After the Z an order paid in cash keeps its payment, and its coupon's
+    // refusal names the day's reduction: the coupon is the next day's.
+    if (tela->findChild<QWidget*>(QStringLiteral("PnImpressao"))->isVisible())
+        click(tela, QStringLiteral("SaidaImpressao"));
+    const QString fourth = serviceOrder();
+    EXPECT_EQ(fourth, numbered(*shop, "OS", 4));
+    shop->boxes.texts.clear();
+    ASSERT_TRUE(payInCash());
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("gerente, a Impressora Fiscal já fez a Redução Z de ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                       + QStringLiteral(": ela não emite mais Cupom Fiscal neste dia. O documento fica gravado; emita o seu Cupom no dia seguinte."))
+                  .size(),
+              1)
+        << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("confira se ela está ligada")), QStringList());
+    EXPECT_EQ(rowsOf(fourth), fourth + QStringLiteral("-F01|4|80.0000|DINHEIRO ") + fourth + QStringLiteral("-F01|80.0000"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select ifnull(cupomfiscal,'') from os where numero='") + fourth + QStringLiteral("'")), QString());
+    EXPECT_EQ(tela->findChild<QTableView*>(QStringLiteral("DbgRecPag"))->model()->rowCount(), 1);
+
+    // The day ends with the till closed by its cashier at the counter: F11,
+    // the closing, the drawer counted as the orders made it: the four
+    // orders' 291,00 in cash and the slip's 100,00.
+    shop->boxes.texts.clear();
+    shop->boxes.answer(QStringLiteral("Gostaria de Informar esse valor"), "NAO");
+    QWidget* counter = openCounter(*shop);
+    ASSERT_NE(counter, nullptr) << shop->boxes.texts.join(u'\n').toStdString();
+    bool counted = false;
+    shop->steps.on(QStringLiteral("Fechamento de Caixa"), [&](QWidget* closing) {
+        ASSERT_TRUE(inFront(closing));
+        auto* grid = closing->findChild<QTableView*>(QStringLiteral("DbgApuradoDet"));
+        QAbstractItemModel* m = grid->model();
+        const std::map<QString, std::pair<QString, QString>> counts{{QStringLiteral("DINHEIRO"), {QStringLiteral("4"), QStringLiteral("291,00")}},
+                                                                    {QStringLiteral("BOLETO"), {QStringLiteral("1"), QStringLiteral("100,00")}}};
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (const auto count = counts.find(m->index(r, 0).data().toString()); count != counts.end()) {
+                typeCell(closing, grid, r, QStringLiteral("Qtde Operadora"), count->second.first);
+                typeCell(closing, grid, r, QStringLiteral("R$ Operadora"), count->second.second);
+            }
+        typeOverField(closing->findChild<QLineEdit*>(QStringLiteral("EdSaldoOperadora")), QStringLiteral("391,00"));
+        shop->boxes.answer(QStringLiteral("Deseja Realmente Fechar seu Caixa"), "SIM");
+        QTest::mouseClick(closing->findChild<QAbstractButton*>(QStringLiteral("BtFechar")), Qt::LeftButton);
+        counted = true;
+        QTest::mouseClick(closing->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(inFront(counter));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtFechamentoOperadora")), Qt::LeftButton);
+    // The panel's date, till and operator as proposed: Enter on each.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return counted; })) << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.unanswered(), 0) << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("Caixa Fechado. Total Informado R$ 391,00, Diferença R$ 0,00.")).size(), 1)
+        << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',saldosistema+0,saldooperadora+0,diferencavalor+0,fechamento is not null) from apurado")),
+              QStringLiteral("391.0000|391.0000|0.0000|1"));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',formapagamento,valorsistema+0,valoroperadora+0,valordiferenca+0) "
+                                                "order by formapagamento) from apuradodet where formapagamento<>'CAIXA INICIAL'")),
+              QStringLiteral("BOLETO|100.0000|100.0000|0.0000,DINHEIRO|291.0000|291.0000|0.0000"));
 }
 
 } // namespace
