@@ -21,7 +21,6 @@
 #include "platform/ui/quietabort.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
-#include "shell/menu/menuprincipal.h"
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -53,665 +52,6 @@ using namespace testing_support;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A register's window made the active one and its "Incluir" clicked: the
-// grid of the new row, or null when the window did not become active.
-QTableView* newRow(QWidget* window, const char* gridName)
-{
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        return nullptr;
-    QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-    return window->findChild<QTableView*>(QLatin1String(gridName));
-}
-
-// The report viewer's page written as a PDF under the program's pdf folder
-// by its "PDF" button, the name typed in its save panel and "Gravar"; then
-// the viewer left. `done` is set once it ran.
-void saveViewerPdf(ShopStart& shop, const QString& name, bool& done)
-{
-    shop.steps.on(QStringLiteral("Visualizador de Relatório"), [name, &done](QWidget* viewer) {
-        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
-        auto* file = viewer->findChild<QLineEdit*>(QStringLiteral("FileName"));
-        QTest::mouseClick(file, Qt::LeftButton);
-        QTest::keyClicks(file, name);
-        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
-        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-        done = true;
-    });
-}
-
-// The invoice window titled `title` answered by its print `button`, whose
-// viewer writes the page to `name` (saveViewerPdf); `done` once it ran.
-void invoiceToPdf(ShopStart& shop, const QString& title, const QString& button, const QString& name, bool& done)
-{
-    shop.steps.on(title, [&shop, button, name, &done](QWidget* invoice) {
-        saveViewerPdf(shop, name, done);
-        QTest::mouseClick(invoice->findChild<QAbstractButton*>(button), Qt::LeftButton);
-    });
-}
-
-// The text of a PDF as pdftotext lays it out, on one line; empty when the
-// tool is missing or reads nothing (which the page's checks refuse).
-QString pdfText(const QString& path)
-{
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!reader.waitForStarted() || !reader.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(reader.readAllStandardOutput()).simplified();
-}
-
-TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPaperAndRows)
-{
-    ScreenState state;
-    const TestProgramFolder empty(QStringLiteral("caixa"));
-    const QString model = QStringLiteral("Bematech - MP2100 TH FI");
-    {
-        ShopStart shop(empty.path());
-        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
-        bool chosen = false;
-        shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
-            auto* pages = screen->findChild<QListWidget*>();
-            pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
-            pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
-            chosen = true;
-        });
-        clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
-        ASSERT_TRUE(chosen);
-        // This model is taken by a new start: the choice is stored and the program ends.
-        EXPECT_TRUE(ui::programEndRequested());
-        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("reinicializar o sistema")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
-        EXPECT_EQ(localValue(shop, QStringLiteral("select impressorafiscal from configgrl")), model);
-        ui::clearProgramEnd();
-    }
-    ShopStart shop(empty.path());
-    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
-    EXPECT_EQ(localValue(shop, QStringLiteral("select impressorafiscal from configgrl")), model);
-    // Configuração › Impressora Fiscal: the shop's payment forms the printer
-    // does not hold yet are programmed in it, on the owner's word.
-    bool programmed = false;
-    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
-        auto* pages = screen->findChild<QListWidget*>();
-        pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
-        shop.boxes.queue("SIM");
-        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("BtFormasImpressora")), Qt::LeftButton);
-        // The page list shows every page's whole name, on two lines when long.
-        for (int i = 0; i < pages->count(); ++i)
-            EXPECT_LE(pages->fontMetrics().horizontalAdvance(pages->item(i)->text()),
-                      pages->viewport()->width() * (pages->visualItemRect(pages->item(i)).height() / pages->fontMetrics().height()))
-                << pages->item(i)->text().toStdString();
-        // The shop's name, address and CNPJ at the top of its notes.
-        pages->setCurrentItem(pages->findItems(QStringLiteral("Nota Simples"), Qt::MatchExactly).value(0));
-        QWidget* notes = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"));
-        for (const auto& [name, text] : {std::pair{"Dbempresa", "PADARIA PAO QUENTE LTDA"},
-                                         std::pair{"Dbenderecoempresa1", "RUA TREZE DE MAIO, 45 - CENTRO - CAMPINAS/SP"},
-                                         std::pair{"Dbenderecoempresa2", "CNPJ 11.222.333/0001-81 - FONE (19) 3232-4545"}}) {
-            auto* field = notes->findChild<QLineEdit*>(QLatin1String(name));
-            QTest::mouseClick(field, Qt::LeftButton);
-            field->selectAll();
-            QTest::keyClicks(field, QLatin1String(text));
-            QTest::keyClick(field, Qt::Key_Tab);
-        }
-        shop.boxes.queue("SIM");
-        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
-        programmed = true;
-    });
-    shop.boxes.texts.clear();
-    clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
-    ASSERT_TRUE(waitFor([&] { return programmed; }));
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("formas de pagamento cadastradas na impressora fiscal")).size(), 1)
-        << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',empresa,enderecoempresa1,enderecoempresa2) from configgr")),
-              QStringLiteral("PADARIA PAO QUENTE LTDA|RUA TREZE DE MAIO, 45 - CENTRO - CAMPINAS/SP|CNPJ 11.222.333/0001-81 - FONE (19) 3232-4545"));
-    // The counter's first opening: no tax code names this printer's rates
-    // yet, and the counter says where they are set.
-    clickMenu(shop.program().menu(), "PgCaixa", "BtMenuCaixa");
-    const QStringList said = shop.boxes.texts;
-    EXPECT_EQ(said.filter(QStringLiteral("entre na aba ESTOQUE TABELAS e depois TRIBUTO e defina o Código Fiscal")).size(), 1)
-        << said.join(u'\n').toStdString();
-    EXPECT_EQ(said.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
-    // Where the message sends the user: the tab, its button and the column.
-    shell::TMenuPrincipal& menu = shop.program().menu();
-    QWidget* tab = menu.page(QStringLiteral("PgEstoqueTabelas"));
-    ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(menu.Pg->tabText(menu.Pg->indexOf(tab)).remove(u'&').toUpper(), QStringLiteral("ESTOQUE TABELAS"));
-    EXPECT_EQ(menu.button(QStringLiteral("BtMenuTributo"))->text().remove(u'&').toUpper(), QStringLiteral("TRIBUTO"));
-    // There: the printer's register 01 (18 %, as its X reading shows) for the
-    // shop's taxed goods.
-    bool typed = false;
-    shop.steps.on(QStringLiteral("Situação Tributária"), [&](QWidget* table) {
-        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
-        ASSERT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("000"));
-        typeCell(table, grid, 0, QStringLiteral("Código Fiscal"), QStringLiteral("01"));
-        typeCell(table, grid, 0, QStringLiteral("Icms %"), QStringLiteral("18"));
-        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-        typed = true;
-    });
-    clickMenu(menu, "PgEstoqueTabelas", "BtMenuTributo");
-    ASSERT_TRUE(waitFor([&] { return typed; }));
-    EXPECT_EQ(localValue(shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")),
-              QStringLiteral("01|18.0000"));
-    // A product of the shop's own on the product register, with its photo.
-    const QString photo = QDir(empty.path()).filePath(QStringLiteral("cafe.png"));
-    {
-        QImage picture(400, 300, QImage::Format_RGB32);
-        picture.fill(QColor(120, 70, 30));
-        ASSERT_TRUE(picture.save(photo, "PNG"));
-    }
-    bool saved = false;
-    shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
-        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-        typeCell(reg, grid, -1, QStringLiteral("Código"), QStringLiteral("00101"));
-        typeCell(reg, grid, -1, QStringLiteral("Descrição"), QStringLiteral("CAFE TORRADO 500G"));
-        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("UNIDADE"), QStringLiteral("UN"));
-        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), QStringLiteral("12,35"));
-        typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        // Its photo, once it is saved: a PNG taken from a file on "3 - Foto",
-        // shown there.
-        auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
-        EXPECT_EQ(cutOrWide(reg), QStringList()) << "on 0 - Cinelar";
-        for (int tab = 0; tab < pages->count(); ++tab)
-            if (pages->tabText(tab) == QStringLiteral("3 - Foto"))
-                pages->setCurrentIndex(tab);
-        EXPECT_EQ(cutOrWide(reg), QStringList()) << "on 3 - Foto";
-        keepPicture(reg, QStringLiteral("estoque-foto.png"));
-        // The file dialog: the photo's folder, its name typed, Enter.
-        shop.steps.on(QStringLiteral("Open"), [&](QWidget* shown) {
-            auto* dialog = qobject_cast<QFileDialog*>(shown);
-            ASSERT_NE(dialog, nullptr);
-            dialog->setDirectory(QFileInfo(photo).absolutePath());
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QTest::keyClicks(name, QFileInfo(photo).fileName());
-            // The list of names it completes is let go, as a click elsewhere does.
-            if (QCompleter* names = name->completer(); names && names->popup()->isVisible())
-                names->popup()->hide();
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-        click(reg, QStringLiteral("CapturarFoto"));
-        EXPECT_FALSE(reg->findChild<QLabel*>(QStringLiteral("ImLogo"))->pixmap().isNull());
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-        saved = true;
-    });
-    clickMenu(menu, "PgEstoque", "BtMenuEstoque");
-    ASSERT_TRUE(waitFor([&] { return saved; }));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',descricao,precovenda,tributaria,unidade) from estoque where codigo='00101'")),
-              QStringLiteral("CAFE TORRADO 500G|12.3500|000|UN"));
-    {
-        QImage kept;
-        const QStringList stored = queryRows(shop.program().context().ZivaraRede,
-                                             QStringLiteral("select hex(fotoproduto) from estoque where codigo='00101'"));
-        ASSERT_TRUE(kept.loadFromData(QByteArray::fromHex(stored.value(0).toLatin1()))) << "the photo is stored as a picture";
-        EXPECT_EQ(kept.width() * 3, kept.height() * 4);
-    }
-    // The counter: its first item asks the sale's customer (the shop's
-    // "CONSUMIDOR", made by the install) and seller (its "VENDEDOR"), then
-    // takes the product; F5, 20,00 in cash, F2.
-    chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
-    clickMenu(menu, "PgCaixa", "BtMenuCaixa");
-    QWidget* counter = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->objectName() == QStringLiteral("Balcao"))
-            counter = top;
-    ASSERT_NE(counter, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
-    auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
-    QTest::keyClicks(entry, QStringLiteral("00101"));
-    QTest::keyClick(entry, Qt::Key_Return);
-    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("12,35"));
-    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
-    auto* cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
-    ASSERT_TRUE(cash && cash->isVisible());
-    EXPECT_EQ(cash->text(), QStringLiteral("12,35"));
-    cash->selectAll();
-    QTest::keyClicks(cash, QStringLiteral("20,00"));
-    QTest::keyClick(cash, Qt::Key_F2);
-    // The coupon, the sale and the cash book agree to the cent.
-    const QDir printers(QDir(empty.path()).filePath(QStringLiteral("ecfsim")));
-    const auto journalText = [&printers] {
-        QString all;
-        for (const QString& serial : printers.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile journal(printers.filePath(serial + QStringLiteral("/journal.txt")));
-            if (journal.open(QIODevice::ReadOnly))
-                all += QString::fromUtf8(journal.readAll());
-        }
-        return all;
-    };
-    QString paper = journalText();
-    const QStringList lines = paper.split(u'\n');
-    const auto line = [&](const QString& start) {
-        for (const QString& l : lines)
-            if (l.startsWith(start))
-                return l.simplified();
-        return QString();
-    };
-    EXPECT_EQ(line(QStringLiteral("TOTAL R$")), QStringLiteral("TOTAL R$ 12,35")) << paper.toStdString();
-    EXPECT_EQ(line(QStringLiteral("Dinheiro")), QStringLiteral("Dinheiro 20,00"));
-    EXPECT_EQ(line(QStringLiteral("TROCO R$")), QStringLiteral("TROCO R$ 7,65"));
-    EXPECT_EQ(line(QStringLiteral("    1,000 UN X 12,35")), QStringLiteral("1,000 UN X 12,35 01 12,35"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',total,cupomfiscal) from venda")), QStringLiteral("12.3500|000001"));
-    // The new workstation sells as till A1, and its coupon carries no
-    // sample footer.
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,vendedor,numerocaixa) from caixa where documento like 'VN-%'")),
-              QStringLiteral("12.3500|DINHEIRO|CONSUMIDOR|VENDEDOR|A1"));
-    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NumCaixa"))->text(), QStringLiteral("A1"));
-    EXPECT_FALSE(paper.contains(QStringLiteral("mensagem promocional"), Qt::CaseInsensitive)) << paper.toStdString();
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Número do Caixa está em branco")).size(), 0);
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
-    // A customer of the shop's own on the customer register: the fantasy
-    // name, the company name typed over its prefill, the street and its
-    // number apart, the city typed.
-    registerCustomer(shop, QStringLiteral("JOAO SILVA"), QStringLiteral("JOAO DA SILVA"),
-                     {{QStringLiteral("ENDERECO"), QStringLiteral("RUA TREZE DE MAIO")},
-                      {QStringLiteral("numero"), QStringLiteral("45")},
-                      {QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS")},
-                      {QStringLiteral("UF"), QStringLiteral("SP")}});
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',fantasia,nome,cidade,uf) from cliente where fantasia like 'JOAO%'")),
-              QStringLiteral("JOAO SILVA|JOAO DA SILVA|CAMPINAS|SP"))
-        << shop.boxes.texts.join(u'\n').toStdString();
-
-    // A credit sale to that customer: F3 takes him, two coffees, F5, nothing
-    // in cash and the whole in three instalments of BOLETO, F2.
-    chooseCustomerAndSeller(shop, QStringLiteral("JOAO SILVA"), QStringLiteral("VENDEDOR"));
-    shop.boxes.texts.clear();
-    QTest::keyClick(entry, Qt::Key_F3);
-    for (int i = 0; i < 2; ++i) {
-        QTest::keyClicks(entry, QStringLiteral("00101"));
-        QTest::keyClick(entry, Qt::Key_Return);
-    }
-    // Back on the counter once the customer's and seller's windows closed.
-    counter->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
-    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("24,70"));
-    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
-    ASSERT_TRUE(cash->isVisible());
-    EXPECT_EQ(cash->text(), QStringLiteral("24,70"));
-    auto* credit = counter->findChild<QLineEdit*>(QStringLiteral("Valor2"));
-    auto* count = counter->findChild<QLineEdit*>(QStringLiteral("Parcelas2"));
-    const auto typeInto = [](QLineEdit* field, const QString& text) {
-        QTest::mouseClick(field, Qt::LeftButton);
-        field->selectAll();
-        QTest::keyClicks(field, text);
-    };
-    const auto chooseForm = [&] {
-        pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("BOLETO"));
-        counter->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
-    };
-    const auto pay = [&] {
-        QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ExecutarPagamentoNormal")), Qt::LeftButton);
-    };
-    // The cash proposal left standing and the whole typed again under
-    // BOLETO, the pay button clicked with the amount still being typed:
-    // what is typed counts, and the two together are more than the sale.
-    chooseForm();
-    typeInto(credit, QStringLiteral("24,70"));
-    pay();
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("a soma dos pagamentos não pode ser maior que o total da Venda")).size(), 1)
-        << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_FALSE(journalText().contains(QStringLiteral("COO:000002")));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
-    // Nothing in cash, the instalments' count typed, the amount typed
-    // over, and the pay button clicked with it still being typed.
-    typeInto(cash, QStringLiteral("0"));
-    QTest::keyClick(cash, Qt::Key_Return);
-    typeInto(count, QStringLiteral("3"));
-    typeInto(credit, QStringLiteral("24,70"));
-    pay();
-    // The coupon, the three instalments due at 30, 60 and 90 days with the
-    // cent on the last, the cash book, and the stock of the three sold.
-    paper = journalText();
-    const QString creditCoupon = paper.mid(paper.indexOf(QStringLiteral("COO:000002"))).simplified();
-    EXPECT_TRUE(creditCoupon.contains(QStringLiteral("TOTAL R$ 24,70 BOLETO 24,70"))) << creditCoupon.toStdString();
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
-                        QStringLiteral("select concat_ws('|',documento,tipo,formapagamento,valorprevisto,datavencimento,cliente,coalesce(datapagamento,'-')) "
-                                       "from recpag where documento like 'VN-00000002%' order by documento")),
-              (QStringList{u"VN-00000002/A1-F01|2|BOLETO|8.2300|"_s + today.addDays(30).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s,
-                           u"VN-00000002/A1-F02|2|BOLETO|8.2300|"_s + today.addDays(60).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s,
-                           u"VN-00000002/A1-F03|2|BOLETO|8.2400|"_s + today.addDays(90).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s}))
-        << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,numerocaixa) from caixa where documento like 'VN-00000002%'")),
-              QStringLiteral("24.7000|BOLETO|JOAO SILVA|A1"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-3"));
-    // Each line carries the rate of the register its coupon item printed
-    // at (01, 18 %), on the whole of the item.
-    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
-                        QStringLiteral("select concat_ws('|',numero,icms,coalesce(reducaobase,0),total) from vendadet order by recno")),
-              (QStringList{u"VN-00000001/A1|18.0000|0.0000|12.3500"_s, u"VN-00000002/A1|18.0000|0.0000|12.3500"_s,
-                           u"VN-00000002/A1|18.0000|0.0000|12.3500"_s}));
-
-    // The credit sale's goods invoice: F11, "Nota Fiscal", the sale the
-    // panel proposes.
-    // The credit sale's goods invoice: F11, "Nota Fiscal", the sale the
-    // panel proposes. A new shop has not drawn its invoice form yet: the
-    // preview says where it is drawn, and nothing is numbered.
-    bool goodsAsked = false;
-    shop.steps.on(QStringLiteral("Dados Complementares da Nota Fiscal"), [&](QWidget* dialog) {
-        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("PreviewFiscal")), Qt::LeftButton);
-        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("SaidaFiscal")), Qt::LeftButton);
-        goodsAsked = true;
-    });
-    counter->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
-    shop.boxes.texts.clear();
-    QTest::keyClick(entry, Qt::Key_F11);
-    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtCaixaNotaFiscal")), Qt::LeftButton);
-    EXPECT_EQ(counter->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"))->text(), QStringLiteral("VN-00000002/A1"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return goodsAsked; })) << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("página \"Nota Fiscal\", botão \"Configurar Nota Fiscal Venda e Serviço\"")).size(), 1)
-        << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select coalesce(NumNotaFiscal,0) from contador")), QStringLiteral("0"));
-    // There the shop draws its form: Configuração, page "Nota Fiscal", the
-    // designer of the goods invoice, its form saved as the shop's own.
-    bool drawn = false;
-    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
-        showConfigPage(screen, QStringLiteral("Nota Fiscal"));
-        click(screen, QStringLiteral("BtDefineFiscal"));
-        // The designer is the configuration's own window: the page is left once it is done.
-        ASSERT_TRUE(waitFor([&] { return drawn; }));
-        click(screen, QStringLiteral("Saida"));
-    });
-    shop.steps.on(QStringLiteral("Definição do Formato da Nota Fiscal"), [&](QWidget* designer) {
-        click(designer, QStringLiteral("Gravar"));
-        click(designer, QStringLiteral("Sair"));
-        drawn = true;
-    });
-    clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
-    ASSERT_TRUE(waitFor([&] { return drawn; })) << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',count(*),min(Atualizado is not null),min(CliWidth>0 and CDEWidth>0)) from confignf")),
-              QStringLiteral("1|1|1"));
-    // The invoice again, now to a file from its preview: the customer as
-    // registered, each item with its description, the three instalments,
-    // the ICMS of register 01 on the items' whole; its number spent once,
-    // on the sale and its instalments.
-    const QString goodsFile = QDir(empty.path()).filePath(QStringLiteral("pdf/nf-vn2.pdf"));
-    bool goodsShown = false;
-    invoiceToPdf(shop, QStringLiteral("Dados Complementares da Nota Fiscal"), QStringLiteral("PreviewFiscal"), QStringLiteral("nf-vn2.pdf"),
-                 goodsShown);
-    counter->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
-    shop.boxes.texts.clear();
-    QTest::keyClick(entry, Qt::Key_F11);
-    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtCaixaNotaFiscal")), Qt::LeftButton);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return goodsShown; })) << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
-    ASSERT_TRUE(QFile::exists(goodsFile));
-    {
-        const QString page = pdfText(goodsFile);
-        ASSERT_FALSE(page.isEmpty()) << "pdftotext read nothing of " << goodsFile.toStdString();
-        // The sale's day as the issue date after the name and the exit date after the address.
-        const QString day = today.toString(QStringLiteral("dd/MM/yyyy"));
-        for (const QString& expected : {u"000001(1/1)"_s, u"JOAO DA SILVA (JOAO SILVA) "_s + day + u" RUA TREZE DE MAIO, 45 "_s + day,
-                                        u"CAMPINAS SP"_s, u"000001-F01 "_s, u"8,23 000001-F02"_s, u"8,23 000001-F03"_s, u"8,24"_s,
-                                        u"00101 CAFE TORRADO 500G 000 UN 1 12,35 12,35 18"_s, u"24,70 4,45"_s})
-            EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n" << page.toStdString();
-        EXPECT_EQ(page.count(QStringLiteral("CAFE TORRADO 500G")), 2) << page.toStdString();
-    }
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',NumNotaFiscal,(select group_concat(concat(numero,'=',nf)) from venda where nf<>''),"
-                                                "(select group_concat(nf order by documento) from recpag where documento like 'VN-00000002%')) from contador")),
-              QStringLiteral("1|VN-00000002/A1=000001|000001,000001,000001"));
-
-    // The customer pays his first instalment at the counter, in his
-    // account: F3, his company name (his fantasy name would take him for
-    // the sale at once), F5 on him, the first debt settled with Alt+X and
-    // Enter (no receipt), Enter on him to go on.
-    shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* shown) {
-        shown->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
-        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("RazaoSocialCliente"));
-        name->setFocus();
-        QTest::keyClicks(name, QStringLiteral("JOAO DA SILVA"));
-        QTest::keyClick(name, Qt::Key_Return);
-        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_F5);
-        // Alt+X clicks "Bai&xa" as the button's own key does, once it shows.
-        QTest::keyClick(shown, Qt::Key_X, Qt::AltModifier);
-        auto* amount = shown->findChild<QLineEdit*>(QStringLiteral("DbValorReal"));
-        ASSERT_NE(amount, nullptr);
-        ASSERT_TRUE(waitFor([&] { return amount->isVisible(); }));
-        EXPECT_EQ(amount->text(), QStringLiteral("8,23"));
-        QTest::keyClick(amount, Qt::Key_Return);
-        // Enter on him again: the counter goes on with him.
-        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_Return);
-    });
-    shop.boxes.texts.clear();
-    QTest::keyClick(entry, Qt::Key_F3);
-    ASSERT_TRUE(waitFor([&] { return shop.boxes.texts.size() == 1; })) << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_TRUE(shop.boxes.texts.value(0).endsWith(QStringLiteral("Deseja Imprimir Recibo de Pagamento ?")));
-    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
-                        QStringLiteral("select concat_ws('|',documento,tipo,valorreal,datapagamento) from recpag where documento like 'VN-00000002%' and tipo='4'")),
-              QStringList{u"VN-00000002/A1-F01|4|8.2300|"_s + today.toString(Qt::ISODate)});
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',formapagamento,valor,numerocaixa) from caixa where formapagamento like '( + )%'")),
-              QStringLiteral("( + ) JOAO SILVA (VN-00000002/A1-F01)|8.2300|A1"));
-
-    // Cards through the shop's TEF manager: Configuração › TEF, the dial-up
-    // kind; the VISA form's card network on the payment forms' table.
-    shop.boxes.texts.clear();
-    chooseDialUpTef(shop);
-    EXPECT_EQ(localValue(shop, QStringLiteral("select tipotef from configgrl")), QStringLiteral("Discado"));
-    setCardNetwork(shop, QStringLiteral("VISA"), QStringLiteral("REDECARD"));
-    // The cards' fee booked as an expense of the shop: Configuração, the
-    // centre of "Taxa cartão de crédito lançamento automático".
-    bool booked = false;
-    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
-        screen->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
-        typeEdit(screen, QStringLiteral("Dbcartaoprincipal"), QStringLiteral("DESPESAS"));
-        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
-        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
-        booked = true;
-    });
-    clickMenu(menu, "PgUtilitarios", "BtMenuConfig");
-    ASSERT_TRUE(waitFor([&] { return booked; }));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select cartaoprincipal from configgr")), QStringLiteral("DESPESAS"));
-
-    // A card sale: the manager approves VISA for the whole.
-    testing_support::TefManagerStandIn manager;
-    ASSERT_TRUE(manager.start({testing_support::TefManagerStandIn::card("approve")}));
-    chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
-    shop.boxes.texts.clear();
-    QTest::keyClick(entry, Qt::Key_F3);
-    QTest::keyClicks(entry, QStringLiteral("00101"));
-    QTest::keyClick(entry, Qt::Key_Return);
-    counter->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
-    payByCard(counter, QStringLiteral("VISA"));
-    // The coupon paid by VISA and the card's voucher after it; the card's
-    // receivable due in 30 days less the form's 3,5 %; the cash book.
-    paper = journalText();
-    const QString cardCoupon = paper.mid(paper.indexOf(QStringLiteral("COO:000003"))).simplified();
-    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("TOTAL R$ 12,35 VISA 12,35"))) << cardCoupon.toStdString();
-    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO ------------------------------------------------ VISA 12,35")))
-        << cardCoupon.toStdString();
-    EXPECT_EQ(manager.taken(2), (QStringList{QStringLiteral("CRT|1"), QStringLiteral("CNF|1")}));
-    // The card's receivable and its fee, booked on the shop's expense centre:
-    // together the 12,35 charged, to the cent.
-    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
-                        QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento,custoprincipal) from recpag "
-                                       "where documento like 'VN-00000003%' order by tipo")),
-              (QStringList{u"2|VISA|11.9100|"_s + today.addDays(30).toString(Qt::ISODate) + u"|VENDAS"_s,
-                           u"3|VISA|0.4400|"_s + today.addDays(30).toString(Qt::ISODate) + u"|DESPESAS"_s}));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat(sum(valorprevisto)) from recpag where documento like 'VN-00000003%'")), QStringLiteral("12.3500"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,numerocaixa) from caixa where documento like 'VN-00000003%'")),
-              QStringLiteral("12.3500|VISA|A1"));
-    // The card sale's packet left the stock too.
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-4"));
-    EXPECT_EQ(shop.boxes.texts.size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
-
-    // The ledger's open receivables: the two instalments still owed and the
-    // card's, 8,23 + 8,24 + 11,91. A service of 50,00 the customer is to
-    // pay in cash is entered there: Incluir, the row's cells, its form,
-    // account, centre, plan and history, Salvar. (A due date on a weekend
-    // is asked about and kept.)
-    QPointer<QWidget> ledger;
-    shop.steps.on(QStringLiteral("Contas a Receber"), [&](QWidget* shown) { ledger = shown; });
-    clickMenu(menu, "PgFinanceiro", "BtMenuReceber");
-    ASSERT_TRUE(waitFor([&] { return !ledger.isNull(); }));
-    EXPECT_EQ(ledger->windowTitle(), QStringLiteral("Contas a Receber => 3 Eventos ( R$ 28,38 )"));
-    EXPECT_EQ(cutOrWide(ledger), QStringList());
-    {
-        QTableView* grid = newRow(ledger, "DbgRecPag");
-        ASSERT_NE(grid, nullptr);
-        typeCell(ledger, grid, -1, QStringLiteral("Cliente[F3] Func[F4] Reven[F5]"), QStringLiteral("JOAO SILVA"));
-        typeCell(ledger, grid, -1, QStringLiteral("Documento"), QStringLiteral("SV-0001"));
-        typeCell(ledger, grid, -1, QStringLiteral("Vencimento"), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
-        typeCell(ledger, grid, -1, QStringLiteral("R$ Previsto"), QStringLiteral("50,00"));
-        for (const auto& [name, text] : {std::pair{"EformaPagamento", "DINHEIRO"}, std::pair{"EContaCorrente", "CAIXA"}, std::pair{"ECustoPrincipal", "VENDAS"}, std::pair{"ECustoSecundario", "VENDA DE PRODUTOS"}, std::pair{"EHistorico", "CONSERTO DE MOEDOR"}}) {
-            auto* field = ledger->findChild<QLineEdit*>(QLatin1String(name));
-            QTest::mouseClick(field, Qt::LeftButton);
-            field->selectAll();
-            QTest::keyClicks(QApplication::focusWidget(), QLatin1String(text));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        }
-        shop.boxes.texts.clear();
-        QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        // Cash has no cheque number to give: the row is written.
-        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Cheque / Cartão / Banco em Branco")).size(), 0)
-            << shop.boxes.texts.join(u'\n').toStdString();
-        EXPECT_EQ(ledger->windowTitle(), QStringLiteral("Contas a Receber => 4 Eventos ( R$ 78,38 )"));
-        EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento,cliente,historico,"
-                                                    "custoprincipal,custosecundario,clienteconta) from recpag where documento='SV-0001'")),
-                  u"2|DINHEIRO|50.0000|"_s + today.toString(Qt::ISODate) + u"|JOAO SILVA|CONSERTO DE MOEDOR|VENDAS|VENDA DE PRODUTOS|CAIXA"_s);
-        // The row is of the shop's one company, as its sales and register
-        // rows are: the empty company, never none.
-        EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',count(*),count(empresa),sum(empresa=(select min(empresa) from venda))) from recpag")),
-                  QStringLiteral("7|7|7"));
-    }
-    // The service invoice of that row, from the ledger's Preview list:
-    // its complement's Print, the viewer's PDF written to a file named in
-    // the program's pdf folder.
-    const QString invoiceFile = QDir(empty.path()).filePath(QStringLiteral("pdf/nfs-sv0001.pdf"));
-    bool invoiceShown = false;
-    invoiceToPdf(shop, QStringLiteral("Complemento Nota Fiscal Serviços"), QStringLiteral("ImprimirFiscal"), QStringLiteral("nfs-sv0001.pdf"),
-                 invoiceShown);
-    QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Imprimir")), Qt::LeftButton);
-    auto* listings = ledger->findChild<QListWidget*>(QStringLiteral("CbTipoListagem"));
-    ASSERT_TRUE(listings && listings->isVisible());
-    listings->setCurrentItem(listings->findItems(QStringLiteral("Nota Fiscal Serviços"), Qt::MatchExactly).value(0));
-    QTest::keyClick(listings, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return invoiceShown; })) << shop.boxes.texts.join(u'\n').toStdString();
-    // The invoice spent the first number of the service invoices, on its
-    // row and in the counter, once its page reached the file.
-    EXPECT_TRUE(QFile::exists(invoiceFile));
-    // Its page: the customer with the street, its number and the city typed
-    // on the register, the row's service and amount, in words too.
-    const QString page = pdfText(invoiceFile);
-    ASSERT_FALSE(page.isEmpty()) << "pdftotext read nothing of " << invoiceFile.toStdString();
-    for (const char* expected : {"JOAO DA SILVA RUA TREZE DE MAIO, 45 CAMPINAS SP CINQUENTA REAIS",
-                                 "1 CONSERTO DE MOEDOR 50,00 50,00", "000001"})
-        EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select nf from recpag where documento='SV-0001'")), QStringLiteral("000001"));
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select NumNotaFiscalServico from contador")), QStringLiteral("1"));
-    QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-
-    // The X and the Z from the counter's F12 panel, the Z released by the
-    // supervisor's password.
-    bool read = false;
-    shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
-        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("BotaoLeituraX")), Qt::LeftButton);
-        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
-        read = true;
-    });
-    shop.steps.on(QStringLiteral("Imprime Redução Z"), [](QWidget* release) {
-        auto* user = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
-        user->setCurrentIndex(user->findText(QStringLiteral("gerente")));
-        auto* password = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
-        QTest::keyClicks(password, QStringLiteral("segredo1"));
-        QTest::keyClick(password, Qt::Key_Return);
-    });
-    shop.boxes.texts.clear();
-    for (const char* answer : {"SIM", "SIM", "SIM"})
-        shop.boxes.queue(answer);
-    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtPaf")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return read; }));
-    EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("Deseja Imprimir Leitura X")).size() == 1) << shop.boxes.texts.join(u'\n').toStdString();
-    paper = journalText();
-    // One document of the paper: from its title to the next document.
-    const auto document = [&](const QString& title) {
-        const qsizetype at = paper.indexOf(title);
-        if (at < 0)
-            return QString();
-        const qsizetype next = paper.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI\n"), at);
-        return paper.mid(at, next < 0 ? -1 : next - at).simplified();
-    };
-    const QString x = document(QStringLiteral("LEITURA X"));
-    const QString z = document(QStringLiteral("REDUÇÃO Z"));
-    // The day's three sales, 12,35, 24,70 and 12,35, on register 01.
-    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 49,40 GT 49,40"))) << x.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 49,40"))) << z.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR 01 49,40"))) << z.toStdString();
-    EXPECT_TRUE(z.contains(QStringLiteral("GT 49,40"))) << z.toStdString();
-    // Form by form: 20,00 cash with 7,65 back, the slip's 24,70, the card's 12,35.
-    for (const QString& reading : {x, z})
-        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 20,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 24,70 "
-                                                    "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 12,35 TROCO 7,65")))
-            << reading.toStdString();
-
-    // The till counted by its cashier after the Z: F11, the closing by the
-    // user, its date, till and operator as proposed; the drawer's cash,
-    // the account's receipt and the slips counted as the day made them.
-    bool counted = false;
-    shop.steps.on(QStringLiteral("Fechamento de Caixa"), [&](QWidget* closing) {
-        auto* grid = closing->findChild<QTableView*>(QStringLiteral("DbgApuradoDet"));
-        QAbstractItemModel* m = grid->model();
-        const std::map<QString, std::pair<QString, QString>> counts{{u"DINHEIRO"_s, {u"1"_s, u"12,35"_s}},
-                                                                    {u"( + ) ENTRADAS"_s, {u"1"_s, u"8,23"_s}},
-                                                                    {u"BOLETO"_s, {u"1"_s, u"24,70"_s}},
-                                                                    {u"VISA"_s, {u"1"_s, u"12,35"_s}}};
-        for (int r = 0; r < m->rowCount(); ++r) {
-            const auto count = counts.find(m->index(r, 0).data().toString());
-            if (count == counts.end())
-                continue;
-            typeCell(closing, grid, r, QStringLiteral("Qtde Operadora"), count->second.first);
-            typeCell(closing, grid, r, QStringLiteral("R$ Operadora"), count->second.second);
-        }
-        auto* balance = closing->findChild<QLineEdit*>(QStringLiteral("EdSaldoOperadora"));
-        // The counted total is typed over what the counts add up to.
-        QTest::mouseClick(balance, Qt::LeftButton);
-        balance->selectAll();
-        QTest::keyClicks(balance, QStringLiteral("57,63"));
-        shop.boxes.queue("SIM");
-        QTest::mouseClick(closing->findChild<QAbstractButton*>(QStringLiteral("BtFechar")), Qt::LeftButton);
-        counted = true;
-        QTest::mouseClick(closing->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
-    });
-    shop.boxes.texts.clear();
-    counter->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
-    QTest::keyClick(entry, Qt::Key_F11);
-    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtFechamentoOperadora")), Qt::LeftButton);
-    for (int i = 0; i < 2; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTest::keyClick(counter->findChild<QComboBox*>(QStringLiteral("FechamentoOperador")), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return counted; })) << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Caixa Fechado. Total Informado R$ 57,63, Diferença R$ 0,00.")).size(), 1)
-        << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',numerocaixa,saldosistema,saldooperadora,diferencavalor,fechamento is not null) from apurado")),
-              QStringLiteral("A1|57.6300|57.6300|0.0000|1"));
-    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
-                        QStringLiteral("select concat_ws('|',formapagamento,valorsistema,valoroperadora,valordiferenca) from apuradodet "
-                                       "where formapagamento<>'CAIXA INICIAL' order by formapagamento")),
-              (QStringList{u"( + ) ENTRADAS|8.2300|8.2300|0.0000"_s, u"BOLETO|24.7000|24.7000|0.0000"_s, u"DINHEIRO|12.3500|12.3500|0.0000"_s,
-                           u"VISA|12.3500|12.3500|0.0000"_s}));
-}
-
-
-// ------------------------------------------------------------ the shop's day, as the README tells it
-//
-// Every step below is a line of the README's "A shop's day" and is taken as
-// a person takes it: a tab clicked on its bar, a button clicked, a field
-// clicked and typed over, a cell clicked and F2, a list opened by Alt+Down
-// and walked with the arrows; the simulated TEF manager started as the
-// README starts it. The day: the till opened with 80,00; a sale of three
-// items (one by its barcode) paid 40,00 in cash and 21,24 by VISA; a sale
-// of 72,70 in three instalments; 25,00 taken out; the X; the till counted;
-// the Z. Its money agrees to the cent on the coupons, the X and the Z, the
-// cash book, the ledger and the stock.
 
 // The main menu, found by its name.
 QWidget* mainMenu() { return shownWindow(QStringLiteral("MenuPrincipal")); }
@@ -756,17 +96,19 @@ void menuButton(const char* page, const char* button)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
-// A page of the configuration chosen in its list by a click.
-void configPage(QWidget* screen, const QString& entry)
+// An entry of a list clicked.
+void clickEntry(QListWidget* list, const QString& entry)
 {
-    auto* pages = screen->findChild<QListWidget*>();
-    ASSERT_NE(pages, nullptr);
-    const QList<QListWidgetItem*> found = pages->findItems(entry, Qt::MatchExactly);
+    ASSERT_NE(list, nullptr);
+    const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << entry.toStdString();
-    pages->scrollToItem(found.first());
-    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(found.first()).center());
-    ASSERT_EQ(pages->currentItem(), found.first());
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    ASSERT_EQ(list->currentItem(), found.first());
 }
+
+// A page of the configuration chosen in its list by a click.
+void configPage(QWidget* screen, const QString& entry) { clickEntry(screen->findChild<QListWidget*>(), entry); }
 
 // A field clicked (its value then selected whole) and typed over, then
 // `leave` (Tab or Enter; none for Qt::Key_unknown).
@@ -781,6 +123,11 @@ void fill(QLineEdit* field, const QString& text, Qt::Key leave = Qt::Key_Tab)
         QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
     QWidget* typist = QApplication::focusWidget();
     ASSERT_NE(typist, nullptr);
+    // What it holds and did not select on entry is selected by the keys.
+    if (typist == field && field->selectedText() != field->text()) {
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClick(field, Qt::Key_End, Qt::ShiftModifier);
+    }
     typeText(typist, text);
     if (leave != Qt::Key_unknown)
         QTest::keyClick(QApplication::focusWidget(), leave);
@@ -873,6 +220,645 @@ bool editTableRow(ShopStart& shop, MenuButton open, const QString& title, const 
 
 // The printed paper of the program folder's simulated printers.
 QString paperOf(const QString& folder) { return printedPaper(folder); }
+
+// A register's window made the active one and its "Incluir" clicked: the
+// grid of the new row, or null when the window did not become active.
+QTableView* newRow(QWidget* window, const char* gridName)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    QTest::mouseClick(window->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+    return window->findChild<QTableView*>(QLatin1String(gridName));
+}
+
+// The report viewer's page written as a PDF under the program's pdf folder
+// by its "PDF" button, the name typed in its save panel and "Gravar"; then
+// the viewer left. `done` is set once it ran.
+void saveViewerPdf(ShopStart& shop, const QString& name, bool& done)
+{
+    shop.steps.on(QStringLiteral("Visualizador de Relatório"), [name, &done](QWidget* viewer) {
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
+        auto* file = viewer->findChild<QLineEdit*>(QStringLiteral("FileName"));
+        QTest::mouseClick(file, Qt::LeftButton);
+        QTest::keyClicks(file, name);
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
+        QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        done = true;
+    });
+}
+
+// The invoice window titled `title` answered by its print `button`, whose
+// viewer writes the page to `name` (saveViewerPdf); `done` once it ran.
+void invoiceToPdf(ShopStart& shop, const QString& title, const QString& button, const QString& name, bool& done)
+{
+    shop.steps.on(title, [&shop, button, name, &done](QWidget* invoice) {
+        saveViewerPdf(shop, name, done);
+        QTest::mouseClick(invoice->findChild<QAbstractButton*>(button), Qt::LeftButton);
+    });
+}
+
+// The text of a PDF as pdftotext lays it out, on one line; empty when the
+// tool is missing or reads nothing (which the page's checks refuse).
+QString pdfText(const QString& path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!reader.waitForStarted() || !reader.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput()).simplified();
+}
+
+TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPaperAndRows)
+{
+    ScreenState state;
+    const TestProgramFolder empty(QStringLiteral("caixa"));
+    const QString model = QStringLiteral("Bematech - MP2100 TH FI");
+    {
+        ShopStart shop(empty.path());
+        ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+        bool chosen = false;
+        shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+            configPage(screen, QStringLiteral("Impressora Fiscal"));
+            pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
+            chosen = true;
+        });
+        menuButton("PgUtilitarios", "BtMenuConfig");
+        ASSERT_TRUE(chosen);
+        // This model is taken by a new start: the choice is stored and the program ends.
+        EXPECT_TRUE(ui::programEndRequested());
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("reinicializar o sistema")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(localValue(shop, QStringLiteral("select impressorafiscal from configgrl")), model);
+        ui::clearProgramEnd();
+    }
+    ShopStart shop(empty.path());
+    ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+    EXPECT_EQ(localValue(shop, QStringLiteral("select impressorafiscal from configgrl")), model);
+    // Configuração › Impressora Fiscal: the shop's payment forms the printer
+    // does not hold yet are programmed in it, on the owner's word.
+    bool programmed = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        auto* pages = screen->findChild<QListWidget*>();
+        configPage(screen, QStringLiteral("Impressora Fiscal"));
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("BtFormasImpressora")), Qt::LeftButton);
+        // The page list shows every page's whole name, on two lines when long.
+        for (int i = 0; i < pages->count(); ++i)
+            EXPECT_LE(pages->fontMetrics().horizontalAdvance(pages->item(i)->text()),
+                      pages->viewport()->width() * (pages->visualItemRect(pages->item(i)).height() / pages->fontMetrics().height()))
+                << pages->item(i)->text().toStdString();
+        // The shop's name, address and CNPJ at the top of its notes.
+        configPage(screen, QStringLiteral("Nota Simples"));
+        QWidget* notes = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"));
+        for (const auto& [name, text] : {std::pair{"Dbempresa", "PADARIA PAO QUENTE LTDA"},
+                                         std::pair{"Dbenderecoempresa1", "RUA TREZE DE MAIO, 45 - CENTRO - CAMPINAS/SP"},
+                                         std::pair{"Dbenderecoempresa2", "CNPJ 11.222.333/0001-81 - FONE (19) 3232-4545"}})
+            fill(notes->findChild<QLineEdit*>(QLatin1String(name)), QLatin1String(text));
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        programmed = true;
+    });
+    shop.boxes.texts.clear();
+    menuButton("PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return programmed; }));
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("formas de pagamento cadastradas na impressora fiscal")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',empresa,enderecoempresa1,enderecoempresa2) from configgr")),
+              QStringLiteral("PADARIA PAO QUENTE LTDA|RUA TREZE DE MAIO, 45 - CENTRO - CAMPINAS/SP|CNPJ 11.222.333/0001-81 - FONE (19) 3232-4545"));
+    // The counter's first opening: no tax code names this printer's rates
+    // yet, and the counter says where they are set.
+    menuButton("PgCaixa", "BtMenuCaixa");
+    const QStringList said = shop.boxes.texts;
+    EXPECT_EQ(said.filter(QStringLiteral("entre na aba ESTOQUE TABELAS e depois TRIBUTO e defina o Código Fiscal")).size(), 1)
+        << said.join(u'\n').toStdString();
+    EXPECT_EQ(said.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
+    // Where the message sends the user: the tab, its button and the column.
+    auto* menuPages = mainMenu()->findChild<QTabWidget*>(QStringLiteral("Pg"));
+    QWidget* tab = menuPages->findChild<QWidget*>(QStringLiteral("PgEstoqueTabelas"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(menuPages->tabText(menuPages->indexOf(tab)).remove(u'&').toUpper(), QStringLiteral("ESTOQUE TABELAS"));
+    EXPECT_EQ(mainMenu()->findChild<QAbstractButton*>(QStringLiteral("BtMenuTributo"))->text().remove(u'&').toUpper(), QStringLiteral("TRIBUTO"));
+    // There: the printer's register 01 (18 %, as its X reading shows) for the
+    // shop's taxed goods.
+    bool typed = false;
+    shop.steps.on(QStringLiteral("Situação Tributária"), [&](QWidget* table) {
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        ASSERT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("000"));
+        typeCell(table, grid, 0, QStringLiteral("Código Fiscal"), QStringLiteral("01"));
+        typeCell(table, grid, 0, QStringLiteral("Icms %"), QStringLiteral("18"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        typed = true;
+    });
+    menuButton("PgEstoqueTabelas", "BtMenuTributo");
+    ASSERT_TRUE(waitFor([&] { return typed; }));
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")),
+              QStringLiteral("01|18.0000"));
+    // A product of the shop's own on the product register, with its photo.
+    const QString photo = QDir(empty.path()).filePath(QStringLiteral("cafe.png"));
+    {
+        QImage picture(400, 300, QImage::Format_RGB32);
+        picture.fill(QColor(120, 70, 30));
+        ASSERT_TRUE(picture.save(photo, "PNG"));
+    }
+    bool saved = false;
+    shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
+        auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(reg, grid, -1, QStringLiteral("Código"), QStringLiteral("00101"));
+        typeCell(reg, grid, -1, QStringLiteral("Descrição"), QStringLiteral("CAFE TORRADO 500G"));
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("UNIDADE"), QStringLiteral("UN"));
+        typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("PRECOVENDA"), QStringLiteral("12,35"));
+        typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        // Its photo, once it is saved: a PNG taken from a file on "3 - Foto",
+        // shown there.
+        auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+        EXPECT_EQ(cutOrWide(reg), QStringList()) << "on 0 - Cinelar";
+        for (int tab = 0; tab < pages->count(); ++tab)
+            if (pages->tabText(tab) == QStringLiteral("3 - Foto"))
+                clickTab(pages, pages->widget(tab));
+        EXPECT_EQ(cutOrWide(reg), QStringList()) << "on 3 - Foto";
+        keepPicture(reg, QStringLiteral("estoque-foto.png"));
+        // The file dialog: the photo's folder, its name typed, Enter.
+        shop.steps.on(QStringLiteral("Open"), [&](QWidget* shown) {
+            auto* dialog = qobject_cast<QFileDialog*>(shown);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QFileInfo(photo).absolutePath());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QTest::keyClicks(name, QFileInfo(photo).fileName());
+            // The list of names it completes is let go, as a click elsewhere does.
+            if (QCompleter* names = name->completer(); names && names->popup()->isVisible())
+                names->popup()->hide();
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        click(reg, QStringLiteral("CapturarFoto"));
+        EXPECT_FALSE(reg->findChild<QLabel*>(QStringLiteral("ImLogo"))->pixmap().isNull());
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+        saved = true;
+    });
+    menuButton("PgEstoque", "BtMenuEstoque");
+    ASSERT_TRUE(waitFor([&] { return saved; }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',descricao,precovenda,tributaria,unidade) from estoque where codigo='00101'")),
+              QStringLiteral("CAFE TORRADO 500G|12.3500|000|UN"));
+    {
+        QImage kept;
+        const QStringList stored = queryRows(shop.program().context().ZivaraRede,
+                                             QStringLiteral("select hex(fotoproduto) from estoque where codigo='00101'"));
+        ASSERT_TRUE(kept.loadFromData(QByteArray::fromHex(stored.value(0).toLatin1()))) << "the photo is stored as a picture";
+        EXPECT_EQ(kept.width() * 3, kept.height() * 4);
+    }
+    // The counter: its first item asks the sale's customer (the shop's
+    // "CONSUMIDOR", made by the install) and seller (its "VENDEDOR"), then
+    // takes the product; F5, 20,00 in cash, F2.
+    chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
+    menuButton("PgCaixa", "BtMenuCaixa");
+    QWidget* counter = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == QStringLiteral("Balcao"))
+            counter = top;
+    ASSERT_NE(counter, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
+    auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    QTest::keyClicks(entry, QStringLiteral("00101"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("12,35"));
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
+    auto* cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    ASSERT_TRUE(cash && cash->isVisible());
+    EXPECT_EQ(cash->text(), QStringLiteral("12,35"));
+    fill(cash, QStringLiteral("20,00"), Qt::Key_F2);
+    // The coupon, the sale and the cash book agree to the cent.
+    const QDir printers(QDir(empty.path()).filePath(QStringLiteral("ecfsim")));
+    const auto journalText = [&printers] {
+        QString all;
+        for (const QString& serial : printers.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile journal(printers.filePath(serial + QStringLiteral("/journal.txt")));
+            if (journal.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(journal.readAll());
+        }
+        return all;
+    };
+    QString paper = journalText();
+    const QStringList lines = paper.split(u'\n');
+    const auto line = [&](const QString& start) {
+        for (const QString& l : lines)
+            if (l.startsWith(start))
+                return l.simplified();
+        return QString();
+    };
+    EXPECT_EQ(line(QStringLiteral("TOTAL R$")), QStringLiteral("TOTAL R$ 12,35")) << paper.toStdString();
+    EXPECT_EQ(line(QStringLiteral("Dinheiro")), QStringLiteral("Dinheiro 20,00"));
+    EXPECT_EQ(line(QStringLiteral("TROCO R$")), QStringLiteral("TROCO R$ 7,65"));
+    EXPECT_EQ(line(QStringLiteral("    1,000 UN X 12,35")), QStringLiteral("1,000 UN X 12,35 01 12,35"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',total,cupomfiscal) from venda")), QStringLiteral("12.3500|000001"));
+    // The new workstation sells as till A1, and its coupon carries no
+    // sample footer.
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,vendedor,numerocaixa) from caixa where documento like 'VN-%'")),
+              QStringLiteral("12.3500|DINHEIRO|CONSUMIDOR|VENDEDOR|A1"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NumCaixa"))->text(), QStringLiteral("A1"));
+    EXPECT_FALSE(paper.contains(QStringLiteral("mensagem promocional"), Qt::CaseInsensitive)) << paper.toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Número do Caixa está em branco")).size(), 0);
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("não foi possível estabelecer comunicação")).size(), 0);
+    // A customer of the shop's own on the customer register: the fantasy
+    // name, the company name typed over its prefill, the street and its
+    // number apart, the city typed.
+    registerCustomer(shop, QStringLiteral("JOAO SILVA"), QStringLiteral("JOAO DA SILVA"),
+                     {{QStringLiteral("ENDERECO"), QStringLiteral("RUA TREZE DE MAIO")},
+                      {QStringLiteral("numero"), QStringLiteral("45")},
+                      {QStringLiteral("CIDADE"), QStringLiteral("CAMPINAS")},
+                      {QStringLiteral("UF"), QStringLiteral("SP")}});
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',fantasia,nome,cidade,uf) from cliente where fantasia like 'JOAO%'")),
+              QStringLiteral("JOAO SILVA|JOAO DA SILVA|CAMPINAS|SP"))
+        << shop.boxes.texts.join(u'\n').toStdString();
+
+    // A credit sale to that customer: F3 takes him, two coffees, F5, nothing
+    // in cash and the whole in three instalments of BOLETO, F2.
+    chooseCustomerAndSeller(shop, QStringLiteral("JOAO SILVA"), QStringLiteral("VENDEDOR"));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F3);
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClicks(entry, QStringLiteral("00101"));
+        QTest::keyClick(entry, Qt::Key_Return);
+    }
+    // Back on the counter once the customer's and seller's windows closed.
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("24,70"));
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ComoPagar")), Qt::LeftButton);
+    ASSERT_TRUE(cash->isVisible());
+    EXPECT_EQ(cash->text(), QStringLiteral("24,70"));
+    auto* credit = counter->findChild<QLineEdit*>(QStringLiteral("Valor2"));
+    auto* count = counter->findChild<QLineEdit*>(QStringLiteral("Parcelas2"));
+    const auto typeInto = [](QLineEdit* field, const QString& text) { fill(field, text, Qt::Key_unknown); };
+    const auto chooseForm = [&] {
+        pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("BOLETO"));
+        counter->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    };
+    const auto pay = [&] {
+        QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("ExecutarPagamentoNormal")), Qt::LeftButton);
+    };
+    // The cash proposal left standing and the whole typed again under
+    // BOLETO, the pay button clicked with the amount still being typed:
+    // what is typed counts, and the two together are more than the sale.
+    chooseForm();
+    typeInto(credit, QStringLiteral("24,70"));
+    pay();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("a soma dos pagamentos não pode ser maior que o total da Venda")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_FALSE(journalText().contains(QStringLiteral("COO:000002")));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select count(*) from venda")), QStringLiteral("1"));
+    // Nothing in cash, the instalments' count typed, the amount typed
+    // over, and the pay button clicked with it still being typed.
+    typeInto(cash, QStringLiteral("0"));
+    QTest::keyClick(cash, Qt::Key_Return);
+    typeInto(count, QStringLiteral("3"));
+    typeInto(credit, QStringLiteral("24,70"));
+    pay();
+    // The coupon, the three instalments due at 30, 60 and 90 days with the
+    // cent on the last, the cash book, and the stock of the three sold.
+    paper = journalText();
+    const QString creditCoupon = paper.mid(paper.indexOf(QStringLiteral("COO:000002"))).simplified();
+    EXPECT_TRUE(creditCoupon.contains(QStringLiteral("TOTAL R$ 24,70 BOLETO 24,70"))) << creditCoupon.toStdString();
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',documento,tipo,formapagamento,valorprevisto,datavencimento,cliente,coalesce(datapagamento,'-')) "
+                                       "from recpag where documento like 'VN-00000002%' order by documento")),
+              (QStringList{u"VN-00000002/A1-F01|2|BOLETO|8.2300|"_s + today.addDays(30).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s,
+                           u"VN-00000002/A1-F02|2|BOLETO|8.2300|"_s + today.addDays(60).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s,
+                           u"VN-00000002/A1-F03|2|BOLETO|8.2400|"_s + today.addDays(90).toString(Qt::ISODate) + u"|JOAO SILVA|-"_s}))
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,cliente,numerocaixa) from caixa where documento like 'VN-00000002%'")),
+              QStringLiteral("24.7000|BOLETO|JOAO SILVA|A1"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-3"));
+    // Each line carries the rate of the register its coupon item printed
+    // at (01, 18 %), on the whole of the item.
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',numero,icms,coalesce(reducaobase,0),total) from vendadet order by recno")),
+              (QStringList{u"VN-00000001/A1|18.0000|0.0000|12.3500"_s, u"VN-00000002/A1|18.0000|0.0000|12.3500"_s,
+                           u"VN-00000002/A1|18.0000|0.0000|12.3500"_s}));
+
+    // The credit sale's goods invoice: F11, "Nota Fiscal", the sale the
+    // panel proposes.
+    // The credit sale's goods invoice: F11, "Nota Fiscal", the sale the
+    // panel proposes. A new shop has not drawn its invoice form yet: the
+    // preview says where it is drawn, and nothing is numbered.
+    bool goodsAsked = false;
+    shop.steps.on(QStringLiteral("Dados Complementares da Nota Fiscal"), [&](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("PreviewFiscal")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("SaidaFiscal")), Qt::LeftButton);
+        goodsAsked = true;
+    });
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F11);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtCaixaNotaFiscal")), Qt::LeftButton);
+    EXPECT_EQ(counter->findChild<QLineEdit*>(QStringLiteral("NumVendaEstornar"))->text(), QStringLiteral("VN-00000002/A1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return goodsAsked; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("página \"Nota Fiscal\", botão \"Configurar Nota Fiscal Venda e Serviço\"")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select coalesce(NumNotaFiscal,0) from contador")), QStringLiteral("0"));
+    // There the shop draws its form: Configuração, page "Nota Fiscal", the
+    // designer of the goods invoice, its form saved as the shop's own.
+    bool drawn = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        showConfigPage(screen, QStringLiteral("Nota Fiscal"));
+        click(screen, QStringLiteral("BtDefineFiscal"));
+        // The designer is the configuration's own window: the page is left once it is done.
+        ASSERT_TRUE(waitFor([&] { return drawn; }));
+        click(screen, QStringLiteral("Saida"));
+    });
+    shop.steps.on(QStringLiteral("Definição do Formato da Nota Fiscal"), [&](QWidget* designer) {
+        click(designer, QStringLiteral("Gravar"));
+        click(designer, QStringLiteral("Sair"));
+        drawn = true;
+    });
+    menuButton("PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return drawn; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',count(*),min(Atualizado is not null),min(CliWidth>0 and CDEWidth>0)) from confignf")),
+              QStringLiteral("1|1|1"));
+    // The invoice again, now to a file from its preview: the customer as
+    // registered, each item with its description, the three instalments,
+    // the ICMS of register 01 on the items' whole; its number spent once,
+    // on the sale and its instalments.
+    const QString goodsFile = QDir(empty.path()).filePath(QStringLiteral("pdf/nf-vn2.pdf"));
+    bool goodsShown = false;
+    invoiceToPdf(shop, QStringLiteral("Dados Complementares da Nota Fiscal"), QStringLiteral("PreviewFiscal"), QStringLiteral("nf-vn2.pdf"),
+                 goodsShown);
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F11);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtCaixaNotaFiscal")), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return goodsShown; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    ASSERT_TRUE(QFile::exists(goodsFile));
+    {
+        const QString page = pdfText(goodsFile);
+        ASSERT_FALSE(page.isEmpty()) << "pdftotext read nothing of " << goodsFile.toStdString();
+        // The sale's day as the issue date after the name and the exit date after the address.
+        const QString day = today.toString(QStringLiteral("dd/MM/yyyy"));
+        for (const QString& expected : {u"000001(1/1)"_s, u"JOAO DA SILVA (JOAO SILVA) "_s + day + u" RUA TREZE DE MAIO, 45 "_s + day,
+                                        u"CAMPINAS SP"_s, u"000001-F01 "_s, u"8,23 000001-F02"_s, u"8,23 000001-F03"_s, u"8,24"_s,
+                                        u"00101 CAFE TORRADO 500G 000 UN 1 12,35 12,35 18"_s, u"24,70 4,45"_s})
+            EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n" << page.toStdString();
+        EXPECT_EQ(page.count(QStringLiteral("CAFE TORRADO 500G")), 2) << page.toStdString();
+    }
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',NumNotaFiscal,(select group_concat(concat(numero,'=',nf)) from venda where nf<>''),"
+                                                "(select group_concat(nf order by documento) from recpag where documento like 'VN-00000002%')) from contador")),
+              QStringLiteral("1|VN-00000002/A1=000001|000001,000001,000001"));
+
+    // The customer pays his first instalment at the counter, in his
+    // account: F3, his company name (his fantasy name would take him for
+    // the sale at once), F5 on him, the first debt settled with Alt+X and
+    // Enter (no receipt), Enter on him to go on.
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* shown) {
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("RazaoSocialCliente"));
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClicks(name, QStringLiteral("JOAO DA SILVA"));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_F5);
+        // Alt+X clicks "Bai&xa" as the button's own key does, once it shows.
+        QTest::keyClick(shown, Qt::Key_X, Qt::AltModifier);
+        auto* amount = shown->findChild<QLineEdit*>(QStringLiteral("DbValorReal"));
+        ASSERT_NE(amount, nullptr);
+        ASSERT_TRUE(waitFor([&] { return amount->isVisible(); }));
+        EXPECT_EQ(amount->text(), QStringLiteral("8,23"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        // Enter on him again: the counter goes on with him.
+        QTest::keyClick(shown->findChild<QTableView*>(QStringLiteral("DbgCliente")), Qt::Key_Return);
+    });
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F3);
+    ASSERT_TRUE(waitFor([&] { return shop.boxes.texts.size() == 1; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_TRUE(shop.boxes.texts.value(0).endsWith(QStringLiteral("Deseja Imprimir Recibo de Pagamento ?")));
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',documento,tipo,valorreal,datapagamento) from recpag where documento like 'VN-00000002%' and tipo='4'")),
+              QStringList{u"VN-00000002/A1-F01|4|8.2300|"_s + today.toString(Qt::ISODate)});
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',formapagamento,valor,numerocaixa) from caixa where formapagamento like '( + )%'")),
+              QStringLiteral("( + ) JOAO SILVA (VN-00000002/A1-F01)|8.2300|A1"));
+
+    // Cards through the shop's TEF manager: Configuração › TEF, the dial-up
+    // kind; the VISA form's card network on the payment forms' table.
+    shop.boxes.texts.clear();
+    chooseDialUpTef(shop);
+    EXPECT_EQ(localValue(shop, QStringLiteral("select tipotef from configgrl")), QStringLiteral("Discado"));
+    setCardNetwork(shop, QStringLiteral("VISA"), QStringLiteral("REDECARD"));
+    // The cards' fee booked as an expense of the shop: Configuração, the
+    // centre of "Taxa cartão de crédito lançamento automático".
+    bool booked = false;
+    shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        screen->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+        typeEdit(screen, QStringLiteral("Dbcartaoprincipal"), QStringLiteral("DESPESAS"));
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
+        QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
+        booked = true;
+    });
+    menuButton("PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return booked; }));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select cartaoprincipal from configgr")), QStringLiteral("DESPESAS"));
+
+    // A card sale: the manager approves VISA for the whole.
+    testing_support::TefManagerStandIn manager;
+    ASSERT_TRUE(manager.start({testing_support::TefManagerStandIn::card("approve")}));
+    chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F3);
+    QTest::keyClicks(entry, QStringLiteral("00101"));
+    QTest::keyClick(entry, Qt::Key_Return);
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    payByCard(counter, QStringLiteral("VISA"));
+    // The coupon paid by VISA and the card's voucher after it; the card's
+    // receivable due in 30 days less the form's 3,5 %; the cash book.
+    paper = journalText();
+    const QString cardCoupon = paper.mid(paper.indexOf(QStringLiteral("COO:000003"))).simplified();
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("TOTAL R$ 12,35 VISA 12,35"))) << cardCoupon.toStdString();
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO ------------------------------------------------ VISA 12,35")))
+        << cardCoupon.toStdString();
+    EXPECT_EQ(manager.taken(2), (QStringList{QStringLiteral("CRT|1"), QStringLiteral("CNF|1")}));
+    // The card's receivable and its fee, booked on the shop's expense centre:
+    // together the 12,35 charged, to the cent.
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento,custoprincipal) from recpag "
+                                       "where documento like 'VN-00000003%' order by tipo")),
+              (QStringList{u"2|VISA|11.9100|"_s + today.addDays(30).toString(Qt::ISODate) + u"|VENDAS"_s,
+                           u"3|VISA|0.4400|"_s + today.addDays(30).toString(Qt::ISODate) + u"|DESPESAS"_s}));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat(sum(valorprevisto)) from recpag where documento like 'VN-00000003%'")), QStringLiteral("12.3500"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',valor,formapagamento,numerocaixa) from caixa where documento like 'VN-00000003%'")),
+              QStringLiteral("12.3500|VISA|A1"));
+    // The card sale's packet left the stock too.
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select saldo from estoque where codigo='00101'")), QStringLiteral("-4"));
+    EXPECT_EQ(shop.boxes.texts.size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
+
+    // The ledger's open receivables: the two instalments still owed and the
+    // card's, 8,23 + 8,24 + 11,91. A service of 50,00 the customer is to
+    // pay in cash is entered there: Incluir, the row's cells, its form,
+    // account, centre, plan and history, Salvar. (A due date on a weekend
+    // is asked about and kept.)
+    QPointer<QWidget> ledger;
+    shop.steps.on(QStringLiteral("Contas a Receber"), [&](QWidget* shown) { ledger = shown; });
+    menuButton("PgFinanceiro", "BtMenuReceber");
+    ASSERT_TRUE(waitFor([&] { return !ledger.isNull(); }));
+    EXPECT_EQ(ledger->windowTitle(), QStringLiteral("Contas a Receber => 3 Eventos ( R$ 28,38 )"));
+    EXPECT_EQ(cutOrWide(ledger), QStringList());
+    {
+        QTableView* grid = newRow(ledger, "DbgRecPag");
+        ASSERT_NE(grid, nullptr);
+        typeCell(ledger, grid, -1, QStringLiteral("Cliente[F3] Func[F4] Reven[F5]"), QStringLiteral("JOAO SILVA"));
+        typeCell(ledger, grid, -1, QStringLiteral("Documento"), QStringLiteral("SV-0001"));
+        typeCell(ledger, grid, -1, QStringLiteral("Vencimento"), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        typeCell(ledger, grid, -1, QStringLiteral("R$ Previsto"), QStringLiteral("50,00"));
+        for (const auto& [name, text] : {std::pair{"EformaPagamento", "DINHEIRO"}, std::pair{"EContaCorrente", "CAIXA"}, std::pair{"ECustoPrincipal", "VENDAS"}, std::pair{"ECustoSecundario", "VENDA DE PRODUTOS"}, std::pair{"EHistorico", "CONSERTO DE MOEDOR"}}) {
+            fill(ledger->findChild<QLineEdit*>(QLatin1String(name)), QLatin1String(text), Qt::Key_Return);
+        }
+        shop.boxes.texts.clear();
+        QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        // Cash has no cheque number to give: the row is written.
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Cheque / Cartão / Banco em Branco")).size(), 0)
+            << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(ledger->windowTitle(), QStringLiteral("Contas a Receber => 4 Eventos ( R$ 78,38 )"));
+        EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',tipo,formapagamento,valorprevisto,datavencimento,cliente,historico,"
+                                                    "custoprincipal,custosecundario,clienteconta) from recpag where documento='SV-0001'")),
+                  u"2|DINHEIRO|50.0000|"_s + today.toString(Qt::ISODate) + u"|JOAO SILVA|CONSERTO DE MOEDOR|VENDAS|VENDA DE PRODUTOS|CAIXA"_s);
+        // The row is of the shop's one company, as its sales and register
+        // rows are: the empty company, never none.
+        EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',count(*),count(empresa),sum(empresa=(select min(empresa) from venda))) from recpag")),
+                  QStringLiteral("7|7|7"));
+    }
+    // The service invoice of that row, from the ledger's Preview list:
+    // its complement's Print, the viewer's PDF written to a file named in
+    // the program's pdf folder.
+    const QString invoiceFile = QDir(empty.path()).filePath(QStringLiteral("pdf/nfs-sv0001.pdf"));
+    bool invoiceShown = false;
+    invoiceToPdf(shop, QStringLiteral("Complemento Nota Fiscal Serviços"), QStringLiteral("ImprimirFiscal"), QStringLiteral("nfs-sv0001.pdf"),
+                 invoiceShown);
+    QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Imprimir")), Qt::LeftButton);
+    auto* listings = ledger->findChild<QListWidget*>(QStringLiteral("CbTipoListagem"));
+    ASSERT_TRUE(listings && listings->isVisible());
+    clickEntry(listings, QStringLiteral("Nota Fiscal Serviços"));
+    QTest::keyClick(listings, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return invoiceShown; })) << shop.boxes.texts.join(u'\n').toStdString();
+    // The invoice spent the first number of the service invoices, on its
+    // row and in the counter, once its page reached the file.
+    EXPECT_TRUE(QFile::exists(invoiceFile));
+    // Its page: the customer with the street, its number and the city typed
+    // on the register, the row's service and amount, in words too.
+    const QString page = pdfText(invoiceFile);
+    ASSERT_FALSE(page.isEmpty()) << "pdftotext read nothing of " << invoiceFile.toStdString();
+    for (const char* expected : {"JOAO DA SILVA RUA TREZE DE MAIO, 45 CAMPINAS SP CINQUENTA REAIS",
+                                 "1 CONSERTO DE MOEDOR 50,00 50,00", "000001"})
+        EXPECT_TRUE(page.contains(QLatin1String(expected))) << expected << "\n" << page.toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select nf from recpag where documento='SV-0001'")), QStringLiteral("000001"));
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select NumNotaFiscalServico from contador")), QStringLiteral("1"));
+    QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+
+    // The X and the Z from the counter's F12 panel, the Z released by the
+    // supervisor's password.
+    bool read = false;
+    shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("BotaoLeituraX")), Qt::LeftButton);
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
+        read = true;
+    });
+    shop.steps.on(QStringLiteral("Imprime Redução Z"), [](QWidget* release) {
+        activate(release);
+        pick(release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha")), QStringLiteral("gerente"));
+        fill(release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha")), QStringLiteral("segredo1"), Qt::Key_Return);
+    });
+    shop.boxes.texts.clear();
+    for (const char* answer : {"SIM", "SIM", "SIM"})
+        shop.boxes.queue(answer);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtPaf")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return read; }));
+    EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("Deseja Imprimir Leitura X")).size() == 1) << shop.boxes.texts.join(u'\n').toStdString();
+    paper = journalText();
+    // One document of the paper: from its title to the next document.
+    const auto document = [&](const QString& title) {
+        const qsizetype at = paper.indexOf(title);
+        if (at < 0)
+            return QString();
+        const qsizetype next = paper.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI\n"), at);
+        return paper.mid(at, next < 0 ? -1 : next - at).simplified();
+    };
+    const QString x = document(QStringLiteral("LEITURA X"));
+    const QString z = document(QStringLiteral("REDUÇÃO Z"));
+    // The day's three sales, 12,35, 24,70 and 12,35, on register 01.
+    EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 49,40 GT 49,40"))) << x.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 49,40"))) << z.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR 01 49,40"))) << z.toStdString();
+    EXPECT_TRUE(z.contains(QStringLiteral("GT 49,40"))) << z.toStdString();
+    // Form by form: 20,00 cash with 7,65 back, the slip's 24,70, the card's 12,35.
+    for (const QString& reading : {x, z})
+        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 20,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 24,70 "
+                                                    "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 12,35 TROCO 7,65")))
+            << reading.toStdString();
+
+    // The till counted by its cashier after the Z: F11, the closing by the
+    // user, its date, till and operator as proposed; the drawer's cash,
+    // the account's receipt and the slips counted as the day made them.
+    bool counted = false;
+    shop.steps.on(QStringLiteral("Fechamento de Caixa"), [&](QWidget* closing) {
+        auto* grid = closing->findChild<QTableView*>(QStringLiteral("DbgApuradoDet"));
+        QAbstractItemModel* m = grid->model();
+        const std::map<QString, std::pair<QString, QString>> counts{{u"DINHEIRO"_s, {u"1"_s, u"12,35"_s}},
+                                                                    {u"( + ) ENTRADAS"_s, {u"1"_s, u"8,23"_s}},
+                                                                    {u"BOLETO"_s, {u"1"_s, u"24,70"_s}},
+                                                                    {u"VISA"_s, {u"1"_s, u"12,35"_s}}};
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const auto count = counts.find(m->index(r, 0).data().toString());
+            if (count == counts.end())
+                continue;
+            typeCell(closing, grid, r, QStringLiteral("Qtde Operadora"), count->second.first);
+            typeCell(closing, grid, r, QStringLiteral("R$ Operadora"), count->second.second);
+        }
+        auto* balance = closing->findChild<QLineEdit*>(QStringLiteral("EdSaldoOperadora"));
+        // The counted total is typed over what the counts add up to.
+        fill(balance, QStringLiteral("57,63"), Qt::Key_unknown);
+        shop.boxes.queue("SIM");
+        QTest::mouseClick(closing->findChild<QAbstractButton*>(QStringLiteral("BtFechar")), Qt::LeftButton);
+        counted = true;
+        QTest::mouseClick(closing->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
+    shop.boxes.texts.clear();
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    QTest::keyClick(entry, Qt::Key_F11);
+    QTest::mouseClick(counter->findChild<QAbstractButton*>(QStringLiteral("BtFechamentoOperadora")), Qt::LeftButton);
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(counter->findChild<QComboBox*>(QStringLiteral("FechamentoOperador")), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return counted; })) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Caixa Fechado. Total Informado R$ 57,63, Diferença R$ 0,00.")).size(), 1)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',numerocaixa,saldosistema,saldooperadora,diferencavalor,fechamento is not null) from apurado")),
+              QStringLiteral("A1|57.6300|57.6300|0.0000|1"));
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',formapagamento,valorsistema,valoroperadora,valordiferenca) from apuradodet "
+                                       "where formapagamento<>'CAIXA INICIAL' order by formapagamento")),
+              (QStringList{u"( + ) ENTRADAS|8.2300|8.2300|0.0000"_s, u"BOLETO|24.7000|24.7000|0.0000"_s, u"DINHEIRO|12.3500|12.3500|0.0000"_s,
+                           u"VISA|12.3500|12.3500|0.0000"_s}));
+}
+
+
+// ------------------------------------------------------------ the shop's day, as the README tells it
+//
+// Every step below is a line of the README's "A shop's day" and is taken as
+// a person takes it: a tab clicked on its bar, a button clicked, a field
+// clicked and typed over, a cell clicked and F2, a list opened by Alt+Down
+// and walked with the arrows; the simulated TEF manager started as the
+// README starts it. The day: the till opened with 80,00; a sale of three
+// items (one by its barcode) paid 40,00 in cash and 21,24 by VISA; a sale
+// of 72,70 in three instalments; 25,00 taken out; the X; the till counted;
+// the Z. Its money agrees to the cent on the coupons, the X and the Z, the
+// cash book, the ledger and the stock.
 
 TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
 {

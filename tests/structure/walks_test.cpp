@@ -443,7 +443,6 @@ TEST(Walks, APlantedWalkFailsTheRule)
 // they are being rewritten on the field layer, and leave the list as they go.
 const std::map<std::string, size_t> listedWalks = {
     {"tests/app/branchday_test.cpp", 5},
-    {"tests/app/counterday_test.cpp", 13},
     {"tests/app/firstday_test.cpp", 1},
     {"tests/app/officeday_test.cpp", 40},
     {"tests/app/rentalday_test.cpp", 18},
