@@ -507,6 +507,7 @@ void TPreImprimeNovo::save()
 void TPreImprimeNovo::setHub(shell::HubContext* hub)
 {
     hub_ = hub;
+    hubWindow_ = hub ? &hub->hubWindow() : nullptr;
     Email->setVisible(hub_ != nullptr);
     const QString company = hub_ ? shell::cfg::text(hub_->settings, shell::cfg::NomeEmpresa).trimmed() : QString();
     AvisoEmpresa->setVisible(hub_ && (company.isEmpty() || company == data::companyNamePlaceholder()));
@@ -518,7 +519,7 @@ void TPreImprimeNovo::setHub(shell::HubContext* hub)
 
 void TPreImprimeNovo::email()
 {
-    if (!hub_)
+    if (!hub())
         return;
     // The pages for the message: the PDF to attach and the web page of its
     // body, in the program folder (each written whole, so no working copy
@@ -535,7 +536,7 @@ void TPreImprimeNovo::email()
     // The pages left in a file for the message, as a save leaves them: a
     // document numbered by its print spends its number now.
     delivered();
-    TFormInternet mail(*hub_, customerEmail_, sellerEmail_, this);
+    TFormInternet mail(*hub(), customerEmail_, sellerEmail_, this);
     mail.CriarEmailUnico(lastSaved_);
 }
 
@@ -552,8 +553,8 @@ void TPreImprimeNovo::showEvent(QShowEvent* event)
 void TPreImprimeNovo::closeEvent(QCloseEvent* event)
 {
     // The addresses were this report's.
-    if (hub_)
-        clearEmailRecipients(*hub_);
+    if (shell::HubContext* h = hub())
+        clearEmailRecipients(*h);
     customerEmail_.clear();
     sellerEmail_.clear();
     if (dataset_ && dataset_->isOpen() && keepPosition_)

@@ -108,6 +108,25 @@ protected:
     QString printer_;
 };
 
+// A viewer left open when its hub goes (a hub's end before its windows')
+// uses the hub no more: its e-mail button does nothing and it closes
+// without clearing the addresses of a hub that is gone. The hub is the
+// suite's only one, as the program's is.
+TEST(ViewerAndHub, AViewerLeftOpenOutlivesItsHub)
+{
+    auto own = std::make_unique<TestHub>(QStringLiteral("rvwfim"));
+    EXPECT_THROW(printing::PreVisualizaNovo(nullptr, listing(1), QStringLiteral("V"), QStringLiteral("S"), {}, nullptr, own->get()),
+                 ui::QuietAbort);
+    auto* w = qobject_cast<printing::TPreImprimeNovo*>(printing::openPreviews().value(0));
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->Email->isVisible());
+    own.reset();
+    QTest::mouseClick(w->Email, Qt::LeftButton);
+    EXPECT_EQ(printing::openPreviews().size(), 1);
+    EXPECT_TRUE(w->close());
+    delete w;
+}
+
 TEST(ViewerRules, OpeningZoomAndPageRanges)
 {
     for (const auto& [width, zoom] : {std::pair{1024, 105}, {800, 80}, {640, 100}, {600, 90}, {1920, 105}})

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <climits>
 #include <cmath>
+#include <utility>
 #include "platform/ui/messagebox.h"
 #include "platform/ui/single.h"
 #include <QFrame>
@@ -238,9 +239,15 @@ std::function<void(const QString&)>& helpTopicOpener()
     return opener;
 }
 
-void setUserNicknameReader(std::function<QString()> reader) { nicknameReader() = std::move(reader); }
+std::function<QString()> setUserNicknameReader(std::function<QString()> reader)
+{
+    return std::exchange(nicknameReader(), std::move(reader));
+}
 
-void setHelpTopicOpener(std::function<void(const QString& topic)> opener) { helpTopicOpener() = std::move(opener); }
+std::function<void(const QString& topic)> setHelpTopicOpener(std::function<void(const QString& topic)> opener)
+{
+    return std::exchange(helpTopicOpener(), std::move(opener));
+}
 
 QString userNickname() { return nicknameReader() ? nicknameReader()() : QString(); }
 

@@ -28,13 +28,14 @@ namespace print {
 class PrinterPanel;
 
 // Who is at the program, for the preview's messages ("ANA, a página
-// final ..."): the hub hands in its reader of the user's nickname.
-void setUserNicknameReader(std::function<QString()> reader);
+// final ..."): the hub hands in its reader of the user's nickname, and gets
+// back the one it replaced (to hand back when it goes).
+std::function<QString()> setUserNicknameReader(std::function<QString()> reader);
 QString userNickname();
-// Who opens the help on a topic: the hub hands in its help window. A right
-// click on a named control of the preview window asks for the topic named
-// after the control.
-void setHelpTopicOpener(std::function<void(const QString& topic)> opener);
+// Who opens the help on a topic: the hub hands in its help window, as
+// above. A right click on a named control of the preview window asks for
+// the topic named after the control.
+std::function<void(const QString& topic)> setHelpTopicOpener(std::function<void(const QString& topic)> opener);
 
 // A report ready to print: its page set-up and a painter of its pages. The
 // report engine fills one; the hub fits its paper to the printer before it

@@ -152,7 +152,11 @@ private:
     QString format_;
     QString lastSaved_;
     bool several_ = false;
+    // The hub while it lives: a viewer left open when its hub goes (the
+    // program's end, a test's hub) uses it no more.
+    shell::HubContext* hub() const { return hubWindow_ ? hub_ : nullptr; }
     shell::HubContext* hub_ = nullptr;
+    QPointer<QWidget> hubWindow_;
     std::function<void()> printed_;
     QString customerEmail_, sellerEmail_;
     bool userMoved_ = false;  // the pages stay at the top of the first until the user moves them

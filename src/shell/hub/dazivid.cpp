@@ -86,8 +86,8 @@ TFormDazivid::TFormDazivid(const QString& programFolder, QWidget* parent)
     ui::setMessageBoxHooks({[this] { return cfg::get(settings, cfg::Altura); },
                             [this](QWidget* form) { TipoVideo(form); },
                             [this] { restartIdleTimer(); }});
-    print::setUserNicknameReader([this] { return cfg::text(settings, cfg::ApelidoUsuario); });
-    print::setHelpTopicOpener([this](const QString& topic) { ShowHelpTopic(*this, topic); });
+    outerNicknameReader_ = print::setUserNicknameReader([this] { return cfg::text(settings, cfg::ApelidoUsuario); });
+    outerHelpTopicOpener_ = print::setHelpTopicOpener([this](const QString& topic) { ShowHelpTopic(*this, topic); });
 }
 
 TFormDazivid::~TFormDazivid()
@@ -101,6 +101,10 @@ TFormDazivid::~TFormDazivid()
     ui::setUnexpectedErrorHandler({});
     releaseCurrentSettings(&settings);
     ui::setMessageBoxHooks({});
+    // The printing's readers of this hub go with it too (those of a hub
+    // made before it come back): a viewer left open asks them no more.
+    print::setUserNicknameReader(std::move(outerNicknameReader_));
+    print::setHelpTopicOpener(std::move(outerHelpTopicOpener_));
 }
 
 bool TFormDazivid::FormCreate()

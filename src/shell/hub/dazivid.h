@@ -277,6 +277,10 @@ private:
     void FormClose();
 
     bool created_ = false;
+    // The printing's readers of the hub made before this one, handed back
+    // when this one goes.
+    std::function<QString()> outerNicknameReader_;
+    std::function<void(const QString& topic)> outerHelpTopicOpener_;
 };
 
 } // namespace shell
