@@ -40,8 +40,9 @@ using namespace Qt::StringLiterals;
 namespace pos::internal {
 
 namespace {
-// The printer's item number of the last item sold, for the models that
-// report it; the posting takes it for the row's numero_item.
+// The printer's item number of the item just printed, for the models that
+// report it (empty for the others); the posting takes it for the row's
+// numero_item.
 QString& ultimoItemVendido()
 {
     static QString number;
@@ -458,10 +459,11 @@ bool TBalcao::ImpressaoConcumitante()
         PnProduto->clear();
         DEntrada->setFocus();
     };
+    // This item's number only: one left by an item of another printer or
+    // sale would number this one.
     QString number;
     const bool printed = pos::printCouponLine(hub_, line, CupomAberto, &number);
-    if (!number.isEmpty())
-        ultimoItemVendido() = number;
+    ultimoItemVendido() = number;
     DbgVenda->viewport()->update();
     return printed;
 }
