@@ -625,7 +625,8 @@ TEST_F(Backup, SigaArchivesEveryTableRecordsTheBackupAndCloses)
     EXPECT_TRUE(panel.backupMade()) << qPrintable(shownTexts().join('\n'));
     EXPECT_FALSE(panel.isVisible());
     ASSERT_EQ(shownTexts().size(), 1) << qPrintable(shownTexts().join('\n'));
-    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Backup Concluído: 5 Arquivo(s) em ") + day())) << qPrintable(shownTexts()[0]);
+    // grupo, vendedorcom, configgrl and the working month's log.
+    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Backup Concluído: 4 Arquivo(s) em ") + day())) << qPrintable(shownTexts()[0]);
     EXPECT_EQ(serverValue(QStringLiteral("select count(*) from `%1`.lg032024 where operacao='BACKUP' and detalhe like '%%Backup Concluído%%'")
                               .arg(base())),
               QStringLiteral("1"));
@@ -979,7 +980,8 @@ TEST_F(Backup, PublishedOperationRunsTheAutomaticBackup)
     EXPECT_EQ(answer, QStringLiteral("1"));
     EXPECT_TRUE(QFile::exists(day() + QStringLiteral("grupo.zip")));
     ASSERT_EQ(shownTexts().size(), 1) << qPrintable(shownTexts().join('\n'));
-    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Backup Concluído: 5 Arquivo(s) em ") + day())) << qPrintable(shownTexts()[0]);
+    // grupo, vendedorcom, configgrl and the working month's log.
+    EXPECT_TRUE(shownTexts()[0].contains(QStringLiteral("Backup Concluído: 4 Arquivo(s) em ") + day())) << qPrintable(shownTexts()[0]);
     EXPECT_EQ(ui::MessageBoxScript::shown()[0].caption, QStringLiteral("Backup Concluído"));
 
     ui::MessageBoxScript::clear();

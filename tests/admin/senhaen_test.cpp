@@ -6,6 +6,7 @@
 #include "hostiletexts.h"
 #include "screenstate.h"
 #include "schema_check.h"
+#include "admin/admin_api.h"
 #include "admin/senhaen.h"
 #include "data/genericodb.h"
 #include "platform/db/query.h"
@@ -50,11 +51,17 @@ protected:
     static void SetUpTestSuite()
     {
         hub = new TestHub(QStringLiteral("lgn"));
+        // Esc at the login runs the automatic backup through its screen.
+        admin::registerScreens();
         // The counters too: a login on a database without them builds them
         // (and logs that), as a first start does.
         for (const char* table : {"senhagr", "usuario", "configgr", "loc\\configgrl", "empresa", "visiemp",
-                                  "tmp\\empresav", "lg", "contador"})
+                                  "tmp\\empresav", "lg", "contador", "atendcli"})
             hub->dataModule()->runBuilder(QLatin1String(table), false);
+        // The workstation's configuration as an earlier session loaded it
+        // (its automatic backup on): every test meets the login as a change
+        // of user does, whichever test logged in before it.
+        hub->dataModule()->CarregaConfiguracao();
     }
     static void TearDownTestSuite()
     {
@@ -292,7 +299,7 @@ TEST_F(Login, RefusedAttemptsKeepTheDialogOpenAndAreLogged)
     }
     // Esc ends the session: its automatic backup says it is done, then the
     // outside backup is offered.
-    ASSERT_EQ(boxTexts().size(), boxes.size() + 2);
+    ASSERT_EQ(boxTexts().size(), boxes.size() + 2) << qPrintable(boxTexts().join(QLatin1Char('\n')));
     EXPECT_EQ(boxTexts().mid(0, boxes.size()), boxes);
     EXPECT_TRUE(boxTexts()[boxes.size()].contains(QStringLiteral("Backup Concluído"))) << qPrintable(boxTexts()[boxes.size()]);
     EXPECT_EQ(audit(), rows);  // and no failed statement

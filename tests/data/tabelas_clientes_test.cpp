@@ -18,6 +18,12 @@ protected:
     static void SetUpTestSuite()
     {
         hub_ = new TestHub(QStringLiteral("tcli"));
+    }
+    // The register as a first build leaves it, with its sample customer.
+    void SetUp() override
+    {
+        exec(QStringLiteral("drop table if exists DB.cliente"));
+        (*hub_)->schema().forgetSchemaCache();
         buildTable(*hub_, QStringLiteral("cliente"));
     }
     static void TearDownTestSuite()

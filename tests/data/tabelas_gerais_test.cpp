@@ -18,7 +18,14 @@ protected:
     static void SetUpTestSuite()
     {
         createHub(QStringLiteral("tger"));
-        buildTables(testHub(), tabelasGeraisTables());
+    }
+    // The tables as a first build makes them, without the registers whose
+    // values in use a test adds to them.
+    void SetUp() override
+    {
+        for (const char* source : {"cliente", "vendedor"})
+            serverExec(QStringLiteral("drop table if exists `%1`.%2").arg(base(), QLatin1String(source)));
+        rebuildTables(testHub(), tabelasGeraisTables());
     }
     QStringList column(const QString& table, const QString& field)
     {

@@ -47,8 +47,8 @@ protected:
     static void SetUpTestSuite()
     {
         createHub(QStringLiteral("tnse"));
-        buildTables(testHub(), tabelasNotaservicoTables());
     }
+    void SetUp() override { rebuildTables(testHub(), tabelasNotaservicoTables()); }
 };
 
 TEST_F(TabelasNotaServico, FactoryLayout)

@@ -63,6 +63,8 @@ protected:
                               "Fiscal03", "FormaPagamentoCliente", "LimiteDisponivel", "LimiteCredito"})
             h().setSetting(QLatin1String(s), QString());
         h().sql().ExecTmpSql(QStringLiteral("delete from pagartmp"));
+        // No card kept by a test before, to be undone at this one's first.
+        QFile::remove(h().inProgramFolder(QStringLiteral("txt/tefpendente.json")));
         product(QStringLiteral("00010"), QStringLiteral("ARROZ"), 50);
         product(QStringLiteral("00020"), QStringLiteral("FEIJAO"), 30);
     }

@@ -891,6 +891,8 @@ TEST_F(EspecialTabTest, SintegraAtualWorksOutTheSubstitutionByTheTaxRules)
     const DocumentGone cleanup{b, u"ST1"_s};
     namespace fs = fiscal::sintegra;
     fs::Request request;
+    // The group's company, as the tab asks for it with several companies.
+    request.multiEmpresa = true;
     request.company = u"Loja Centro"_s;
     request.start = u"01/03/2006"_s;
     request.end = u"31/03/2006"_s;

@@ -226,6 +226,10 @@ protected:
     {
         shell::cfg::set(hub().settings, shell::cfg::ApelidoUsuario, u"ANA"_s);
         shell::cfg::set(hub().settings, shell::cfg::MultiEmpresa, true);
+        // No companies listed but a test's own (one made the group's).
+        for (const QString& table : {base() + u".empresa"_s, base() + u".visiemp"_s, base() + u"tmp.empresav"_s})
+            serverExec(u"drop table if exists "_s + table);
+        hub().schema().forgetSchemaCache();
     }
 };
 

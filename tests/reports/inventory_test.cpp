@@ -167,7 +167,6 @@ protected:
         document(u"V1"_s, u"1"_s, {}, {{u"P1"_s, 4}, {u"P2"_s, 3}});
         document(u"V2"_s, u"1"_s, u"NF2"_s, {{u"P1"_s, 1}}, u"2026-05-02"_s);  // after the end date
     }
-    void TearDown() override { ui::MessageBoxScript::setActive(false); }
     // The recount is published for this suite alone: the other suites of
     // the program run without the stock area's screens.
     static void TearDownTestSuite()

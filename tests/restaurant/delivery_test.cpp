@@ -32,6 +32,8 @@ protected:
         net(u"delete from cliente"_s);
         net(u"delete from recpag"_s);
         net(u"delete from caixapaf"_s);
+        // The orders' numbers start again at 1 (a test before drew some).
+        hub().ZivaraRede.execute(u"delete from contador"_s);
         local(u"delete from formapag"_s);
         local(u"insert into formapag (descricao) values ('DINHEIRO'),('VISA')"_s);
         net(u"insert into cliente (fantasia,foneresidencial,fonecomercial,endereco,bairro,historico) values "

@@ -17,6 +17,7 @@
 #include "restaurant/salao.h"
 #include "shell/cfg.h"
 #include "shell/hub/context.h"
+#include "shell/hub/printers.h"
 #include "shell/hub/sqlhelpers.h"
 #include "shell/menu/screens.h"
 #include "tef/tef_api.h"
@@ -211,12 +212,20 @@ protected:
     struct PaperPrinter {
         QTemporaryDir dir;
         QString path = dir.filePath(u"recibos.txt"_s);
+        // The hub's list of printers is read again, as the printer choice
+        // reads it: a list read by a test before has no RECIBO.
         PaperPrinter()
         {
             print::setLocalPrinters({{u"RECIBO"_s, path}});
+            hub().printers().LoadPrinterNames();
             shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, u"RECIBO"_s);
         }
-        ~PaperPrinter() { shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, QString()); }
+        ~PaperPrinter()
+        {
+            shell::cfg::set(hub().settings, shell::cfg::ImpressoraPadraoPreConta, QString());
+            print::setLocalPrinters({});
+            hub().printers().LoadPrinterNames();
+        }
         QString text() const
         {
             QFile f(path);

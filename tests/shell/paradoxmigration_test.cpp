@@ -90,7 +90,15 @@ protected:
         delete hub;
         hub = nullptr;
     }
-    void SetUp() override { ui::MessageBoxScript::clear(); }
+    // Each test lays its own old files in "rede": what another left there
+    // (a file kept for the next run) is not its own.
+    void SetUp() override
+    {
+        ui::MessageBoxScript::clear();
+        QDir rede(hub->folder().file(QStringLiteral("rede")));
+        for (const QString& name : rede.entryList(QDir::Files))
+            rede.remove(name);
+    }
 
     shell::HubContext& h() { return **hub; }
     QString base() const { return hub->folder().base(); }

@@ -6,6 +6,7 @@
 #include "testserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
+#include "platform/db/sqltext.h"
 #include "platform/db/storedtext.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
@@ -18,11 +19,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <set>
 #include <stdexcept>
 
 namespace testing_support {
 
 namespace {
+// The databases of the program folders alive, for clearAuditLogs.
+std::set<QString>& liveBases()
+{
+    static std::set<QString> bases;
+    return bases;
+}
+
 QString randomSuffix()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -51,12 +60,29 @@ TestProgramFolder::TestProgramFolder(const QString& prefix)
     base_ = (prefix + randomSuffix()).toLower().left(20);
     path_ = parent_.path() + QLatin1Char('/') + base_;
     QDir().mkpath(path_);
+    liveBases().insert(base_);
 }
 
 TestProgramFolder::~TestProgramFolder()
 {
+    liveBases().erase(base_);
     serverExec(QStringLiteral("DROP DATABASE IF EXISTS `") + base_ + QStringLiteral("`"));
     serverExec(QStringLiteral("DROP DATABASE IF EXISTS `") + base_ + QStringLiteral("tmp`"));
+}
+
+void clearAuditLogs()
+{
+    if (liveBases().empty())
+        return;
+    QStringList bases;
+    for (const QString& base : liveBases())
+        bases << db::quote(base);
+    const QStringList tables = serverRows(
+        QStringLiteral("select concat('`', table_schema, '`.`', table_name, '`') x from information_schema.tables "
+                       "where table_schema in (%1) and table_name regexp '^lg[0-9]{6}$'")
+            .arg(bases.join(QLatin1Char(','))));
+    for (const QString& table : tables)
+        serverExec(QStringLiteral("delete from ") + table);
 }
 
 void TestProgramFolder::writeFile(const QString& name, const QByteArray& content) const

@@ -44,6 +44,12 @@ private:
     QString path_;
 };
 
+// The audit lines of the program folders alive cleared (their month tables
+// kept): the test main calls it as each test starts, so that the lines a test
+// reads are its own and its fixture's, whichever tests ran before it in the
+// process.
+void clearAuditLogs();
+
 // A hub created on a single machine in its own program folder, connected to
 // the test server, with the central data module and its table registry.
 // Tests take its context, as the program's code does: the parts they call

@@ -22,12 +22,23 @@ public:
         createHub(Suite::prefix());
         for (const QString& table : Suite::tables())
             dm().runBuilder(table, table.startsWith(QLatin1String("loc\\")) || table.startsWith(QLatin1String("tmp\\")));
+        sessionOfTheSuite();
+    }
+
+protected:
+    // Each test starts in the suite's session, whatever the test before did
+    // to its user or day.
+    void SetUp() override
+    {
+        HubTest::SetUp();
+        sessionOfTheSuite();
+    }
+    static void sessionOfTheSuite()
+    {
         hub().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ana"));
         hub().setSetting(QStringLiteral("DataDisplay"), QStringLiteral("10/03/2024"));
         hub().setSetting(QStringLiteral("DataHoraDisplay"), QStringLiteral("10/03/2024 14:30:00"));
     }
-
-protected:
 
     // Runs statements on the network database (the test fails on an error).
     static void run(const QString& sql) { exec(hub().ZivaraRede, sql); }

@@ -2,6 +2,7 @@
 // pauses, message boxes answered by the tests, and the private database
 // server of the run.
 #include "testserver.h"
+#include "fixtures.h"
 #include "painting.h"
 #include "screenstate.h"
 #include "shortcutclicks.h"
@@ -10,7 +11,9 @@
 #include "platform/ui/application.h"
 #include "platform/print/systemprinters.h"
 #include "platform/ui/messagebox.h"
+#include "shell/menu/screens.h"
 #include "shell/routines/passwords.h"
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -25,9 +28,37 @@
 
 namespace {
 
+// Each suite starts with no printer chosen and no local printer (the
+// folders of those a suite before set up are gone with it).
 class NoSystemPrinters : public ::testing::EmptyTestEventListener {
     void OnTestProgramStart(const ::testing::UnitTest&) override { print::overrideSystemPrinters(true, {}, {}); }
-    void OnTestSuiteStart(const ::testing::TestSuite&) override { print::overrideSystemPrinters(true, {}, {}); }
+    void OnTestSuiteStart(const ::testing::TestSuite&) override
+    {
+        print::overrideSystemPrinters(true, {}, {});
+        print::setLocalPrinters({});
+        print::setCurrentPrinter(QString());
+    }
+};
+
+// Each suite starts with the screens the program published before any test
+// ran: what a suite before registered or took away goes with it.
+class SameScreensEverySuite : public ::testing::EmptyTestEventListener {
+    void OnTestProgramStart(const ::testing::UnitTest&) override { published_ = shell::Screens::registered(); }
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { shell::Screens::restoreRegistered(published_); }
+    QHash<QString, shell::Screens::Opener> published_;
+};
+
+// Each test reads the audit lines it logged, not those of the tests before
+// it in the process, and meets no report viewer a test before left open
+// (over a hub that may be gone by now).
+class FreshAuditLogs : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { testing_support::clearAuditLogs(); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("printing::TPreImprimeNovo"))
+                delete w;
+    }
 };
 
 } // namespace
@@ -124,6 +155,8 @@ int main(int argc, char** argv)
     // library allows no such thing, and the test program crashed in
     // getenv. It also spares every test program the two `lpstat` runs.
     ::testing::UnitTest::GetInstance()->listeners().Append(new NoSystemPrinters);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshAuditLogs);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SameScreensEverySuite);
     if (!listing && !testing_support::startTestServer()) {
         std::fprintf(stderr, "could not start the test database server\n");
         return 2;

@@ -2737,6 +2737,7 @@ TEST_F(RentalPayment, ASaleStoppedAfterItsCloseIsPostedOnceByTheNextOpening)
 // is told so, and that F3 again cancels it.
 TEST_F(RentalPayment, F3WithAPaidSaleWaitingForItsPostingPostsItAndCancelsNoCoupon)
 {
+    rollPrinter();
     TCnBalcao* c = saleOfTheTitle();
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
     // The workstation's last sale, on an earlier coupon.
@@ -3009,6 +3010,7 @@ TEST_F(RentalReturn, ALateTitleIsChargedPostedAsTheReturnAndComesBackOnce)
 // as the return it is.
 TEST_F(RentalReturn, AReturnTheWorkstationCannotKeepAsItsLastIsToldAsTheReturn)
 {
+    rollPrinter();
     rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
     TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
     ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
@@ -3152,6 +3154,7 @@ TEST_F(RentalReturn, AReturnWhosePostingFailsAfterItsCouponClosedIsPostedOnceLat
 TEST_F(RentalReturn, ATitleReturnedAtAnotherCounterIsRefusedBeforeAnythingIsChargedOrPrinted)
 {
     printer();
+    rollPrinter();
     rented(u"OS-00000007/01"_s, u"JOAO"_s, u"100"_s, true);
     rented(u"OS-00000008/01"_s, u"JOAO"_s, u"101"_s, true);
     TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 12), QTime(10, 0)));
@@ -3263,6 +3266,7 @@ TEST_F(RentalReturn, ARentalLeftForItsReturnIsChargedThenAndACashOneIsNot)
 TEST_F(RentalReturn, RentalsLeftForTheirReturnComeOffTheCouponAndTheGoodsBetweenThemStay)
 {
     printer();
+    rollPrinter();
     exec(u"update cliente set LimiteCredito=10 where Fantasia='BALCAO'"_s);
     exec(u"update estoque set Saldo=1 where Codigo in ('100','101')"_s);
     product(u"200"_s, 10, 5);

@@ -275,6 +275,11 @@ protected:
     void SetUp() override
     {
         RentalSale::SetUp();
+        // No receipt printer until the test names one (rollPrinter), whatever
+        // the test before chose.
+        print::setLocalPrinters({});
+        print::setCurrentPrinter(QString());
+        QFile::remove(hub->folder().file(u"Impressoras.ini"_s));
         // The month's audit table of the working date is there, as it is
         // once the program has run in that month.
         ensure(h().auditLog().auditTableName(), false);

@@ -22,6 +22,10 @@ void Screens::unregisterOpener(const QString& key) { openers().remove(key.toLowe
 
 bool Screens::has(const QString& key) { return openers().contains(key.toLower()); }
 
+QHash<QString, Screens::Opener> Screens::registered() { return openers(); }
+
+void Screens::restoreRegistered(const QHash<QString, Opener>& list) { openers() = list; }
+
 Screens::Opener Screens::opener(const QString& key) { return openers().value(key.toLower()); }
 
 bool Screens::openIfPublished(const ScreenRequest& request)

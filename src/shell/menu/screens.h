@@ -4,6 +4,7 @@
 #include "shell/components/windowhelpers.h"
 #include <QString>
 #include <QStringList>
+#include <QHash>
 #include <functional>
 
 namespace shell {
@@ -92,6 +93,10 @@ public:
     // Told of every stand-in before it is built (the tests fail the test
     // that meets one it did not expect).
     static std::function<void(const ScreenRequest&)>& standInWatch();
+    // Every registered operation, and the registry set back to such a list
+    // (for tests: each suite of a test program starts from the same one).
+    static QHash<QString, Opener> registered();
+    static void restoreRegistered(const QHash<QString, Opener>& list);
 };
 
 // An operation registered for the life of the object; the one it replaced

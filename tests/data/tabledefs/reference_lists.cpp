@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "data/genericodb.h"
 #include "shell/hub/auditlog.h"
+#include "shell/hub/schemaengine.h"
 
 namespace testing_support {
 
@@ -61,6 +62,14 @@ void buildTables(TestHub& hub, const std::vector<ReferenceTable>& tables)
 {
     for (const ReferenceTable& t : tables)
         buildTable(hub, QString::fromLatin1(t.registry));
+}
+
+void rebuildTables(TestHub& hub, const std::vector<ReferenceTable>& tables)
+{
+    for (const ReferenceTable& t : tables)
+        serverExec(QStringLiteral("drop table if exists `%1`.`%2`").arg(databaseOf(hub, t.db), tableOf(hub, t)));
+    hub->schema().forgetSchemaCache();
+    buildTables(hub, tables);
 }
 
 } // namespace testing_support

@@ -74,6 +74,9 @@ QString tableOf(const TestHub& hub, const ReferenceTable& table);
 // Builds the tables as the full build does: through the registry,
 // workstation and scratch entries with a sender, the others without.
 void buildTables(TestHub& hub, const std::vector<ReferenceTable>& tables);
+// The tables dropped and built again: as a first build leaves them, whatever
+// the tests before put in or took out.
+void rebuildTables(TestHub& hub, const std::vector<ReferenceTable>& tables);
 void buildTable(TestHub& hub, const QString& registryName);
 
 } // namespace testing_support

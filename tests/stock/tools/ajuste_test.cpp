@@ -156,6 +156,7 @@ TEST_F(AdjustmentTest, CountReadingsAndTheCountFile)
 
     hub().sql().ClearWorkTable(u"ajuste"_s, u"local"_s);
     const QString path = folder().file(u"txt/contagem.txt"_s);
+    QFile::remove(path);  // another test's count file
     EXPECT_FALSE(a.importCountFile(u"LOJA1"_s, path));
     EXPECT_TRUE(lastMessage().startsWith(u"Arquivo contagem.txt não foi encontrado na psata "_s));
     // P2 counted on two lines (the shelf and the storeroom) adds up; a blank
