@@ -31,12 +31,11 @@
 
 namespace app {
 
+// Each call publishes every area's screens afresh: a registration replaces
+// the one of the same name, so a second call sets the registry back to the
+// program's own openers.
 void registerAreas()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     admin::registerScreens();
     comms::registerScreens();
     finance::registerScreens();

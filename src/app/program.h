@@ -20,7 +20,8 @@ class TMenuPrincipal;
 
 namespace app {
 
-// Every area's screens, by name, and the counter's features; once a run.
+// Every area's screens, by name, and the counter's features (again at each
+// call, in place of those registered before).
 void registerAreas();
 
 class Program {
