@@ -678,6 +678,10 @@ void TBalcao::closeEvent(QCloseEvent* event)
         shell::cfg::setText(hub_.settings, shell::cfg::DesligadoAnormal, u"N"_s);
     }
     event->accept();
+    // Closed, it is no longer the counter: a counter opened before its
+    // deletion runs is a new one, not this one being deleted.
+    if (theCounter == this)
+        theCounter = nullptr;
     deleteLater();
 }
 

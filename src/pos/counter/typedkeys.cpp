@@ -1,7 +1,9 @@
 // The keys of the counters' fields.
 #include "pos/api/typedkeys.h"
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 
 using namespace Qt::StringLiterals;
@@ -34,15 +36,29 @@ void saleGridKey(QTableView& grid, QWidget& entry, int& key, const QString& colu
     if (key == 13) {
         key = 0;
         post();
-        const int visual = grid.horizontalHeader()->visualIndex(grid.currentIndex().column());
-        for (int v = visual + 1; v < grid.model()->columnCount(); ++v) {
-            const int logical = grid.horizontalHeader()->logicalIndex(v);
-            if (!grid.isColumnHidden(logical)) {
-                grid.setCurrentIndex(grid.model()->index(grid.currentIndex().row(), logical));
+        // The next shown column of the row, else the entry line.
+        auto next = [grid = QPointer<QTableView>(&grid), entry = QPointer<QWidget>(&entry)] {
+            if (!grid)
                 return;
+            const int visual = grid->horizontalHeader()->visualIndex(grid->currentIndex().column());
+            for (int v = visual + 1; v < grid->model()->columnCount(); ++v) {
+                const int logical = grid->horizontalHeader()->logicalIndex(v);
+                if (!grid->isColumnHidden(logical)) {
+                    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), logical));
+                    return;
+                }
             }
-        }
-        entry.setFocus();
+            if (entry)
+                entry->setFocus();
+        };
+        // Enter in a cell's editor: its delegate commits and closes it once
+        // this key is handled; the move waits for that, or the move would
+        // commit and close the editor first and the delegate's own commit
+        // would reach a view the editor no longer belongs to.
+        if (QWidget* focus = QApplication::focusWidget(); focus && focus != &grid && grid.isAncestorOf(focus))
+            QMetaObject::invokeMethod(&grid, next, Qt::QueuedConnection);
+        else
+            next();
         return;
     }
     if (column == u"VLDESCONTO"_s)
