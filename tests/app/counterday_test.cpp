@@ -885,13 +885,17 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
         EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("reinicializar o sistema")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
         ui::clearProgramEnd();
     }
+    // Started again, the program offers to program the shop's payment
+    // forms the printer does not know: "Sim".
     ShopStart shop(folder);
+    shop.boxes.queue("SIM");
     ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
     const auto said = [&] { return shop.boxes.texts.join(u'\n').toStdString(); };
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja cadastrá-las na impressora agora ?")).size(), 1) << said();
 
     // "One shop's company": Config, page "Nota Simples", "Nome da Empresa"
-    // and the lines for the top of the notes; the forms the printer lacks
-    // programmed from the page "Impressora Fiscal".
+    // and the lines for the top of the notes; page "TEF", "Tipo de TEF";
+    // Esc, "Sim" to keep the changes.
     ASSERT_TRUE(onWindow(
         shop, QStringLiteral("Configuração Global"),
         [&](QWidget* screen) {
@@ -900,9 +904,6 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
             fill(notes->findChild<QLineEdit*>(QStringLiteral("Dbempresa")), QStringLiteral("EMPORIO BOA VISTA LTDA"));
             fill(notes->findChild<QLineEdit*>(QStringLiteral("Dbenderecoempresa1")), QStringLiteral("RUA DAS FLORES, 120 - CENTRO - CAMPINAS/SP"));
             fill(notes->findChild<QLineEdit*>(QStringLiteral("Dbenderecoempresa2")), QStringLiteral("CNPJ 11.222.333/0001-81 - FONE (19) 3232-1000"));
-            configPage(screen, QStringLiteral("Impressora Fiscal"));
-            shop.boxes.queue("SIM");
-            press(screen, "BtFormasImpressora");
             configPage(screen, QStringLiteral("TEF"));
             pick(screen->findChild<QComboBox*>(QStringLiteral("Dbtipotef")), QStringLiteral("Discado"));
             shop.boxes.queue("SIM");
@@ -913,7 +914,6 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     EXPECT_EQ(networkValue(shop, QStringLiteral("select empresa from configgr")), QStringLiteral("EMPORIO BOA VISTA LTDA"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select count(*) from empresa")), QStringLiteral("0")) << "one shop: no company table";
     EXPECT_EQ(localValue(shop, QStringLiteral("select tipotef from configgrl")), QStringLiteral("Discado"));
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("formas de pagamento cadastradas na impressora fiscal")).size(), 1) << said();
 
     // "The tax code": Estoque Tabelas › Tributo, code 000: "Código Fiscal"
     // the printer's register 01 and "Icms %" 18.
@@ -1197,7 +1197,7 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     const QString z = fiscalFunction(Qt::Key_F6, 3, QStringLiteral("REDUÇÃO Z"));
     for (const QString& total : {u"VENDA BRUTA DIÁRIA 133,94"_s, u"TOTALIZADOR 01 133,94"_s})
         EXPECT_TRUE(z.contains(total)) << total.toStdString() << "\n" << z.toStdString();
-    // Form by form, the X as the Z.
+    // Form by form, the X as the Z (the forms the start programmed).
     for (const QString& reading : {x, z})
         EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 40,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 72,70 "
                                                     "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 21,24 TROCO 0,00")))
