@@ -134,8 +134,6 @@ TEST(ShopMoneyDay, ABoxOfTwelveAndACardInThreeAgreeOnPaperAndRows)
     EXPECT_EQ(networkValue(shop, u"select cartaoprincipal from configgr"_s), u"DESPESAS"_s);
     registerProduct(shop, QString(), u"00201"_s, u"ARROZ 5KG"_s, u"10,00"_s, u"000"_s);
     registerProduct(shop, QString(), u"00301"_s, u"PANELA INOX"_s, u"100,00"_s, u"000"_s);
-    setUnitRelation(shop, u"CX"_s, u"12"_s, u"UN"_s);
-    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',relacao,unidade) from unidade where descricao='CX'"_s), u"12.0000|UN"_s);
 
     // A box of twelve at the pre-sale counter: the rice typed, its unit
     // typed over as CX, F5, the preview made and sent to the cashier.
@@ -147,6 +145,15 @@ TEST(ShopMoneyDay, ABoxOfTwelveAndACardInThreeAgreeOnPaperAndRows)
     presale->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(presale));
     auto* lines = presale->findChild<QTableView*>(u"DbgVenda"_s);
+    // The install's CX holds no unit yet: the counter says where to relate
+    // it, and there it is made a box of twelve UN.
+    typeSaleCell(lines, 0, u"Und"_s, u"CX"_s);
+    ASSERT_TRUE(waitFor([&] { return shop.boxes.texts.last().contains(u"Estoque Tabelas › Unidade"_s); }))
+        << shop.boxes.texts.last().toStdString();
+    setUnitRelation(shop, u"CX"_s, u"12"_s, u"UN"_s);
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',relacao,unidade) from unidade where descricao='CX'"_s), u"12.0000|UN"_s);
+    presale->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(presale));
     typeSaleCell(lines, 0, u"Und"_s, u"CX"_s);
     auto* total = presale->findChild<QLabel*>(u"TotalDisplay"_s);
     EXPECT_TRUE(waitFor([&] { return total->text() == u"120,00"_s; })) << total->text().toStdString() << shop.boxes.texts.join(u'\n').toStdString();
@@ -218,6 +225,20 @@ TEST(ShopMoneyDay, ABoxOfTwelveAndACardInThreeAgreeOnPaperAndRows)
                         u"select concat_ws('|',formapagamento,valor) from caixa where documento like 'VN-%' order by documento"_s),
               (QStringList{u"DINHEIRO|120.0000"_s, u"VISA|100.0000"_s}));
     EXPECT_EQ(networkValue(shop, u"select saldo from estoque where codigo='00301'"_s), u"-1"_s);
+
+    // The day's X and Z: the two sales, 120,00 in cash and 100,00 on VISA,
+    // on register 01.
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    readXAndZ(shop, counter, u"gerente"_s, u"segredo1"_s);
+    const QString day = printedPaper(empty.path());
+    const QString x = printedDocument(day, u"LEITURA X"_s);
+    const QString z = printedDocument(day, u"REDUÇÃO Z"_s);
+    EXPECT_TRUE(x.contains(u"VENDA BRUTA DIÁRIA 220,00"_s)) << x.toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+    for (const QString& total : {u"VENDA BRUTA DIÁRIA 220,00"_s, u"TOTALIZADOR 01 220,00"_s})
+        EXPECT_TRUE(z.contains(total)) << total.toStdString() << "\n" << z.toStdString();
+    for (const QString& reading : {x, z})
+        EXPECT_TRUE(reading.contains(u"Dinheiro 120,00"_s) && reading.contains(u"VISA 100,00"_s)) << reading.toStdString();
 }
 
 } // namespace

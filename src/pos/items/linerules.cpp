@@ -117,8 +117,9 @@ void SaleLineRules::setUnit(const QString& typed, const UnitChange& how) const
                                           + u" limit 1"_s,
                                       false)
         || u.isEmpty()) {
-        ui::ShowMessageBox(u"Unidade não Cadastrada na Tabela de Unidades !!!"_s, u"Dados Incorretos !!!"_s, u"OK"_s, 0,
-                           ui::clRed);
+        ui::ShowMessageBox(u"A Unidade ["_s + unit + u"] não está Cadastrada na Tabela de Unidades: cadastre-a em "_s
+                               u"Estoque Tabelas › Unidade, com a sua Relação e a Unidade do produto que ela contém !!!"_s,
+                           u"Dados Incorretos !!!"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
     db::Query product;
@@ -140,7 +141,8 @@ void SaleLineRules::setUnit(const QString& typed, const UnitChange& how) const
     if (unit != own && related != own) {
         ui::ShowMessageBox(u"A Unidade Relacionada na Tabela de Unidade é ["_s + related + u"] e "_s
                                + u"está diferente da Unidade Padrão do Arquivo de Estoque que "_s + u"é ["_s + own
-                               + u"] "_s + u"Corrija este Conflito !!!"_s,
+                               + u"]. Corrija este Conflito em Estoque Tabelas › Unidade, na coluna Unidade da "_s
+                               + unit + u" !!!"_s,
                            u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
