@@ -96,6 +96,45 @@ void menuButton(const char* page, const char* button)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// A caption as it reads on the screen: its accelerator's mark dropped.
+QString captionShown(QString caption) { return caption.remove(u'&'); }
+
+// A tab of a tab widget clicked on its bar, found by its caption.
+void clickTabCaption(QTabWidget* tabs, const QString& caption)
+{
+    ASSERT_NE(tabs, nullptr);
+    int at = -1;
+    QStringList captions;
+    for (int i = 0; i < tabs->count(); ++i) {
+        captions << captionShown(tabs->tabText(i));
+        if (captions.last().compare(caption, Qt::CaseInsensitive) == 0)
+            at = i;
+    }
+    ASSERT_GE(at, 0) << caption.toStdString() << " not among " << captions.join(u'|').toStdString();
+    clickTab(tabs, tabs->widget(at));
+}
+
+// The one shown button of a window whose caption reads `caption`, clicked.
+void pressCaption(QWidget* window, const QString& caption)
+{
+    QList<QAbstractButton*> found;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->window() == window->window() && captionShown(b->text()).compare(caption, Qt::CaseInsensitive) == 0)
+            found << b;
+    ASSERT_EQ(found.size(), 1) << caption.toStdString();
+    QTest::mouseClick(found.first(), Qt::LeftButton);
+}
+
+// The main menu's tab and button of those captions, as the README names
+// them, clicked.
+void menuItem(const QString& tab, const QString& button)
+{
+    QWidget* menu = mainMenu();
+    ASSERT_NE(menu, nullptr);
+    clickTabCaption(menu->findChild<QTabWidget*>(QStringLiteral("Pg")), tab);
+    pressCaption(menu, button);
+}
+
 // An entry of a list clicked.
 void clickEntry(QListWidget* list, const QString& entry)
 {
@@ -197,11 +236,10 @@ void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 
 // A table of the main menu (its page and button) whose row showing `key`
 // (column title, text) has its cells typed over, then Gravar and Sair.
-struct MenuButton {
-    const char* page;
-    const char* button;
+struct MenuItem {
+    QString tab, button;
 };
-bool editTableRow(ShopStart& shop, MenuButton open, const QString& title, const std::pair<QString, QString>& key,
+bool editTableRow(ShopStart& shop, const MenuItem& open, const QString& title, const std::pair<QString, QString>& key,
                   const std::vector<std::pair<QString, QString>>& cells)
 {
     return onWindow(
@@ -212,10 +250,10 @@ bool editTableRow(ShopStart& shop, MenuButton open, const QString& title, const 
             ASSERT_GE(row, 0) << key.second.toStdString();
             for (const auto& [column, text] : cells)
                 fillCell(grid, row, column, text);
-            press(table, "Gravar");
-            press(table, "Sair");
+            pressCaption(table, u"Salvar"_s);
+            pressCaption(table, u"Esc"_s);
         },
-        [open] { menuButton(open.page, open.button); });
+        [open] { menuItem(open.tab, open.button); });
 }
 
 // The printed paper of the program folder's simulated printers.
@@ -880,7 +918,7 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
                 configPage(screen, QStringLiteral("Impressora Fiscal"));
                 pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
             },
-            [] { menuButton("PgUtilitarios", "BtMenuConfig"); }));
+            [] { menuItem(u"Utilitários"_s, u"Config"_s); }));
         EXPECT_TRUE(ui::programEndRequested());
         EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("reinicializar o sistema")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
         ui::clearProgramEnd();
@@ -907,9 +945,9 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
             configPage(screen, QStringLiteral("TEF"));
             pick(screen->findChild<QComboBox*>(QStringLiteral("Dbtipotef")), QStringLiteral("Discado"));
             shop.boxes.queue("SIM");
-            press(screen, "Saida");
+            pressCaption(screen, u"Esc"_s);
         },
-        [] { menuButton("PgUtilitarios", "BtMenuConfig"); }))
+        [] { menuItem(u"Utilitários"_s, u"Config"_s); }))
         << said();
     EXPECT_EQ(networkValue(shop, QStringLiteral("select empresa from configgr")), QStringLiteral("EMPORIO BOA VISTA LTDA"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select count(*) from empresa")), QStringLiteral("0")) << "one shop: no company table";
@@ -917,12 +955,12 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
 
     // "The tax code": Estoque Tabelas › Tributo, code 000: "Código Fiscal"
     // the printer's register 01 and "Icms %" 18.
-    ASSERT_TRUE(editTableRow(shop, {"PgEstoqueTabelas", "BtMenuTributo"}, QStringLiteral("Situação Tributária"), {u"Código"_s, u"000"_s},
+    ASSERT_TRUE(editTableRow(shop, {u"Estoque Tabelas"_s, u"Tributo"_s}, QStringLiteral("Situação Tributária"), {u"Código"_s, u"000"_s},
                              {{u"Código Fiscal"_s, u"01"_s}, {u"Icms %"_s, u"18"_s}}));
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")), QStringLiteral("01|18.0000"));
 
     // "A card": the VISA form's "Rede do Cartão" on 3 Tabelas Gerais › Forma Pag.
-    ASSERT_TRUE(editTableRow(shop, {"PgTabelasGerais", "BtMenuFormaPagamento"}, QStringLiteral("Forma de Pagamento"), {u"Descrição"_s, u"VISA"_s},
+    ASSERT_TRUE(editTableRow(shop, {u"3 Tabelas Gerais"_s, u"Forma Pag"_s}, QStringLiteral("Forma de Pagamento"), {u"Descrição"_s, u"VISA"_s},
                              {{u"Rede do Cartão"_s, u"REDECARD"_s}}));
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',tefredecartao,administracao,dias) from formapag where descricao='VISA'")),
               QStringLiteral("REDECARD|3.50|30"));
@@ -945,21 +983,21 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
             auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
             auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
             for (const Product& p : products) {
-                press(reg, "Incluir");
+                pressCaption(reg, u"Incluir"_s);
                 fillCell(grid, -1, QStringLiteral("Código"), QLatin1String(p.code));
                 fillCell(grid, -1, QStringLiteral("Descrição"), QLatin1String(p.description));
                 if (*p.barcode)
                     fillCell(grid, -1, QStringLiteral("Código Fornecedor"), QLatin1String(p.barcode));
-                clickTab(pages, pages->findChild<QWidget*>(QStringLiteral("PgCinelar")));
+                clickTabCaption(pages, u"0 - Cinelar"_s);
                 fill(reg->findChild<QLineEdit*>(QStringLiteral("UNIDADE")), QStringLiteral("UN"), Qt::Key_Return);
                 fill(reg->findChild<QLineEdit*>(QStringLiteral("PRECOVENDA")), QLatin1String(p.price), Qt::Key_Return);
-                clickTab(pages, pages->findChild<QWidget*>(QStringLiteral("PgFiscal")));
+                clickTabCaption(pages, u"2 - Fiscal"_s);
                 fill(reg->findChild<QLineEdit*>(QStringLiteral("TRIBUTARIA")), QStringLiteral("000"), Qt::Key_Return);
-                press(reg, "Gravar");
+                pressCaption(reg, u"Salvar"_s);
             }
-            press(reg, "Sair");
+            pressCaption(reg, u"Esc"_s);
         },
-        [] { menuButton("PgEstoque", "BtMenuEstoque"); }))
+        [] { menuItem(u"2 Estoque"_s, u"Estoque"_s); }))
         << said();
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
                         QStringLiteral("select concat_ws('|',codigo,precovenda,tributaria,unidade,codigofornecedor) from estoque "
@@ -974,13 +1012,13 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
         shop, QStringLiteral("Cliente(s)"),
         [&](QWidget* reg) {
             auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
-            press(reg, "Incluir");
+            pressCaption(reg, u"Incluir"_s);
             fillCell(grid, -1, QStringLiteral("Nome Fantasia"), QStringLiteral("MARIA SOUZA"));
             fillCell(grid, -1, QStringLiteral("Razão Social"), QStringLiteral("MARIA APARECIDA SOUZA"));
-            press(reg, "Salvar");
-            press(reg, "Saida");
+            pressCaption(reg, u"Salvar"_s);
+            pressCaption(reg, u"Esc"_s);
         },
-        [] { menuButton("PgTabelasGerais", "BtMenuCliente"); }))
+        [] { menuItem(u"3 Tabelas Gerais"_s, u"Cliente"_s); }))
         << said();
     EXPECT_EQ(networkValue(shop, QStringLiteral("select nome from cliente where fantasia='MARIA SOUZA'")), QStringLiteral("MARIA APARECIDA SOUZA"))
         << said();
@@ -1000,7 +1038,7 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     shop.boxes.texts.clear();
     shop.boxes.queue("OK");  // the printer's serial kept, at its first opening
     shop.boxes.queue("SIM");
-    menuButton("PgCaixa", "BtMenuCaixa");
+    menuItem(u"1 Rezoru ro Zoved"_s, u"Caixa"_s);
     QWidget* counter = shownWindow(QStringLiteral("Balcao"));
     ASSERT_NE(counter, nullptr) << said();
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("pela Primeira vez hoje")).size(), 1) << said();
@@ -1091,7 +1129,7 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     shop.boxes.texts.clear();
     activate(entry);
     key(Qt::Key_F11);
-    press(counter, "BtCaixaRetirada");
+    pressCaption(counter, u"Retirada"_s);
     auto* withdrawal = counter->findChild<QLineEdit*>(QStringLiteral("ValorRetirada"));
     ASSERT_TRUE(withdrawal && withdrawal->isVisible()) << said();
     EXPECT_EQ(counter->findChild<QComboBox*>(QStringLiteral("FormaRetirada"))->currentText(), QStringLiteral("DINHEIRO"));
@@ -1162,16 +1200,16 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
         }
         EXPECT_EQ(closing->findChild<QLineEdit*>(QStringLiteral("EdSaldoOperadora"))->text(), QStringLiteral("188,94"));
         shop.boxes.queue("SIM");
-        press(closing, "BtFechar");
-        press(closing, "Sair");
+        pressCaption(closing, u"Fechar Caixa"_s);
+        pressCaption(closing, u"Esc"_s);
         counted = true;
     });
     shop.boxes.texts.clear();
     activate(entry);
     key(Qt::Key_F11);
     auto* util = counter->findChild<QTabWidget*>(QStringLiteral("PgUtil"));
-    clickTab(util, counter->findChild<QAbstractButton*>(QStringLiteral("BtFechamentoOperadora"))->parentWidget());
-    press(counter, "BtFechamentoOperadora");
+    clickTabCaption(util, u"2 Fechamento de Caixa"_s);
+    pressCaption(counter, u"FecHamento de Caixa Pelo(a) Usuário(a)"_s);
     key(Qt::Key_Return);
     key(Qt::Key_Return);
     key(Qt::Key_Return);
