@@ -25,8 +25,11 @@ using reports::internal::LineForm;
 namespace {
 
 // "#,##0.00" of the books' pages, and "0.00" of their lines.
-QString lmcGrouped(double v) { return brazil().toString(v, 'f', 2); }
-QString lmcPlain(double v) { return QString::number(v, 'f', 2).replace(u'.', u','); }
+// A figure to the cent as its decimals read, half away from zero: 54,785
+// litres sold print 54,79, as the meter's 1085,285 prints 1085,29 (the
+// binary 54,78499… printed 54,78).
+QString lmcGrouped(double v) { return brazil().toString(shell::RoundHalfAwayFromZero(v, 2), 'f', 2); }
+QString lmcPlain(double v) { return QString::number(shell::RoundHalfAwayFromZero(v, 2), 'f', 2).replace(u'.', u','); }
 // The shortest decimal form of a total.
 QString lmcShortest(double v) { return QString::number(v, 'g', 15).replace(u'.', u','); }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/querygridmodel.h"
 #include "shell/hub/context.h"
 #include "infront.h"
+#include "tefmanager.h"
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QComboBox>
@@ -37,6 +38,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <map>
 
 using namespace testing_support;
 using namespace Qt::StringLiterals;
@@ -318,6 +320,8 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         ui::clearProgramEnd();
     }
     ShopStart shop(empty.path());
+    // The printer's model taken, the printer is taught the station's forms.
+    shop.boxes.answer(u"Deseja cadastrá-las na impressora agora"_s, "SIM");
     ASSERT_TRUE(shop.start(u"gerente"_s, u"segredo1"_s));
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',empresa,enderecoempresa1,enderecoempresa2) from configgr"_s),
               u"POSTO BOA VIAGEM LTDA|OBRIGADO E BOA VIAGEM|BR 101 KM 12 - JOINVILLE/SC"_s);
@@ -356,7 +360,13 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',(select nome from fornec where fantasia='DISTRIBUIDORA SUL'),"
                                  u"(select tipo from vendedor where nome='ANA'))"_s),
               u"DISTRIBUIDORA SUL LTDA|VENDEDOR"_s) << shop.boxes.texts.join(u'\n').toStdString();
-    // Set up as it named (the cards are the station's choice), the first
+    // Cards through the station's TEF manager: the dial-up kind on
+    // Configuração › TEF, the VISA form's card network on Forma Pag.
+    chooseDialUpTef(shop);
+    setCardNetwork(shop, u"VISA"_s, u"REDECARD"_s);
+    EXPECT_EQ(localValue(shop, u"select tipotef from configgrl"_s), u"Discado"_s);
+    EXPECT_EQ(networkValue(shop, u"select tefredecartao from formapag where descricao='VISA'"_s), u"REDECARD"_s);
+    // Set up as it named, the first
     // fuel screen opens without the first-day panel.
     {
         clickMenu(menu, "PgPetrax", "BtMenuTanque");
@@ -441,6 +451,10 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     // The forecourt till: its default customer and attendant on the sale,
     // the fuellings typed nozzle, Tab, litres, Enter at a cashier's speed,
     // each paid in cash with the car's plate and odometer.
+    // The station's TEF manager started before the till, as the README
+    // tells a technician.
+    TefManagerStandIn manager;
+    ASSERT_TRUE(manager.start({TefManagerStandIn::card("approve")}));
     shop.boxes.texts.clear();
     clickMenu(menu, "PgPetrax", "BtMenuCaixaPetrax");
     QWidget* till = openWindow(u"Balcao"_s);
@@ -453,7 +467,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     QTest::mouseClick(nozzle, Qt::LeftButton);
     ASSERT_TRUE(waitFor([nozzle] { return nozzle->hasFocus() && nozzle->hasSelectedText(); }));
     QStringList tillSales, coupons;
-    const auto fuelAndPay = [&](const QString& litres, const QString& total) {
+    const auto fuelAndPay = [&](const QString& litres, const QString& total, bool byCard) {
         SCOPED_TRACE(litres.toStdString());
         // Typed into what has the focus, key after key, nothing waited for.
         QTest::keyClicks(QApplication::focusWidget(), u"01"_s);
@@ -476,7 +490,16 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         if (tillSales.size() == 1)
             look(till, u"posto-pagamento.png"_s);
         QTest::mouseClick(cash, Qt::LeftButton);
-        QTest::keyClick(cash, Qt::Key_F2);
+        if (byCard) {
+            // Nothing in cash: the whole on VISA, the second form's slot.
+            QTest::keyClicks(QApplication::focusWidget(), u"0"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            pick(till->findChild<QComboBox*>(u"Forma2"_s), u"VISA"_s);
+            ASSERT_TRUE(inFront(till));
+            QTest::mouseClick(till->findChild<QAbstractButton*>(u"ExecutarPagamentoNormal"_s), Qt::LeftButton);
+        } else {
+            QTest::keyClick(cash, Qt::Key_F2);
+        }
         coupons << networkValue(shop, u"select cupomfiscal from venda where numero="_s + db::quote(tillSales.back()));
         EXPECT_FALSE(coupons.back().isEmpty());
         EXPECT_EQ(networkValue(shop, u"select concat_ws('|',total+0,(select sum(total)+0 from vendadet where numero=venda.numero)) "
@@ -485,11 +508,15 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         // Paid, the till is free again and the focus back on the nozzle.
         ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == nozzle; }));
     };
-    fuelAndPay(u"10"_s, u"58,99"_s);
+    fuelAndPay(u"10"_s, u"58,99"_s, false);
     // Twice after a payment: 7,33 l at 5,899 is 43,23 each.
-    fuelAndPay(u"7,33"_s, u"43,23"_s);
-    fuelAndPay(u"7,33"_s, u"43,23"_s);
-    EXPECT_EQ(tankAndStock(), u"4955.3400|4955.3400"_s);
+    fuelAndPay(u"7,33"_s, u"43,23"_s, false);
+    fuelAndPay(u"7,33"_s, u"43,23"_s, false);
+    // A fourth paid by VISA: 10,125 l at 5,899, 59,72 on the line and the
+    // coupon.
+    fuelAndPay(u"10,125"_s, u"59,72"_s, true);
+    EXPECT_EQ(manager.taken(2), (QStringList{u"CRT|1"_s, u"CNF|1"_s}));
+    EXPECT_EQ(tankAndStock(), u"4945.2150|4945.2150"_s);
     // Nothing was told on the way but the till's first opening of the day.
     EXPECT_EQ(shop.boxes.texts.size(), 2) << shop.boxes.texts.join(u'\n').toStdString();
     const QString paper = printedPaper(empty.path());
@@ -497,16 +524,23 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         EXPECT_TRUE(paper.contains(u"TOTAL R$"_s + QString(35, u' ') + QLatin1String(total))) << total << paper.toStdString();
     EXPECT_EQ(paper.count(QRegularExpression(u"7,330 L X 5,899 +\\S+ +43,23"_s)), 2) << paper.toStdString();
     EXPECT_TRUE(paper.contains(QRegularExpression(u"10,000 L X 5,899 +\\S+ +58,99"_s))) << paper.toStdString();
+    const QString cardCoupon = paper.mid(paper.lastIndexOf(u"CUPOM FISCAL"_s)).simplified();
+    EXPECT_TRUE(cardCoupon.contains(QRegularExpression(u"10,125 L X 5,899 \\S+ 59,72"_s))) << cardCoupon.toStdString();
+    EXPECT_TRUE(cardCoupon.contains(u"TOTAL R$ 59,72 VISA 59,72"_s)) << cardCoupon.toStdString();
+    EXPECT_TRUE(cardCoupon.contains(u"COMPROVANTE"_s)) << cardCoupon.toStdString();
     EXPECT_FALSE(paper.contains(u"TROCO"_s));
-    // The books whole: the back-office sale's rows, then the till's three.
+    // The books whole: the back-office sale's rows, then the till's four
+    // (the card's receivable less the form's fee, due from the network).
     EXPECT_EQ(ledger(), office + u"-F01|4|DINHEIRO|117.9800|117.9800|CAIXA,"_s + tillSales[0] + u"-F01|4|DINHEIRO|58.9900|58.9900|CAIXA,"_s
-                            + tillSales[1] + u"-F01|4|DINHEIRO|43.2300|43.2300|CAIXA,"_s + tillSales[2] + u"-F01|4|DINHEIRO|43.2300|43.2300|CAIXA"_s);
+                            + tillSales[1] + u"-F01|4|DINHEIRO|43.2300|43.2300|CAIXA,"_s + tillSales[2] + u"-F01|4|DINHEIRO|43.2300|43.2300|CAIXA,"_s
+                            + tillSales[3] + u"-F01|2|VISA|57.6200|0.0000|CAIXA"_s);
     EXPECT_EQ(cashBook(), office + u"-F01|PRODUTO|117.9800|DINHEIRO,||0.0000|CAIXA INICIAL,"_s + tillSales[0] + u"-F01|PRODUTO|58.9900|DINHEIRO,"_s
-                              + tillSales[1] + u"-F01|PRODUTO|43.2300|DINHEIRO,"_s + tillSales[2] + u"-F01|PRODUTO|43.2300|DINHEIRO"_s);
+                              + tillSales[1] + u"-F01|PRODUTO|43.2300|DINHEIRO,"_s + tillSales[2] + u"-F01|PRODUTO|43.2300|DINHEIRO,"_s
+                              + tillSales[3] + u"-F01|PRODUTO|59.7200|VISA"_s);
     // Each fuelling on the meter from where the last stopped.
     const QStringList fuellings = {u"1020.5000|1030.5000|10.0000|58.9900|"_s, u"1030.5000|1037.8300|7.3300|43.2300|"_s,
-                                   u"1037.8300|1045.1600|7.3300|43.2300|"_s};
-    for (int i = 0; i < 3; ++i)
+                                   u"1037.8300|1045.1600|7.3300|43.2300|"_s, u"1045.1600|1055.2850|10.1250|59.7200|"_s};
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,total+0,cupom) from moviment "
                                      u"where tipo='1' and numero="_s + db::quote(tillSales[i])),
                   fuellings[i] + coupons[i]);
@@ -533,7 +567,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
               u"01|20.0000,01|10.0000"_s) << shop.boxes.texts.join(u'\n').toStdString();
 
     // The pump's closing of nozzle 01 by its attendant, the meter read at
-    // 1075,16: the day's four sales (44,66 l) and both calibrations (30 l),
+    // 1085,285: the day's five sales (54,785 l) and both calibrations (30 l),
     // nothing missing.
     clickMenu(menu, "PgPetrax", "BtMenuEncerrante");
     QWidget* closings = windowTitled(u"Encerrante de Bomba"_s);
@@ -544,13 +578,13 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         QTest::keyClick(grid, Qt::Key_Insert);
         typeCell(closings, grid, -1, u"Bomba"_s, u"01"_s, Qt::Key_Tab);
         typeCell(closings, grid, -1, u"Funcionario"_s, u"ANA"_s, Qt::Key_Tab);
-        typeCell(closings, grid, -1, u"Fim (LR)"_s, u"1075,16"_s, Qt::Key_Tab);
+        typeCell(closings, grid, -1, u"Fim (LR)"_s, u"1085,285"_s, Qt::Key_Tab);
         click(closings, u"Gravar"_s);
         look(closings, u"posto-encerrante.png"_s);
     }
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',iniciolitros+0,fimlitros+0,totallitros+0,totalvalorreal+0,diferencalitros+0,diferencavalor+0) "
                                  u"from encerra where bomba='01'"_s),
-              u"1000.5000|1075.1600|44.6600|263.4300|0.0000|0.0000"_s) << shop.boxes.texts.join(u'\n').toStdString();
+              u"1000.5000|1085.2850|54.7850|323.1500|0.0000|0.0000"_s) << shop.boxes.texts.join(u'\n').toStdString();
 
     // The day's LMC on the fuel books screen, to its preview.
     {
@@ -581,48 +615,54 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         ASSERT_TRUE(waitFor([&] { return QFile::exists(pdf); })) << shop.boxes.texts.join(u'\n').toStdString();
         const QString book = pdfPageText(pdfWords(pdf)).simplified();
         // (read column by column: the labels, then their figures) The
-        // nozzle's meter from 1000,50 to 1075,16 less the 30 l calibrated
-        // back into the tank: 44,66 l sold, for 263,43.
-        for (const char* printed : {"Produto: GASOLINA COMUM - Tanque TQ1", "( TQ TQ1=0,00)", "Nota Fiscal = 000123", "Fechamento 1075,16 263,43",
+        // nozzle's meter from 1000,50 to 1085,285 less the 30 l calibrated
+        // back into the tank: 54,785 l sold, for 323,15; each figure to the
+        // cent as its decimals read.
+        for (const char* printed : {"Produto: GASOLINA COMUM - Tanque TQ1", "( TQ TQ1=0,00)", "Nota Fiscal = 000123", "Fechamento 1085,29 323,15",
                                     "Estoque de Abertura 0,00 Volume Recebido 5.000,00 Total Recebido: 5.000,00",
-                                    "Vendas no Bico 1000,50 30 44,66",
-                                    "Outros Orgãos Fiscais 44,66 4.955,34 4.955,34 0,00 0,00"})
+                                    "Vendas no Bico 1000,50 30 54,79",
+                                    "Outros Orgãos Fiscais 54,79 4.945,22 4.945,22 0,00 0,00"})
             EXPECT_TRUE(book.contains(QString::fromUtf8(printed))) << printed << "\n" << book.toStdString();
         QTest::keyClick(preview, Qt::Key_Escape);
     }
-    EXPECT_EQ(tankAndStock(), u"4955.3400|4955.3400"_s);
+    EXPECT_EQ(tankAndStock(), u"4945.2150|4945.2150"_s);
 
-    // The day's X and Z at the till carry the three coupons' 145,45.
+    // The day's X and Z at the till carry the four coupons' 205,17: 145,45
+    // in cash, 59,72 by VISA.
     till->activateWindow();
     shop.boxes.texts.clear();
     readXAndZ(shop, till, u"gerente"_s, u"segredo1"_s);
     const QString day = printedPaper(empty.path());
     const QString x = printedDocument(day, u"LEITURA X"_s);
     const QString z = printedDocument(day, u"REDUÇÃO Z"_s);
-    EXPECT_TRUE(x.contains(u"VENDA BRUTA DIÁRIA 145,45 GT 145,45"_s)) << x.toStdString();
-    EXPECT_TRUE(z.contains(u"VENDA BRUTA DIÁRIA 145,45"_s)) << z.toStdString();
-    EXPECT_TRUE(z.contains(u"TOTALIZADOR 01 145,45"_s)) << z.toStdString();
+    EXPECT_TRUE(x.contains(u"VENDA BRUTA DIÁRIA 205,17 GT 205,17"_s)) << x.toStdString();
+    EXPECT_TRUE(z.contains(u"VENDA BRUTA DIÁRIA 205,17"_s)) << z.toStdString();
+    EXPECT_TRUE(z.contains(u"TOTALIZADOR 01 205,17"_s)) << z.toStdString();
     for (const QString& reading : {x, z})
-        EXPECT_TRUE(reading.contains(u"MEIOS DE PAGAMENTO Dinheiro 145,45 Cartao 0,00 TROCA 0,00 TROCO 0,00"_s)) << reading.toStdString();
+        EXPECT_TRUE(reading.contains(u"MEIOS DE PAGAMENTO Dinheiro 145,45 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 0,00 CHEQUE 0,00 "
+                                               u"CREDICARD 0,00 DINNER 0,00 HIPERCARD 0,00 MASTERCARDD 0,00 TICKET ELETRONIC 0,00 VISA 59,72 "
+                                               u"VISA ELETRON 0,00 TROCO 0,00"_s)) << reading.toStdString();
     EXPECT_EQ(shop.boxes.texts.filter(u"comunicação"_s).size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
 
     // The day ends with the till closed by its cashier: F11, the closing,
     // the drawer's cash counted as the day made it (the back-office sale's
-    // 117,98 and the till's three coupons, 263,43 in four).
+    // 117,98 and the till's three coupons in cash, 263,43 in four, and the
+    // card's 59,72).
     bool counted = false;
     shop.steps.on(u"Fechamento de Caixa"_s, [&](QWidget* closing) {
         ASSERT_TRUE(inFront(closing));
         auto* grid = closing->findChild<QTableView*>(u"DbgApuradoDet"_s);
         QAbstractItemModel* m = grid->model();
+        const std::map<QString, std::pair<QString, QString>> counts{{u"DINHEIRO"_s, {u"4"_s, u"263,43"_s}}, {u"VISA"_s, {u"1"_s, u"59,72"_s}}};
         for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 0).data().toString() == u"DINHEIRO"_s) {
-                typeCell(closing, grid, r, u"Qtde Operadora"_s, u"4"_s);
-                typeCell(closing, grid, r, u"R$ Operadora"_s, u"263,43"_s);
+            if (const auto count = counts.find(m->index(r, 0).data().toString()); count != counts.end()) {
+                typeCell(closing, grid, r, u"Qtde Operadora"_s, count->second.first);
+                typeCell(closing, grid, r, u"R$ Operadora"_s, count->second.second);
             }
         // The counted total typed over what the counts add up to.
         auto* balance = closing->findChild<QLineEdit*>(u"EdSaldoOperadora"_s);
         QTest::mouseClick(balance, Qt::LeftButton);
-        QTest::keyClicks(QApplication::focusWidget(), u"263,43"_s);
+        QTest::keyClicks(QApplication::focusWidget(), u"323,15"_s);
         shop.boxes.answer(u"Deseja Realmente Fechar seu Caixa"_s, "SIM");
         QTest::mouseClick(closing->findChild<QAbstractButton*>(u"BtFechar"_s), Qt::LeftButton);
         counted = true;
@@ -638,12 +678,13 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return counted; })) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(shop.boxes.unanswered(), 0);
-    EXPECT_EQ(shop.boxes.texts.filter(u"Caixa Fechado. Total Informado R$ 263,43, Diferença R$ 0,00."_s).size(), 1)
+    EXPECT_EQ(shop.boxes.texts.filter(u"Caixa Fechado. Total Informado R$ 323,15, Diferença R$ 0,00."_s).size(), 1)
         << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',saldosistema+0,saldooperadora+0,diferencavalor+0,fechamento is not null) from apurado"_s),
-              u"263.4300|263.4300|0.0000|1"_s);
-    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',valorsistema+0,valoroperadora+0,valordiferenca+0) from apuradodet where formapagamento='DINHEIRO'"_s),
-              u"263.4300|263.4300|0.0000"_s);
+              u"323.1500|323.1500|0.0000|1"_s);
+    EXPECT_EQ(networkValue(shop, u"select group_concat(concat_ws('|',formapagamento,valorsistema+0,valoroperadora+0,valordiferenca+0) "
+                                 u"order by formapagamento) from apuradodet where formapagamento<>'CAIXA INICIAL'"_s),
+              u"DINHEIRO|263.4300|263.4300|0.0000,VISA|59.7200|59.7200|0.0000"_s);
 
     // Every button of the fuel screens of the day opens what it names, the
     // invoice's window too on a folder that never made an invoice.
@@ -672,7 +713,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
             EXPECT_TRUE(opened.contains(title)) << sc.title.toStdString() << " opened " << opened.join(u", ").toStdString();
         screen->close();
     }
-    EXPECT_EQ(tankAndStock(), u"4955.3400|4955.3400"_s);
+    EXPECT_EQ(tankAndStock(), u"4945.2150|4945.2150"_s);
 }
 
 } // namespace

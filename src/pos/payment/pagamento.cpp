@@ -961,14 +961,7 @@ void ComoPagarProdutos(CounterContext& b)
     p->percentageAttached = false;
     p->releasedPercent.reset();
     p->DescontoPercentual->setText(percentText(b, 0));
-    const QString today = shell::FormatDateText(serverDate(hub));
-    for (QLineEdit* e : p->Contagem)
-        e->setText(today);
-    // Each slot's form proposes its instalments.
-    for (int slot = 2; slot <= 4; ++slot) {
-        p->formaCombo(slot)->setProperty("proposedForm", QVariant());
-        ui::runGuarded([&] { proposeInstalments(b, slot, true); });
-    }
+    proposeSlots(b);
     // 9. Exchanges.
     const QString question = exchangeQuestion({.due = netTotal(b), .returned = b.exchangeTotal(), .goods = b.saleTotal()},
                                               {.givesChange = shell::cfg::isOn(hub, shell::cfg::localOption::ForneceTroco)});
@@ -1056,6 +1049,9 @@ void ComoPagarPetrax(CounterContext& b)
         cf.fieldByName(u"Forma"_s + QString::number(slot)).setAsString(QString());
         p->formaCombo(slot)->setCurrentIndex(-1);
     }
+    // The first due dates start today, as at the counter: a form chosen and
+    // paid at once has its date (left blank, a card was refused for it).
+    proposeSlots(b);
     cf.fieldByName(u"Desconto"_s).setAsFloat(0);
     cf.post();
     b.setSaleTotal(shown + b.exchangeTotal());
@@ -1115,6 +1111,19 @@ void checkChosenForm(CounterContext& b, QComboBox* combo)
         return;
     ui::ShowMessageBox(shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) + refusal, u"Atenção"_s, u"OK"_s, 0, ui::clRed);
     combo->setFocus(Qt::OtherFocusReason);
+}
+
+void proposeSlots(CounterContext& b)
+{
+    PaymentPanel* p = PaymentPanel::of(b);
+    const QString today = shell::FormatDateText(serverDate(b.hub()));
+    for (QLineEdit* e : p->Contagem)
+        e->setText(today);
+    // Each slot's form proposes its instalments.
+    for (int slot = 2; slot <= 4; ++slot) {
+        p->formaCombo(slot)->setProperty("proposedForm", QVariant());
+        ui::runGuarded([&] { proposeInstalments(b, slot, true); });
+    }
 }
 
 void proposeInstalments(CounterContext& b, int slot, bool formChosen)

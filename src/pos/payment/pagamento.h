@@ -358,6 +358,9 @@ QDate proposedFirstDue(const PaymentForm& form, const std::array<QString, 6>& co
 // of them, and the first due date unless the cashier typed one. Leaving a
 // slot's count proposes the first due date again.
 void proposeInstalments(CounterContext& counter, int slot, bool formChosen);
+// As the panel opens: each slot's first due date today, and the form in it
+// proposing its instalments.
+void proposeSlots(CounterContext& counter);
 // The instalment table `pagartmp` emptied and filled with the rows; the
 // table's dataset stays open on them.
 void writeInstalmentTable(CounterContext& counter, const std::vector<InstalmentRow>& rows);
