@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +59,39 @@ class FreshAuditLogs : public ::testing::EmptyTestEventListener {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->inherits("printing::TPreImprimeNovo"))
                 delete w;
+    }
+};
+
+// What the binary is doing, for the server's watch (another thread) to say:
+// "the test <suite>.<name> ran", or which test came last.
+class RunningTest : public ::testing::EmptyTestEventListener {
+public:
+    static std::string name()
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        return current();
+    }
+
+private:
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        current() = "the test " + std::string(test.test_suite_name()) + "." + test.name() + " ran";
+    }
+    void OnTestEnd(const ::testing::TestInfo& test) override
+    {
+        std::lock_guard<std::mutex> lock(mutex());
+        current() = "no test ran (the last was " + std::string(test.test_suite_name()) + "." + test.name() + ")";
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static std::string& current()
+    {
+        static std::string s;
+        return s;
     }
 };
 
@@ -157,6 +191,7 @@ int main(int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new NoSystemPrinters);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshAuditLogs);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SameScreensEverySuite);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RunningTest);
     if (!listing && !testing_support::startTestServer()) {
         std::fprintf(stderr, "could not start the test database server\n");
         return 2;
@@ -168,6 +203,11 @@ int main(int argc, char** argv)
         std::fflush(nullptr);
         _exit(result);
     }
+    // A server that goes during the run fails the binary at once, naming the
+    // test: a test waiting on it would wait for ever, and one after it pass
+    // on nothing.
+    if (!listing && !testing_support::failWhenServerEnds(&RunningTest::name))
+        std::fprintf(stderr, "the test database server's process was not found: its end would go unseen\n");
     const int result = RUN_ALL_TESTS();
     testing_support::stopTestServer();
     return result;

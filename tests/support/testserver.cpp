@@ -18,6 +18,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <memory>
 #include <vector>
 #include <mysql.h>
@@ -33,6 +35,8 @@ namespace testing_support {
 
 namespace {
 unsigned port = 0;
+// Set before the binary stops its own server: the watch then says nothing.
+std::atomic<bool> stoppingServer{false};
 std::unique_ptr<QTemporaryDir> ownFolder;
 std::unique_ptr<db::LocalServer> ownServer;
 } // namespace
@@ -462,8 +466,46 @@ bool runServerWatcher(int argc, char** argv, int& exitCode)
     return true;
 }
 
+bool failWhenServerEnds(std::function<std::string()> runningTest)
+{
+    // The server names its process in its pid file.
+    QByteArray pidFile;
+    MYSQL* c = rawConnection(QString());
+    if (mysql_query(c, "select @@pid_file") == 0)
+        if (MYSQL_RES* r = mysql_store_result(c)) {
+            if (MYSQL_ROW row = mysql_fetch_row(r); row && row[0])
+                pidFile = row[0];
+            mysql_free_result(r);
+        }
+    mysql_close(c);
+    QFile f(QString::fromLocal8Bit(pidFile));
+    const qint64 pid = f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().toLongLong() : 0;
+    if (pid <= 0)
+        return false;
+    // A descriptor of the process itself, readable once it has ended: the
+    // watch waits on that, not on a clock, and a pid taken over by another
+    // process later is not mistaken for the server.
+    const int process = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (process < 0)
+        return false;
+    std::thread([process, pid, runningTest = std::move(runningTest)] {
+        pollfd ended{process, POLLIN, 0};
+        while (::poll(&ended, 1, -1) < 0 && errno == EINTR) {
+        }
+        if (stoppingServer)
+            return;
+        const std::string doing = runningTest();
+        std::fprintf(stderr, "\nthe test database server (process %lld, port %u) ended while %s: this test binary fails\n",
+                     static_cast<long long>(pid), port, doing.empty() ? "the tests had not begun" : doing.c_str());
+        std::fflush(nullptr);
+        ::_exit(3);
+    }).detach();
+    return true;
+}
+
 void stopTestServer()
 {
+    stoppingServer = true;
     if (ownServer)
         ownServer->stop();
     ownServer.reset();

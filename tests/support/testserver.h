@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <functional>
+#include <string>
 
 struct st_mysql;
 namespace db { class LocalServer; }
@@ -13,6 +15,14 @@ namespace testing_support {
 unsigned testServerPort();
 bool startTestServer();      // called by the test main
 void stopTestServer();       // stops a server this binary started
+// Watches the server of the run (called by the test main once it answers):
+// when it ends before the binary does (killed, crashed, stopped by another),
+// the binary says so, with what `runningTest` answers then ("the test
+// <suite>.<name> ran"), and ends at once with a failure, instead of waiting
+// on a server that is gone or reporting the tests after it as passed.
+// stopTestServer ends the watch before it stops a server of the binary's
+// own. False when the server's process could not be found.
+bool failWhenServerEnds(std::function<std::string()> runningTest);
 
 // The benches' server: always one of the bench's own, in a folder on disk,
 // started with the program's own server settings (a flush at each commit,
