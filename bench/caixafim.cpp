@@ -4,7 +4,9 @@
 // the floor of the same run: reading the month's cash-book rows, sales and
 // lines with three set-based statements and nothing done with them; the
 // report's statement count; then the rental counter's till report and
-// sales statement of the same month. Each report's work rows and text are
+// sales statement of the same month; then the report again with nine
+// earlier months of the same size outside the month, beside its own time
+// without them and its floor's. Each report's work rows and text are
 // printed as digests, to compare two builds' reports; ZIVARA_BENCH_DIGEST=1
 // adds a digest of every text and rule as painted on the pages (the time
 // of the printing left out), ZIVARA_BENCH_PAINTED=<file> their lines.
@@ -172,48 +174,54 @@ int main(int argc, char** argv)
                   && exec(h, QStringLiteral("insert into configgrl (numerocaixa,caixacliente,caixavendedor) values "
                                             "('01','CONSUMIDOR','PEDRO')"))
                   && exec(h, QStringLiteral("insert into tributo (codigo, codigofiscal) values ('00', '')"));
-        // A month: the cash book, the sales and their lines.
+        // A month: the cash book, the sales and their lines. `tag` keeps
+        // the documents of another month apart.
         const QDate first(2026, 11, 1);
-        const char* forms[] = {"DINHEIRO", "CHEQUE", "CARTAO", "PRAZO"};
-        const char* sellers[] = {"PEDRO", "PAULO", "MARIA"};
-        QStringList cash, sales, lines, products;
+        const auto month = [&h](const QDate& from, const QString& tag) {
+            const char* forms[] = {"DINHEIRO", "CHEQUE", "CARTAO", "PRAZO"};
+            const char* sellers[] = {"PEDRO", "PAULO", "MARIA"};
+            QStringList cash, sales, lines;
+            for (int i = 0; i < kCashRows; ++i) {
+                const QDate day = from.addDays(i % 30);
+                const bool movement = i % 10 == 0;
+                const QString form = movement ? (i % 20 == 0 ? QStringLiteral("( - ) Retirada") : QStringLiteral("( + ) Reforco"))
+                                              : QLatin1String(forms[i % 4]);
+                cash << QStringLiteral("('LOJA','01','%1',%2,%3,%4,%5,'VN-%7%6/01-F01','ANA')")
+                            .arg(day.toString(Qt::ISODate), db::quote(form), QString::number(movement && i % 20 == 0 ? -25 : 12.5 + i % 50),
+                                 db::quote(movement ? QLatin1String(forms[0]) : QLatin1String(sellers[i % 3])),
+                                 db::quote(movement ? QStringLiteral("Quorex") : QStringLiteral("CLIENTE")))
+                            .arg(i, 8, 10, QLatin1Char('0'))
+                            .arg(tag);
+            }
+            for (int s = 0; s < kSales; ++s) {
+                const QString number = QStringLiteral("VN-%2%1/01").arg(s, 8, 10, QLatin1Char('0')).arg(tag);
+                sales << QStringLiteral("('LOJA','%1','1','%2','CLIENTE','%3',1,50,'','ANA')")
+                             .arg(number, from.addDays(s % 30).toString(Qt::ISODate), QLatin1String(sellers[s % 3]));
+                for (int l = 0; l < 2; ++l)
+                    lines << QStringLiteral("('LOJA','%1','%2','PRODUTO','UN',2,10,20,0,0,'1')")
+                                 .arg(number)
+                                 .arg((s * 2 + l) % 200, 5, 10, QLatin1Char('0'));
+            }
+            return insertMany(h, QStringLiteral("insert into caixa (Empresa,NumeroCaixa,DataEmissao,FormaPagamento,Valor,Vendedor,"
+                                                "Cliente,Documento,Operador) values "),
+                              cash)
+                   && insertMany(h, QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,"
+                                                   "CupomFiscal,Operador) values "),
+                                 sales)
+                   && insertMany(h, QStringLiteral("insert into vendadet (Empresa,Numero,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,"
+                                                   "VlDesconto,VlAcrescimo,Tipo) values "),
+                                 lines);
+        };
+        QStringList products;
         for (int p = 0; p < 200; ++p)
             products << QStringLiteral("('%1','LOJA','PRODUTO %1','UN',10,100,'%2','S','00')")
                             .arg(p, 5, 10, QLatin1Char('0'))
                             .arg(p % 10 == 0 ? QStringLiteral("Serviço") : QStringLiteral("Produto"));
-        for (int i = 0; i < kCashRows; ++i) {
-            const QDate day = first.addDays(i % 30);
-            const bool movement = i % 10 == 0;
-            const QString form = movement ? (i % 20 == 0 ? QStringLiteral("( - ) Retirada") : QStringLiteral("( + ) Reforco"))
-                                          : QLatin1String(forms[i % 4]);
-            cash << QStringLiteral("('LOJA','01','%1',%2,%3,%4,%5,'VN-%6/01-F01','ANA')")
-                        .arg(day.toString(Qt::ISODate), db::quote(form), QString::number(movement && i % 20 == 0 ? -25 : 12.5 + i % 50),
-                             db::quote(movement ? QLatin1String(forms[0]) : QLatin1String(sellers[i % 3])),
-                             db::quote(movement ? QStringLiteral("Quorex") : QStringLiteral("CLIENTE")))
-                        .arg(i, 8, 10, QLatin1Char('0'));
-        }
-        for (int s = 0; s < kSales; ++s) {
-            const QString number = QStringLiteral("VN-%1/01").arg(s, 8, 10, QLatin1Char('0'));
-            sales << QStringLiteral("('LOJA','%1','1','%2','CLIENTE','%3',1,50,'','ANA')")
-                         .arg(number, first.addDays(s % 30).toString(Qt::ISODate), QLatin1String(sellers[s % 3]));
-            for (int l = 0; l < 2; ++l)
-                lines << QStringLiteral("('LOJA','%1','%2','PRODUTO','UN',2,10,20,0,0,'1')")
-                             .arg(number)
-                             .arg((s * 2 + l) % 200, 5, 10, QLatin1Char('0'));
-        }
         ok = ok
              && insertMany(h, QStringLiteral("insert into estoque (Codigo,Empresa,Descricao,Unidade,PrecoVenda,Saldo,TipoProduto,"
                                              "Ativo,Tributaria) values "),
                            products)
-             && insertMany(h, QStringLiteral("insert into caixa (Empresa,NumeroCaixa,DataEmissao,FormaPagamento,Valor,Vendedor,"
-                                             "Cliente,Documento,Operador) values "),
-                           cash)
-             && insertMany(h, QStringLiteral("insert into venda (Empresa,Numero,Tipo,Data,Cliente,Vendedor,DescontoTotal,Total,"
-                                             "CupomFiscal,Operador) values "),
-                           sales)
-             && insertMany(h, QStringLiteral("insert into vendadet (Empresa,Numero,Codigo,Descricao,Unidade,Qtde,PrecoVenda,Total,"
-                                             "VlDesconto,VlAcrescimo,Tipo) values "),
-                           lines);
+             && month(first, QString());
         ui::MessageBoxScript::queue(QStringLiteral("NAO"));
         shell::Screens::open(h, QStringLiteral("TBalcao.FormaAtende"),
                              {QStringLiteral("CAIXA"), QStringLiteral("Caixa"), QStringLiteral("Rezoru ro Zoved")});
@@ -231,53 +239,62 @@ int main(int argc, char** argv)
             o.products = true;
             pos::internal::tillReports(*b);  // the panel's controls made
             QElapsedTimer t;
-            // The floor: the month's rows read with three set-based
-            // statements, nothing built.
-            t.start();
-            qint64 read = 0;
-            {
-                db::Query q;
-                h.sql().OpenQueryRetrying(q, h.ZivaraRede,
-                                    QStringLiteral("select * from caixa where DataEmissao>='2026-11-01' and "
-                                                   "DataEmissao<='2026-11-30' order by DataEmissao,Documento"),
-                                    false);
-                read += q.recordCount();
-                const QString period = QStringLiteral("(Tipo=1 or Tipo=7 or tipo='E') and Data>='2026-11-01' and Data<='2026-11-30'");
-                db::Query v;
-                h.sql().OpenQueryRetrying(v, h.ZivaraRede, QStringLiteral("select * from venda where ") + period + QStringLiteral(" order by Data,Numero"),
-                                    false);
-                read += v.recordCount();
-                db::Query d;
-                h.sql().OpenQueryRetrying(d, h.ZivaraRede,
-                                    QStringLiteral("select * from vendadet where (Numero,Empresa) in (select Numero,Empresa from venda where ")
-                                        + period + QStringLiteral(") order by Recno"),
-                                    false);
-                read += d.recordCount();
-            }
-            const double floor = double(t.nsecsElapsed()) / 1e9;
-            StatementLog log;
-            t.start();
-            const double cpuStart = threadCpuSeconds();
-            const pos::internal::TillFigures f = pos::internal::buildMovement(b->hub(), o, {});
-            const double built = double(t.nsecsElapsed()) / 1e9;
-            const double builtCpu = threadCpuSeconds() - cpuStart;
-            const auto report = pos::internal::movementReport(b->hub(), o, f);
-            const int pages = report->pageCount();
-            const double total = double(t.nsecsElapsed()) / 1e9;
-            const double totalCpu = threadCpuSeconds() - cpuStart;
-            const qsizetype statements = log.statements.size();
-            // The paper itself, to compare two builds' reports page by page.
-            if (const QByteArray pdf = qgetenv("ZIVARA_BENCH_PDF"); !pdf.isEmpty() && !report->exportPdf(QString::fromLocal8Bit(pdf)))
-                std::fprintf(stderr, "the report was not written to %s\n", pdf.constData());
-            std::printf("movement report of a month to the preview    %7.2f s   (work table %5.2f s, %d pages, %d rows)\n",
-                        total, built, pages, report->rowCount());
-            std::printf("  of which the program's own CPU             %7.2f s   (work table %5.2f s)\n", totalCpu, builtCpu);
-            std::printf("floor: the same rows read, 3 statements      %7.2f s   (%lld rows)\n", floor, read);
-            std::printf("ratio %.2f, %lld statements\n", total / floor, static_cast<long long>(statements));
-            std::printf("digest of the report: %s\n", reportDigest(f, *report).constData());
-            if (pages < 2)
-                result = 1;
-
+            // The report beside its floor: the month's rows read with three
+            // set-based statements, nothing built.
+            struct Measured {
+                double total = 0, floor = 0;
+            };
+            const auto measure = [&](const char* form) {
+                Measured m;
+                t.start();
+                qint64 read = 0;
+                {
+                    db::Query q;
+                    h.sql().OpenQueryRetrying(q, h.ZivaraRede,
+                                              QStringLiteral("select * from caixa where DataEmissao>='2026-11-01' and "
+                                                             "DataEmissao<='2026-11-30' order by DataEmissao,Documento"),
+                                              false);
+                    read += q.recordCount();
+                    const QString period = QStringLiteral("(Tipo=1 or Tipo=7 or tipo='E') and Data>='2026-11-01' and Data<='2026-11-30'");
+                    db::Query v;
+                    h.sql().OpenQueryRetrying(v, h.ZivaraRede,
+                                              QStringLiteral("select * from venda where ") + period + QStringLiteral(" order by Data,Numero"),
+                                              false);
+                    read += v.recordCount();
+                    db::Query d;
+                    h.sql().OpenQueryRetrying(d, h.ZivaraRede,
+                                              QStringLiteral("select * from vendadet where (Numero,Empresa) in (select Numero,Empresa from venda where ")
+                                                  + period + QStringLiteral(") order by Recno"),
+                                              false);
+                    read += d.recordCount();
+                }
+                m.floor = double(t.nsecsElapsed()) / 1e9;
+                StatementLog log;
+                t.start();
+                const double cpuStart = threadCpuSeconds();
+                const pos::internal::TillFigures f = pos::internal::buildMovement(b->hub(), o, {});
+                const double built = double(t.nsecsElapsed()) / 1e9;
+                const double builtCpu = threadCpuSeconds() - cpuStart;
+                const auto report = pos::internal::movementReport(b->hub(), o, f);
+                const int pages = report->pageCount();
+                m.total = double(t.nsecsElapsed()) / 1e9;
+                const double totalCpu = threadCpuSeconds() - cpuStart;
+                const qsizetype statements = log.statements.size();
+                // The paper itself, to compare two builds' reports page by page.
+                if (const QByteArray pdf = qgetenv("ZIVARA_BENCH_PDF"); !pdf.isEmpty() && !report->exportPdf(QString::fromLocal8Bit(pdf)))
+                    std::fprintf(stderr, "the report was not written to %s\n", pdf.constData());
+                std::printf("%s\n", form);
+                std::printf("movement report of a month to the preview    %7.2f s   (work table %5.2f s, %d pages, %d rows)\n",
+                            m.total, built, pages, report->rowCount());
+                std::printf("  of which the program's own CPU             %7.2f s   (work table %5.2f s)\n", totalCpu, builtCpu);
+                std::printf("floor: the same rows read, 3 statements      %7.2f s   (%lld rows)\n", m.floor, read);
+                std::printf("ratio %.2f, %lld statements\n", m.total / m.floor, static_cast<long long>(statements));
+                std::printf("digest of the report: %s\n", reportDigest(f, *report).constData());
+                if (pages < 2)
+                    result = 1;
+                return m;
+            };
+            const Measured alone = measure("the month alone:");
             // The rental counter's way of counting over the same month: its
             // till report (every sale listed with its lines) and its sales
             // statement, through the published reports.
@@ -296,10 +313,29 @@ int main(int argc, char** argv)
             const double statement = double(t.nsecsElapsed()) / 1e9;
             std::printf("rental till report of the month              %7.2f s   (%d pages)\n", rentalReport, rentalPages);
             std::printf("rental sales statement of the month          %7.2f s\n", statement);
-            std::printf("ratios to the floor %.2f and %.2f\n", rentalReport / floor, statement / floor);
+            std::printf("ratios to the floor %.2f and %.2f\n", rentalReport / alone.floor, statement / alone.floor);
             std::printf("digest of the rental report: %s\n", reportDigest(rf, *rentalPaper).constData());
             if (rentalPages < 2)
                 result = 1;
+
+            // Nine earlier months of the same size outside the month: the
+            // report follows its month, not the shop's history.
+            bool history = true;
+            for (int back = 1; back <= 9 && history; ++back)
+                history = month(first.addMonths(-back), QStringLiteral("H%1-").arg(back));
+            if (!history) {
+                std::fprintf(stderr, "the earlier months were not written\n");
+                result = 1;
+            }
+            // The server's figures of the tables as a shop's are, long after
+            // its months were written.
+            db::Query analyze;
+            analyze.setConnection(&h.ZivaraRede);
+            analyze.open(QStringLiteral("analyze table caixa, venda, vendadet"));
+            analyze.close();
+            const Measured grown = measure("with nine earlier months outside it:");
+            std::printf("with nine earlier months %.2fx the month alone (floor %.2fx)\n", grown.total / alone.total,
+                        grown.floor / alone.floor);
             delete b;
         }
         qunsetenv("ZIVARA_PASTA");

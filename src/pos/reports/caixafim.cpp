@@ -511,15 +511,20 @@ LinesByDocument saleLines(shell::HubContext& hub, Cells& cells, const QString& d
 {
     LinesByDocument byDocument;
     SetRead r;
-    // A new shop's first read of the lines makes their table (the read's
-    // own repair would look for the products' table it names first).
-    hub.sql().MakeMissingTable(hub.ZivaraRede, lineTable);
-    hub.sql().OpenOrStop(r.q, hub.ZivaraRede, lineTable,
-                         u"select d.Numero,d.Tipo,d.Empresa,d.Codigo,d.Descricao,d.CodigoFornecedor,d.PrecoVenda,d.Qtde,"
-                         u"d.VlDesconto,d.VlAcrescimo,d.Total,d.LucroPresumido,(select e.TipoProduto from estoque e "
-                         u"where e.Codigo=d.Codigo and e.Empresa=d.Empresa limit 1) as TipoDoProduto from "_s
-                             + lineTable + u" d where (d.Numero,d.Empresa) in ("_s + documents + u") and "_s
-                             + data::linesMovingStock(u"d.Tipo") + u" order by d.Recno"_s);
+    const QString sql = u"select d.Numero,d.Tipo,d.Empresa,d.Codigo,d.Descricao,d.CodigoFornecedor,d.PrecoVenda,d.Qtde,"
+                        u"d.VlDesconto,d.VlAcrescimo,d.Total,d.LucroPresumido,(select e.TipoProduto from estoque e "
+                        u"where e.Codigo=d.Codigo and e.Empresa=d.Empresa limit 1) as TipoDoProduto from "_s
+                        + lineTable + u" d where (d.Numero,d.Empresa) in ("_s + documents + u") and "_s
+                        + data::linesMovingStock(u"d.Tipo") + u" order by d.Recno"_s;
+    // The read as it is; only when it fails (a new shop's first read, with
+    // no line table yet) is the table made and the read tried again with
+    // its repairs: the read's own repair would look for the products' table
+    // it names first.
+    r.q.setConnection(&hub.ZivaraRede);
+    if (!r.q.open(sql)) {
+        hub.sql().MakeMissingTable(hub.ZivaraRede, lineTable);
+        hub.sql().OpenOrStop(r.q, hub.ZivaraRede, lineTable, sql);
+    }
     const QByteArray service = u"Serviço"_s.toUtf8();
     // A document's lines follow one another: the one before is found again
     // without its key.
@@ -789,9 +794,11 @@ TillFigures buildMovement(shell::HubContext& hub, const TillReportOptions& o, co
     if (o.formsShown) {
         SetRead cash;
         enum { kEmpresa, kDocumento, kOperador, kNumeroCaixa, kFormaPagamento, kVendedor, kValor, kCliente };
+        // By the date's index however long the history: once the month is a
+        // tenth of the book the server would read the whole book instead.
         hub.sql().OpenOrStop(cash.q, hub.ZivaraRede, u"caixa"_s,
                              u"select Empresa,Documento,Operador,NumeroCaixa,FormaPagamento,Vendedor,Valor,Cliente "
-                             u"from caixa where DataEmissao>="_s
+                             u"from caixa force index (CaixaData) where DataEmissao>="_s
                                  + start + u" and DataEmissao<="_s + end + u" order by DataEmissao,Documento"_s);
         if (cash.q.isOpen()) {
             // Each payment form and cash movement; a movement also counts in
