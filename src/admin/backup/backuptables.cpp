@@ -345,7 +345,9 @@ const std::vector<CatalogueLine>& tableCatalogue()
         // Then every table the schema defines and the list above leaves out
         // (a workstation's twin of a network table by that table's
         // description): the backup takes what the program builds.
-        for (const auto& [table, location] : schemaTables()) {
+        for (const auto& entry : schemaTables()) {
+            const QString& table = entry.first;
+            const QChar location = entry.second;
             const auto same = [&](const CatalogueLine& l) { return l.table == table; };
             if (std::any_of(out.begin(), out.end(), [&](const CatalogueLine& l) { return same(l) && l.location == location; }))
                 continue;
