@@ -1,4 +1,7 @@
-// The shop counter's first day on an empty folder, set up on the screens:
+// The shop counter's days on an empty folder: the day the README's "A
+// shop's day" tells, step by step, its money agreeing to the cent
+// (CounterDay, at the end); and a first day set up on the screens
+// (CounterFirstDay):
 // the fiscal printer's model chosen on the configuration's "Impressora
 // Fiscal" page from its list and the restart it asks for, the shop's
 // payment forms programmed in the printer from that page, the shop's name,
