@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <thread>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace testing_support;
 using shell::TFormDazivid;
@@ -352,6 +356,64 @@ TEST_F(NetworkLocation, PasswordFileForms)
         EXPECT_EQ(hub.ZivaraLocal.user, QLatin1String(c.user));
         EXPECT_EQ(hub.setting(QStringLiteral("UsuarioLocal")), QLatin1String(c.user));
     }
+}
+
+// Another program on a port: it takes each connection and closes it at once,
+// as a program that speaks no MySQL does.
+class PortHolder {
+public:
+    PortHolder()
+    {
+        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(socket_, 8) == 0
+            && ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            port_ = ntohs(address.sin_port);
+        taker_ = std::thread([this] {
+            for (int c; (c = ::accept(socket_, nullptr, nullptr)) >= 0;)
+                ::close(c);
+        });
+    }
+    ~PortHolder()
+    {
+        ::shutdown(socket_, SHUT_RDWR);
+        taker_.join();
+        ::close(socket_);
+    }
+    unsigned port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    unsigned port_ = 0;
+    std::thread taker_;
+};
+
+// The first start on a port another program holds says so, naming the port
+// and how to give the folder another, and not that the server program is
+// missing.
+TEST_F(NetworkLocation, APortHeldByAnotherProgramIsToldAsSuch)
+{
+    PortHolder other;
+    ASSERT_GT(other.port(), 0u);
+    TestProgramFolder folder;
+    const QByteArray portBefore = qgetenv("ZIVARA_PORTA");
+    qputenv("ZIVARA_PORTA", QByteArray::number(other.port()));
+    {
+        db::LocalServer server(folder.path(), other.port());
+        seedDataFolder(server);
+        TFormDazivid hub(folder.path());
+        EXPECT_THROW(hub.networkLocation().StartMySqlClient(), ui::QuietAbort);
+    }
+    qputenv("ZIVARA_PORTA", portBefore);
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    const QString text = ui::MessageBoxScript::shown()[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("a porta %1 desta máquina está ocupada por outro programa").arg(other.port())))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("ZIVARA_PORTA=%1 (veja o README)").arg(other.port() + 1))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("não encontrei"))) << qPrintable(text);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
@@ -536,6 +537,25 @@ bool startedWithPidFile(qint64 id, const QString& pidFile)
 }
 
 } // namespace
+
+bool LocalServer::portHeldByAnother() const
+{
+    const qint64 id = pid();
+    if (id > 0 && os::processRunning(id) && startedWithPidFile(id, pidFile()))
+        return false;
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    const int yes = 1;
+    ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port_));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    const bool held = ::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
+    ::close(probe);
+    return held;
+}
 
 bool LocalServer::stop(int waitSeconds)
 {

@@ -42,6 +42,10 @@ public:
     // Whether this program folder holds the data of its own server (and not
     // only reaches a server of another folder).
     bool holdsData() const;
+    // Whether another program holds this folder's port (a shop's own MySQL
+    // or MariaDB, any program listening there): this folder's server is not
+    // running, and a listener cannot take the port.
+    bool portHeldByAnother() const;
 
     // Extra server options, for the installer's run and the server's: the
     // test programs ask for a smaller footprint. The program itself takes

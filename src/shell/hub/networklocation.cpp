@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -126,6 +127,29 @@ QString downloadFirstLine(const char* url)
         return {};
     const QString text = os::fromCp1252(body);
     return text.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r')).trimmed();
+}
+
+// Why this folder's own server could not be reached, and what to do about
+// it: another program on its port, no server program on the machine, or a
+// server that did not start (its error log says why).
+QString serverNotReached(const db::LocalServer& server)
+{
+    const QString error = server.lastError().isEmpty() ? QString() : QStringLiteral("\r\n") + server.lastError();
+    if (server.portHeldByAnother())
+        return QStringLiteral("a porta ") + QString::number(server.port())
+               + QStringLiteral(" desta máquina está ocupada por outro programa (outro servidor MySQL ou MariaDB?), e o servidor de "
+                                "dados desta pasta (")
+               + QFileInfo(server.mysqlFolder()).absolutePath()
+               + QStringLiteral(") não pode usá-la: feche esse programa, ou dê outra porta a esta pasta iniciando o Zivara com "
+                                "ZIVARA_PORTA=")
+               + QString::number(server.port() + 1) + QStringLiteral(" (veja o README), e Reentre !!!");
+    if (db::LocalServer::serverProgram().isEmpty())
+        return QStringLiteral("não encontrei o Programa mariadbd , para Ativar o MY-SQL é necessário que você faça a Instalação do "
+                              "Sistema nesta Máquina, para o ser Instalado o My-Sql, por favor verifique e Reentre !!!")
+               + error;
+    return QStringLiteral("o servidor de dados desta pasta (") + server.dataFolder()
+           + QStringLiteral(") não iniciou: veja o que diz o registro ") + server.errorLog()
+           + QStringLiteral(", corrija e Reentre !!!") + error;
 }
 
 } // namespace
@@ -583,8 +607,10 @@ void NetworkLocation::StartMySqlClient()
         }
         if (startServerAndConnect())
             return;
-        ui::ShowMessageBox(withNickname(hub_.ZivaraLocal.lastErrorText()
-                                        + (server.lastError().isEmpty() ? QString() : QStringLiteral("\r\n") + server.lastError())),
+        ui::ShowMessageBox(withNickname(server.portHeldByAnother()
+                                            ? serverNotReached(server)
+                                            : hub_.ZivaraLocal.lastErrorText()
+                                                  + (server.lastError().isEmpty() ? QString() : QStringLiteral("\r\n") + server.lastError())),
                            QStringLiteral("Atenção (02Z) !!!"), QStringLiteral("OK"), 0, ui::clRed);
         ui::quietAbort();
     }
@@ -594,12 +620,7 @@ void NetworkLocation::StartMySqlClient()
         return;
     if (startServerAndConnect())
         return;
-    const QString program = db::LocalServer::serverProgram().isEmpty() ? QStringLiteral("mariadbd")
-                                                                       : db::LocalServer::serverProgram();
-    ui::ShowMessageBox(withNickname(QStringLiteral("não encontrei o Programa ") + program
-                                    + QStringLiteral(" , para Ativar o MY-SQL é necessário que você faça a Instalação do Sistema nesta Máquina, para o ser Instalado o My-Sql, por favor verifique e Reentre !!!")
-                                    + (server.lastError().isEmpty() ? QString() : QStringLiteral("\r\n") + server.lastError())),
-                       QStringLiteral("Atenção (03) !!!"), QStringLiteral("OK"), 0, ui::clRed);
+    ui::ShowMessageBox(withNickname(serverNotReached(server)), QStringLiteral("Atenção (03) !!!"), QStringLiteral("OK"), 0, ui::clRed);
     ui::quietAbort();
 }
 
