@@ -4,37 +4,44 @@
 // for the receipts, the tax code's printer register, the rental categories,
 // the goods and titles, their copies by a stock entry, a customer; then a
 // day of rentals and goods paid in cash, a title by card through the TEF
-// manager (its coupon kept when the printer will not cancel it), the card
+// manager started as the README says (its coupon kept when the printer will
+// not cancel it; the card tried first with no manager running, then given
+// up with Esc on a manager that never answers), the card
 // manager's leftovers gone with the counter, and the return of two of the
 // titles two days later, one late, on the simulated printer's paper, the X
-// and Z, the cash book, the ledger and the stock, to the cent.
+// and Z, the cash book, the ledger, the stock and the till report printed,
+// to the cent.
 #include "shopstart.h"
 #include "walksteps.h"
 #include "fixtures.h"
 #include "screenstate.h"
-#include "tefmanager.h"
 #include "platform/db/connection.h"
 #include "platform/devices/ecf/engine.h"
-#include "platform/print/pages.h"
-#include "platform/report/bandedreport.h"
+#include "platform/os/drive.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
-#include "shell/menu/menuprincipal.h"
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace testing_support;
 
@@ -42,18 +49,97 @@ namespace {
 
 QString said(const ShopStart& shop) { return shop.boxes.texts.join(u'\n'); }
 
+// The pages that hold `w`, each shown by a click on its tab, the outer
+// pages first.
+void showTabsOf(QWidget* w)
+{
+    std::vector<std::pair<QTabWidget*, QWidget*>> pages;
+    for (QWidget* page = w; page; page = page->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
+            if (tabs->indexOf(page) >= 0)
+                pages.insert(pages.begin(), {tabs, page});
+    for (const auto& [tabs, page] : pages) {
+        const int at = tabs->indexOf(page);
+        if (tabs->currentIndex() != at)
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(at).center());
+        ASSERT_EQ(tabs->currentIndex(), at) << page->objectName().toStdString();
+    }
+}
+
+// A field typed over as a user types it: its page shown, a click in it,
+// Ctrl+A over what it holds, the text, then `leave` (none: Qt::Key_unknown).
+void keyInto(QLineEdit* edit, const QString& text, Qt::Key leave = Qt::Key_Tab)
+{
+    ASSERT_NE(edit, nullptr);
+    showTabsOf(edit);
+    // The click brings its window to the front, as a window manager does.
+    QWidget* window = edit->window();
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        ASSERT_TRUE(waitFor([window] { return QApplication::activeWindow() == window; })) << edit->objectName().toStdString();
+    }
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    ASSERT_TRUE(edit->hasFocus()) << edit->objectName().toStdString() << ": the focus is on "
+                                  << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    typeText(edit, text);
+    if (leave != Qt::Key_unknown)
+        QTest::keyClick(edit, leave);
+}
+
 // A field of the configuration typed over, as a user types it.
-void typeOver(QWidget* page, const QString& name, const QString& text)
+void typeOverOnPage(QWidget* page, const QString& name, const QString& text)
 {
     auto* edit = page->findChild<QLineEdit*>(name);
     ASSERT_NE(edit, nullptr) << name.toStdString();
-    QWidget* tab = edit->parentWidget();
-    if (auto* tabs = qobject_cast<QTabWidget*>(tab->parentWidget() ? tab->parentWidget()->parentWidget() : nullptr))
-        tabs->setCurrentWidget(tab);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Tab);
+    keyInto(edit, text);
+}
+
+// The card manager's simulator started as the README tells a technician:
+// `tefsim --root <drive>`, with a scenario when one is given; stopped with
+// the object.
+class CardManager {
+public:
+    ~CardManager() { stop(); }
+    bool start(const QString& scenario = QString())
+    {
+        stop();
+        QStringList args{QStringLiteral("--root"), os::driveRoot()};
+        if (!scenario.isEmpty()) {
+            const QString file = folder_.filePath(QStringLiteral("scenario.json"));
+            QFile f(file);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return false;
+            f.write(scenario.toUtf8());
+            f.close();
+            args << QStringLiteral("--scenario") << file;
+        }
+        process_ = std::make_unique<QProcess>();
+        process_->start(QFileInfo(qEnvironmentVariable("ZIVARA_TEFSIM_DIR")).dir().filePath(QStringLiteral("tefsim")), args);
+        return process_->waitForStarted(5000);
+    }
+    void stop()
+    {
+        if (!process_)
+            return;
+        process_->kill();
+        process_->waitForFinished(3000);
+        process_.reset();
+    }
+
+private:
+    QTemporaryDir folder_;
+    std::unique_ptr<QProcess> process_;
+};
+
+// The text of a PDF as pdftotext lays it out (empty when it reads nothing).
+QString reportPdfText(const QString& path)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!reader.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
 void tick(QWidget* page, const QString& name)
@@ -85,23 +171,21 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
         showConfigPage(screen, QStringLiteral("Cinelar"));
         QWidget* rental = screen->findChild<QWidget*>(QStringLiteral("PgCinelar"));
-        typeOver(rental, QStringLiteral("CnNumeroCaixa"), QStringLiteral("01"));
+        typeOverOnPage(rental, QStringLiteral("CnNumeroCaixa"), QStringLiteral("01"));
         tick(rental, QStringLiteral("CnGerarRelatorio"));
         tick(rental, QStringLiteral("CnLancarAutomatico"));
         tick(rental, QStringLiteral("CnEnviarPagamentosAvista"));
-        typeOver(rental, QStringLiteral("CnCaixaVendedor"), QStringLiteral("VENDEDOR"));
+        typeOverOnPage(rental, QStringLiteral("CnCaixaVendedor"), QStringLiteral("VENDEDOR"));
         // Cards through the shop's dial-up TEF manager.
         auto* tefKind = rental->findChild<QComboBox*>(QStringLiteral("CnTipoTef"));
         ASSERT_NE(tefKind, nullptr);
-        rental->findChild<QTabWidget*>()->setCurrentWidget(tefKind->parentWidget());
+        showTabsOf(tefKind);
         pick(tefKind, QStringLiteral("Discado"));
         // The receipts' printer: the roll, on a file of the program folder.
         shop.steps.on(QStringLiteral("Define Impressora"), [&](QWidget* choice) {
             auto* port = choice->findChild<QLineEdit*>(QStringLiteral("PortaBobina"));
             ASSERT_NE(port, nullptr);
-            port->setFocus();
-            port->selectAll();
-            QTest::keyClicks(port, roll);
+            keyInto(port, roll, Qt::Key_unknown);
             QTest::mouseClick(choice->findChild<QAbstractButton*>(QStringLiteral("SigaDefineImpressora")), Qt::LeftButton);
             printerChosen = true;
         });
@@ -110,13 +194,13 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
         keepPicture(screen, QStringLiteral("locadora_dia_cinelar.png"));
         showConfigPage(screen, QStringLiteral("Nota Simples"));
         QWidget* notes = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"));
-        typeOver(notes, QStringLiteral("Dbempresa"), QStringLiteral("LOCADORA CINE"));
-        typeOver(notes, QStringLiteral("Dbenderecoempresa1"), QStringLiteral("RUA DAS FLORES, 10"));
-        typeOver(notes, QStringLiteral("Dbenderecoempresa2"), QStringLiteral("CNPJ 11.222.333/0001-81"));
+        typeOverOnPage(notes, QStringLiteral("Dbempresa"), QStringLiteral("LOCADORA CINE"));
+        typeOverOnPage(notes, QStringLiteral("Dbenderecoempresa1"), QStringLiteral("RUA DAS FLORES, 10"));
+        typeOverOnPage(notes, QStringLiteral("Dbenderecoempresa2"), QStringLiteral("CNPJ 11.222.333/0001-81"));
         showConfigPage(screen, QStringLiteral("Impressora Fiscal"));
         QWidget* fiscalPage = screen->findChild<QWidget*>(QStringLiteral("PgImpressoraFiscal"));
         for (const char* name : {"Dbfiscal01", "Dbfiscal02", "Dbfiscal03"})
-            typeOver(fiscalPage, QLatin1String(name), QStringLiteral(" "));
+            typeOverOnPage(fiscalPage, QLatin1String(name), QStringLiteral(" "));
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
         configured = true;
@@ -138,8 +222,9 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     setTaxRegister(shop, QStringLiteral("01"), QStringLiteral("18"));
     programPaymentForms(shop);
     setCardNetwork(shop, QStringLiteral("VISA"), QStringLiteral("REDECARD"));
-    TefManagerStandIn manager;
-    ASSERT_TRUE(manager.start({TefManagerStandIn::card("approve")}));
+    // The card manager is started at the first card payment, as a
+    // technician would once the counter says so.
+    CardManager manager;
     // The goods and the titles on the product register; the rental
     // categories on the table its "Categoria" caption opens.
     struct Item {
@@ -220,10 +305,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
             if (e->objectName().compare(QStringLiteral("CPF"), Qt::CaseInsensitive) == 0)
                 cpf = e;
         ASSERT_NE(cpf, nullptr);
-        pages->setCurrentWidget(cpf->parentWidget());
-        cpf->setFocus();
-        QTest::keyClicks(cpf, QStringLiteral("111.444.777-35"));
-        QTest::keyClick(cpf, Qt::Key_Return);
+        keyInto(cpf, QStringLiteral("111.444.777-35"), Qt::Key_Return);
         QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
         QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
         registered = true;
@@ -262,20 +344,13 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     QWidget* counter = shownWindow(QStringLiteral("CnBalcao"));
     ASSERT_NE(counter, nullptr) << said(shop).toStdString() << shop.steps.titles.join(u'\n').toStdString();
     auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
-    const auto enter = [&](const QString& code) {
-        entry->setFocus();
-        entry->clear();
-        QTest::keyClicks(entry, code);
-        QTest::keyClick(entry, Qt::Key_Return);
-    };
+    const auto enter = [&](const QString& code) { keyInto(entry, code, Qt::Key_Return); };
     // F3: the customer by name.
     const auto chooseMaria = [&] {
         shop.steps.on(QStringLiteral("Vida do Cliente"), [](QWidget* account) {
             auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
-            name->selectAll();
-            QTest::keyClicks(name, QStringLiteral("MARIA"));
             // The one customer found is taken by that Enter.
-            QTest::keyClick(name, Qt::Key_Return);
+            keyInto(name, QStringLiteral("MARIA"), Qt::Key_Return);
         });
         QTest::keyClick(entry, Qt::Key_F3);
     };
@@ -292,9 +367,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
     keepPicture(counter, QStringLiteral("locadora_dia_f5.png"));
     EXPECT_EQ(cash->text(), QStringLiteral("14,90"));
-    cash->selectAll();
-    QTest::keyClicks(cash, QStringLiteral("20,00"));
-    QTest::keyClick(cash, Qt::Key_F2);
+    keyInto(cash, QStringLiteral("20,00"), Qt::Key_F2);
     EXPECT_EQ(shop.boxes.texts.size(), 1) << said(shop).toStdString();
     // The coupon, the rental and the cash book agree to the cent.
     const QString paper = printedPaper(empty.path());
@@ -357,17 +430,56 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
     ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
     EXPECT_EQ(cash->text(), QStringLiteral("5,50"));
-    cash->selectAll();
-    QTest::keyClicks(cash, QStringLiteral("0"));
-    QTest::keyClick(cash, Qt::Key_Return);
+    keyInto(cash, QStringLiteral("0"), Qt::Key_Return);
     EXPECT_EQ(counter->findChild<QLineEdit*>(QStringLiteral("Valor2"))->text(), QStringLiteral("5,50"));
     pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("VISA"));
     keepPicture(counter, QStringLiteral("locadora_dia_cartao.png"));
     counter->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
-    QTest::keyClick(counter->findChild<QLineEdit*>(QStringLiteral("Valor2")), Qt::Key_F2);
+    auto* card = counter->findChild<QLineEdit*>(QStringLiteral("Valor2"));
+    // F2 with no manager running: the message names the program to start
+    // on the drive folder, and the payment stays as it was, taking keys.
+    const QString drive = QDir::toNativeSeparators(os::driveRoot());
+    const auto stillPaying = [&] {
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_EQ(card->text(), QStringLiteral("5,50"));
+        EXPECT_EQ(counter->findChild<QComboBox*>(QStringLiteral("Forma2"))->currentText(), QStringLiteral("VISA"));
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from caixa where documento like 'OS-00000002%'")), QStringList{QStringLiteral("0")});
+    };
+    QTest::keyClick(card, Qt::Key_F2);
+    ASSERT_EQ(shop.boxes.texts.size(), 1) << said(shop).toStdString();
+    EXPECT_EQ(shop.boxes.texts[0], QStringLiteral("Gerenciador não está Ativo! Inicie o programa tef_dial.exe com a pasta do drive [") + drive
+                                       + QStringLiteral("] (o simulador: tefsim --root ") + drive
+                                       + QStringLiteral(") e faça o pagamento de novo !!!"));
+    stillPaying();
+    // A manager that takes the card and never answers: Esc, once the card
+    // panel says the answer is awaited, gives the card up.
+    ASSERT_TRUE(manager.start(QStringLiteral(R"({"rules": [{"kind": "CRT", "action": "noanswer", "times": 1}]})")));
+    shop.boxes.texts.clear();
+    QString awaited;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        QWidget* panel = shownWindow(QStringLiteral("PnVendaCartao"));
+        auto* waiting = panel ? panel->findChild<QLabel*>(QStringLiteral("Aguardando")) : nullptr;
+        if (!waiting || !waiting->isVisible() || !waiting->text().contains(QStringLiteral("resposta")))
+            return;
+        awaited = waiting->text();
+        watch.stop();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Escape);
+    });
+    watch.start();
+    QTest::keyClick(card, Qt::Key_F2);
+    watch.stop();
+    EXPECT_EQ(awaited, QStringLiteral("Aguardando a resposta do cartão no gerenciador TEF (tef_dial.exe)...\nEsc: desiste da transação"));
+    ASSERT_EQ(shop.boxes.texts.size(), 1) << said(shop).toStdString();
+    EXPECT_TRUE(shop.boxes.texts[0].contains(QStringLiteral("foi desistida com Esc e desfeita no gerenciador: nada foi cobrado no cartão")))
+        << said(shop).toStdString();
+    stillPaying();
+    // The next F2: the manager approves the card with its voucher.
+    shop.boxes.texts.clear();
+    QTest::keyClick(card, Qt::Key_F2);
     EXPECT_TRUE(said(shop).isEmpty()) << said(shop).toStdString();
-    EXPECT_EQ(manager.taken(2), (QStringList{QStringLiteral("CRT|1"), QStringLiteral("CNF|1")}));
     const QString cardPaper = printedPaper(empty.path()).simplified();
     EXPECT_TRUE(cardPaper.contains(QStringLiteral("00503 FILME ESTREIA DOIS 1,000 UN X 5,50 01 5,50"))) << cardPaper.toStdString();
     // The coupon paid by VISA and the card's voucher after it.
@@ -458,9 +570,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
     ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
     EXPECT_EQ(cash->text(), QStringLiteral("5,50"));
-    cash->selectAll();
-    QTest::keyClicks(cash, QStringLiteral("10,00"));
-    QTest::keyClick(cash, Qt::Key_F2);
+    keyInto(cash, QStringLiteral("10,00"), Qt::Key_F2);
     EXPECT_TRUE(said(shop).isEmpty()) << said(shop).toStdString();
     // The late title sold on its coupon at its charge, the one on time left
     // off; the cash handed over and the change.
@@ -501,28 +611,26 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     QTest::keyClick(routines, Qt::Key_F2);
     auto* from = counter->findChild<QLineEdit*>(QStringLiteral("DataInicioSangria"));
     ASSERT_TRUE(from && from->isVisible()) << said(shop).toStdString();
-    from->setFocus();
-    from->selectAll();
-    QTest::keyClicks(from, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
-    QString report;
-    auto* poll = new QTimer(counter);
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [&report, poll] {
-        print::PreviewWindow* w = print::previewWindow();
-        if (!w->isVisible() || !w->report())
-            return;
-        poll->stop();
-        if (auto* r = dynamic_cast<report::BandedReport*>(w->report()))
-            report = r->text();
-        w->close();
+    keyInto(from, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")), Qt::Key_Return);
+    // The report's preview printed on the printer "PDF", whose file the
+    // message names.
+    bool printed = false;
+    shop.steps.on(QStringLiteral("Visualização"), [&](QWidget* preview) {
+        shop.boxes.texts.clear();
+        click(preview, QStringLiteral("BtImprimir"));
+        pick(preview->findChild<QComboBox*>(QStringLiteral("NomeImpressora")), QStringLiteral("PDF"));
+        click(preview, QStringLiteral("SigaImpressao"));
+        click(preview, QStringLiteral("BtFechar"));
+        printed = true;
     });
-    poll->start();
     auto* company = counter->findChild<QComboBox*>(QStringLiteral("CbEmpresa"));
     ASSERT_NE(company, nullptr);
-    QTest::keyClick(from, Qt::Key_Return);
     QTest::keyClick(company, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return !report.isEmpty(); })) << said(shop).toStdString();
-    delete poll;
+    ASSERT_TRUE(waitFor([&] { return printed; })) << said(shop).toStdString();
+    const QRegularExpressionMatch pdf = QRegularExpression(QStringLiteral("Arquivo PDF gravado em (\\S+\\.pdf)")).match(said(shop));
+    ASSERT_TRUE(pdf.hasMatch()) << said(shop).toStdString();
+    const QString report = reportPdfText(pdf.captured(1));
+    ASSERT_FALSE(report.isEmpty()) << "pdftotext read nothing of " << pdf.captured(1).toStdString();
     const auto reportLine = [&](const QString& start) {
         for (const QString& l : report.split(u'\n'))
             if (l.simplified().startsWith(start))

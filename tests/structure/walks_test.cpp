@@ -445,7 +445,6 @@ const std::map<std::string, size_t> listedWalks = {
     {"tests/app/branchday_test.cpp", 5},
     {"tests/app/firstday_test.cpp", 1},
     {"tests/app/officeday_test.cpp", 40},
-    {"tests/app/rentalday_test.cpp", 18},
     {"tests/app/restaurantday_test.cpp", 33},
     {"tests/app/shopstart.cpp", 15},
     {"tests/app/walksteps.cpp", 6},
