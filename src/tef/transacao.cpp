@@ -160,16 +160,25 @@ void TefRoutines::message(const QString& text, const QString& caption, const QSt
 
 namespace {
 
+// A folder's place: its real path, or, while it does not exist (not made
+// yet, or removed), its path as written.
+QString placeOf(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QString real = info.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : real;
+}
+
 // A manager started for a drive folder ("--root <folder>", as the simulated
 // managers are) serves that folder's workstation only; one without it serves
-// the machine.
+// the machine. A manager left on a folder since removed is not the manager
+// of a drive folder not made yet.
 bool servesThisDrive(const QList<QByteArray>& argv)
 {
     const int at = argv.indexOf(QByteArrayLiteral("--root"));
     if (at < 0 || at + 1 >= argv.size())
         return true;
-    return QFileInfo(QString::fromLocal8Bit(argv.at(at + 1))).canonicalFilePath()
-        == QFileInfo(os::driveRoot()).canonicalFilePath();
+    return placeOf(QString::fromLocal8Bit(argv.at(at + 1))) == placeOf(os::driveRoot());
 }
 
 } // namespace

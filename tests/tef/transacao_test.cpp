@@ -99,13 +99,18 @@ TEST_F(Transaction, APrinterWithoutVouchersConfirmsTheCard)
 TEST_F(Transaction, ManagerNotRunningEndsWithoutARequest)
 {
     // A manager that serves another workstation's folder (a test running
-    // beside this one) is not this workstation's manager.
-    QTemporaryDir otherDrive;
-    QProcess other;
+    // beside this one), or a folder removed since while this drive folder
+    // is not made yet, is not this workstation's manager.
+    ASSERT_FALSE(QFileInfo::exists(os::driveRoot()));
+    QTemporaryDir otherDrive, goneDrive;
+    QProcess other, gone;
     other.start(qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QStringLiteral("/tef_dial.exe"),
                 {QStringLiteral("--root"), otherDrive.path(), QStringLiteral("--log"),
                  otherDrive.filePath(QStringLiteral("tefsim.jsonl"))});
+    gone.start(qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QStringLiteral("/tef_dial.exe"), {QStringLiteral("--root"), goneDrive.path()});
     ASSERT_TRUE(other.waitForStarted(5000));
+    ASSERT_TRUE(gone.waitForStarted(5000));
+    ASSERT_TRUE(goneDrive.remove());
     // Each message names the program to start and the drive folder it serves.
     const struct {
         const char* network;
@@ -132,8 +137,10 @@ TEST_F(Transaction, ManagerNotRunningEndsWithoutARequest)
             EXPECT_FALSE(QFile::exists(tefPath(QLatin1String(f))));
     }
     EXPECT_EQ(contador(), u("122"));
-    other.kill();
-    other.waitForFinished(3000);
+    for (QProcess* manager : {&other, &gone}) {
+        manager->kill();
+        manager->waitForFinished(3000);
+    }
 }
 
 // A manager that has ended, and that its parent has not collected yet, keeps
