@@ -490,8 +490,25 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento) "
                                   "from caixa where documento like 'OS-00000002%' order by recno")),
               QStringList{QStringLiteral("OS-00000002/01-F2|5.50|VISA")});
-    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',tipo,formapagamento,conciliado) from recpag where documento like 'OS-00000002%'")),
-              QStringList{QStringLiteral("2|VISA|NÃO")});
+    // The card's receivable is the network's, its operator the counter's
+    // till.
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',tipo,formapagamento,conciliado,operador) from recpag where documento like 'OS-00000002%'")),
+              QStringList{QStringLiteral("2|VISA|NÃO|gerente(01)")});
+    // F3 shows her account without the card's receivable as her debt; Esc
+    // leaves her the sale's customer.
+    const QString customerBefore = counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text();
+    QString debt;
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* account) {
+        // Her name typed, F5 shows her account.
+        keyInto(account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente")), QStringLiteral("MARIA"), Qt::Key_F5);
+        debt = account->findChild<QLabel*>(QStringLiteral("PnSaldoDevedor"))->text().trimmed();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F3);
+    EXPECT_EQ(debt, QStringLiteral("0,00")) << said(shop).toStdString();
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text(), customerBefore) << said(shop).toStdString();
 
     // The X and the Z from F12, the Z released by the supervisor's password.
     const auto readXAndZ = [&] {
