@@ -176,7 +176,7 @@ void TGenericoDb::CarregaConfiguracaoLocal()
     shell::cfg::set(hub.settings, shell::cfg::PontoBiometrico, row.text(u"PontoBiometrico"_s).toUpper());
     shell::cfg::set(hub.settings, shell::cfg::NumeroCaixa, row.text(u"NumeroCaixa"_s));
     if (hub.clock().TempoFilme)
-        hub.clock().setPacedInterval(hub.clock().TempoFilme, int(row.integer(u"DuracaoTelaInatividade"_s) * 1000));
+        hub.clock().TempoFilme->setInterval(int(row.integer(u"DuracaoTelaInatividade"_s) * 1000));
     shell::cfg::set(hub.settings, shell::cfg::PortaBalanca, QString::number(row.integer(u"PortaBalanca"_s)));
     shell::cfg::set(hub.settings, shell::cfg::Balanca, row.text(u"Balanca"_s));
     shell::cfg::set(hub.settings, shell::cfg::PortaBalancaP05, QString::number(row.integer(u"PortaBalanca"_s)));

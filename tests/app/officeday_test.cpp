@@ -12,6 +12,7 @@
 // process's globals: a message names the last user logged in, and files a
 // program writes under "its" folder go to the folder started last.
 #include "shopstart.h"
+#include "officesteps.h"
 #include "walksteps.h"
 #include "fixtures.h"
 #include "testserver.h"
@@ -22,11 +23,9 @@
 #include "screenstate.h"
 #include "platform/db/connection.h"
 #include "platform/db/sqltext.h"
-#include "shell/dialogs/f3combo.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
 #include "shell/hub/schemaengine.h"
-#include "shell/menu/menuprincipal.h"
 #include "shell/routines/passwords.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -70,14 +69,10 @@ TEST(OfficeDay, TheRightsEditorActsAtOnceAfterTheFirstAccess)
     const TestProgramFolder empty(QStringLiteral("escrit"));
     ShopStart shop(empty.path());
     ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
-    shell::TMenuPrincipal& menu = shop.program().menu();
-    menu.Pg->setCurrentWidget(menu.findChild<QWidget*>(QStringLiteral("PgUtilitarios")));
-    auto* menuButton = shop.program().menu().findChild<QAbstractButton*>(QStringLiteral("BtMenuDireito"));
-    ASSERT_NE(menuButton, nullptr);
-    menuButton->click();
+    pressMenu(shop, "PgUtilitarios", "BtMenuDireito");
     QWidget* editor = nullptr;
     ASSERT_TRUE(waitFor([&] { return (editor = shownWindow(QStringLiteral("Direitos"))) != nullptr; }, 5000))
-        << menuButton->isEnabled() << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+        << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
     editor->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
     auto* insert = editor->findChild<QAbstractButton*>(QStringLiteral("IncluirSenha"));
@@ -109,13 +104,10 @@ private:
 void answerLocation(WindowSteps& steps, bool server, const QString& address = {})
 {
     steps.on(QStringLiteral("Configuração de Localização dos Dados"), [server, address](QWidget* hub) {
-        hub->findChild<QComboBox*>(QStringLiteral("UsaRede"))->setCurrentText(QStringLiteral("Sim"));
-        hub->findChild<QComboBox*>(QStringLiteral("EsteMicroServidor"))->setCurrentText(server ? QStringLiteral("Sim") : QStringLiteral("Não"));
-        if (!server) {
-            auto* ip = hub->findChild<QLineEdit*>(QStringLiteral("IpServidor"));
-            ip->setFocus();
-            QTest::keyClicks(ip, address);
-        }
+        chooseListEntry(hub->findChild<QComboBox*>(QStringLiteral("UsaRede")), QStringLiteral("Sim"));
+        chooseListEntry(hub->findChild<QComboBox*>(QStringLiteral("EsteMicroServidor")), server ? QStringLiteral("Sim") : QStringLiteral("Não"));
+        if (!server)
+            typeOverAsAPerson(hub->findChild<QLineEdit*>(QStringLiteral("IpServidor")), address);
         QTest::mouseClick(hub->findChild<QAbstractButton*>(QStringLiteral("GravarRede")), Qt::LeftButton);
     });
 }
@@ -125,28 +117,12 @@ void answerLocation(WindowSteps& steps, bool server, const QString& address = {}
 void setDatabasePassword(ShopStart& shop, const QString& password)
 {
     shop.steps.on(QStringLiteral("Configuração de Localização dos Dados"), [password](QWidget* hub) {
-        auto* pages = hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig"));
-        pages->setCurrentWidget(hub->findChild<QWidget*>(QStringLiteral("PgSenha")));
-        auto* typed = hub->findChild<QLineEdit*>(QStringLiteral("SenhaBD"));
-        QTest::keyClicks(typed, password);
+        clickTabTitled(hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig")), QStringLiteral("Senha do Banco de Dados"));
+        typeOverAsAPerson(hub->findChild<QLineEdit*>(QStringLiteral("SenhaBD")), password);
         QTest::mouseClick(hub->findChild<QAbstractButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
     });
     shop.boxes.queue("SIM");
-    shell::TMenuPrincipal& menu = shop.program().menu();
-    menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgSystem")));
-    QTest::mouseClick(menu.button(QStringLiteral("BtMenuRede")), Qt::LeftButton);
-}
-
-// A box typed over as a user does: its text chosen, the keys, Enter when
-// the box is left by it.
-void typeOver(QLineEdit* edit, const QString& text, bool enter = false)
-{
-    ASSERT_NE(edit, nullptr) << text.toStdString();
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-    if (enter)
-        QTest::keyClick(edit, Qt::Key_Return);
+    pressMenu(shop, "PgSystem", "BtMenuRede");
 }
 
 // A user made in Direitos as the supervisor makes him: Insert, his
@@ -155,32 +131,25 @@ void typeOver(QLineEdit* edit, const QString& text, bool enter = false)
 void addUser(ShopStart& shop, const QString& nickname, const QString& password, const QString& name, const QString& signature,
              const QString& managerSignature)
 {
-    shell::TMenuPrincipal& menu = shop.program().menu();
-    menu.Pg->setCurrentWidget(menu.page(QStringLiteral("PgUtilitarios")));
-    QTest::mouseClick(menu.button(QStringLiteral("BtMenuDireito")), Qt::LeftButton);
+    pressMenu(shop, "PgUtilitarios", "BtMenuDireito");
     QWidget* editor = nullptr;
     ASSERT_TRUE(waitFor([&] { return (editor = shownWindow(QStringLiteral("Direitos"))) != nullptr; }, 5000));
     editor->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
     QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("IncluirSenha")), Qt::LeftButton);
-    auto type = [editor](const char* name, const QString& text) {
-        auto* edit = editor->findChild<QLineEdit*>(QLatin1String(name));
-        edit->setFocus();
-        QTest::keyClicks(edit, text);
-    };
+    auto type = [editor](const char* name, const QString& text) { typeOverAsAPerson(editor->findChild<QLineEdit*>(QLatin1String(name)), text); };
     type("DbApelido", nickname);
     type("EditSenha", password);
     type("DbNome", name);
-    auto* sex = editor->findChild<QComboBox*>(QStringLiteral("DbSexo"));
-    sex->setFocus();
-    QTest::keyClick(sex, Qt::Key_M);
-    EXPECT_EQ(sex->currentText(), QStringLiteral("M"));
+    chooseListEntry(editor->findChild<QComboBox*>(QStringLiteral("DbSexo")), QStringLiteral("M"));
+    // The sector's list opens by a click on its field; Enter takes its first.
     QTest::mouseClick(editor->findChild<QLineEdit*>(QStringLiteral("DbSetor")), Qt::LeftButton);
-    QPointer<shell::TF3ComboSql> list = shell::F3ComboSql;
-    ASSERT_TRUE(list && list->isVisible());
-    QTest::keyClick(list->EditF2, Qt::Key_Return);
+    QWidget* sectors = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sectors = shownWindow(QStringLiteral("F3ComboSql"))) != nullptr; }));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() && sectors->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     auto* pages = editor->findChild<QTabWidget*>(QStringLiteral("Pg"));
-    pages->setCurrentWidget(editor->findChild<QWidget*>(QStringLiteral("PgInternet")));
+    clickTabTitled(pages, pages->tabText(pages->indexOf(editor->findChild<QWidget*>(QStringLiteral("PgInternet")))).remove(u'&'));
     type("DbEmailAssinatura", signature);
     QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("GravarDireito")), Qt::LeftButton);
     // The supervisor's own signature, on his row, for the mail he sends.
@@ -188,51 +157,14 @@ void addUser(ShopStart& shop, const QString& nickname, const QString& password, 
     QListWidgetItem* own = users->findItems(QStringLiteral("gerente"), Qt::MatchFixedString).value(0);
     ASSERT_NE(own, nullptr);
     QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(own).center());
-    pages->setCurrentWidget(editor->findChild<QWidget*>(QStringLiteral("PgInternet")));
-    typeOver(editor->findChild<QLineEdit*>(QStringLiteral("DbEmailAssinatura")), managerSignature);
+    clickTabTitled(pages, pages->tabText(pages->indexOf(editor->findChild<QWidget*>(QStringLiteral("PgInternet")))).remove(u'&'));
+    typeOverAsAPerson(editor->findChild<QLineEdit*>(QStringLiteral("DbEmailAssinatura")), managerSignature);
     QTest::mouseClick(editor->findChild<QAbstractButton*>(QStringLiteral("GravarDireito")), Qt::LeftButton);
     editor->close();
 }
 
-// A cell of a table screen's grid typed over, in the grid's current row: its
-// column found by its title, F2, the text, Enter.
-void typeInCell(QTableView* grid, const QString& title, const QString& text)
-{
-    const QAbstractItemModel* model = grid->model();
-    int column = model->columnCount() - 1;
-    for (; column >= 0; --column)
-        if (model->headerData(column, Qt::Horizontal).toString() == title)
-            break;
-    ASSERT_GE(column, 0) << title.toStdString();
-    grid->setCurrentIndex(model->index(grid->currentIndex().row(), column));
-    QTest::keyClick(grid, Qt::Key_F2);
-    QWidget* editor = nullptr;
-    for (auto* open : grid->viewport()->findChildren<QWidget*>())
-        if (open->isVisible() && (qobject_cast<QLineEdit*>(open) || qobject_cast<QComboBox*>(open)))
-            editor = open;
-    ASSERT_NE(editor, nullptr) << title.toStdString();
-    if (auto* list = qobject_cast<QComboBox*>(editor); list && list->isEditable())
-        editor = list->lineEdit();
-    if (auto* line = qobject_cast<QLineEdit*>(editor))
-        line->selectAll();
-    // A list without a text box takes the entry whose text the keys begin.
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-}
-
-// An entry of a list box typed as a user types it: into its text box when
-// it has one, else the keys that choose it.
-void choose(QComboBox* box, const QString& text)
-{
-    box->setFocus();
-    if (box->isEditable()) {
-        box->lineEdit()->selectAll();
-        QTest::keyClicks(box->lineEdit(), text);
-    } else {
-        QTest::keyClicks(box, text);
-    }
-    EXPECT_EQ(box->currentText(), text) << box->objectName().toStdString();
-}
+// An entry of a list box chosen as a user chooses it.
+void choose(QComboBox* box, const QString& text) { chooseListEntry(box, text); }
 
 // The messenger's list whose tree holds `other` (each program's own list
 // shows the users logged in elsewhere), after a pass of its poll asked by a
@@ -275,22 +207,11 @@ void say(QWidget* chat, const QString& text)
     chat->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(chat));
     auto* box = chat->findChild<QPlainTextEdit*>(QStringLiteral("MemoDigitacao"));
-    box->setFocus();
-    QTest::keyClicks(box, text);
+    typeOverAsAPerson(box, text);
     QTest::keyClick(box, Qt::Key_Return);
 }
 
-// A page of a tab widget shown by a click on its tab.
-void showTab(QTabWidget* pages, const QString& title)
-{
-    ASSERT_NE(pages, nullptr);
-    int at = 0;
-    while (at < pages->count() && pages->tabText(at).remove(u'&') != title)
-        ++at;
-    ASSERT_LT(at, pages->count()) << title.toStdString();
-    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(at).center());
-    EXPECT_EQ(pages->currentIndex(), at) << title.toStdString();
-}
+void showTab(QTabWidget* pages, const QString& title) { clickTabTitled(pages, title); }
 
 // A screen opened by its menu button and worked by `work` once it shows,
 // then closed.
@@ -302,9 +223,7 @@ void workOn(ShopStart& shop, const QString& title, const char* page, const char*
         screen->close();
         done = true;
     });
-    shell::TMenuPrincipal& menu = shop.program().menu();
-    menu.Pg->setCurrentWidget(menu.page(QLatin1String(page)));
-    QTest::mouseClick(menu.button(QLatin1String(button)), Qt::LeftButton);
+    pressMenu(shop, page, button);
     ASSERT_TRUE(waitFor([&] { return done; })) << title.toStdString() << shop.boxes.texts.join(u'\n').toStdString();
 }
 
@@ -342,11 +261,10 @@ void attend(ShopStart& shop, bool on)
 void alertInterval(ShopStart& shop, const QString& minutes)
 {
     workOn(shop, QStringLiteral("Configuração Global"), "PgUtilitarios", "BtMenuConfig", [&minutes](QWidget* screen) {
-        auto* pages = screen->findChild<QListWidget*>();
-        pages->setCurrentItem(pages->findItems(QStringLiteral("Durediv"), Qt::MatchContains).value(0));
+        clickItem(screen->findChild<QListWidget*>(), QStringLiteral("Durediv"));
         auto* field = screen->findChild<QLineEdit*>(QStringLiteral("Dbprojetoalertaocorrencia"));
         ASSERT_TRUE(field && field->isVisible());
-        typeOver(field, minutes);
+        typeOverAsAPerson(field, minutes);
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
         keepPicture(screen, QStringLiteral("configuracao-durediv.png"));
     });
@@ -397,12 +315,17 @@ TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
         alertInterval(shop, QStringLiteral("1"));
         if (HasFatalFailure())
             return;
-        // The first user logged in alone: his alerts come all the same.
+        // The first user logged in alone: his alerts come all the same, at
+        // the generator's next run (the timers quickened a hundredfold).
         EXPECT_TRUE(hub.clock().Ativador->isActive());
+        hub.clock().setPace(0.01);
         activityFor(hub, QStringLiteral("000009"), QStringLiteral("gerente"));
-        QMetaObject::invokeMethod(hub.clock().Ativador, "timeout", Qt::DirectConnection);
-        EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where documento='000009'")),
-                  QStringList{QStringLiteral("1")});
+        EXPECT_TRUE(waitFor([&] {
+            return queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where documento='000009'"))
+                   == QStringList{QStringLiteral("1")};
+        }, 10000));
+        if (QWidget* shown = alertList())
+            shown->close();
         ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("delete from atendcli")).ok);
         ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("delete from andamat")).ok);
     }
@@ -411,34 +334,30 @@ TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
     shell::HubContext& hub = shop.program().context();
     QTimer* generator = hub.clock().Ativador;
     EXPECT_TRUE(generator->isActive());
-    EXPECT_EQ(generator->interval(), 60000);
-    // Given while beto works: the generator's next tick finds it, and the
-    // alert timer then shows the list. The ticks are run here as the timers
-    // would run them: the interval is whole minutes.
+    EXPECT_EQ(hub.clock().nominalInterval(generator), 60000);
+    // Given while beto works: the generator's next run finds it, and the
+    // alert timer then shows the list, as the timers run for him, quickened.
+    hub.clock().setPace(0.01);
     activityFor(hub, QStringLiteral("000001"), QStringLiteral("beto"));
     EXPECT_TRUE(alertList() == nullptr);
-    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
-    EXPECT_TRUE(hub.clock().TempoAlerta->isActive());
-    EXPECT_EQ(hub.clock().TempoAlerta->interval(), 5000);
-    hub.clock().TempoAlertaTimer();
-    ASSERT_TRUE(waitFor([] { return alertList() != nullptr; }, 5000)) << shop.steps.titles.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([] { return alertList() != nullptr; }, 10000)) << shop.steps.titles.join(u'\n').toStdString();
+    EXPECT_EQ(hub.clock().nominalInterval(hub.clock().TempoAlerta), 5000);
     alertList()->close();
     EXPECT_TRUE(generator->isActive());
 
     // An interval changed on another workstation counts from the next run.
     ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("update configgr set projetoalertaocorrencia=2")).ok);
-    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
-    EXPECT_EQ(generator->interval(), 120000);
+    EXPECT_TRUE(waitFor([&] { return hub.clock().nominalInterval(generator) == 120000; }, 10000));
     EXPECT_TRUE(generator->isActive());
 
     // A step forwarded to him comes the same way.
     ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("insert into andamat (numero,atendente,inicio) values ('000001','beto',now())")).ok);
     const QString forwarded = queryRows(hub.ZivaraRede, QStringLiteral("select max(recno) from andamat")).value(0);
-    QMetaObject::invokeMethod(generator, "timeout", Qt::DirectConnection);
-    EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where recnorelacionado=") + db::quote(forwarded)),
-              QStringList{QStringLiteral("1")});
-    hub.clock().TempoAlertaTimer();
-    EXPECT_TRUE(waitFor([] { return alertList() != nullptr; }, 5000));
+    EXPECT_TRUE(waitFor([&] {
+        return queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where recnorelacionado=") + db::quote(forwarded))
+               == QStringList{QStringLiteral("1")};
+    }, 10000));
+    EXPECT_TRUE(waitFor([] { return alertList() != nullptr; }, 10000));
 }
 
 TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
@@ -488,10 +407,10 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         // The shop's name for the heads of its papers, on the configuration's
         // page "Nota Simples + Bobinas", field "Nome da Empresa".
         workOn(shop, QStringLiteral("Configuração Global"), "PgUtilitarios", "BtMenuConfig", [](QWidget* screen) {
-            showConfigPage(screen, QStringLiteral("Nota Simples"));
+            clickConfigPage(screen, QStringLiteral("Nota Simples"));
             auto* name = screen->findChild<QWidget*>(QStringLiteral("PgNotaSimples"))->findChild<QLineEdit*>(QStringLiteral("Dbempresa"));
             ASSERT_TRUE(name && name->isVisible());
-            typeOver(name, QStringLiteral("ESCRITORIO BOA VISTA LTDA"));
+            typeOverAsAPerson(name, QStringLiteral("ESCRITORIO BOA VISTA LTDA"));
             QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
         });
         EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select empresa from configgr")), QStringList{QStringLiteral("ESCRITORIO BOA VISTA LTDA")});
@@ -520,9 +439,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
                 QTimer::singleShot(0, typePassword);
                 return;
             }
-            auto* pages = hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig"));
-            pages->setCurrentWidget(hub->findChild<QWidget*>(QStringLiteral("PgSenha")));
-            QTest::keyClicks(hub->findChild<QLineEdit*>(QStringLiteral("SenhaBD")), password);
+            clickTabTitled(hub->findChild<QTabWidget*>(QStringLiteral("PaginaConfig")), QStringLiteral("Senha do Banco de Dados"));
+            typeOverAsAPerson(hub->findChild<QLineEdit*>(QStringLiteral("SenhaBD")), password);
             shop.boxes.queue("SIM");
             QTest::mouseClick(hub->findChild<QAbstractButton*>(QStringLiteral("BtGravarSenha")), Qt::LeftButton);
             typed = true;
@@ -549,7 +467,6 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     // On the server, the activities' kinds and the first activity, for beto.
     attend(shop, false);
     attend(*office, true);
-    shell::TMenuPrincipal& menu = office->program().menu();
     // The customer, on the customer register: Incluir, the name, Salvar.
     workOn(*office, QStringLiteral("Cliente(s)"), "PgTabelasGerais", "BtMenuCliente", [](QWidget* customers) {
         customers->activateWindow();
@@ -568,7 +485,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         table->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(table));
         auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
-        grid->setFocus();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton);
         QTest::keyClick(grid, Qt::Key_Insert);
         typeInCell(grid, QStringLiteral("Nome da Atividade"), QStringLiteral("ORÇAMENTO"));
         QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
@@ -576,7 +493,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
         kinds = true;
     });
-    QTest::mouseClick(menu.button(QStringLiteral("BtMenuDurediv")), Qt::LeftButton);
+    pressMenu(*office, "PgAdicional", "BtMenuDurediv");
     QWidget* activities = nullptr;
     ASSERT_TRUE(waitFor([&] { return (activities = shownWindow(QStringLiteral("Atendimento"))) != nullptr; }, 5000))
         << office->steps.titles.join(u'\n').toStdString();
@@ -594,16 +511,12 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     ASSERT_GE(kind->findText(QStringLiteral("ORÇAMENTO")), 0);
     choose(kind, QStringLiteral("ORÇAMENTO"));
     choose(activities->findChild<QComboBox*>(QStringLiteral("IncluirAssunto")), QStringLiteral("Reajuste da tabela 2027"));
-    auto* text = activities->findChild<QPlainTextEdit*>(QStringLiteral("IncluirDescricao"));
-    text->setFocus();
-    QTest::keyClicks(text, QStringLiteral("Orcamento de 120 kits para o Natal"));
+    typeOverAsAPerson(activities->findChild<QPlainTextEdit*>(QStringLiteral("IncluirDescricao")), QStringLiteral("Orcamento de 120 kits para o Natal"));
     const QString deadline = QDateTime(QDate::currentDate().addDays(3), QTime(18, 0)).toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-    typeOver(activities->findChild<QLineEdit*>(QStringLiteral("IncluirPrazo")), deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
-    typeOver(activities->findChild<QLineEdit*>(QStringLiteral("IncluirValor")), QStringLiteral("1.234,56"));
+    typeOverAsAPerson(activities->findChild<QLineEdit*>(QStringLiteral("IncluirPrazo")), deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
+    typeOverAsAPerson(activities->findChild<QLineEdit*>(QStringLiteral("IncluirValor")), QStringLiteral("2.345,67"));
     choose(activities->findChild<QComboBox*>(QStringLiteral("IncluirPrioridade")), QStringLiteral("NORMAL"));
-    auto* contact = activities->findChild<QLineEdit*>(QStringLiteral("IncluirContato"));
-    contact->setFocus();
-    QTest::keyClicks(contact, QStringLiteral("JOAQUIM"));
+    typeOverAsAPerson(activities->findChild<QLineEdit*>(QStringLiteral("IncluirContato")), QStringLiteral("JOAQUIM"));
     choose(activities->findChild<QComboBox*>(QStringLiteral("IncluirResponsavel")), QStringLiteral("beto"));
     keepPicture(activities, QStringLiteral("atividade-inclusao.png"));
     QTest::mouseClick(activities->findChild<QAbstractButton*>(QStringLiteral("SigaInclusao")), Qt::LeftButton);
@@ -612,7 +525,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
                                                                            "date_format(prazoconclusao,'%d/%m/%Y %H:%i')) from atendcli"));
     ASSERT_EQ(made.size(), 1) << office->boxes.texts.join(u'\n').toStdString();
     const QString number = made[0].section(u'|', 0, 0);
-    EXPECT_EQ(made[0].section(u'|', 1), QStringLiteral("PADARIA BOA VISTA|ORÇAMENTO|beto|gerente|1234.5600|") + deadline);
+    EXPECT_EQ(made[0].section(u'|', 1), QStringLiteral("PADARIA BOA VISTA|ORÇAMENTO|beto|gerente|2345.6700|") + deadline);
     activities->close();
     // The alerts' interval, 1 minute.
     alertInterval(*office, QStringLiteral("1"));
@@ -622,16 +535,17 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     // brings the activity, and the list its alert.
     attend(*office, false);
     attend(shop, true);
-    QMetaObject::invokeMethod(hub.clock().Ativador, "timeout", Qt::DirectConnection);
-    EXPECT_EQ(hub.clock().Ativador->interval(), 60000);
-    hub.clock().TempoAlertaTimer();
+    // Its timers quickened a thousandfold: the generator's run set at his
+    // login, with no interval configured yet, comes within a second.
+    hub.clock().setPace(0.001);
+    EXPECT_TRUE(waitFor([&] { return hub.clock().nominalInterval(hub.clock().Ativador) == 60000; }, 10000));
     QWidget* alerts = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (alerts = alertList()) != nullptr; }, 5000)) << shop.steps.titles.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return (alerts = alertList()) != nullptr; }, 10000)) << shop.steps.titles.join(u'\n').toStdString();
+    hub.clock().setPace(1);
     auto* rows = alerts->findChild<QTableWidget*>(QStringLiteral("DbgAlerta"));
     ASSERT_EQ(rows->rowCount(), 1);
-    // The list grows into sight by itself; its row is chosen, then its
-    // register opened by a double click.
-    rows->setCurrentCell(0, 0);
+    // The list grows into sight by itself; its register opened by a double
+    // click on its row.
     ASSERT_TRUE(waitFor([&] { return alerts->height() >= 200 && rows->viewport()->rect().contains(rows->visualItemRect(rows->item(0, 0))); }, 5000));
     keepPicture(alerts, QStringLiteral("alerta-estacao.png"));
     alerts->activateWindow();
@@ -646,7 +560,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     ASSERT_TRUE(waitFor([] { return alertList() == nullptr; }));
     // The register opens on the alert's activity; a click on it in the tree.
     ASSERT_TRUE(openActivity(work, number));
-    EXPECT_EQ(work->findChild<QLineEdit*>(QStringLiteral("DbTotal"))->text(), QStringLiteral("1.234,56"));
+    EXPECT_EQ(work->findChild<QLineEdit*>(QStringLiteral("DbTotal"))->text(), QStringLiteral("2.345,67"));
     // His step shows seen, as it was stored.
     auto* steps = work->findChild<QTableView*>(QStringLiteral("DbgAcompanhamento"));
     const QString seen = queryRows(hub.ZivaraRede, QStringLiteral("select date_format(lido,'%d/%m %H:%i') from andamat where atendente='beto'")).value(0);
@@ -667,9 +581,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         const auto type = [d](const char* name, const QString& text) {
             auto* box = d->findChild<QLineEdit*>(QLatin1String(name));
             ASSERT_NE(box, nullptr) << name;
-            box->setFocus();
-            box->selectAll();
-            QTest::keyClicks(box, text);
+            typeOverAsAPerson(box, text);
         };
         QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F3);
         type("CbPrincipal", QStringLiteral("SERVICOS"));
@@ -690,11 +602,11 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     QTest::mouseClick(pay, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return paid; })) << shop.boxes.texts.join(u'\n').toStdString() << shop.steps.titles.mid(shop.steps.titles.size() - 4).join(u'\n').toStdString();
     EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select concat_ws('|',documento,valorprevisto+0) from recpag order by documento")),
-              (QStringList{number + QStringLiteral("-F01|411.5200"), number + QStringLiteral("-F02|411.5200"),
-                           number + QStringLiteral("-F03|411.5200")}))
+              (QStringList{number + QStringLiteral("-F01|781.8900"), number + QStringLiteral("-F02|781.8900"),
+                           number + QStringLiteral("-F03|781.8900")}))
         << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_TRUE(queryRows(hub.ZivaraRede, QStringLiteral("select problema from atendcli")).value(0).endsWith(
-        QStringLiteral("Pagamento ") + number + QStringLiteral("-F01 R$ 411,52  Usuário:beto")))
+        QStringLiteral("Pagamento ") + number + QStringLiteral("-F01 R$ 781,89  Usuário:beto")))
         << queryRows(hub.ZivaraRede, QStringLiteral("select problema from atendcli")).value(0).toStdString();
     // The solution typed on its page, the conclusion by a double click on
     // "Concluído", "Salvar": stored, and shown as stored.
@@ -723,10 +635,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     QTest::mouseClick(work->findChild<QAbstractButton*>(QStringLiteral("BtEncaminhar")), Qt::LeftButton);
     ASSERT_TRUE(work->findChild<QWidget*>(QStringLiteral("PnEncaminhar"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
     choose(work->findChild<QComboBox*>(QStringLiteral("NovoResponsavel")), QStringLiteral("gerente"));
-    auto* note = work->findChild<QPlainTextEdit*>(QStringLiteral("NovoTexto"));
-    note->setFocus();
-    QTest::keyClicks(note, QStringLiteral("Confira o orcamento antes do envio"));
-    typeOver(work->findChild<QLineEdit*>(QStringLiteral("NovoPrazo")), deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
+    typeOverAsAPerson(work->findChild<QPlainTextEdit*>(QStringLiteral("NovoTexto")), QStringLiteral("Confira o orcamento antes do envio"));
+    typeOverAsAPerson(work->findChild<QLineEdit*>(QStringLiteral("NovoPrazo")), deadline.left(10).remove(u'/') + deadline.right(5).remove(u':'));
     QTest::mouseClick(work->findChild<QAbstractButton*>(QStringLiteral("SigaNovoAndamento")), Qt::LeftButton);
     EXPECT_FALSE(work->findChild<QWidget*>(QStringLiteral("PnEncaminhar"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
     const QString back = queryRows(hub.ZivaraRede, QStringLiteral("select max(recno) from andamat where atendente='gerente'")).value(0);
@@ -734,12 +644,14 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     // Its alert reaches the manager on the server at his generator's next run.
     attend(shop, false);
     attend(*office, true);
-    QMetaObject::invokeMethod(server.clock().Ativador, "timeout", Qt::DirectConnection);
-    EXPECT_EQ(queryRows(server.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where recnorelacionado=") + db::quote(back)),
-              QStringList{QStringLiteral("1")});
-    server.clock().TempoAlertaTimer();
+    server.clock().setPace(0.001);
+    EXPECT_TRUE(waitFor([&] {
+        return queryRows(server.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where recnorelacionado=") + db::quote(back))
+               == QStringList{QStringLiteral("1")};
+    }, 10000));
     QWidget* managersAlerts = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (managersAlerts = alertList()) != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return (managersAlerts = alertList()) != nullptr; }, 10000));
+    server.clock().setPace(1);
     EXPECT_EQ(managersAlerts->findChild<QTableWidget*>(QStringLiteral("DbgAlerta"))->rowCount(), 1);
     keepPicture(managersAlerts, QStringLiteral("alerta-servidor.png"));
     managersAlerts->close();
@@ -764,9 +676,9 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     say(toBeto, QStringLiteral("Obrigado, beto"));
     attend(*office, false);
     attend(shop, true);
-    // Its reading timer's next tick.
-    QMetaObject::invokeMethod(toManager->findChild<QTimer*>(QStringLiteral("Leitura")), "timeout", Qt::DirectConnection);
-    EXPECT_TRUE(conversation(toManager).contains(QStringLiteral("Obrigado, beto"))) << conversation(toManager).toStdString();
+    // Its read's next pass brings the answer.
+    EXPECT_TRUE(waitFor([&] { return conversation(toManager).contains(QStringLiteral("Obrigado, beto")); }))
+        << conversation(toManager).toStdString();
     // Every line says when it was written, in one form.
     static const QRegularExpression moment(QStringLiteral("Escreve em \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d \\]"));
     for (auto* chat : {toManager, toBeto})
@@ -787,8 +699,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         typeInCell(staff->findChild<QTableView*>(QStringLiteral("DbgVendedor")), QStringLiteral("Apelido"), QStringLiteral("CAIO"));
         auto* pages = staff->findChild<QTabWidget*>(QStringLiteral("PaginasVendedor"));
         const auto type = [&](const char* page, const QString& field, const QString& text) {
-            pages->setCurrentWidget(pages->findChild<QWidget*>(QLatin1String(page)));
-            typeOver(pages->findChild<QLineEdit*>(field), text, true);
+            clickTabTitled(pages, pages->tabText(pages->indexOf(pages->findChild<QWidget*>(QLatin1String(page)))).remove(u'&'));
+            typeOverAsAPerson(pages->findChild<QLineEdit*>(field), text, true);
         };
         type("ComplementoVendedor", QStringLiteral("TIPO"), QStringLiteral("VENDEDOR"));
         type("ComplementoVendedor", QStringLiteral("registrapontoeletronico"), QStringLiteral("S"));
@@ -812,7 +724,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
             ASSERT_TRUE(QTest::qWaitForWindowActive(clock));
             choose(clock->findChild<QComboBox*>(QStringLiteral("CbNome")), QStringLiteral("CAIO"));
             QTest::keyClick(clock->findChild<QComboBox*>(QStringLiteral("CbNome")), Qt::Key_Return);
-            typeOver(clock->findChild<QLineEdit*>(QStringLiteral("SenhaAcesso")), QStringLiteral("4321"), true);
+            typeOverAsAPerson(clock->findChild<QLineEdit*>(QStringLiteral("SenhaAcesso")), QStringLiteral("4321"), true);
             const char* slot = punch == 0 ? "SigaEntradaManha" : "SigaSaidaManha";
             auto* siga = clock->findChild<QAbstractButton*>(QLatin1String(slot));
             ASSERT_TRUE(siga && siga->isEnabled()) << slot << office->boxes.texts.join(u'\n').toStdString();
@@ -821,7 +733,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
             QTest::keyClick(clock, Qt::Key_Escape);
             punched = true;
         });
-        QTest::mouseClick(menu.button(QStringLiteral("BtMenuPonto")), Qt::LeftButton);
+        pressMenu(*office, "PgAdicional", "BtMenuPonto");
         ASSERT_TRUE(waitFor([&] { return punched; })) << office->boxes.texts.join(u'\n').toStdString();
     }
     const QStringList times = queryRows(server.ZivaraRede, QStringLiteral("select concat_ws('|',time_format(entradaturnoum,'%H:%i'),"
@@ -864,17 +776,17 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         office->steps.on(QStringLiteral("Visualizador de Relatório"), [&](QWidget* viewer) {
             keepPicture(viewer, QStringLiteral("ponto-impressao.png"));
             QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
-            typeOver(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("folha-caio"));
+            typeOverAsAPerson(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("folha-caio"));
             QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
             // The shop's own mail server, kept for the whole network from
             // the mail window the viewer opens.
             office->steps.on(QStringLiteral("Enviar E-mail"), [&](QWidget* mail) {
                 auto* pages = mail->findChild<QTabWidget*>(QStringLiteral("Paginas"));
                 showTab(pages, QStringLiteral("Configuração do Email [ Todos da Rede ]"));
-                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("EdServidor")), QStringLiteral("127.0.0.1"));
-                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("EdConta")), QStringLiteral("escritorio@escr.com.br"));
-                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("EdSenha")), QStringLiteral("senha-smtp"));
-                typeOver(mail->findChild<QLineEdit*>(QStringLiteral("edtPorta")), QString::number(peer.port()));
+                typeOverAsAPerson(mail->findChild<QLineEdit*>(QStringLiteral("EdServidor")), QStringLiteral("127.0.0.1"));
+                typeOverAsAPerson(mail->findChild<QLineEdit*>(QStringLiteral("EdConta")), QStringLiteral("escritorio@escr.com.br"));
+                typeOverAsAPerson(mail->findChild<QLineEdit*>(QStringLiteral("EdSenha")), QStringLiteral("senha-smtp"));
+                typeOverAsAPerson(mail->findChild<QLineEdit*>(QStringLiteral("edtPorta")), QString::number(peer.port()));
                 choose(mail->findChild<QComboBox*>(QStringLiteral("CbSeguranca")), QStringLiteral("Sem criptografia (a senha vai aberta)"));
                 QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
                 mail->close();
@@ -888,7 +800,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         QTest::keyClick(clock, Qt::Key_Escape);
         sheet = true;
     });
-    QTest::mouseClick(menu.button(QStringLiteral("BtMenuPonto")), Qt::LeftButton);
+    pressMenu(*office, "PgAdicional", "BtMenuPonto");
     ASSERT_TRUE(waitFor([&] { return sheet; })) << office->boxes.texts.join(u'\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return printed; }));
     QString pdf;
@@ -926,7 +838,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         // The shop has its name: the viewer asks for none.
         EXPECT_FALSE(viewer->findChild<QLabel*>(QStringLiteral("AvisoEmpresa"))->isVisible());
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Pdf")), Qt::LeftButton);
-        typeOver(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("atividades"));
+        typeOverAsAPerson(viewer->findChild<QLineEdit*>(QStringLiteral("FileName")), QStringLiteral("atividades"));
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
         shop.steps.on(QStringLiteral("Enviar E-mail"), [&](QWidget* mail) {
             showTab(mail->findChild<QTabWidget*>(QStringLiteral("Paginas")), QStringLiteral("Dados Destino"));
@@ -940,7 +852,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
             QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
             keepPicture(mail, QStringLiteral("email.png"));
             QTest::keyClicks(mail->findChild<QWidget*>(QStringLiteral("Destino")), QStringLiteral("contador@escr.com.br"));
-            typeOver(mail->findChild<QLineEdit*>(QStringLiteral("Assunto")), QStringLiteral("Atividades da padaria"));
+            typeOverAsAPerson(mail->findChild<QLineEdit*>(QStringLiteral("Assunto")), QStringLiteral("Atividades da padaria"));
             QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("BtEnviar")), Qt::LeftButton);
             EXPECT_FALSE(mail->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
             if (mail->isVisible())
@@ -950,7 +862,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Email")), Qt::LeftButton);
         viewer->close();
     });
-    QTest::mouseClick(shop.program().menu().button(QStringLiteral("BtMenuDurediv")), Qt::LeftButton);
+    pressMenu(shop, "PgAdicional", "BtMenuDurediv");
     QWidget* listing = nullptr;
     ASSERT_TRUE(waitFor([&] { return (listing = shownWindow(QStringLiteral("Atendimento"))) != nullptr; }, 5000))
         << shop.steps.titles.join(u'\n').toStdString();
@@ -975,7 +887,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     ASSERT_TRUE(reader.waitForFinished(20000));
     const QString listed = QString::fromUtf8(reader.readAllStandardOutput());
     // The value to the cent, under the shop's own name.
-    EXPECT_TRUE(listed.contains(QStringLiteral("1.234,56")) && listed.contains(QStringLiteral("PADARIA BOA VISTA"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("2.345,67")) && listed.contains(QStringLiteral("PADARIA BOA VISTA"))) << listed.toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("ESCRITORIO BOA VISTA LTDA"))) << listed.toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("Configure"))) << listed.toStdString();
     // The peer got beto's signature as the sender, the sheet and the

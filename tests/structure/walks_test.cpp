@@ -444,7 +444,7 @@ TEST(Walks, APlantedWalkFailsTheRule)
 const std::map<std::string, size_t> listedWalks = {
     {"tests/app/branchday_test.cpp", 5},
     {"tests/app/firstday_test.cpp", 1},
-    {"tests/app/officeday_test.cpp", 40},
+    {"tests/app/officeday_test.cpp", 1},
     {"tests/app/restaurantday_test.cpp", 33},
     {"tests/app/shopstart.cpp", 15},
     {"tests/app/walksteps.cpp", 6},

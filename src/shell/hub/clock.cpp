@@ -50,7 +50,11 @@ QTimer* Clock::newHubTimer(const char* name, int intervalMs, void (Clock::*handl
 {
     auto* timer = new QTimer(&hub_);
     timer->setObjectName(QLatin1String(name));
-    setPacedInterval(timer, intervalMs);
+    // The idle film's timer counts a user's idle time: no pace quickens it.
+    if (handler == &Clock::TempoFilmeTimer)
+        timer->setInterval(intervalMs);
+    else
+        setPacedInterval(timer, intervalMs);
     QObject::connect(timer, &QTimer::timeout, &hub_, ui::guarded([this, handler] { (this->*handler)(); }));
     return timer;
 }
@@ -62,7 +66,7 @@ void Clock::setPace(double factor)
     pace_ = factor > 0 ? factor : 1;
     for (auto it = paced_.begin(); it != paced_.end();) {
         if (auto* timer = qobject_cast<QTimer*>(it->first.data())) {
-            timer->setInterval(std::max(1, int(double(it->second) * pace_)));
+            timer->setInterval(it->second <= 0 ? it->second : std::max(1, int(double(it->second) * pace_)));
             ++it;
         } else {
             it = paced_.erase(it);
