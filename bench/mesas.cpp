@@ -1,6 +1,7 @@
 // The front screen's table map with 300 tables (icons, counters and idle
-// marks): ms per build, beside its select alone sent straight through the
-// client library in the same run.
+// marks): ms per build where no table turns idle, beside its select alone
+// sent straight through the client library in the same run; and where 100
+// turn idle, beside the same select and the same update sent raw.
 // A terminal's first item on a free table among 10,000 and then 100,000 till
 // sales of the sale's kind without a plate (each with its line, so none is
 // reusable), so that a search that grows with the shop's sales shows:
@@ -221,30 +222,43 @@ void BM_MontaMesa(benchmark::State& state)
     c.execute(QStringLiteral("delete from configgr"));
     c.execute(QStringLiteral("insert into configgr (ruzavirtemposempedido) values (30)"));
     c.execute(QStringLiteral("delete from mesas"));
-    // A quarter free, a quarter in pre-account, the rest occupied, a third of these idle for an hour.
+    // A quarter free, a quarter in pre-account, the rest occupied, two thirds of these (100) idle for an hour.
     bench::insertGenerated(c, QStringLiteral("mesas (mesa,situacao,numerovenda,empresa,ultimopedido)"), 300,
                            QStringLiteral("lpad(n,3,'0'), elt(1 + n % 4, 'L', 'C', 'F', 'F'), '', 'LOJA', "
-                                          "now() - interval if(n % 3 = 0, 60, 1) minute"));
+                                          "now() - interval if(n % 3 <> 0, 60, 1) minute"));
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     shell::cfg::set((*hub)->settings, shell::cfg::DataHoraDisplay, now);
     constexpr int kBuilds = 50;
-    double ms = 0, floorMs = 0;
+    // Two forms: builds where no table turns idle (the map as it stands),
+    // beside the select alone; and builds where 100 do (turned back before
+    // each), beside the same select and the same update sent raw.
+    double ms = 0, floorMs = 0, idleMs = 0, idleFloorMs = 0;
     for (auto _ : state) {
         restaurant::internal::TRestaurante screen(**hub);
         screen.resize(1024, 768);
-        qint64 spent = 0;
+        st_mysql* handle = c.handle();
+        const QByteArray select = QStringLiteral("select recno,situacao,mesa,ultimopedido from mesas where (empresa is null or "
+                                                 "empresa='' or empresa='LOJA') and mesa<>'BLC' order by situacao,ultimopedido,mesa")
+                                      .toUtf8();
+        const QByteArray turnBack = QByteArrayLiteral("update mesas set situacao='F' where situacao='D'");
         QElapsedTimer t;
+        // The tables the first build turns idle, for the raw update.
+        screen.MontaMesa(screen.DbMesa);
+        QStringList idle;
+        {
+            db::Query q;
+            (*hub)->sql().OpenQueryRetrying(q, c, QStringLiteral("select recno from mesas where situacao='D' order by recno"), false);
+            for (q.first(); !q.eof(); q.next())
+                idle << q.field(0).asString();
+        }
+        const QByteArray update = (QStringLiteral("update mesas set situacao='D' where recno in (") + idle.join(u',') + u')').toUtf8();
+        qint64 spent = 0;
         for (int i = 0; i < kBuilds; ++i) {
-            c.execute(QStringLiteral("update mesas set situacao='F' where situacao='D'"));
             t.start();
             screen.MontaMesa(screen.DbMesa);
             spent += t.nsecsElapsed();
         }
         ms = double(spent) / 1e6 / kBuilds;
-        st_mysql* handle = c.handle();
-        const QByteArray select = QStringLiteral("select recno,situacao,mesa,ultimopedido from mesas where (empresa is null or "
-                                                 "empresa='' or empresa='LOJA') and mesa<>'BLC' order by situacao,ultimopedido,mesa")
-                                      .toUtf8();
         t.restart();
         for (int i = 0; i < kBuilds; ++i) {
             mysql_real_query(handle, select.constData(), select.size());
@@ -252,10 +266,35 @@ void BM_MontaMesa(benchmark::State& state)
                 mysql_free_result(r);
         }
         floorMs = perCall(t, kBuilds);
+        spent = 0;
+        for (int i = 0; i < kBuilds; ++i) {
+            c.execute(QString::fromUtf8(turnBack));
+            t.start();
+            screen.MontaMesa(screen.DbMesa);
+            spent += t.nsecsElapsed();
+        }
+        idleMs = double(spent) / 1e6 / kBuilds;
+        spent = 0;
+        for (int i = 0; i < kBuilds; ++i) {
+            mysql_real_query(handle, turnBack.constData(), turnBack.size());
+            t.start();
+            mysql_real_query(handle, select.constData(), select.size());
+            if (MYSQL_RES* r = mysql_store_result(handle))
+                mysql_free_result(r);
+            mysql_real_query(handle, update.constData(), update.size());
+            spent += t.nsecsElapsed();
+        }
+        idleFloorMs = double(spent) / 1e6 / kBuilds;
+        std::printf("Table map of 300 tables, none turning idle: %.2f ms per build; floor (its select) %.2f ms; ratio %.1f\n", ms,
+                    floorMs, ms / floorMs);
+        std::printf("Table map of 300 tables, %lld turning idle: %.2f ms per build; floor (its select and the update) %.2f ms; "
+                    "ratio %.1f\n",
+                    static_cast<long long>(idle.size()), idleMs, idleFloorMs, idleMs / idleFloorMs);
     }
     state.counters["ms_per_build"] = ms;
     state.counters["floor_ms_per_build"] = floorMs;
-    std::printf("Table map of 300 tables: %.2f ms per build; floor (its select) %.2f ms; ratio %.1f\n", ms, floorMs, ms / floorMs);
+    state.counters["idle_ms_per_build"] = idleMs;
+    state.counters["idle_floor_ms_per_build"] = idleFloorMs;
 }
 BENCHMARK(BM_MontaMesa)->Iterations(1)->Unit(benchmark::kMillisecond);
 
