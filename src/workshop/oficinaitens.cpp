@@ -3,6 +3,7 @@
 // quantity, the line's amounts and discount limit, the checks before a
 // line is saved, and its write and deletion with its stock and serial.
 #include "workshop/oficinadb.h"
+#include "stock/api/stockrules.h"
 #include "workshop/oficinainterno.h"
 #include <QRegularExpression>
 #include "data/documentkinds.h"
@@ -639,7 +640,7 @@ void TOficinaDb::OsDetalheBeforePost(db::Query& d)
         auto known = unidades_.constFind(unit);
         if (known == unidades_.cend()) {
             if (!row.open(u"select relacao from unidade where descricao="_s + db::quote(unit) + u" limit 1"_s) || row.isEmpty())
-                refuse(nick() + u" Unidade não Cadastrada !!!"_s, u"UNIDADE"_s);
+                refuse(nick() + u", "_s + stock::unitNotRegisteredText(unit), u"UNIDADE"_s);
             known = unidades_.insert(unit, row.field(0).asFloat());
         }
         unidadeLida_ = UnidadeLida{unit, *known};
@@ -799,7 +800,7 @@ void TOficinaDb::OsDetalheBeforeDelete(db::Query& d)
     db::Query row(&hub_.ZivaraRede);
     if (p && holdsStock(txt(*p, u"TIPOPRODUTO"_s))
         && (!row.open(u"select recno from unidade where descricao="_s + db::quote(d.textOf(u"UNIDADE"_s)) + u" limit 1"_s) || row.isEmpty())) {
-        say(nick() + u" Unidade não Cadastrada !!!"_s, u"Atenção"_s, ui::clYellow);
+        say(nick() + u", "_s + stock::unitNotRegisteredText(d.textOf(u"UNIDADE"_s)), u"Atenção"_s, ui::clYellow);
         stop();
     }
 }

@@ -10,6 +10,7 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "shell/routines/text.h"
+#include "stock/api/stockrules.h"
 #include <QRegularExpression>
 #include <cmath>
 
@@ -117,9 +118,8 @@ void SaleLineRules::setUnit(const QString& typed, const UnitChange& how) const
                                           + u" limit 1"_s,
                                       false)
         || u.isEmpty()) {
-        ui::ShowMessageBox(u"A Unidade ["_s + unit + u"] não está Cadastrada na Tabela de Unidades: cadastre-a em "_s
-                               u"Estoque Tabelas › Unidade, com a sua Relação e a Unidade do produto que ela contém !!!"_s,
-                           u"Dados Incorretos !!!"_s, u"OK"_s, 0, ui::clRed);
+        ui::ShowMessageBox(nick(u", "_s + stock::unitNotRegisteredText(unit)), u"Dados Incorretos !!!"_s,
+                           u"OK"_s, 0, ui::clRed);
         return;
     }
     db::Query product;
@@ -139,11 +139,7 @@ void SaleLineRules::setUnit(const QString& typed, const UnitChange& how) const
     }
     const QString related = u.fieldByName(u"Unidade"_s).asString().trimmed();
     if (unit != own && related != own) {
-        ui::ShowMessageBox(u"A Unidade Relacionada na Tabela de Unidade é ["_s + related + u"] e "_s
-                               + u"está diferente da Unidade Padrão do Arquivo de Estoque que "_s + u"é ["_s + own
-                               + u"]. Corrija este Conflito em Estoque Tabelas › Unidade, na coluna Unidade da "_s
-                               + unit + u" !!!"_s,
-                           u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
+        ui::ShowMessageBox(stock::unitConflictText(unit, related, own), u"Operação Incorreta !!!"_s, u"OK"_s, 0, ui::clRed);
         return;
     }
     const double ratio = u.fieldByName(u"Relacao"_s).asFloat();

@@ -19,6 +19,11 @@ namespace stock {
 // exits, no person to list among waiters or sellers.
 QString rawMaterialExitStaff();
 
+// What a line is told when its unit is not on the unit table, or holds
+// there another unit than its product's: the unit, and where to relate it.
+QString unitNotRegisteredText(const QString& unit);
+QString unitConflictText(const QString& unit, const QString& related, const QString& productUnit);
+
 class StockRules {
 public:
     explicit StockRules(shell::HubContext& hub) : hub_(hub) {}

@@ -3,6 +3,7 @@
 // purchase data and cost, and the stock by the copy's own kind, in one
 // write with the copy.
 #include "stock/movement/internal.h"
+#include "stock/api/stockrules.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "platform/db/connection.h"
@@ -206,7 +207,7 @@ CopyLayout TEstoqueArq::copyFacts(db::Query& d, bool conversion, double conversi
     const QString unit = txt(d, u"UNIDADE"_s);
     db::Query unitRow(&hub_.ZivaraRede);
     if (!firstRow(hub_, unitRow, u"select relacao from unidade where descricao="_s + db::quote(unit) + u" limit 1"_s))
-        refuse(nickname(hub_) + u" Unidade não Cadastrada !!!"_s, u"Atenção"_s, ui::clRed);
+        refuse(nickname(hub_) + u", "_s + stock::unitNotRegisteredText(unit), u"Atenção"_s, ui::clRed);
     const bool otherUnit = unit != txt(product, u"UNIDADE"_s);
     f.relacao = otherUnit ? num(unitRow, u"relacao"_s) : 1.0;
     const data::DocumentKind* copied = data::documentKindOfTipo(copyKind);

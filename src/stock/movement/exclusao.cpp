@@ -3,6 +3,7 @@
 // batches, serials and raw materials go back, the ledger and cash rows and
 // a linked customer return go, all in one transaction with the row itself.
 #include "stock/movement/internal.h"
+#include "stock/api/stockrules.h"
 #include "data/genericodb.h"
 #include "data/ledger.h"
 #include "data/posting.h"
@@ -140,7 +141,7 @@ double TEstoqueArq::storedLineStock(const db::Query& line, db::Query& product)
     double relacao = 1;
     db::Query unit(&hub_.ZivaraRede);
     if (!firstRow(hub_, unit, u"select relacao from unidade where descricao="_s + db::quote(f.unit) + u" limit 1"_s))
-        refuse(nickname(hub_) + u" Unidade não Cadastrada !!!"_s, u"Atenção"_s, ui::clRed);
+        refuse(nickname(hub_) + u", "_s + stock::unitNotRegisteredText(f.unit), u"Atenção"_s, ui::clRed);
     if (f.unit != txt(product, u"UNIDADE"_s))
         relacao = num(unit, u"relacao"_s);
     return shell::TruncateToDecimals(relacao * f.qtde);

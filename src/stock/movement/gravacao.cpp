@@ -4,6 +4,7 @@
 // posted through the document post in one transaction, and once committed
 // what the screen shows of it.
 #include "stock/movement/internal.h"
+#include "stock/api/stockrules.h"
 #include "data/genericodb.h"
 #include "data/posting.h"
 #include "data/record.h"
@@ -929,13 +930,11 @@ void TEstoqueArq::VendaDetBeforePost(db::Query& d)
     const QString unit = txt(d, u"UNIDADE"_s), productUnit = txt(product, u"UNIDADE"_s);
     const std::optional<internal::DocumentUnit> registered = documentUnit(unit);
     if (!registered)
-        stop(u"Unidade não Cadastrada !!!"_s, u"UNIDADE"_s);
+        stop(nickname(hub_) + u", "_s + stock::unitNotRegisteredText(unit), u"UNIDADE"_s);
     const internal::DocumentUnit& unitRow = *registered;
     const bool otherUnit = unit != productUnit;
     if (otherUnit && unitRow.unidade != productUnit)
-        stop(u"A Unidade Relacionada na Tabela de Unidades é ["_s + unitRow.unidade + u"] e "_s
-             + u"está diferente da Unidade Padrão do Arquivo de Estoque que é ["_s + productUnit + u"] "_s
-             + u"Corrija este Conflito !!!"_s);
+        stop(stock::unitConflictText(unit, unitRow.unidade, productUnit));
     const double relacao = otherUnit ? unitRow.relacao : 1.0;
     // 20. Not below the product's minimum price, at the total the line takes.
     double total = num(d, u"TOTAL"_s);

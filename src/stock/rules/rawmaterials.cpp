@@ -29,6 +29,21 @@ const QString& kExitStaff = data::RawMaterialExitStaff;
 
 QString rawMaterialExitStaff() { return kExitStaff; }
 
+QString unitNotRegisteredText(const QString& unit)
+{
+    return QStringLiteral("a Unidade [") + unit.trimmed()
+           + QStringLiteral("] não está Cadastrada na Tabela de Unidades: cadastre-a em Estoque Tabelas › Unidade, "
+                            "com a sua Relação e a Unidade do produto que ela contém !!!");
+}
+
+QString unitConflictText(const QString& unit, const QString& related, const QString& productUnit)
+{
+    return QStringLiteral("A Unidade Relacionada na Tabela de Unidades é [") + related
+           + QStringLiteral("] e está diferente da Unidade Padrão do Arquivo de Estoque que é [") + productUnit
+           + QStringLiteral("]. Corrija este Conflito em Estoque Tabelas › Unidade, na coluna Unidade da ") + unit.trimmed()
+           + QStringLiteral(" !!!");
+}
+
 QStringList StockRules::NumerosMateriaPrima(const QList<std::pair<QString, QString>>& lines) const
 {
     shell::HubContext& hub = hub_;

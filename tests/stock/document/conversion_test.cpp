@@ -243,7 +243,8 @@ TEST_F(DocumentConversion, ARefusedConversionWritesNothing)
     exec(u"update estoque set saldo=10"_s);
     exec(u"update osdet set unidade='CX' where codigo='P2'"_s);
     convert(u"Orçamento -> Venda"_s);
-    EXPECT_TRUE(lastMessage().contains(u"Unidade não Cadastrada"_s)) << qPrintable(lastMessage());
+    EXPECT_TRUE(lastMessage().contains(u"não está Cadastrada na Tabela de Unidades: cadastre-a em Estoque Tabelas › Unidade"_s))
+        << qPrintable(lastMessage());
     EXPECT_EQ(value(u"select count(*) from venda"_s) + value(u"select count(*) from vendadet"_s), u"00"_s);
     EXPECT_EQ(balance(u"P1"_s), u"10"_s);
     EXPECT_EQ(value(u"select count(*) from osdet"_s), u"2"_s);

@@ -79,7 +79,7 @@ TEST_F(Copies, AConvertedLineMovesStockByItsOwnKind)
 
     // An unknown unit is refused before anything is written.
     EXPECT_FALSE(copy(Kind::VendaConsignada, "1", 1, 10, QStringLiteral("UNIDADE=ZZ")));
-    EXPECT_EQ(lastMessage(), QStringLiteral("JOAO Unidade não Cadastrada !!!"));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("JOAO, a Unidade [ZZ] não está Cadastrada"))) << qPrintable(lastMessage());
     EXPECT_EQ(value(QStringLiteral("select saldo+0 from estoque where codigo='P'")), QStringLiteral("11"));
 }
 

@@ -200,7 +200,8 @@ TEST_F(ItemPost, ALineIsRefusedOrCompletedBeforeItIsWritten)
     } refused[] = {
         {0, "UN", 0, "Quantidade do Produto tem que ser Maior ou Igual a 1 !!!"},
         {-1, "UN", 0, "Quantidade do Produto tem que ser Maior ou Igual a 1 !!!"},
-        {1, "KG", 10, "Unidade não Cadastrada !!!"},
+        {1, "KG", 10, "JOAO, a Unidade [KG] não está Cadastrada na Tabela de Unidades: cadastre-a em Estoque Tabelas › Unidade, "
+                      "com a sua Relação e a Unidade do produto que ela contém !!!"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.message);
@@ -469,7 +470,7 @@ TEST_F(ItemPost, ALineReadsTheDocumentsCustomerOnceAndItsOpenReceivablesEachTime
     items().append();
     fill(QStringLiteral("Q"), 1, 1, QStringLiteral("FD"));
     EXPECT_FALSE(post());
-    EXPECT_EQ(lastMessage(), QStringLiteral("Unidade não Cadastrada !!!"));
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("a Unidade [FD] não está Cadastrada"))) << qPrintable(lastMessage());
     other.execute(QStringLiteral("insert into unidade (descricao,unidade,relacao) values ('FD','UN',6)"));
     ASSERT_TRUE(post()) << qPrintable(lastMessage());
     EXPECT_EQ(balance(QStringLiteral("Q")), QStringLiteral("41"));
