@@ -50,7 +50,7 @@ bool applyTextRule(TTabela& module, db::Query& d, const LookupField& f, QString&
         else if (shell::TryTextToDate(text, date))
             field.setAsDate(date);
         else {
-            showMessage(QStringLiteral("Data Invalida !!!"));
+            showMessage(shell::typedDateRefusal(text, f.label()));
             field.setNull();
         }
         return true;

@@ -796,8 +796,9 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
             viewer->close();
             printed = true;
         });
+        // The viewer shows over the clock, which stays open under it (Esc
+        // there would close the clock and its viewer with it).
         QTest::mouseClick(clock->findChild<QAbstractButton*>(QStringLiteral("Preview")), Qt::LeftButton);
-        QTest::keyClick(clock, Qt::Key_Escape);
         sheet = true;
     });
     pressMenu(*office, "PgAdicional", "BtMenuPonto");

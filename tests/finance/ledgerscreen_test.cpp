@@ -330,6 +330,9 @@ TEST_F(LedgerScreen, ADateTypedAsDigitsAndARequiredChequeSayWhereTheyAre)
     const int due = model->columnOf(QStringLiteral("DataVencimento"));
     ASSERT_GE(due, 0);
     const auto typeDue = [&](const QString& text) {
+        // Back from the last refusal's box.
+        s->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s));
         grid->setFocus();
         grid->setCurrentIndex(model->index(0, due));
         QTest::keyClick(grid, Qt::Key_F2);
@@ -340,20 +343,37 @@ TEST_F(LedgerScreen, ADateTypedAsDigitsAndARequiredChequeSayWhereTheyAre)
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     };
-    for (const char* typed : {"01122026", "011226", "01/12/2026"}) {
-        typeDue(QLatin1String(typed));
-        EXPECT_EQ(s->dados().RecPag.fieldByName(QStringLiteral("DataVencimento")).asDate(), QDate(2026, 12, 1)) << typed;
+    const struct {
+        const char* typed;
+        QDate taken;         // invalid: refused
+        const char* refusal;  // what the refusal says after the nickname
+    } cases[] = {
+        {"01122026", QDate(2026, 12, 1), ""},
+        {"011226", QDate(2026, 12, 1), ""},
+        {"01/12/2026", QDate(2026, 12, 1), ""},
+        {"290228", QDate(2028, 2, 29), ""},
+        {"310226", QDate(), ", Data Invalida na coluna Vencimento: o dia 31/02/2026 não existe (o mês tem 28 dias). "
+                            "Digite o dia, o mês e o ano: dd/mm/aaaa ou ddmmaaaa."},
+        {"0112026", QDate(), ", Data Invalida na coluna Vencimento: \"0112026\" não é uma data. "
+                             "Digite o dia, o mês e o ano: dd/mm/aaaa ou ddmmaaaa."},
+        {"0112", QDate(), ", Data Invalida na coluna Vencimento: \"0112\" não é uma data. "
+                          "Digite o dia, o mês e o ano: dd/mm/aaaa ou ddmmaaaa."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        BoxAnswers boxes({"OK"});
+        typeDue(QString::fromUtf8(c.typed));
+        const db::Field due = s->dados().RecPag.fieldByName(QStringLiteral("DataVencimento"));
+        if (c.taken.isValid()) {
+            EXPECT_EQ(due.asDate(), c.taken);
+            EXPECT_TRUE(boxes.texts.isEmpty()) << qPrintable(boxes.texts.join(u'|'));
+        } else {
+            EXPECT_TRUE(due.isNull());
+            ASSERT_EQ(boxes.texts.size(), 1);
+            EXPECT_TRUE(boxes.texts[0].endsWith(QString::fromUtf8(c.refusal))) << qPrintable(boxes.texts[0]);
+        }
         s->dados().RecPag.cancel();
     }
-    {
-        BoxAnswers boxes({"OK"});
-        typeDue(QStringLiteral("0112"));
-        ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_TRUE(boxes.texts[0].endsWith(
-            QStringLiteral(", Data Invalida !!! Digite na coluna Vencimento o dia, o mês e o ano: dd/mm/aaaa ou ddmmaaaa.")))
-            << qPrintable(boxes.texts[0]);
-    }
-    s->dados().RecPag.cancel();
 
     hub().setSetting(QStringLiteral("NumeroChequeObrigatorioR"), QStringLiteral("T"));
     grid->setCurrentIndex(model->index(0, 0));

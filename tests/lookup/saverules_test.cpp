@@ -294,7 +294,8 @@ TEST_F(SaveRules, TypedTextRulesRefuseOrNormaliseWhatIsStored)
     module->setFieldText(dolar, QStringLiteral("DATA"), QStringLiteral("15/02/2006"));
     EXPECT_EQ(dolar.fieldByName(QStringLiteral("DATA")).asDate(), QDate(2006, 2, 15));
     module->setFieldText(dolar, QStringLiteral("DATA"), QStringLiteral("31/02/2006"));
-    EXPECT_EQ(lastMessage(), QStringLiteral("Data Invalida !!!"));
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("Data Invalida na coluna ")) && lastMessage().contains(QStringLiteral("o dia 31/02/2006 não existe")))
+        << qPrintable(lastMessage());
     EXPECT_TRUE(dolar.fieldByName(QStringLiteral("DATA")).isNull());
     module->setFieldText(dolar, QStringLiteral("DATA"), QStringLiteral("  /  /    "));
     EXPECT_TRUE(dolar.fieldByName(QStringLiteral("DATA")).isNull());

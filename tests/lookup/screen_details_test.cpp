@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QPointer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -114,6 +116,47 @@ TEST_F(LookupScreenDetails, SalvarStoresTheComplementFieldBeingTyped)
     const QRect frame = s.frameGeometry();
     EXPECT_LE(frame.bottom(), 767) << frame.height();
     EXPECT_LE(frame.right(), 1023) << frame.width();
+}
+
+// The bank accounts left by Esc or by their "Esc" button while a field is
+// being typed: the row is asked about first; "Sim" stores the field with
+// the rest of the row, "Não" stores nothing.
+TEST_F(LookupScreenDetails, LeavingWhileAFieldIsTypedAsksToSaveIt)
+{
+    h().ListaDireitos << QStringLiteral("CprAlterarConta");
+    for (const bool byKey : {true, false})
+        for (const char* answer : {"SIM", "NAO"}) {
+            SCOPED_TRACE(std::string(byKey ? "Esc key " : "Esc button ") + answer);
+            fresh(QStringLiteral("conta"));
+            exec(QStringLiteral("insert into conta (clienteconta, tipo) values ('BANCO TESTE', 'C')"));
+            TTabelasAdmin& s = open(QStringLiteral("EditarContaCorrente"));
+            s.show();
+            s.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+            QLineEdit* convenio = nullptr;
+            for (QLineEdit* e : s.findChildren<QLineEdit*>())
+                if (e->property("field").toString().compare(QStringLiteral("convenio"), Qt::CaseInsensitive) == 0)
+                    convenio = e;
+            ASSERT_TRUE(convenio && convenio->isVisible());
+            QTest::mouseClick(convenio, Qt::LeftButton);
+            QTest::keyClicks(convenio, QStringLiteral("7654321"));
+            ui::MessageBoxScript::clear();
+            ui::MessageBoxScript::queue(QString::fromLatin1(answer));
+            QPointer<TTabelasAdmin> screen(&s);
+            if (byKey)
+                QTest::keyClick(convenio, Qt::Key_Escape);
+            else
+                QTest::mouseClick(s.findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+            QStringList asked;
+            for (const ui::ShownMessageBox& box : ui::MessageBoxScript::shown())
+                asked << box.text;
+            EXPECT_EQ(asked.size(), 1) << qPrintable(asked.join(u'|'));
+            EXPECT_TRUE(asked.value(0).endsWith(QStringLiteral(", Deseja Gravar as Alterações ?"))) << qPrintable(asked.join(u'|'));
+            EXPECT_TRUE(!screen || !screen->isVisible());
+            EXPECT_EQ(column(QStringLiteral("select concat(clienteconta,'|',coalesce(convenio,'-')) from conta")),
+                      QStringList{QString::fromLatin1(*answer == 'S' ? "BANCO TESTE|7654321" : "BANCO TESTE|-")});
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
 }
 
 TEST_F(LookupScreenDetails, F3FiltersByTheRowsValueQuotedAndNeedsIt)

@@ -161,7 +161,8 @@ TEST_F(LookupScreenTest, ARowLeftByArrowIsSavedBeforeTheNextOneIsWorkedOn)
         EXPECT_EQ(s.Grid1->currentIndex().row(), 0);
         EXPECT_EQ(s.TabelaAtual()->recNo(), 1);
         EXPECT_EQ(shownCity(), r.shown);
-        key(s, Qt::Key_Escape);
+        // The refused row dropped by "Cancelar" (Esc would ask to save it).
+        s.Cancelar->click();
     }
     EXPECT_EQ(column(QStringLiteral("select cidade from cidade order by cidade")),
               (QStringList{QStringLiteral("ARACAJU"), QStringLiteral("LAGARTO")}));

@@ -6,6 +6,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFrame>
+#include <QPushButton>
+#include <memory>
+#include "platform/ui/screen.h"
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -159,6 +163,46 @@ TEST_F(FieldRule, TheWheelTurnsOnlyTheListTheUserIsIn)
     till->setFocus();
     wheel(till);
     EXPECT_EQ(till->currentText(), u"B2"_s);
+}
+
+} // namespace
+
+namespace {
+
+// Esc does what the window's "Esc" button does: a panel's own while the
+// focus is in the panel, else the window's; in a screen and in any window.
+TEST(EscButton, EscClicksTheEscButtonNearestTheFocus)
+{
+    for (const bool screen : {true, false}) {
+        SCOPED_TRACE(screen ? "screen" : "window");
+        std::unique_ptr<QWidget> window(screen ? new ui::Screen : new QWidget);
+        auto* rows = new QVBoxLayout(window.get());
+        auto* field = new QLineEdit(window.get());
+        auto* leave = new QPushButton(u"Esc"_s, window.get());
+        auto* panel = new QFrame(window.get());
+        auto* panelField = new QLineEdit(panel);
+        auto* panelEsc = new QPushButton(u"&Esc"_s, panel);
+        auto* inPanel = new QVBoxLayout(panel);
+        inPanel->addWidget(panelField);
+        inPanel->addWidget(panelEsc);
+        for (QWidget* w : std::initializer_list<QWidget*>{field, leave, panel})
+            rows->addWidget(w);
+        int left = 0, panelLeft = 0;
+        QObject::connect(leave, &QPushButton::clicked, [&] { ++left; });
+        QObject::connect(panelEsc, &QPushButton::clicked, [&] { ++panelLeft; });
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        panelField->setFocus();
+        QTest::keyClick(panelField, Qt::Key_Escape);
+        EXPECT_EQ(panelLeft, 1);
+        EXPECT_EQ(left, 0);
+        panel->hide();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(left, 1);
+        EXPECT_EQ(panelLeft, 1);
+    }
 }
 
 } // namespace

@@ -446,8 +446,11 @@ void TCprArquivos::DataValida(const QString& field, const QString& value)
         const QString caption = field.compare(u"DataDocumento"_s, Qt::CaseInsensitive) == 0     ? u"Emissão"_s
                                 : field.compare(u"DataVencimento"_s, Qt::CaseInsensitive) == 0 ? u"Vencimento"_s
                                                                                                : u"Pagamento"_s;
-        ui::ShowMessageBox(shell::currentNickname() + u", Data Invalida !!! Digite na coluna "_s + caption
-                               + u" o dia, o mês e o ano: dd/mm/aaaa ou ddmmaaaa."_s,
+        const QString why = shell::typedDateRefusal(typed, caption);
+        ui::ShowMessageBox(shell::currentNickname() + u", "_s
+                               + (why.isEmpty() ? u"Data Invalida na coluna "_s + caption
+                                                      + u": digite o dia, o mês e o ano: dd/mm/aaaa ou ddmmaaaa."_s
+                                                : why),
                            u"Atenção"_s, u"OK"_s);
         ui::quietAbort();
     }

@@ -135,10 +135,7 @@ bool TTabelasAdmin::handleKey(QObject* watched, QKeyEvent* e)
         return false;
     }
     if (e->key() == Qt::Key_Escape && !inEditor) {
-        if (q && q->state() != db::DatasetState::Browse) {
-            register_->cancel();
-            return true;
-        }
+        // A row being typed is asked about on the way out, as by "Esc".
         if (PnFiltroBordero->isVisible()) {
             SaidaFiltrarClick();
             return true;

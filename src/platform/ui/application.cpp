@@ -6,7 +6,10 @@
 #include "platform/ui/screenfit.h"
 #include "platform/ui/textguard.h"
 #include "platform/ui/typeahead.h"
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QPointer>
+#include "platform/ui/screen.h"
 
 namespace ui {
 
@@ -58,9 +61,22 @@ bool Application::notify(QObject* receiver, QEvent* event)
     QPointer<QObject> entered;
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
         entered = receiver;
+    // An Esc no control of the window took is its Esc button's.
+    const bool esc = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (esc)
+        entered = receiver;
+    const int abortsBefore = quietAbortsSoFar();
     bool result = false;
     runGuarded([&] { result = QApplication::notify(receiver, event); });
-    if (entered)
+    // (Not after a handler that took the key and stopped quietly.)
+    if (entered && esc && quietAbortsSoFar() == abortsBefore && !event->isAccepted() && receiver->isWidgetType())
+        runGuarded([&] {
+            QWidget* window = static_cast<QWidget*>(receiver)->window();
+            if (QAbstractButton* button = escButtonOf(window, window->focusWidget()))
+                button->click();
+        });
+    else if (entered)
         fieldRuleAfter(receiver, event);
     return result;
 }

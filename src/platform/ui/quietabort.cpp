@@ -76,12 +76,19 @@ void reportUnexpectedError(const QString& text)
     }
 }
 
+namespace {
+int quietAborts = 0;
+}
+
+int quietAbortsSoFar() { return quietAborts; }
+
 bool runGuarded(const std::function<void()>& handler)
 {
     try {
         handler();
         return true;
     } catch (const QuietAbort&) {
+        ++quietAborts;
     } catch (const EndProgram& e) {
         requestProgramEnd(e.code);
     } catch (const std::exception& e) {

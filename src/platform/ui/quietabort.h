@@ -35,6 +35,9 @@ void clearProgramEnd();
 // is reported to the unexpected-error handler and swallowed. Returns false
 // when the handler did not run to its end.
 bool runGuarded(const std::function<void()>& handler);
+// How many handlers a quiet abort has ended so far: a key whose handler
+// ended so (a question answered "Não") was taken by it.
+int quietAbortsSoFar();
 
 // Calls a slot with the signal's arguments, or with none when it takes none
 // (a slot may take fewer arguments than the signal gives).

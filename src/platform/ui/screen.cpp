@@ -106,12 +106,40 @@ void Screen::keyPressEvent(QKeyEvent* event)
         }
     }
     if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (escapeButton_ && escapeButton_->isVisible() && escapeButton_->isEnabled())
+        if (escapeButton_ && escapeButton_->isVisible() && escapeButton_->isEnabled()) {
             escapeButton_->click();
-        event->accept();
+            event->accept();
+        } else {
+            // Left to the application, which clicks the "Esc" button nearest
+            // the focus unless a handler of the key stopped quietly.
+            event->ignore();
+        }
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QAbstractButton* escButtonOf(QWidget* window, QWidget* focus)
+{
+    QAbstractButton* nearest = nullptr;
+    int nearestDepth = -1;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled() || b->window() != window
+            || QString(b->text()).remove(u'&').trimmed().compare(QLatin1String("Esc"), Qt::CaseInsensitive) != 0)
+            continue;
+        // How deep the panel is that holds both the button and the focus.
+        int depth = 0;
+        QWidget* shared = b->parentWidget();
+        while (shared && focus && shared != focus && !shared->isAncestorOf(focus))
+            shared = shared->parentWidget();
+        for (QWidget* p = shared; p && p != window; p = p->parentWidget())
+            ++depth;
+        if (depth > nearestDepth) {
+            nearest = b;
+            nearestDepth = depth;
+        }
+    }
+    return nearest;
 }
 
 QLineEdit* addCaptionedField(QHBoxLayout* row, const QString& name, const QString& caption, int width)

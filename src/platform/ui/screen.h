@@ -12,8 +12,9 @@ namespace ui {
 // Base of every screen of the program. It gives:
 // - focus colours: an input field turns light yellow while it has the focus;
 // - Enter in an input field moves to the next field (as Tab);
-// - an optional Esc button clicked by the Esc key (nothing else closes the
-//   screen on Esc);
+// - Esc clicks the screen's Esc button (the one given, or else the shown
+//   button captioned "Esc" nearest the field with the focus: a panel's own
+//   before the screen's); nothing else closes the screen on Esc;
 // - named controls: widgets are found by their object name.
 class Screen : public QDialog {
     Q_OBJECT
@@ -44,6 +45,10 @@ private:
 // A text field of fixed width with its caption above it, added to a row of
 // fields; the field carries the object name.
 QLineEdit* addCaptionedField(QHBoxLayout* row, const QString& name, const QString& caption, int width);
+
+// The shown button captioned "Esc" of a window nearest `focus` (null:
+// none): Esc in any window does what it does.
+QAbstractButton* escButtonOf(QWidget* window, QWidget* focus);
 
 // Focus colours for one input field (used outside screens too).
 void installFocusColours(QWidget* field);

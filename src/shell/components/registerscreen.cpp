@@ -9,6 +9,7 @@
 #include "shell/hub/context.h"
 #include "shell/hub/rights.h"
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -519,6 +520,17 @@ void RegisterScreen::followGrid(int index)
 
 bool RegisterScreen::mayClose()
 {
+    // What is being typed belongs to the row: the field with the focus is
+    // taken first, as leaving it would (a row whose only change is that
+    // field is asked about too, and "Sim" stores it).
+    bool taken = true;
+    if (!closing_) {
+        closing_ = true;
+        const auto done = qScopeGuard([this] { closing_ = false; });
+        taken = ui::runGuarded([this] { ui::takeTypedText(screen_->window()); });
+    }
+    if (!taken)
+        return false;
     for (size_t i = 0; i < registers_.size(); ++i) {
         Register& r = registers_[i];
         if (!r.ask.onClose || !editingOf(int(i)))

@@ -272,6 +272,7 @@ private:
     bool editingOf(int index) const;
     // Asks before the screen closes with an edit open; false keeps it open.
     bool mayClose();
+    bool closing_ = false;
     // The question of an open edit of a register: yes saves it (false when
     // refused), no drops it.
     bool settle(int index);

@@ -1141,6 +1141,39 @@ bool TryTextToDate(const QString& text, QDate& date)
     return true;
 }
 
+QString typedDateRefusal(const QString& text, const QString& column)
+{
+    QDate date;
+    if (TryTextToDate(text, date))
+        return {};
+    const QString typed = text.trimmed();
+    const QString how = QStringLiteral(" Digite o dia, o mês e o ano: dd/mm/aaaa ou ddmmaaaa.");
+    // The day, month and year as typed: digits alone, or parted by bars.
+    QStringList parts;
+    if (std::all_of(typed.begin(), typed.end(), [](QChar c) { return isAsciiDigit(c); })
+        && (typed.size() == 6 || typed.size() == 8))
+        parts = {typed.left(2), typed.mid(2, 2), typed.mid(4)};
+    else
+        parts = typed.split(u'/');
+    bool numbers = parts.size() == 3;
+    int values[3] = {0, 0, 0};
+    for (int i = 0; numbers && i < 3; ++i)
+        values[i] = parts.at(i).toInt(&numbers);
+    if (numbers && (parts.at(2).size() == 2 || parts.at(2).size() == 4)) {
+        const int day = values[0], month = values[1];
+        const int year = parts.at(2).size() == 2 ? Scanner::windowYear(values[2]) : values[2];
+        if (month >= 1 && month <= 12 && day >= 1 && day <= 31 && year >= 1)
+            return QStringLiteral("Data Invalida na coluna %1: o dia %2/%3/%4 não existe (o mês tem %5 dias).")
+                       .arg(column)
+                       .arg(day, 2, 10, QLatin1Char('0'))
+                       .arg(month, 2, 10, QLatin1Char('0'))
+                       .arg(year, 4, 10, QLatin1Char('0'))
+                       .arg(QDate(year, month, 1).daysInMonth())
+                + how;
+    }
+    return QStringLiteral("Data Invalida na coluna %1: \"%2\" não é uma data.").arg(column, typed) + how;
+}
+
 QDate TypedDate(const QString& text)
 {
     QDate d;

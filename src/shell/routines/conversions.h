@@ -155,6 +155,10 @@ QDateTime ZeroDateTime();
 // date followed by a time (or a time alone).
 // A date typed as digits alone is DDMMYYYY or DDMMYY, and nothing else.
 bool TryTextToDate(const QString& text, QDate& date);
+// Why a date typed into a column is refused, naming the column and, for a
+// day that does not exist, the day ("o dia 31/02/2026 não existe"); empty
+// when the text is a date. Every date field's refusal says it.
+QString typedDateRefusal(const QString& text, const QString& column);
 // A date typed into a field, read as TryTextToDate reads it: an invalid
 // date when the text is none (blank included), never a guess.
 QDate TypedDate(const QString& text);

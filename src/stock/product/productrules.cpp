@@ -223,7 +223,9 @@ std::optional<ProductRefusal> checkProduct(shell::HubContext& hub, db::Query& ro
     if (code.isEmpty())
         fail(u"Código do Produto em Branco."_s, column(u"CODIGO"_s));
     if (row.textOf(u"UNIDADE"_s).isEmpty())
-        fail(u"Unidade não pode ficar em Branco !!!"_s, edit(u"DbUnidade"_s));
+        fail(u"Unidade não pode ficar em Branco: preencha a \"Unidade\" da página \"0 - Cinelar\" com uma unidade da "_s
+             u"Tabela de Unidades (Estoque Tabelas › Unidade) !!!"_s,
+             edit(u"DbUnidade"_s));
     if (!code.isEmpty() && productCodeTaken(hub, company, code, row.textOf(u"RECNO"_s)))
         fail(u"Código do Produto já existe !!!"_s, {});
     return pending;

@@ -56,10 +56,12 @@ TEST_F(ProductSave, EachCheckRefusesWithItsMessageAndFocus)
                               "ser Obrigatório !!!", details + QStringLiteral("DbSubGrupo")},
         {"DESCRICAO=", "Descricão do Produto em Branco !!!", QStringLiteral("column DESCRICAO")},
         {"CODIGO=", "Código do Produto em Branco.", QStringLiteral("column CODIGO")},
-        {"UNIDADE=", "Unidade não pode ficar em Branco !!!", QStringLiteral("edit DbUnidade")},
+        {"UNIDADE=", "Unidade não pode ficar em Branco: preencha a \"Unidade\" da página \"0 - Cinelar\" com uma unidade da "
+                                 "Tabela de Unidades (Estoque Tabelas › Unidade) !!!", QStringLiteral("edit DbUnidade")},
         {"CODIGO=00002", "Código do Produto já existe !!!", QString()},
         // Two broken checks: only the later one is told.
-        {"MINIMO=-1;UNIDADE=", "Unidade não pode ficar em Branco !!!", QStringLiteral("edit DbUnidade")},
+        {"MINIMO=-1;UNIDADE=", "Unidade não pode ficar em Branco: preencha a \"Unidade\" da página \"0 - Cinelar\" com uma unidade da "
+                                 "Tabela de Unidades (Estoque Tabelas › Unidade) !!!", QStringLiteral("edit DbUnidade")},
     };
     openOn(QStringLiteral("LOJA1"), QStringLiteral("00001"));
     for (const auto& c : cases) {
