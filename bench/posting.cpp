@@ -587,6 +587,8 @@ int main(int argc, char** argv)
         const Figures floor4 = runTills(folder, QStringLiteral("floor"), 4, sales);
         // The floor of one transaction a sale, its number drawn inside it.
         const Figures one4 = runTills(folder, QStringLiteral("floorone"), 4, sales);
+        // Each ratio is the posting's figure over the floor's: of the times a
+        // sale, at most 1 is as fast; of the sales a second, at least 1.
         std::printf("%-22s %12s %12s %12s\n", "", "posting", "floor", "ratio");
         std::printf("%-22s %12.2f %12.2f %12.2f\n", "1 till: ms/sale", post1.msPerSale, floor1.msPerSale,
                     post1.msPerSale / floor1.msPerSale);
@@ -596,14 +598,14 @@ int main(int argc, char** argv)
         std::printf("%-22s %12.1f %12.1f %12.2f\n", "1 till: statements", post1.statementsPerSale,
                     floor1.statementsPerSale, post1.statementsPerSale / floor1.statementsPerSale);
         std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, floor4.salesPerSecond,
-                    floor4.salesPerSecond / post4.salesPerSecond);
+                    post4.salesPerSecond / floor4.salesPerSecond);
         const auto [marksMedian, marksMean] = marksAlone(h, sales);
         std::printf("%-22s %12.2f %12s %12.2f\n", "  marks alone: median", marksMedian, "mean", marksMean);
         std::printf("the floor drawing its number inside its one transaction:\n");
         std::printf("%-22s %12.2f %12.2f %12.2f\n", "1 till: ms/sale", post1.msPerSale, one1.msPerSale,
                     post1.msPerSale / one1.msPerSale);
         std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, one4.salesPerSecond,
-                    one4.salesPerSecond / post4.salesPerSecond);
+                    post4.salesPerSecond / one4.salesPerSecond);
         // A restaurant table's payment beside its floor, one till then four.
         const Figures table1 = runTills(folder, QStringLiteral("table"), 1, sales);
         const Figures tableFloor1 = runTills(folder, QStringLiteral("tablefloor"), 1, sales);
@@ -638,7 +640,7 @@ int main(int argc, char** argv)
         std::printf("%-22s %12.2f %12.2f %12.2f\n", "1 till: ms/sale", post1.msPerSale, bare1.msPerSale,
                     post1.msPerSale / bare1.msPerSale);
         std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, bare4.salesPerSecond,
-                    bare4.salesPerSecond / post4.salesPerSecond);
+                    post4.salesPerSecond / bare4.salesPerSecond);
         const QString venda = serverValue(QStringLiteral("select count(*) as x from `") + hubHolder.folder().base()
                                           + QStringLiteral("`.venda"));
         std::printf("sales stored: %s\n", qPrintable(venda));

@@ -309,9 +309,9 @@ void TCadastroCliente::addPage(Register& r, const char* name, const QString& cap
         QLineEdit* e = r.edits->value(field.toLower());
         // The supplier's state, chosen from its list, saves the row.
         if (data == &Fornec && field == u"Estado"_s)
-            connect(e, &QLineEdit::textChanged, this, [this, e, field] {
+            connect(e, &QLineEdit::textChanged, this, [this, e, name = field] {
                 if (!e->isModified() && cur().data == &Fornec && !register_->showing() && editing(Fornec)
-                    && e->text() == Fornec.textOf(field))
+                    && e->text() == Fornec.textOf(name))
                     ui::runGuarded([this] {
                         if (register_->save()) {
                             DbgFornecedor->setFocus();

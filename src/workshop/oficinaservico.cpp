@@ -360,14 +360,14 @@ void TOficinaServico::buildItems(QWidget* area)
     DbFim = ui::edit(area, u"DbFim"_s, 130);
     for (auto [e, campo] : {std::pair{DbInicio, u"INICIOSERVICO"_s}, std::pair{DbFim, u"TERMINOSERVICO"_s}}) {
         e->installEventFilter(this);
-        connect(e, &QLineEdit::editingFinished, this, [this, e, campo] {
-            if (!e->isModified())
+        connect(e, &QLineEdit::editingFinished, this, [this, edit = e, column = campo] {
+            if (!edit->isModified())
                 return;
-            e->setModified(false);
+            edit->setModified(false);
             guard([&] {
                 if (!db_->OsDetalhe.isOpen() || (db_->OsDetalhe.isEmpty() && !db::editing(db_->OsDetalhe)))
                     return;
-                db_->digitar(db_->OsDetalhe, campo, e->text());
+                db_->digitar(db_->OsDetalhe, column, edit->text());
             });
             mostrarServico();
         });

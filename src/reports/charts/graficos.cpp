@@ -247,9 +247,9 @@ void TGraficos::buildFinancePage(QWidget* page)
     auto* marcar = ui::button(page, u"MarcarTudoCpr"_s, u"Marcar Todas"_s);
     auto* desmarcar = ui::button(page, u"DesmarcarTudoCpr"_s, u"Desmarcar Todas"_s);
     for (auto [b, state] : {std::pair{marcar, Qt::Checked}, std::pair{desmarcar, Qt::Unchecked}})
-        connect(b, &QPushButton::clicked, this, [emp, state] {
+        connect(b, &QPushButton::clicked, this, [emp, mark = state] {
             for (int i = 0; i < emp->count(); ++i)
-                emp->item(i)->setCheckState(state);
+                emp->item(i)->setCheckState(mark);
         });
     using namespace ui::layout;
     Row{Column{ui::label(page, {}, u"Tipo do Gráfico"_s), CbTipo, legenda, ui::label(page, {}, u" Qtde Pedaços no Gráfico de Pizza "_s), pedacos},
@@ -300,9 +300,9 @@ void TGraficos::buildStockPage(QWidget* page)
     auto* marcar = ui::button(page, u"MarcarTudoEstoque"_s, u"Marcar Todas"_s);
     auto* desmarcar = ui::button(page, u"DesmarcarTudoEstoque"_s, u"Desmarcar Todas"_s);
     for (auto [b, state] : {std::pair{marcar, Qt::Checked}, std::pair{desmarcar, Qt::Unchecked}})
-        connect(b, &QPushButton::clicked, this, [emp, state] {
+        connect(b, &QPushButton::clicked, this, [emp, mark = state] {
             for (int i = 0; i < emp->count(); ++i)
-                emp->item(i)->setCheckState(state);
+                emp->item(i)->setCheckState(mark);
         });
     using namespace ui::layout;
     Row{Column{ui::label(page, {}, u"Tipo do Gráfico"_s), CbGrafico, periodo,

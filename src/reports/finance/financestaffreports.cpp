@@ -143,7 +143,8 @@ void RelFuncionarioAnalitico(shell::HubContext& hub, TMenuRelatorio& centre, Fin
     std::vector<std::pair<Employee, std::vector<LedgerRow>>> staff;
     for (const Employee& e : tickedStaff(hub, tab))
         staff.emplace_back(e, staffRows(hub, tab, e.nome));
-    for (const auto& [e, rows] : staff) {
+    for (const auto& [employee, rows] : staff) {
+        const Employee& e = employee;  // a name the lines' lambda may capture
         const StaffAnalytic a = staffAnalytic(e.salario, rows, periodEnd, today);
         employees << u"("_s + db::quote(e.nome) + u","_s + sqlNumber(e.salario) + u","_s + sqlNumber(a.recebido) + u","_s
                          + sqlNumber(a.pago) + u","_s + sqlNumber(a.pagar) + u","_s + sqlNumber(a.multa) + u","_s

@@ -314,7 +314,7 @@ void PollShopHandhelds(shell::HubContext& hub)
         x.serve(u"cxppp"_s, [&](const QStringList& r) { return AnswerStockQuery(x, r); });
         for (const auto& [prefix, document] : {std::pair{u"cxpgo"_s, &Quote}, {u"cxpgv"_s, &Sale}, {u"cxpge"_s, &InternalEntry},
                                                {u"cxpgs"_s, &InternalExit}})
-            x.serve(prefix, [&, document](const QStringList& r) { return postShopDocument(x, r, *document); });
+            x.serve(prefix, [&, kind = document](const QStringList& r) { return postShopDocument(x, r, *kind); });
     }
 }
 
