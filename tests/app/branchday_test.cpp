@@ -3,10 +3,10 @@
 // program through a shared folder, as the shops' install puts it beside
 // the program.
 #include "shopstart.h"
+#include "officesteps.h"
 #include "fixtures.h"
 #include "screenstate.h"
 #include "shell/hub/context.h"
-#include "shell/menu/menuprincipal.h"
 #include "tefmanager.h"
 #include "waitfor.h"
 #include <QAbstractButton>
@@ -60,7 +60,7 @@ void makeCompanies(ShopStart& shop)
     });
     shop.boxes.queue("SIM");
     shop.boxes.queue("SIM");
-    clickMenu(shop.program().menu(), "PgTabelasGerais", "BtMenuEmpresa");
+    pressMenu(shop, "PgTabelasGerais", "BtMenuEmpresa");
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select group_concat(descricao order by descricao) from empresa")),
               kBranch + u',' + kHeadOffice);
@@ -74,25 +74,25 @@ void setExchange(ShopStart& shop, const QString& shared, const QString& own)
     bool done = false;
     shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
         activated(screen);
-        showConfigPage(screen, QStringLiteral("Internet e FTP"));
+        clickConfigPage(screen, QStringLiteral("Internet e FTP"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbmatrizftp")), kHeadOffice);
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbfilialftp")), own);
         for (const auto& [name, text] : {std::pair{"Dbenderecoftp", QUrl::fromLocalFile(shared).toString()},
                                          std::pair{"Dbusuarioftp", QStringLiteral("loja")},
                                          std::pair{"Dbsenhaftp", QStringLiteral("segredo")}}) {
-            auto* edit = screen->findChild<QLineEdit*>(QLatin1String(name));
-            edit->setFocus();
-            QTest::keyClicks(edit, text);
+            typeOverAsAPerson(screen->findChild<QLineEdit*>(QLatin1String(name)), text);
         }
-        showConfigPage(screen, QStringLiteral("Micro Local"));
-        auto* company = screen->findChild<QLineEdit*>(QStringLiteral("Dbempresalocal"));
-        company->setFocus();
-        QTest::keyClicks(company, own);
+        clickConfigPage(screen, QStringLiteral("Micro Local"));
+        // The company field opens the company list at the click: the name
+        // typed into it, Enter takes it.
+        QTest::mouseClick(screen->findChild<QLineEdit*>(QStringLiteral("Dbempresalocal")), Qt::LeftButton);
+        typeText(QApplication::focusWidget(), own);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("GravarConfig")), Qt::LeftButton);
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
         done = true;
     });
-    clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
+    pressMenu(shop, "PgUtilitarios", "BtMenuConfig");
     ASSERT_TRUE(done);
     EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',matrizftp,filialftp,empresalocal) from configgrl")),
               kHeadOffice + u'|' + own + u'|' + own);
@@ -117,7 +117,8 @@ void stockDocument(ShopStart& shop, const char* kind, const QString& company, co
         if (!partyColumn.isEmpty())
             typeCell(screen, header, -1, partyColumn, party);
         auto* lines = screen->findChild<QTableView*>(QStringLiteral("DbgVendaDetalhe"));
-        lines->setFocus();
+        // A click into the empty lines' grid gives it the focus.
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton);
         QTest::keyClick(lines, Qt::Key_Insert);
         typeCell(screen, lines, -1, QStringLiteral("Código"), code);
         typeCell(screen, lines, -1, QStringLiteral("Qtde"), quantity);
@@ -125,7 +126,7 @@ void stockDocument(ShopStart& shop, const char* kind, const QString& company, co
         QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("SaidaGeral")), Qt::LeftButton);
         done = true;
     });
-    clickMenu(shop.program().menu(), "PgEstoque", "BtMenuMovimento");
+    pressMenu(shop, "PgEstoque", "BtMenuMovimento");
     ASSERT_TRUE(waitFor([&] { return done; }));
 }
 
@@ -146,7 +147,7 @@ void exchange(ShopStart& shop, const char* button, const QStringList& alsoTicked
             for (int row = 0; row < list->count(); ++row) {
                 if (!alsoTicked.contains(list->item(row)->text()) || list->item(row)->checkState() == Qt::Checked)
                     continue;
-                list->setCurrentRow(row);
+                clickCell(list, list->model()->index(row, 0));
                 QTest::keyClick(list, Qt::Key_Space);
             }
             keepPicture(panel->grab(), QStringLiteral("intercambio-") + QLatin1String(button) + QStringLiteral(".png"));
@@ -154,7 +155,7 @@ void exchange(ShopStart& shop, const char* button, const QStringList& alsoTicked
         }
         done = true;
     });
-    clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuRivuna");
+    pressMenu(shop, "PgUtilitarios", "BtMenuRivuna");
     ASSERT_TRUE(waitFor([&] { return done; }));
 }
 

@@ -34,7 +34,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QProcess>
 #include <QTime>
 #include <QPlainTextEdit>
@@ -845,10 +844,15 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
             showTab(mail->findChild<QTabWidget*>(QStringLiteral("Paginas")), QStringLiteral("Dados Destino"));
             // The file chosen in the system's file window.
             shop.steps.on(QStringLiteral("Open"), [&](QWidget* files) {
-                auto* chooser = qobject_cast<QFileDialog*>(files);
-                ASSERT_NE(chooser, nullptr);
-                chooser->selectFile(attachment);
-                QMetaObject::invokeMethod(chooser, "accept");
+                // The file's path typed into the window's name box once it
+                // is the active window; the names it suggests put away by
+                // Escape, then Enter.
+                files->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(files));
+                typeOverAsAPerson(files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), attachment);
+                if (QWidget* suggestions = QApplication::activePopupWidget())
+                    QTest::keyClick(suggestions, Qt::Key_Escape);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             });
             QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
             keepPicture(mail, QStringLiteral("email.png"));
