@@ -340,10 +340,29 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
               (QStringList{QStringLiteral("00501|40"), QStringLiteral("00502|3"), QStringLiteral("00503|1"), QStringLiteral("00504|2")}))
         << said(shop).toStdString();
     shop.boxes.texts.clear();
+    // The day's first opening: "Sim" to its question, 50,00 in cash, the
+    // form the panel starts on.
+    shop.boxes.queue("SIM");
     clickMenu(menu, "PgCinelar", "BtMenuCaixaCinelar");
     QWidget* counter = shownWindow(QStringLiteral("CnBalcao"));
     ASSERT_NE(counter, nullptr) << said(shop).toStdString() << shop.steps.titles.join(u'\n').toStdString();
     auto* entry = counter->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    auto* openingForm = counter->findChild<QComboBox*>(QStringLiteral("FormaInicial"));
+    ASSERT_TRUE(openingForm && openingForm->isVisible()) << said(shop).toStdString();
+    EXPECT_EQ(openingForm->currentText(), QStringLiteral("DINHEIRO"));
+    counter->activateWindow();
+    ASSERT_TRUE(waitFor([counter] { return QApplication::activeWindow() == counter; }));
+    ASSERT_EQ(QApplication::focusWidget(), openingForm);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50,00"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(shop.boxes.texts.size(), 1) << said(shop).toStdString();
+    EXPECT_TRUE(shop.boxes.texts[0].endsWith(QStringLiteral("você está abrindo o Caixa pela Primeira vez hoje e pode informar o valor "
+                                                            "inicial de abertura do caixa. Se não informar o valor assumirei que o "
+                                                            "caixa começou zerado. Gostaria de Informar esse valor?")))
+        << said(shop).toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), entry);
+    shop.boxes.texts.clear();
     const auto enter = [&](const QString& code) { keyInto(entry, code, Qt::Key_Return); };
     // F3: the customer by name.
     const auto chooseMaria = [&] {
@@ -368,7 +387,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     keepPicture(counter, QStringLiteral("locadora_dia_f5.png"));
     EXPECT_EQ(cash->text(), QStringLiteral("14,90"));
     keyInto(cash, QStringLiteral("20,00"), Qt::Key_F2);
-    EXPECT_EQ(shop.boxes.texts.size(), 1) << said(shop).toStdString();
+    EXPECT_TRUE(said(shop).isEmpty()) << said(shop).toStdString();
     // The coupon, the rental and the cash book agree to the cent.
     const QString paper = printedPaper(empty.path());
     const QStringList lines = paper.split(u'\n');
@@ -397,7 +416,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
               QStringList{QStringLiteral("OS-00000001/01-F1|14.90|DINHEIRO|MARIA SOUZA|01")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numerocaixa,cast(format(valor,2) as char)) from caixa "
                                   "where formapagamento=' CAIXA INICIAL'")),
-              QStringList{QStringLiteral("01|0.00")});
+              QStringList{QStringLiteral("01|50.00")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,tipo,cast(format(valorreal,2) as char),conciliado) from recpag order by recno")),
               QStringList{QStringLiteral("OS-00000001/01-F0|4|14.90|SIM")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
@@ -654,8 +673,9 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
                 return l.simplified();
         return QString();
     };
-    EXPECT_TRUE(reportLine(QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 25,90 "))) << report.toStdString();
-    EXPECT_EQ(reportLine(QStringLiteral("DINHEIRO ")), QStringLiteral("DINHEIRO 20,40")) << report.toStdString();
+    // The cash: the opening's 50,00 and the sales' 20,40; the card's 5,50.
+    EXPECT_TRUE(reportLine(QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 75,90 "))) << report.toStdString();
+    EXPECT_EQ(reportLine(QStringLiteral("DINHEIRO ")), QStringLiteral("DINHEIRO 70,40")) << report.toStdString();
     // The day's rentals are its sales, counted though none is listed.
     EXPECT_TRUE(report.simplified().contains(QStringLiteral("Vendas R$ 20,40"))) << report.toStdString();
 
