@@ -174,8 +174,8 @@ int main(int argc, char** argv)
                   && exec(h, QStringLiteral("insert into configgrl (numerocaixa,caixacliente,caixavendedor) values "
                                             "('01','CONSUMIDOR','PEDRO')"))
                   && exec(h, QStringLiteral("insert into tributo (codigo, codigofiscal) values ('00', '')"));
-        // A month: the cash book, the sales and their lines. `tag` keeps
-        // the documents of another month apart.
+        // A month: the cash book, the sales and their lines. `tag`, after
+        // the till in the documents' numbers, keeps another month's apart.
         const QDate first(2026, 11, 1);
         const auto month = [&h](const QDate& from, const QString& tag) {
             const char* forms[] = {"DINHEIRO", "CHEQUE", "CARTAO", "PRAZO"};
@@ -186,7 +186,7 @@ int main(int argc, char** argv)
                 const bool movement = i % 10 == 0;
                 const QString form = movement ? (i % 20 == 0 ? QStringLiteral("( - ) Retirada") : QStringLiteral("( + ) Reforco"))
                                               : QLatin1String(forms[i % 4]);
-                cash << QStringLiteral("('LOJA','01','%1',%2,%3,%4,%5,'VN-%7%6/01-F01','ANA')")
+                cash << QStringLiteral("('LOJA','01','%1',%2,%3,%4,%5,'VN-%6/01-F01%7','ANA')")
                             .arg(day.toString(Qt::ISODate), db::quote(form), QString::number(movement && i % 20 == 0 ? -25 : 12.5 + i % 50),
                                  db::quote(movement ? QLatin1String(forms[0]) : QLatin1String(sellers[i % 3])),
                                  db::quote(movement ? QStringLiteral("Quorex") : QStringLiteral("CLIENTE")))
@@ -194,7 +194,7 @@ int main(int argc, char** argv)
                             .arg(tag);
             }
             for (int s = 0; s < kSales; ++s) {
-                const QString number = QStringLiteral("VN-%2%1/01").arg(s, 8, 10, QLatin1Char('0')).arg(tag);
+                const QString number = QStringLiteral("VN-%1/01").arg(s, 8, 10, QLatin1Char('0')) + tag;
                 sales << QStringLiteral("('LOJA','%1','1','%2','CLIENTE','%3',1,50,'','ANA')")
                              .arg(number, from.addDays(s % 30).toString(Qt::ISODate), QLatin1String(sellers[s % 3]));
                 for (int l = 0; l < 2; ++l)
@@ -322,7 +322,7 @@ int main(int argc, char** argv)
             // report follows its month, not the shop's history.
             bool history = true;
             for (int back = 1; back <= 9 && history; ++back)
-                history = month(first.addMonths(-back), QStringLiteral("H%1-").arg(back));
+                history = month(first.addMonths(-back), QStringLiteral("H%1").arg(back));
             if (!history) {
                 std::fprintf(stderr, "the earlier months were not written\n");
                 result = 1;
