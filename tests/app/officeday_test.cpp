@@ -29,6 +29,9 @@
 #include "shell/routines/passwords.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -683,6 +686,22 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     for (auto* chat : {toManager, toBeto})
         EXPECT_EQ(conversation(chat).count(moment), 2) << conversation(chat).toStdString();
     keepPicture(toManager, QStringLiteral("conversa-estacao.png"));
+    // A long text copied in another program, pasted by Ctrl+V into beto's
+    // box and sent: it goes whole, at the box's 4.000 characters, and the
+    // manager's chat reads it at its next pass.
+    const QString pasted(4000, u'ç');
+    auto* copied = new QMimeData;
+    copied->setData(QStringLiteral("text/plain"), pasted.toUtf8());
+    QGuiApplication::clipboard()->setMimeData(copied);
+    toManager->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(toManager));
+    auto* typing = toManager->findChild<QPlainTextEdit*>(QStringLiteral("MemoDigitacao"));
+    QTest::mouseClick(typing->viewport(), Qt::LeftButton);
+    QTest::keyClick(typing, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(typing->toPlainText().size(), 4000);
+    QTest::keyClick(typing, Qt::Key_Return);
+    EXPECT_TRUE(conversation(toManager).contains(pasted));
+    EXPECT_TRUE(waitFor([&] { return conversation(toBeto).contains(pasted); })) << conversation(toBeto).size();
     toManager->close();
     toBeto->close();
 
