@@ -1,12 +1,15 @@
 // A fuel station's first day on an empty folder, set up on the screens: the
 // fuel product sold by the litre, the tank, the nozzle at its meter and the
 // fiscal printer's model opened from the fuel screens' first-day panel, the
-// distributor and the attendant on their registers. Then a purchase into the
-// tank, a back-office sale, a fuelling at the forecourt till paid in cash,
-// the pump closing, the day's fuel book (LMC) as PDF, the X and the Z: money
-// and litres agree to the cent across the coupon, the readings, the cash
-// book, the ledger, the closing, the book, the tank and the stock. Last,
-// every button of the fuel screens is clicked once.
+// distributor and the attendant on their registers, the till's defaults and
+// the cards' set-up. Then a purchase into the tank, a back-office sale,
+// fuellings at the forecourt till typed nozzle, Tab, litres, Enter and paid
+// in cash and by card, the day's calibrations, the pump closing, the day's
+// fuel book (LMC) as PDF, the X and the Z, a fuelling after the Z refused
+// its coupon, the till's closing: money and litres agree to the cent across
+// the coupon, the readings, the cash book, the ledger, the closing, the
+// book, the tank and the stock. Every button of the fuel screens is clicked
+// once.
 #include "shopstart.h"
 #include "walksteps.h"
 #include "fixtures.h"
@@ -627,6 +630,34 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     }
     EXPECT_EQ(tankAndStock(), u"4945.2150|4945.2150"_s);
 
+    // Every button of the fuel screens of the day opens what it names, the
+    // invoice's window too on a folder that never made an invoice.
+    const QStringList leave{u"Saida"_s, u"Sair"_s, u"Excluir"_s};
+    const struct {
+        const char* button;
+        QString title;
+        int buttons;
+        QStringList opens;
+    } screens[] = {
+        {"BtMenuTanque", u"Tanque de Armazenamento"_s, 5, {u"Visualização"_s}},
+        {"BtMenuBomba", u"Bicos da Pista"_s, 6, {}},
+        {"BtMenuEntradaCombustivel", u"Compra de Combustíveis"_s, 9,
+         {u"Lançar Pagamento Saída"_s, u"Dados Complementares da Nota Fiscal"_s, u"Visualização"_s}},
+        {"BtMenuSaidaCombustivel", u"Venda de Combustíveis"_s, 10,
+         {u"Emitir Boleto Bancário"_s, u"Dados Complementares da Nota Fiscal"_s, u"Visualização"_s}},
+        {"BtMenuEncerrante", u"Encerrante de Bomba"_s, 7, {u"Visualização"_s}},
+    };
+    for (const auto& sc : screens) {
+        clickMenu(menu, "PgPetrax", sc.button);
+        QWidget* screen = windowTitled(sc.title);
+        ASSERT_NE(screen, nullptr) << sc.title.toStdString();
+        const auto [clicked, opened] = clickEveryButton(screen, leave);
+        EXPECT_EQ(clicked.size(), sc.buttons) << sc.title.toStdString() << ": " << clicked.join(u' ').toStdString();
+        for (const QString& title : sc.opens)
+            EXPECT_TRUE(opened.contains(title)) << sc.title.toStdString() << " opened " << opened.join(u", ").toStdString();
+        screen->close();
+    }
+
     // The day's X and Z at the till carry the four coupons' 205,17: 145,45
     // in cash, 59,72 by VISA.
     till->activateWindow();
@@ -643,6 +674,31 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
                                                u"CREDICARD 0,00 DINNER 0,00 HIPERCARD 0,00 MASTERCARDD 0,00 TICKET ELETRONIC 0,00 VISA 59,72 "
                                                u"VISA ELETRON 0,00 TROCO 0,00"_s)) << reading.toStdString();
     EXPECT_EQ(shop.boxes.texts.filter(u"comunicação"_s).size(), 0) << shop.boxes.texts.join(u'\n').toStdString();
+
+    // After the Z a fuelling is typed and paid as before: the printer takes
+    // no coupon, and the refusal names the day's reduction. (The cashier
+    // clicks the till, in front again.)
+    till->activateWindow();
+    ASSERT_TRUE(inFront(till));
+    shop.boxes.texts.clear();
+    QTest::mouseClick(nozzle, Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), u"01"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), u"5"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::mouseClick(till->findChild<QAbstractButton*>(u"ComoPagar"_s), Qt::LeftButton);
+    typeInto(till->findChild<QLineEdit*>(u"EdPetraxPlaca"_s), u"ABC1234"_s);
+    typeInto(till->findChild<QLineEdit*>(u"EdPetraxHodometro"_s), u"1100"_s);
+    QTest::mouseClick(till->findChild<QLineEdit*>(u"Valor1"_s), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(shop.boxes.texts, QStringList{u"gerente, a Impressora Fiscal já fez a Redução Z de "_s + QDate::currentDate().toString(u"dd/MM/yyyy"_s)
+                                            + u": ela não emite mais Cupom Fiscal neste dia. O documento fica gravado; emita o seu Cupom no dia "
+                                              u"seguinte."_s});
+    // Nothing paid: the books as they were; the fuelling's 5 l out of the
+    // tank with its stored sale.
+    EXPECT_EQ(networkValue(shop, u"select count(*) from recpag"_s), u"5"_s);
+    EXPECT_EQ(networkValue(shop, u"select concat(sum(valor)) from caixa"_s), u"323.1500"_s);
+    EXPECT_EQ(tankAndStock(), u"4940.2150|4940.2150"_s);
 
     // The day ends with the till closed by its cashier: F11, the closing,
     // the drawer's cash counted as the day made it (the back-office sale's
@@ -686,34 +742,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
                                  u"order by formapagamento) from apuradodet where formapagamento<>'CAIXA INICIAL'"_s),
               u"DINHEIRO|263.4300|263.4300|0.0000,VISA|59.7200|59.7200|0.0000"_s);
 
-    // Every button of the fuel screens of the day opens what it names, the
-    // invoice's window too on a folder that never made an invoice.
-    const QStringList leave{u"Saida"_s, u"Sair"_s, u"Excluir"_s};
-    const struct {
-        const char* button;
-        QString title;
-        int buttons;
-        QStringList opens;
-    } screens[] = {
-        {"BtMenuTanque", u"Tanque de Armazenamento"_s, 5, {u"Visualização"_s}},
-        {"BtMenuBomba", u"Bicos da Pista"_s, 6, {}},
-        {"BtMenuEntradaCombustivel", u"Compra de Combustíveis"_s, 9,
-         {u"Lançar Pagamento Saída"_s, u"Dados Complementares da Nota Fiscal"_s, u"Visualização"_s}},
-        {"BtMenuSaidaCombustivel", u"Venda de Combustíveis"_s, 10,
-         {u"Emitir Boleto Bancário"_s, u"Dados Complementares da Nota Fiscal"_s, u"Visualização"_s}},
-        {"BtMenuEncerrante", u"Encerrante de Bomba"_s, 7, {u"Visualização"_s}},
-    };
-    for (const auto& sc : screens) {
-        clickMenu(menu, "PgPetrax", sc.button);
-        QWidget* screen = windowTitled(sc.title);
-        ASSERT_NE(screen, nullptr) << sc.title.toStdString();
-        const auto [clicked, opened] = clickEveryButton(screen, leave);
-        EXPECT_EQ(clicked.size(), sc.buttons) << sc.title.toStdString() << ": " << clicked.join(u' ').toStdString();
-        for (const QString& title : sc.opens)
-            EXPECT_TRUE(opened.contains(title)) << sc.title.toStdString() << " opened " << opened.join(u", ").toStdString();
-        screen->close();
-    }
-    EXPECT_EQ(tankAndStock(), u"4945.2150|4945.2150"_s);
+    EXPECT_EQ(tankAndStock(), u"4940.2150|4940.2150"_s);
 }
 
 } // namespace
