@@ -509,7 +509,11 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
                                      u"from venda where numero="_s + db::quote(tillSales.back())),
                   u"%1|%1"_s.arg(QString(total).replace(u',', u'.') + u"00"_s));
         // Paid, the till is free again and the focus back on the nozzle.
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == nozzle; }));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == nozzle; }))
+            << "active " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none") << ", modal "
+            << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none") << ", focus "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none") << ", the till's "
+            << (till->focusWidget() ? till->focusWidget()->objectName().toStdString() : "none");
     };
     fuelAndPay(u"10"_s, u"58,99"_s, false);
     // Twice after a payment: 7,33 l at 5,899 is 43,23 each.
