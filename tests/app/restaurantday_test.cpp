@@ -392,45 +392,43 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     // Table 005 typed at a waiter's pace: two beers, the dish. The
     // configured waiter takes the table; the quantity's 1 is selected after
     // each item.
-    table->setFocus();
-    table->selectAll();
-    typeText(table, QStringLiteral("005"));
-    press(table, Qt::Key_Return);
+    typeOver(table, QStringLiteral("005"), Qt::Key_Return);
     ASSERT_EQ(QApplication::focusWidget(), quantity);
-    typeText(quantity, QStringLiteral("2"));
-    press(quantity, Qt::Key_Return);
+    typeHere(QStringLiteral("2"));
     ASSERT_EQ(QApplication::focusWidget(), code);
-    typeText(code, QStringLiteral("00100"));
-    press(code, Qt::Key_Return);
+    typeHere(QStringLiteral("00100"));
     EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("NomeVendedor"))->text().trimmed(), QStringLiteral("ANA"));
     ASSERT_EQ(QApplication::focusWidget(), quantity);
     EXPECT_EQ(quantity->selectedText(), QStringLiteral("1"));
     press(quantity, Qt::Key_Return);
-    typeText(code, QStringLiteral("00200"));
-    press(code, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), code);
+    typeHere(QStringLiteral("00200"));
     EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("41,00"));
     // A pizza of two flavours, half and half: the one chosen last prices it.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    press(QApplication::focusWidget(), Qt::Key_F9);
     auto* pizza = front->findChild<QLineEdit*>(QStringLiteral("PizzaCodigo"));
     ASSERT_TRUE(pizza->hasFocus());
-    typeText(pizza, QStringLiteral("00301"));
-    QTest::keyClick(pizza, Qt::Key_Return);
+    typeHere(QStringLiteral("00301"));
     auto* slices = front->findChild<QLineEdit*>(QStringLiteral("PizzaFatia"));
     ASSERT_TRUE(slices->hasFocus());
-    slices->selectAll();
-    typeText(slices, QStringLiteral("8"));
-    QTest::keyClick(slices, Qt::Key_Return);
+    typeHere(QStringLiteral("8"));
     auto* flavours = front->findChild<QTableView*>(QStringLiteral("DbgPizza"));
+    // A cell clicked, then typed from its first key (which opens its
+    // editor), Enter.
+    const auto clickCell = [&](int row, int column) {
+        const QModelIndex cell = flavours->model()->index(row, column);
+        flavours->scrollTo(cell);
+        QTest::mouseClick(flavours->viewport(), Qt::LeftButton, {}, flavours->visualRect(cell).center());
+    };
     const auto flavourCell = [&](int row, int column, const QString& text) {
-        flavours->setFocus();
-        flavours->setCurrentIndex(flavours->model()->index(row, column));
-        QTest::keyClick(flavours, text.at(0).toLatin1());
-        typeText(QApplication::focusWidget(), text.mid(1));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        clickCell(row, column);
+        typeText(flavours, text.left(1));
+        typeHere(text.mid(1));
     };
     flavourCell(0, 2, QStringLiteral("4"));
-    flavours->setCurrentIndex(flavours->model()->index(0, 4));
-    QTest::keyClick(flavours, Qt::Key_Return);
+    // Enter on the first flavour's note takes the next row.
+    clickCell(0, 4);
+    press(flavours, Qt::Key_Return);
     flavourCell(1, 0, QStringLiteral("00300"));
     flavourCell(1, 2, QStringLiteral("4"));
     EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("PizzaValor"))->text(), QStringLiteral("46,00"));
@@ -438,8 +436,8 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("87,00"));
     // The kitchen's and the bar's tickets.
     shop.boxes.texts.clear();
-    table->setFocus();
-    QTest::keyClick(table, Qt::Key_F12);
+    clickOn(table);
+    press(table, Qt::Key_F12);
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     const QString bar = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("bar.txt"))));
     const QString kitchen = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("cozinha.txt"))));
@@ -456,31 +454,31 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     };
     shop.steps.on(QStringLiteral("Senha para Tirar Serviço"), release);
     shop.boxes.texts.clear();
-    table->setFocus();
-    QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+    clickOn(table);
+    press(table, Qt::Key_S, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return released == 1; })) << shop.steps.titles.join(u'\n').toStdString();
     const QString service = QStringLiteral("select concat(count(*),'|',coalesce(round(sum(total),2),0)) from vendadet where codigo='TXSERVICO'");
     EXPECT_EQ(rows.network(service), QStringLiteral("0|0.00")) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_TRUE(front->findChild<QCheckBox*>(QStringLiteral("CkTaxaServico"))->isChecked());
     backTo(front);
-    table->setFocus();
-    QTest::keyClick(table, Qt::Key_S, Qt::AltModifier);
+    clickOn(table);
+    press(table, Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(rows.network(service), QStringLiteral("1|8.70"));
     EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("ALT + S")).isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("95,70"));
     // The pre-account on the till's printer.
     shop.boxes.texts.clear();
     backTo(front);
-    table->setFocus();
-    QTest::keyClick(table, Qt::Key_F6);
+    clickOn(table);
+    press(table, Qt::Key_F6);
     QWidget* preAccount = front->findChild<QWidget*>(QStringLiteral("PnPreConta"));
     ASSERT_TRUE(preAccount->isVisible());
     auto* billTable = front->findChild<QLineEdit*>(QStringLiteral("EdMesaPreconta"));
-    billTable->selectAll();
+    ASSERT_EQ(QApplication::focusWidget(), billTable);
     typeText(billTable, QStringLiteral("005"));
     // Enter through the table, the people and the discounts prints the bill.
     for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        press(QApplication::focusWidget(), Qt::Key_Return);
         backTo(front);
     }
     if (preAccount->isVisible())
@@ -517,7 +515,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("86,90"));
     // F5: 70,00 in cash and 21,90 by card, 5,00 of the change left as the tip.
     shop.boxes.texts.clear();
-    table->setFocus();
+    clickOn(table);
     press(table, Qt::Key_F5);
     auto* payTable = front->findChild<QLineEdit*>(QStringLiteral("EdMesaPagamento"));
     ASSERT_EQ(QApplication::focusWidget(), payTable);
@@ -530,9 +528,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_EQ(cashForm->currentText(), QStringLiteral("DINHEIRO"));
     ASSERT_EQ(QApplication::focusWidget(), cash);
     EXPECT_EQ(cash->text(), QStringLiteral("86,90"));
-    cash->selectAll();
-    typeText(cash, QStringLiteral("70,00"));
-    press(cash, Qt::Key_Return);
+    typeHere(QStringLiteral("70,00"));
     ASSERT_EQ(QApplication::focusWidget(), cashForm);
     press(cashForm, Qt::Key_Return);
     auto* cardForm = front->findChild<QComboBox*>(QStringLiteral("Forma2"));
@@ -542,9 +538,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     auto* card = front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento2"));
     ASSERT_EQ(QApplication::focusWidget(), card);
     EXPECT_EQ(card->text(), QStringLiteral("16,90"));
-    card->selectAll();
-    typeText(card, QStringLiteral("21,90"));
-    press(card, Qt::Key_Return);
+    typeHere(QStringLiteral("21,90"));
     press(QApplication::focusWidget(), Qt::Key_F2);
     auto* change = front->findChild<QLabel*>(QStringLiteral("LbTroco"));
     EXPECT_EQ(change->text(), QStringLiteral("Troco R$ 5,00"));
@@ -552,9 +546,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_TRUE(front->rect().contains(front->findChild<QWidget*>(QStringLiteral("PnForma"))->geometry()));
     auto* tip = front->findChild<QLineEdit*>(QStringLiteral("EdRepique"));
     ASSERT_EQ(QApplication::focusWidget(), tip);
-    tip->selectAll();
-    typeText(tip, QStringLiteral("5,00"));
-    press(tip, Qt::Key_Tab);
+    typeHere(QStringLiteral("5,00"), Qt::Key_Tab);
     EXPECT_EQ(change->text(), QStringLiteral("Troco R$ 0,00"));
     press(QApplication::focusWidget(), Qt::Key_F2);
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
@@ -596,23 +588,17 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
 
     // Table 010: two beers, 20,00 handed in cash on the form as proposed.
     backTo(front);
-    table->setFocus();
-    table->selectAll();
-    typeText(table, QStringLiteral("010"));
-    press(table, Qt::Key_Return);
-    typeText(quantity, QStringLiteral("2"));
-    press(quantity, Qt::Key_Return);
-    typeText(code, QStringLiteral("00100"));
-    press(code, Qt::Key_Return);
-    table->setFocus();
+    typeOver(table, QStringLiteral("010"), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), quantity);
+    typeHere(QStringLiteral("2"));
+    typeHere(QStringLiteral("00100"));
+    clickOn(table);
     press(table, Qt::Key_F5);
-    payTable->selectAll();
-    typeText(payTable, QStringLiteral("010"));
-    press(payTable, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), payTable);
+    typeHere(QStringLiteral("010"));
     EXPECT_EQ(cash->text(), QStringLiteral("16,00"));
-    cash->selectAll();
-    typeText(cash, QStringLiteral("20,00"));
-    press(cash, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), cash);
+    typeHere(QStringLiteral("20,00"));
     press(cashForm, Qt::Key_Return);
     EXPECT_EQ(cashForm->currentText(), QStringLiteral("DINHEIRO"));
     press(QApplication::focusWidget(), Qt::Key_F2);
@@ -674,9 +660,9 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     ASSERT_TRUE(front->findChild<QWidget*>(QStringLiteral("PnSangria"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtMarcarTodas")), Qt::LeftButton);
     auto* reportCompany = front->findChild<QComboBox*>(QStringLiteral("CbEmpresa"));
-    reportCompany->setFocus();
     shop.boxes.texts.clear();
-    QTest::keyClick(reportCompany, Qt::Key_Return);
+    clickOn(reportCompany);
+    press(reportCompany, Qt::Key_Return);
     auto* report = front->findChild<QPlainTextEdit*>(QStringLiteral("MemoSangria"));
     ASSERT_TRUE(waitFor([&] { return report->isVisible(); })) << shop.boxes.texts.join(u'\n').toStdString();
     const QStringList reportLines = report->toPlainText().split(u'\n');
@@ -701,7 +687,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     leaveTefFiles(leftovers);
     backTo(front);
     QPointer<QWidget> open(front);
-    table->setFocus();
+    clickOn(table);
     shop.boxes.texts.clear();
     shop.boxes.queue("SIM");
     press(table, Qt::Key_Escape);

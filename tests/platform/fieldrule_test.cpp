@@ -87,6 +87,21 @@ TEST_F(FieldRule, WhatIsTypedReplacesTheProposedValueHoweverTheFieldIsEntered)
     }
 }
 
+TEST_F(FieldRule, AValueTheProgramPutsInTheFieldJustEnteredIsTypedOverToo)
+{
+    // Entered, then filled by the program before a key: typed over.
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(slices->hasFocus());
+    slices->setText(u"86,90"_s);
+    QTest::keyClicks(slices, u"70"_s);
+    EXPECT_EQ(slices->text(), u"70"_s);
+    // Once the user has typed, what the program writes stands as written
+    // and the next key goes on after it.
+    slices->setText(u"70,00"_s);
+    QTest::keyClicks(slices, u"5"_s);
+    EXPECT_EQ(slices->text(), u"70,005"_s);
+}
+
 TEST_F(FieldRule, TheSecondClickPlacesTheCursor)
 {
     slices->setText(u"SÃO PAULO"_s);

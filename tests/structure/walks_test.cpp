@@ -443,7 +443,7 @@ TEST(Walks, APlantedWalkFailsTheRule)
 // they are being rewritten on the field layer, and leave the list as they go.
 const std::map<std::string, size_t> listedWalks = {
     {"tests/app/firstday_test.cpp", 1},
-    {"tests/app/restaurantday_test.cpp", 33},
+    {"tests/app/restaurantday_test.cpp", 11},
     {"tests/app/shopstart.cpp", 15},
     {"tests/app/walksteps.cpp", 6},
 };

@@ -17,6 +17,8 @@ namespace {
 
 const char* const kOwnKeys = "zivaraOwnKeys";
 const char* const kEnteredText = "zivaraEnteredText";
+const char* const kTypedSinceEntry = "zivaraTypedSinceEntry";
+const char* const kFollowed = "zivaraFollowsProgramValue";
 
 // The line edit a field types into: itself, or the one of a number or an
 // editable list.
@@ -62,10 +64,29 @@ bool emptyMasked(const QLineEdit* edit)
     return true;
 }
 
+// A value the program puts into the field the user has just entered, before
+// anything is typed there (a payment's amount filled once its table is
+// read), is selected whole as the value it replaces was: what is typed
+// replaces it.
+void followProgramValue(QLineEdit* edit)
+{
+    if (edit->property(kFollowed).toBool())
+        return;
+    edit->setProperty(kFollowed, true);
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setProperty(kTypedSinceEntry, true); });
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (edit->hasFocus() && !edit->isReadOnly() && edit->inputMask().isEmpty() && !edit->isModified()
+            && edit->property(kTypedSinceEntry) == QVariant(false) && !edit->text().isEmpty())
+            edit->selectAll();
+    });
+}
+
 // The field entered: its value selected whole, or, masked and empty, the
 // cursor on its first blank.
 void enterField(QLineEdit* edit)
 {
+    edit->setProperty(kTypedSinceEntry, false);
+    followProgramValue(edit);
     edit->setProperty(kEnteredText, edit->text());
     if (emptyMasked(edit))
         edit->setCursorPosition(0);

@@ -1,6 +1,7 @@
 #include "shell/components/popuppanel.h"
 #include "platform/ui/form.h"
 #include "platform/ui/quietabort.h"
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -62,8 +63,16 @@ void showCentred(QWidget* screen, QWidget* panel, QWidget* focus)
     panel->move(std::max(0, (screen->width() - panel->width()) / 2), std::max(0, (screen->height() - panel->height()) / 2));
     panel->show();
     panel->raise();
-    if (focus)
+    if (focus) {
+        // The panel the user opened takes the keys: its window is active
+        // again though the program showed and hid a window of its own on
+        // the way (a table built at the pizza's F9 left none active).
+        QWidget* window = screen->window();
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == window)
+            window->activateWindow();
         focus->setFocus();
+    }
 }
 
 int addCaptionedEdits(QGridLayout* grid, int row, int pairs, const std::vector<PanelEdit>& edits, QObject* keys,
