@@ -422,6 +422,36 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
               (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|2"), QStringLiteral("00503|1"), QStringLiteral("00504|1")}));
 
+    // 30,00 taken out of the till: F11's tools, "Retirada de Caixa" on
+    // their administrative page, its amount, the form it starts on, Enter.
+    shop.boxes.texts.clear();
+    QTest::keyClick(entry, Qt::Key_F11);
+    auto* withdrawal = counter->findChild<QAbstractButton*>(QStringLiteral("Retirada"));
+    ASSERT_NE(withdrawal, nullptr);
+    showTabsOf(withdrawal);
+    ASSERT_TRUE(withdrawal->isVisible());
+    QTest::mouseClick(withdrawal, Qt::LeftButton);
+    auto* withdrawalForm = counter->findChild<QComboBox*>(QStringLiteral("FormaRetirada"));
+    ASSERT_TRUE(withdrawalForm && withdrawalForm->isVisible()) << said(shop).toStdString();
+    EXPECT_EQ(withdrawalForm->currentText(), QStringLiteral("DINHEIRO"));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    // The amount, Enter; the form as it starts, Enter; the purpose, Enter.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30,00"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), withdrawalForm);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("DEPOSITO"));
+    shop.boxes.queue("SIM");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(said(shop), QStringLiteral("gerente, Confirma Retira de (30,00) Finalidade (DEPOSITO) ?"));
+    EXPECT_FALSE(withdrawalForm->isVisible());
+    // The cash book: the 30,00 out of the till's cash, with its purpose.
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',cast(format(valor,2) as char),formapagamento,numerocaixa) from caixa "
+                                  "where valor<0 order by recno")),
+              QStringList{QStringLiteral("-30.00|( - ) DEPOSITO|01")});
+    shop.boxes.texts.clear();
+
     // A title by card: the cash left at nothing, the whole on slot 2's VISA,
     // charged through the TEF manager before the coupon closes (after a
     // cancel the printer would not do).
@@ -673,9 +703,10 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
                 return l.simplified();
         return QString();
     };
-    // The cash: the opening's 50,00 and the sales' 20,40; the card's 5,50.
-    EXPECT_TRUE(reportLine(QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 75,90 "))) << report.toStdString();
-    EXPECT_EQ(reportLine(QStringLiteral("DINHEIRO ")), QStringLiteral("DINHEIRO 70,40")) << report.toStdString();
+    // The cash: the opening's 50,00 and the sales' 20,40 less the 30,00
+    // taken out; the card's 5,50.
+    EXPECT_TRUE(reportLine(QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 45,90 "))) << report.toStdString();
+    EXPECT_EQ(reportLine(QStringLiteral("DINHEIRO ")), QStringLiteral("DINHEIRO 40,40")) << report.toStdString();
     // The day's rentals are its sales, counted though none is listed.
     EXPECT_TRUE(report.simplified().contains(QStringLiteral("Vendas R$ 20,40"))) << report.toStdString();
 
