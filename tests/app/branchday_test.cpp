@@ -258,9 +258,11 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         branchLedger = networkValue(shop, kLedger);
         // The cash sale's 56,70 (60,00 less 3,30 back) and the card's 24,70
         // in the cash book; in the ledger the cash received and the VISA
-        // receivable due in 30 days, net of the form's 3,5 % (24,70: 23,83).
+        // receivable due in 30 days, net of the form's 3,5 % (24,70: 23,83),
+        // beside its fee of 0,87.
         EXPECT_EQ(branchCash, QStringLiteral("|0.00|CAIXA INICIAL,VN-00000001/A1-F01|56.70|DINHEIRO,VN-00000002/A1-F01|24.70|VISA"));
         EXPECT_EQ(branchLedger, QStringLiteral("VN-00000001/A1-F01|4|56.70|56.70|DINHEIRO|0|Pg a Vista Ref.:VN-00000001/A1 CP=000001,"
+                                               "VN-00000002/A1-F01|3|0.87|0.87|VISA|30|taxa de administração de cartao de crédito CP=000002,"
                                                "VN-00000002/A1-F01|2|23.83|0.00|VISA|30|Pag. Ref.:VN-00000002/A1 CP=000002"));
     }
     {

@@ -1153,9 +1153,12 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
                         QStringLiteral("select concat_ws('|',documento,tipo,trim(formapagamento),valorprevisto,datediff(datavencimento,curdate()),coalesce(valorreal,'-')) from recpag order by documento,tipo")),
               (QStringList{u"VN-00000001/A1-F01|4|DINHEIRO|40.0000|0|40.0000"_s, u"VN-00000001/A1-F02|2|VISA|20.4900|30|-"_s,
-                           u"VN-00000002/A1-F01|2|BOLETO|24.2300|30|-"_s, u"VN-00000002/A1-F02|2|BOLETO|24.2300|60|-"_s,
+                           u"VN-00000001/A1-F02|3|VISA|0.7500|30|0.7500"_s, u"VN-00000002/A1-F01|2|BOLETO|24.2300|30|-"_s, u"VN-00000002/A1-F02|2|BOLETO|24.2300|60|-"_s,
                            u"VN-00000002/A1-F03|2|BOLETO|24.2400|90|-"_s}))
         << said();
+    // No centre was named for the cards' fee: the fee is booked without one.
+    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat(count(*)) from recpag where tipo='3' and coalesce(custoprincipal,'')=''")),
+              QStringLiteral("1"));
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
                         QStringLiteral("select concat_ws('|',codigo,saldo) from estoque where codigo like '101%' order by codigo")),
               (QStringList{u"10101|-2.0000"_s, u"10102|-1.0000"_s, u"10104|-2.0000"_s, u"10105|-1.0000"_s}))

@@ -537,10 +537,12 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     EXPECT_TRUE(cardCoupon.contains(u"COMPROVANTE"_s)) << cardCoupon.toStdString();
     EXPECT_FALSE(paper.contains(u"TROCO"_s));
     // The books whole: the back-office sale's rows, then the till's four
-    // (the card's receivable less the form's fee, due from the network).
+    // (the card's receivable less the form's fee, due from the network, and
+    // the fee).
     EXPECT_EQ(ledger(), office + u"-F01|4|DINHEIRO|117.9800|117.9800|CAIXA,"_s + tillSales[0] + u"-F01|4|DINHEIRO|58.9900|58.9900|CAIXA,"_s
                             + tillSales[1] + u"-F01|4|DINHEIRO|43.2300|43.2300|CAIXA,"_s + tillSales[2] + u"-F01|4|DINHEIRO|43.2300|43.2300|CAIXA,"_s
-                            + tillSales[3] + u"-F01|2|VISA|57.6200|0.0000|CAIXA"_s);
+                            + tillSales[3] + u"-F01|2|VISA|57.6200|0.0000|CAIXA,"_s + tillSales[3]
+                            + u"-F01|3|VISA|2.1000|2.1000|CAIXA"_s);
     EXPECT_EQ(cashBook(), office + u"-F01|PRODUTO|117.9800|DINHEIRO,||0.0000|CAIXA INICIAL,"_s + tillSales[0] + u"-F01|PRODUTO|58.9900|DINHEIRO,"_s
                               + tillSales[1] + u"-F01|PRODUTO|43.2300|DINHEIRO,"_s + tillSales[2] + u"-F01|PRODUTO|43.2300|DINHEIRO,"_s
                               + tillSales[3] + u"-F01|PRODUTO|59.7200|VISA"_s);
@@ -699,8 +701,8 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
                                             + u": ela não emite mais Cupom Fiscal neste dia. O documento fica gravado; emita o seu Cupom no dia "
                                               u"seguinte."_s});
     // Nothing paid: the books as they were; the fuelling's 5 l out of the
-    // tank with its stored sale.
-    EXPECT_EQ(networkValue(shop, u"select count(*) from recpag"_s), u"5"_s);
+    // tank with its stored sale (the ledger's five sales and the card's fee).
+    EXPECT_EQ(networkValue(shop, u"select count(*) from recpag"_s), u"6"_s);
     EXPECT_EQ(networkValue(shop, u"select concat(sum(valor)) from caixa"_s), u"323.1500"_s);
     EXPECT_EQ(tankAndStock(), u"4940.2150|4940.2150"_s);
 

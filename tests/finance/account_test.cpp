@@ -240,18 +240,27 @@ TEST_F(Account, FullAndPartialSettlement)
         << "the remainder is owed into the debt's own account";
 }
 
+// The parts are net of the fee, so the fee is booked whether or not the
+// configuration names its cost centre.
 TEST_F(Account, CardSettlementInInstalmentsWithFees)
 {
-    const qint64 a = debt(QStringLiteral("VN-9"), 300, 0);
-    Settlement s = settlement(a, 300, 300, QStringLiteral("VISA"));
-    s.count = 3;
-    ASSERT_TRUE(AccountRules(hub()).settle(s).ok);
-    EXPECT_EQ(ledger(), (QStringList{QStringLiteral("VN-9|4|NORMAL|300|95|09/04/24|10/03/24|7"),
-                                     QStringLiteral("VN-9DF02|4|NORMAL|95|95|09/05/24|09/05/24|7"),
-                                     QStringLiteral("VN-9DF03|4|NORMAL|95|95|08/06/24|08/06/24|7")}));
-    EXPECT_EQ(rows(QStringLiteral("select documento,valorreal,datavencimento from recpag where tipo='3' order by datavencimento")),
-              (QStringList{QStringLiteral("VN-9D|5|09/04/24"), QStringLiteral("VN-9D|5|09/05/24"),
-                           QStringLiteral("VN-9D|5|08/06/24")}));
+    for (const QString& centre : {QStringLiteral("VENDAS"), QString()}) {
+        SCOPED_TRACE(centre.toStdString());
+        clear({QStringLiteral("recpag"), QStringLiteral("caixa")});
+        hub().setSetting(QStringLiteral("CartaoPrincipal"), centre);
+        const qint64 a = debt(QStringLiteral("VN-9"), 300, 0);
+        Settlement s = settlement(a, 300, 300, QStringLiteral("VISA"));
+        s.count = 3;
+        ASSERT_TRUE(AccountRules(hub()).settle(s).ok);
+        EXPECT_EQ(ledger(), (QStringList{QStringLiteral("VN-9|4|NORMAL|300|95|09/04/24|10/03/24|7"),
+                                         QStringLiteral("VN-9DF02|4|NORMAL|95|95|09/05/24|09/05/24|7"),
+                                         QStringLiteral("VN-9DF03|4|NORMAL|95|95|08/06/24|08/06/24|7")}));
+        EXPECT_EQ(rows(QStringLiteral("select documento,valorreal,datavencimento,coalesce(custoprincipal,'') from recpag "
+                                      "where tipo='3' order by datavencimento")),
+                  (QStringList{QStringLiteral("VN-9D|5|09/04/24|") + centre, QStringLiteral("VN-9D|5|09/05/24|") + centre,
+                               QStringLiteral("VN-9D|5|08/06/24|") + centre}));
+    }
+    hub().setSetting(QStringLiteral("CartaoPrincipal"), QStringLiteral("VENDAS"));
 }
 
 TEST_F(Account, RefusalsWriteNothing)

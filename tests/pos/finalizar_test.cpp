@@ -462,30 +462,40 @@ TEST_F(PostingSale, AnUnreadCustomerOrDebtStopsACreditSale)
 
 // A card of 100,00 at a 3 % fee in three: the instalments add up to the
 // net 97,00 (the last one completing it), and with the fee rows to the
-// card's amount in the cash book.
+// card's amount in the cash book, whether or not the fee has its cost
+// centre in the configuration.
 TEST_F(PostingSale, CardInstalmentsWithAFeeAddUpToTheCashBooksCardAmount)
 {
     exec(QStringLiteral("update formapag set Administracao=3 where Descricao='CARTAO'"));
     product(QStringLiteral("3"), QStringLiteral("FOGAO"), 100);
     h().ListaConfigLocal = QStringList{QStringLiteral("lancarautomatico")};
-    h().setSetting(QStringLiteral("CartaoPrincipal"), QStringLiteral("VENDAS"));
-    TBalcao* b = sale({QStringLiteral("3")});
-    ASSERT_NE(b, nullptr);
-    f5(b);
-    w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("0,00"));
-    w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("CARTAO")));
-    w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("100"));
-    pos::internal::storeTypedAmounts(*b);
-    PaymentPanel::of(*b)->Parcelas[0]->setText(QStringLiteral("3"));
-    f2(b);
-    h().setSetting(QStringLiteral("CartaoPrincipal"), QString());
-    const QString fee = QStringLiteral("Historico like 'taxa de administra%'");
-    EXPECT_EQ(rows(QStringLiteral("select round(ValorPrevisto,2) from recpag where not ") + fee + QStringLiteral(" order by Documento")),
-              (QStringList{QStringLiteral("32,33"), QStringLiteral("32,33"), QStringLiteral("32,34")}));
-    EXPECT_EQ(value(QStringLiteral("select round(sum(ValorPrevisto),2) from recpag where ") + fee), QStringLiteral("3"));
-    EXPECT_EQ(value(QStringLiteral("select round(sum(Valor),2) from caixa where FormaPagamento='CARTAO'")), QStringLiteral("100"));
-    EXPECT_EQ(value(QStringLiteral("select round(sum(ValorPrevisto),2) from recpag")), QStringLiteral("100"));
-    delete b;
+    for (const QString& centre : {QStringLiteral("VENDAS"), QString()}) {
+        SCOPED_TRACE(centre.toStdString());
+        for (const char* table : {"venda", "recpag", "caixa"})
+            exec(QStringLiteral("delete from ") + QLatin1String(table));
+        h().setSetting(QStringLiteral("CartaoPrincipal"), centre);
+        TBalcao* b = sale({QStringLiteral("3")});
+        ASSERT_NE(b, nullptr);
+        f5(b);
+        w<QLineEdit>(b, "Valor1")->setText(QStringLiteral("0,00"));
+        w<QComboBox>(b, "Forma2")->setCurrentIndex(w<QComboBox>(b, "Forma2")->findText(QStringLiteral("CARTAO")));
+        w<QLineEdit>(b, "Valor2")->setText(QStringLiteral("100"));
+        pos::internal::storeTypedAmounts(*b);
+        PaymentPanel::of(*b)->Parcelas[0]->setText(QStringLiteral("3"));
+        f2(b);
+        h().setSetting(QStringLiteral("CartaoPrincipal"), QString());
+        const QString fee = QStringLiteral("Historico like 'taxa de administra%'");
+        EXPECT_EQ(rows(QStringLiteral("select round(ValorPrevisto,2) from recpag where not ") + fee
+                       + QStringLiteral(" order by Documento")),
+                  (QStringList{QStringLiteral("32,33"), QStringLiteral("32,33"), QStringLiteral("32,34")}));
+        EXPECT_EQ(rows(QStringLiteral("select round(sum(ValorPrevisto),2), coalesce(CustoPrincipal,'') from recpag where ") + fee
+                       + QStringLiteral(" group by 2")),
+                  QStringList{QStringLiteral("3|") + centre});
+        EXPECT_EQ(value(QStringLiteral("select round(sum(Valor),2) from caixa where FormaPagamento='CARTAO'")),
+                  QStringLiteral("100"));
+        EXPECT_EQ(value(QStringLiteral("select round(sum(ValorPrevisto),2) from recpag")), QStringLiteral("100"));
+        delete b;
+    }
 }
 
 TEST_F(PostingSale, LinesWriteOneRowPerSerialReturnsAndCancelledItemsAndMoveOnlyTheSoldStock)

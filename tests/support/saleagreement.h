@@ -145,23 +145,37 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
     EXPECT_LE(changeRows, 1) << qPrintable(cash.join(u'\n'));
     EXPECT_EQ(sum, cents(s.total)) << qPrintable(cash.join(u'\n'));
 
-    // The ledger: a card is a receivable net of its fee on its due date;
+    // The ledger: a card is a receivable net of its fee on its due date,
+    // beside the fee paid on that date, the two making the card's amount;
     // cash is settled, net of change.
     const QStringList ledger = queryRows(
         network, u"select FormaPagamento, Tipo, ValorPrevisto+0, coalesce(ValorReal+0,''), "
                  u"coalesce(DataVencimento,''), coalesce(DataPagamento,''), substr(Documento,"_s
                      + QString::number(s.number.size() + 1) + u") from recpag"_s
-                     + ofSale);
+                     + ofSale + u" order by Tipo"_s);
     const QDate today = QDate::currentDate();
     if (s.card) {
-        ASSERT_EQ(ledger.size(), 1) << qPrintable(ledger.join(u'\n'));
+        // The fee's row, where the counter books one.
+        const bool feeRow = s.cardFee > 0 && ledger.size() == 2;
+        ASSERT_EQ(ledger.size(), feeRow ? 2 : 1) << qPrintable(ledger.join(u'\n'));
         const QStringList f = ledger[0].split(u'|');
+        const QString due = today.addDays(s.cardDays).toString(Qt::ISODate);
         EXPECT_EQ(f[0], s.form);
         EXPECT_EQ(f[1], u"2"_s);
         EXPECT_EQ(cents(f[2]), cents(s.total * (1 - s.cardFee / 100)));
-        EXPECT_EQ(f[4], today.addDays(s.cardDays).toString(Qt::ISODate));
+        EXPECT_EQ(f[4], due);
         EXPECT_EQ(f[5], QString());
         EXPECT_EQ(f[6], s.ledgerSuffix);
+        if (feeRow) {
+            const QStringList fee = ledger[1].split(u'|');
+            EXPECT_EQ(fee[0], s.form);
+            EXPECT_EQ(fee[1], u"3"_s);
+            EXPECT_EQ(cents(fee[2]) + cents(f[2]), cents(s.total)) << qPrintable(ledger.join(u'\n'));
+            EXPECT_EQ(cents(fee[3]), cents(fee[2]));
+            EXPECT_EQ(fee[4], due);
+            EXPECT_EQ(fee[5], due);
+            EXPECT_EQ(fee[6], s.ledgerSuffix);
+        }
     } else {
         ASSERT_EQ(ledger.size(), 1) << qPrintable(ledger.join(u'\n'));
         const QStringList f = ledger[0].split(u'|');

@@ -427,7 +427,9 @@ bool AccountRules::updateOpenDebt(db::WriteStatements& w, qint64 recno, const QS
 bool AccountRules::cardFees(const QString& documento, const QString& empresa, const QString& customer, const QString& formName,
                             const QDate& payDate, const PaymentForm& f, double paid, double fee, int count) const
 {
-    if (f.fee <= 0 || shell::cfg::get(hub_.settings, shell::cfg::CartaoPrincipal).trimmed().isEmpty())
+    // The settled parts are net of the fee: it is booked with or without a
+    // cost centre set for it.
+    if (f.fee <= 0)
         return true;
     const int places = acctPlaces(hub_);
     const std::vector<double> fees = instalments(fee, count, places);

@@ -475,7 +475,6 @@ void LancarDetalhe(shell::HubContext& hub, SalePosting& s)
 
 void LancarRecPag(shell::HubContext& hub, SalePosting& s)
 {
-    const QString cardAccount = shell::cfg::text(hub.settings, shell::cfg::CartaoPrincipal).trimmed();
     db::Query q(&hub.Tmp);
     // A sale posted without its instalment table would stand as paid, with
     // no receivables and no card fees.
@@ -493,8 +492,11 @@ void LancarRecPag(shell::HubContext& hub, SalePosting& s)
         p.historico = q.textOf(u"Historico"_s);
         p.documento = q.textOf(u"NumeroDocumento"_s);
         p.conta = q.textOf(u"ClienteConta"_s);
+        // The instalments are net of the card's fee: the fee is booked
+        // whether or not a cost centre is set for it, or the ledger would
+        // fall short of the cash book by the fee.
         const double fee = q.hasField(u"taxacartao"_s) ? q.fieldByName(u"taxacartao"_s).asFloat() : 0;
-        if (fee > 0 && !cardAccount.isEmpty())
+        if (fee > 0)
             s.cartoes << QJsonObject{{u"documento"_s, s.numero + p.sufixo}, {u"cliente"_s, s.cliente}, {u"forma"_s, p.forma},
                                      {u"vencimento"_s, q.textOf(u"DaTaVencimento"_s)}, {u"conta"_s, p.conta},
                                      {u"taxa"_s, q.textOf(u"taxacartao"_s)},
