@@ -6,7 +6,6 @@
 #include "screenstate.h"
 #include "platform/os/files.h"
 #include "shell/hub/context.h"
-#include "shell/menu/menuprincipal.h"
 #include <QDir>
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 #include "fixtures.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
-#include "shell/menu/menuprincipal.h"
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>

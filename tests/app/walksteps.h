@@ -13,10 +13,6 @@ class QComboBox;
 class QTableView;
 class QWidget;
 
-namespace shell {
-class TMenuPrincipal;
-}
-
 namespace testing_support {
 
 // A cell of a table's grid typed over as a user does: the cell chosen, F2
