@@ -324,6 +324,75 @@ const std::string* programCMake()
     return nullptr;
 }
 
+// The folders of an area (src/<area>/<folder>/) and the folders of the same
+// area their files include; the files directly in the area (its published
+// header) belong to no folder.
+FolderGraph folderIncludesInside(const std::string& area)
+{
+    const fs::path root = fs::path("src") / area;
+    FolderGraph graph;
+    for (const auto& entry : fs::directory_iterator(sourceRoot / root))
+        if (entry.is_directory())
+            graph[entry.path().filename().string()];
+    for (const Include& inc : quotedIncludes("src")) {
+        const fs::path inArea = inc.file.lexically_relative(root);
+        if (inArea.empty() || *inArea.begin() == ".." || std::next(inArea.begin()) == inArea.end())
+            continue;
+        const fs::path target = inc.target.lexically_relative(area);
+        if (target.empty() || *target.begin() == ".." || std::next(target.begin()) == target.end())
+            continue;
+        const std::string from = inArea.begin()->string();
+        const std::string to = target.begin()->string();
+        if (to != from && graph.count(to))
+            graph[from].insert(to);
+    }
+    return graph;
+}
+
+// Each pair of folders that include each other, as "a and b".
+std::vector<std::string> mutualIncludes(const FolderGraph& graph)
+{
+    std::vector<std::string> pairs;
+    for (const auto& [folder, targets] : graph)
+        for (const std::string& to : targets)
+            if (folder < to)
+                if (const auto back = graph.find(to); back != graph.end() && back->second.count(folder))
+                    pairs.push_back(folder + " and " + to);
+    return pairs;
+}
+
+TEST(Areas, APlantedMutualPairOfFoldersFailsTheRule)
+{
+    const struct {
+        const char* what;
+        FolderGraph graph;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"layered", {{"common", {}}, {"items", {"common"}}, {"receipts", {"common"}}}, {}},
+        {"a planted pair",
+         {{"common", {"items"}}, {"items", {"common"}}, {"receipts", {"common"}}},
+         {"common and items"}},
+        {"two pairs", {{"common", {"items", "receipts"}}, {"items", {"common"}}, {"receipts", {"common"}}},
+         {"common and items", "common and receipts"}},
+        {"a folder named but not read", {{"common", {"items"}}}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mutualIncludes(c.graph), c.expected) << c.what;
+}
+
+// Inside the counter's area the folders are layered: what two folders share
+// lives in pos/common (or pos/api/), never in either of them.
+TEST(Areas, NoTwoFoldersOfTheCounterIncludeEachOther)
+{
+    const FolderGraph graph = folderIncludesInside("pos");
+    ASSERT_TRUE(graph.count("common") && graph.count("items")) << "the folders of src/pos were not read";
+    ASSERT_FALSE(graph.at("items").empty()) << "no include of src/pos/items names another folder of src/pos";
+    for (const std::string& pair : mutualIncludes(graph))
+        ADD_FAILURE() << "src/pos: " << pair
+                      << " include each other; move what both need to pos/common (or pos/api/), or turn the "
+                         "dependency round";
+}
+
 TEST(Areas, TheRulesOfDepsCatchTheirFaults)
 {
     const std::string cmake = "zivara_area(shell DEPS zivara_platform Qt6::Core)\n"

@@ -6,7 +6,7 @@
 #include "pos/api/countercontext.h"
 #include "pos/api/salelines.h"
 #include "pos/common/cancelamentovenda.h"
-#include "pos/items/troca.h"
+#include "pos/common/returnedserials.h"
 #include "platform/ui/form.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"

@@ -16,7 +16,7 @@
 #include "pos/common/cancelamentovenda.h"
 #include "pos/common/counterhelpers.h"
 #include "pos/common/queryfields.h"
-#include "pos/receipts/notafiscalbalcao.h"
+#include "pos/common/documentnumber.h"
 #include "shell/cfg.h"
 #include "shell/hub/auditlog.h"
 #include "shell/hub/context.h"

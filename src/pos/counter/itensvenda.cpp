@@ -13,6 +13,7 @@
 #include "pos/api/linerules.h"
 #include "pos/api/salelines.h"
 #include "pos/api/lineedit.h"
+#include "pos/api/linedeletion.h"
 #include "pos/counter/balcao.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"

@@ -11,6 +11,7 @@
 #include "pos/api/batchentry.h"
 #include "pos/api/goodsexchange.h"
 #include "pos/items/troca.h"
+#include "pos/common/returnedserials.h"
 #include "platform/ui/screen.h"
 #include "shell/menu/screens.h"
 #include "shell/hub/context.h"
@@ -276,32 +277,7 @@ private:
     const ExchangePanel& panel_;
 };
 
-// The till holds a returned serial under its own name until the return is
-// posted, which names it with its document.
-QString heldSerialNumber(const QString& till) { return u"caixa-"_s + till; }
-
 } // namespace
-
-void holdReturnedSerial(shell::HubContext& hub, const QString& serial, const QString& code, const QString& till)
-{
-    const QString company = db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao));
-    hub.sql().ExecNetworkSql(u"insert into serie (empresa,codigobarra,codigo,numero) select "_s + company + u","_s
-                             + db::quote(serial) + u","_s + db::quote(code) + u","_s + db::quote(heldSerialNumber(till))
-                             + u" from dual where not exists (select recno from serie where CodigoBarra="_s + db::quote(serial)
-                             + u" and Empresa="_s + company + u")"_s);
-}
-
-void releaseReturnedSerials(shell::HubContext& hub, const QStringList& serials, const QString& till)
-{
-    if (serials.isEmpty())
-        return;
-    QStringList quoted;
-    for (const QString& serial : serials)
-        quoted << db::quote(serial);
-    hub.sql().ExecNetworkSql(u"delete from serie where CodigoBarra in ("_s + quoted.join(u',') + u") and Numero="_s
-                             + db::quote(heldSerialNumber(till)) + u" and Empresa="_s
-                             + db::quote(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)));
-}
 
 } // namespace pos::internal
 

@@ -1,7 +1,6 @@
 #pragma once
 // The exchange panel of the cashier: returned goods entered into the sale.
 #include "pos/api/countercontext.h"
-#include <QStringList>
 #include <memory>
 
 namespace pos::internal {
@@ -17,11 +16,5 @@ void BtCaixaTrocaClick(CounterContext& counter);
 void CodigoTrocaEnter(CounterContext& counter);
 // The panel's "Enter" button: the same, for the code typed.
 void DevolucaoSigaClick(CounterContext& counter);
-
-// A returned serial back in stock (unless it is there already), held under
-// till `till` until the return is posted; released when its line leaves the
-// sale unposted.
-void holdReturnedSerial(shell::HubContext& hub, const QString& serial, const QString& code, const QString& till);
-void releaseReturnedSerials(shell::HubContext& hub, const QStringList& serials, const QString& till);
 
 } // namespace pos::internal

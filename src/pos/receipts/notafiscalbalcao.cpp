@@ -29,14 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace pos::internal {
 
-QString completeDocumentNumber(const QString& typed, const QString& kind, const QString& till, int year)
-{
-    if (typed.contains(u'/'))
-        return typed;
-    const QString suffix = till.trimmed().isEmpty() ? QString::number(year % 100).rightJustified(2, u'0') : till.trimmed();
-    return kind + shell::FormatZeroPadded(shell::ParseIntegerText(typed), 8) + u"/"_s + suffix;
-}
-
 InvoiceTaxes CalculaIcms(shell::HubContext& hub, const std::vector<InvoiceTaxLine>& lines, double descontoTotal)
 {
     InvoiceTaxes t;

@@ -2,6 +2,7 @@
 // The invoice of a posted sale or service order, issued from the counter:
 // its lines gathered into the scratch tables, its tax totals and number,
 // handed to the invoice dialog.
+#include "pos/common/documentnumber.h"
 #include "shell/routines/invoicenumber.h"
 #include <QString>
 #include <vector>
@@ -17,12 +18,6 @@ class CounterContext;
 }
 
 namespace pos::internal {
-
-
-// The document number as typed, completed when it holds no "/": the kind,
-// the counter in eight digits and "/" + the till number (or, without one,
-// the two-digit year).
-QString completeDocumentNumber(const QString& typed, const QString& kind, const QString& till, int year);
 
 // The invoice number proposed for a sale (shared with the document screen).
 using shell::proposedInvoiceNumber;
