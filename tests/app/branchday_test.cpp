@@ -39,8 +39,15 @@ void installExchangeProgram(const QString& folder)
 }
 
 // The window a step acts on, once it is the active one (as it is before a
-// user's first key).
-void activated(QWidget* window) { ASSERT_TRUE(QTest::qWaitForWindowActive(window)); }
+// user's first key): brought to the front first, as a click on it does, when
+// a window without a title (a picture's, a notice's) stands before it.
+void activated(QWidget* window)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window))
+        << window->windowTitle().toStdString() << " behind "
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("none"));
+}
 
 // The group's two companies on the company table; each is confirmed, as the
 // table asks.
