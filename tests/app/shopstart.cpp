@@ -123,10 +123,12 @@ namespace {
 // The login as typed: the user, Enter, the password, Enter.
 void typeLogin(QWidget* login, const QString& nickname, const QString& password)
 {
+    login->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(login));
     auto* user = login->findChild<QComboBox*>(QStringLiteral("ApelidoAcesso"));
-    user->lineEdit()->setFocus();
-    QTest::keyClicks(user->lineEdit(), nickname);
-    QTest::keyClick(user->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(user->lineEdit(), Qt::LeftButton);
+    QTest::keyClicks(login->focusWidget(), nickname);
+    QTest::keyClick(login->focusWidget(), Qt::Key_Return);
     QTest::keyClicks(login->focusWidget(), password);
     QTest::keyClick(login->focusWidget(), Qt::Key_Return);
 }
@@ -146,8 +148,7 @@ bool ShopStart::run(const QString& nickname, const QString& password, const QStr
 bool ShopStart::firstStart(const QString& nickname, const QString& password)
 {
     steps.on(QStringLiteral("Configuração de Localização dos Dados"), [](QWidget* hub) {
-        auto* where = hub->findChild<QComboBox*>(QStringLiteral("UsaRede"));
-        where->setCurrentText(QStringLiteral("Não"));
+        pick(hub->findChild<QComboBox*>(QStringLiteral("UsaRede")), QStringLiteral("Não"));
         QTest::mouseClick(hub->findChild<QAbstractButton*>(QStringLiteral("GravarRede")), Qt::LeftButton);
     });
     return firstAccess(nickname, password);
@@ -502,8 +503,7 @@ void readXAndZ(ShopStart& shop, QWidget* counter, const QString& supervisor, con
 
 void answerRelease(QWidget* release, const QString& nickname, const QString& password)
 {
-    auto* user = release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha"));
-    user->setCurrentIndex(user->findText(nickname));
+    pick(release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha")), nickname);
     auto* typed = release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha"));
     QTest::keyClicks(typed, password);
     QTest::keyClick(typed, Qt::Key_Return);

@@ -443,7 +443,7 @@ TEST(Walks, APlantedWalkFailsTheRule)
 // they are being rewritten on the field layer, and leave the list as they go.
 const std::map<std::string, size_t> listedWalks = {
     {"tests/app/restaurantday_test.cpp", 11},
-    {"tests/app/shopstart.cpp", 15},
+    {"tests/app/shopstart.cpp", 12},
     {"tests/app/walksteps.cpp", 5},
 };
 
