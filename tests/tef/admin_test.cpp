@@ -66,9 +66,14 @@ TEST_F(Admin, SotechCancellationMarksOnlyItsOwnRequest)
     EXPECT_TRUE(taken().empty());  // nothing is sent until a button is used
     PnAdmTefSotech->findChild<QPushButton*>(u("CancalamentoSotech"))->click();
     tef::RunVisanetAdminTransaction(h());
-    const std::vector<Taken> sent = taken(2);
+    // The two administrative requests, both taken before the second's answer
+    // came back; the undoing of a voucher that found no printer here may go
+    // between or after them.
+    std::vector<Taken> sent;
+    for (const Taken& t : taken(2))
+        if (t.kind == u("ADM"))
+            sent.push_back(t);
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].kind, u("ADM"));
     EXPECT_EQ(sent[0].folder, u("dial"));
     EXPECT_TRUE(sent[0].lines.contains(u("011-000 = 10")));
     EXPECT_FALSE(sent[1].lines.contains(u("011-000 = 10")));
