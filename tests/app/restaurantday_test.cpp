@@ -112,7 +112,7 @@ void clickOn(QWidget* w)
 
 // A field typed over: clicked into unless the focus is already there, its
 // value taken whole by Ctrl+A, the text typed (into the field's list when
-// it opens one), then `leave` (Tab, Enter ...).
+// it opens one), then `leave` (Tab, Enter ...; Qt::Key_unknown: none).
 void typeOver(QLineEdit* edit, const QString& text, Qt::Key leave = Qt::Key_Tab)
 {
     ASSERT_NE(edit, nullptr);
@@ -123,7 +123,8 @@ void typeOver(QLineEdit* edit, const QString& text, Qt::Key leave = Qt::Key_Tab)
     if (typist == edit)
         press(edit, Qt::Key_A, Qt::ControlModifier);
     typeText(typist, text);
-    press(typist, leave);
+    if (leave != Qt::Key_unknown)
+        press(typist, leave);
 }
 
 // What the focus is on typed over (the program moved it there, its value
@@ -910,14 +911,9 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     auto* quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
     auto* code = front->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
     const auto orderItem = [&](const QString& amount, const QString& product) {
-        backTo(front);
-        quantity->setFocus();
-        quantity->selectAll();
-        typeText(quantity, amount);
-        press(quantity, Qt::Key_Return);
+        typeOver(quantity, amount, Qt::Key_Return);
         ASSERT_EQ(QApplication::focusWidget(), code);
-        typeText(code, product);
-        press(code, Qt::Key_Return);
+        typeHere(product);
     };
     orderItem(QStringLiteral("1"), QStringLiteral("00301"));
     press(QApplication::focusWidget(), Qt::Key_F12);
@@ -939,7 +935,6 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     ASSERT_TRUE(prepaid->isVisible());
     EXPECT_EQ(prepaid->text(), QStringLiteral("56,00"));
     ASSERT_EQ(QApplication::focusWidget(), prepaid);
-    prepaid->selectAll();
     typeText(prepaid, QStringLiteral("100,00"));
     for (int i = 0; i < 8 && front->findChild<QWidget*>(QStringLiteral("PnPreDelivery"))->isVisible(); ++i)
         press(QApplication::focusWidget(), Qt::Key_Return);
@@ -1023,9 +1018,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     press(handed, Qt::Key_F6);
     ASSERT_TRUE(waitFor([&] { return calculated; })) << shop.steps.titles.join(u'\n').toStdString();
     backTo(fast);
-    handed->setFocus();
-    handed->selectAll();
-    typeText(handed, QStringLiteral("50,00"));
+    typeOver(handed, QStringLiteral("50,00"), Qt::Key_unknown);
     keepShownPicture(fast, QStringLiteral("fastfood-pagamento.png"));
     press(handed, Qt::Key_F2);
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
@@ -1061,9 +1054,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastPagar")), Qt::LeftButton);
     ASSERT_TRUE(handed->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(handed->text(), QStringLiteral("8,00"));
-    handed->setFocus();
-    handed->selectAll();
-    typeText(handed, QStringLiteral("3,00"));
+    typeOver(handed, QStringLiteral("3,00"), Qt::Key_unknown);
     pick(fast->findChild<QComboBox*>(QStringLiteral("FastForma2")), QStringLiteral("CARTAO"));
     auto* byCard = fast->findChild<QLineEdit*>(QStringLiteral("Valor2"));
     byCard->setFocus();
