@@ -12,6 +12,9 @@
 #include "fixtures.h"
 #include "testserver.h"
 #include "platform/db/connection.h"
+#include "platform/db/query.h"
+#include "shell/hub/context.h"
+#include "shell/hub/sqlhelpers.h"
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <mysql.h>
@@ -20,6 +23,16 @@
 #include <functional>
 
 namespace bench {
+
+// Each table made as the program makes it on its first open, none read.
+inline void makeTables(shell::HubContext& h, std::initializer_list<const char*> tables)
+{
+    for (const char* t : tables) {
+        db::Query q;
+        h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
+                                  false);
+    }
+}
 
 // The resident memory of this process in MB (VmRSS), 0 where it cannot be read.
 inline double residentMegabytes()

@@ -13,6 +13,7 @@
 // ZIVARA_BENCH_PDF=<file> also prints the report to that PDF file, and the
 // rental's to <file>.locacao.pdf.
 //   build/bench/bench_caixafim
+#include "benchfixture.h"
 #include "fixtures.h"
 #include "fiscal/fiscal_api.h"
 #include "platform/db/query.h"
@@ -153,13 +154,9 @@ int main(int argc, char** argv)
         QDir().mkpath(hubHolder.folder().file(QStringLiteral("txt")));
         pos::registerScreens();
         fiscal::registerScreens();
-        for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "tributo", "formapag", "empresa", "caixa", "venda",
+        bench::makeTables(h, {"itbalcao", "cfbalcao", "configgrl", "tributo", "formapag", "empresa", "caixa", "venda",
                               "vendadet", "contador", "senhagr", "cliente", "estado", "grupo", "subgrupo", "serie",
-                              "estoque", "kit", "vendedor", "dolar", "unidade", "impfiscal"}) {
-            db::Query q;
-            h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
-                                false);
-        }
+                              "estoque", "kit", "vendedor", "dolar", "unidade", "impfiscal"});
         h.setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ANA"));
         h.setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
         h.setSetting(QStringLiteral("MultiEmpresa"), QStringLiteral("S"));

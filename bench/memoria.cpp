@@ -24,13 +24,9 @@ int main(int argc, char** argv)
     {
         TestHub hubHolder(QStringLiteral("benchmemoria"));
         shell::HubContext& h = *hubHolder;
-        for (const char* t : {"venda", "vendadet", "os", "osdet", "movihst", "dethst", "oshst", "osdethst", "recpag", "hstconta",
+        bench::makeTables(h, {"venda", "vendadet", "os", "osdet", "movihst", "dethst", "oshst", "osdethst", "recpag", "hstconta",
                               "seriecp", "clipot", "validade", "vendedor", "revenda", "natureza", "estoque", "cliente", "fornec",
-                              "kitprima", "configgr"}) {
-            db::Query q;
-            h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
-                                      false);
-        }
+                              "kitprima", "configgr"});
         for (const auto& [name, value] : std::initializer_list<std::pair<const char*, const char*>>{
                  {"ApelidoUsuario", "JOAO"}, {"MultiEmpresa", "N"}, {"DataDisplay", "14/12/2026"}, {"GlobalMoeda", "R$"},
                  {"NomeModulo", "ZIVARA"}, {"Decimais", "2"}, {"EmpresaPadrao", "LOJA"}})

@@ -103,13 +103,9 @@ int main(int argc, char** argv)
         ecf::simulator().setRoot(root.path());
         pos::registerScreens();
         fiscal::registerScreens();
-        for (const char* t : {"itbalcao", "cfbalcao", "configgrl", "tributo", "formapag", "empresa", "caixa", "venda",
+        bench::makeTables(h, {"itbalcao", "cfbalcao", "configgrl", "tributo", "formapag", "empresa", "caixa", "venda",
                               "vendadet", "recpag", "contador", "senhagr", "cliente", "estado", "grupo", "subgrupo",
-                              "serie", "estoque", "kit", "vendedor", "dolar", "unidade", "impfiscal", "caixapaf"}) {
-            db::Query q;
-            h.sql().OpenQueryRetrying(q, h.ZivaraRede, QStringLiteral("select * from ") + QLatin1String(t) + QStringLiteral(" limit 0"),
-                                      false);
-        }
+                              "serie", "estoque", "kit", "vendedor", "dolar", "unidade", "impfiscal", "caixapaf"});
         const QString model = QStringLiteral("Bematech - MP2100 TH FI");
         const QString serial = QStringLiteral("BE0123456789012345678901").left(ecf::modelInfo(model).serialWidth);
         ecf::simulator().reset(serial, model);
