@@ -5,6 +5,7 @@
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
@@ -31,6 +32,7 @@ public:
     // did not start.
     bool start(const QJsonArray& rules)
     {
+        clearExchange();
         const QString scenario = folder_.filePath(QStringLiteral("scenario.json"));
         QFile f(scenario);
         if (!f.open(QIODevice::WriteOnly))
@@ -85,6 +87,23 @@ public:
     }
 
 private:
+    // A request a manager of an earlier test was stopped before taking (a
+    // confirmation written as its test ended) would be this one's first:
+    // the exchange folders start empty, as a till's first request finds them.
+    static void clearExchange()
+    {
+        const QDir root(os::driveRoot());
+        for (const QFileInfo& top : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString name = top.fileName().toLower();
+            if (name != QLatin1String("tef_dial") && name != QLatin1String("hipertef") &&
+                name != QLatin1String("tef_disc") && name != QLatin1String("bcard"))
+                continue;
+            QDirIterator it(top.filePath(), QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                QFile::remove(it.next());
+        }
+    }
+
     QTemporaryDir folder_;
     std::unique_ptr<QProcess> process_;
 };
