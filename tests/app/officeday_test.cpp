@@ -186,6 +186,15 @@ QWidget* presenceList(const QString& other)
     return nullptr;
 }
 
+// A pass of the list's poll asked by a click on the user's photo, as he
+// asks for news, and waited for.
+void askForNews(QWidget* list)
+{
+    QSignalSpy applied(list, SIGNAL(passApplied()));
+    QTest::mouseClick(list->findChild<QLabel*>(QStringLiteral("Image1")), Qt::LeftButton);
+    ASSERT_TRUE(applied.wait(10000));
+}
+
 // The chat with `other` opened by a double click on the list's name.
 QWidget* openChatFrom(QWidget* list, const QString& other)
 {
@@ -299,6 +308,18 @@ QWidget* shownTitled(const QString& title)
 
 QWidget* alertList() { return shownTitled(QStringLiteral("Alerta de Tarefas")); }
 
+// What a program's timers bring, waited for with its timers quickened a
+// thousandfold (a minute's timer fires in 60 ms, as it fires for a user,
+// only sooner), then back at a user's pace, so that nothing more comes by
+// itself while the test looks at what came.
+bool waitQuickened(shell::HubContext& hub, const std::function<bool()>& done)
+{
+    hub.clock().setPace(0.001);
+    const bool came = waitFor(done, 10000);
+    hub.clock().setPace(1);
+    return came;
+}
+
 TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
 {
     ScreenState state;
@@ -318,14 +339,13 @@ TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
         if (HasFatalFailure())
             return;
         // The first user logged in alone: his alerts come all the same, at
-        // the generator's next run (the timers quickened a hundredfold).
+        // the generator's next run.
         EXPECT_TRUE(hub.clock().Ativador->isActive());
-        hub.clock().setPace(0.01);
         activityFor(hub, QStringLiteral("000009"), QStringLiteral("gerente"));
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(waitQuickened(hub, [&] {
             return queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where documento='000009'"))
                    == QStringList{QStringLiteral("1")};
-        }, 10000));
+        }));
         if (QWidget* shown = alertList())
             shown->close();
         ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("delete from atendcli")).ok);
@@ -338,28 +358,29 @@ TEST(OfficeDay, ALoggedInUsersAlertsComeWithinTheGeneratorsInterval)
     EXPECT_TRUE(generator->isActive());
     EXPECT_EQ(hub.clock().nominalInterval(generator), 60000);
     // Given while beto works: the generator's next run finds it, and the
-    // alert timer then shows the list, as the timers run for him, quickened.
-    hub.clock().setPace(0.01);
+    // alert timer then shows the list.
     activityFor(hub, QStringLiteral("000001"), QStringLiteral("beto"));
     EXPECT_TRUE(alertList() == nullptr);
-    ASSERT_TRUE(waitFor([] { return alertList() != nullptr; }, 10000)) << shop.steps.titles.join(u'\n').toStdString();
+    ASSERT_TRUE(waitQuickened(hub, [] { return alertList() != nullptr; })) << shop.steps.titles.join(u'\n').toStdString();
     EXPECT_EQ(hub.clock().nominalInterval(hub.clock().TempoAlerta), 5000);
     alertList()->close();
     EXPECT_TRUE(generator->isActive());
 
-    // An interval changed on another workstation counts from the next run.
+    // An interval changed on another workstation counts from the next run,
+    // which alerts the step he has not seen yet again.
     ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("update configgr set projetoalertaocorrencia=2")).ok);
-    EXPECT_TRUE(waitFor([&] { return hub.clock().nominalInterval(generator) == 120000; }, 10000));
+    EXPECT_TRUE(waitQuickened(hub, [&] { return hub.clock().nominalInterval(generator) == 120000; }));
     EXPECT_TRUE(generator->isActive());
 
-    // A step forwarded to him comes the same way.
+    // A step forwarded to him comes the same way, once the list the
+    // earlier alert brings closes by itself.
     ASSERT_TRUE(hub.ZivaraRede.execute(QStringLiteral("insert into andamat (numero,atendente,inicio) values ('000001','beto',now())")).ok);
     const QString forwarded = queryRows(hub.ZivaraRede, QStringLiteral("select max(recno) from andamat")).value(0);
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(waitQuickened(hub, [&] {
         return queryRows(hub.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where recnorelacionado=") + db::quote(forwarded))
                == QStringList{QStringLiteral("1")};
-    }, 10000));
-    EXPECT_TRUE(waitFor([] { return alertList() != nullptr; }, 10000));
+    }));
+    EXPECT_TRUE(waitQuickened(hub, [] { return alertList() != nullptr; }));
 }
 
 TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
@@ -456,18 +477,8 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         EXPECT_TRUE(refusal[0].contains(QStringLiteral("na página \"Senha do Banco de Dados\""))) << refusal[0].toStdString();
         ui::clearProgramEnd();
     }
-    // Started again with the password: the shop's users log in here.
-    ShopStart shop(station);
-    answerLocation(shop.steps, false, address);
-    ASSERT_TRUE(shop.start(QStringLiteral("beto"), QStringLiteral("beto1")))
-        << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
-    EXPECT_EQ(readFileBytes(station + QStringLiteral("/Zivara.ini")).trimmed().left(16), "REDE IPSERVIDOR=");
-    shell::HubContext& hub = shop.program().context();
-    EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select @@port")), QStringList{QString::number(machine.port())});
-    EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select @@port")), QStringList{QString::number(own.port())});
-
-    // On the server, the activities' kinds and the first activity, for beto.
-    attend(shop, false);
+    // On the server, the customer, the activities' kinds and the first
+    // activity, for beto, before he logs in at the workstation.
     attend(*office, true);
     // The customer, on the customer register: Incluir, the name, Salvar.
     workOn(*office, QStringLiteral("Cliente(s)"), "PgTabelasGerais", "BtMenuCliente", [](QWidget* customers) {
@@ -532,18 +543,24 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     // The alerts' interval, 1 minute.
     alertInterval(*office, QStringLiteral("1"));
     EXPECT_FALSE(ui::programEndRequested());
-
-    // On the workstation, beto still logged in: the generator's next run
-    // brings the activity, and the list its alert.
     attend(*office, false);
-    attend(shop, true);
-    // Its timers quickened a thousandfold: the generator's run set at his
-    // login, with no interval configured yet, comes within a second.
-    hub.clock().setPace(0.001);
-    EXPECT_TRUE(waitFor([&] { return hub.clock().nominalInterval(hub.clock().Ativador) == 60000; }, 10000));
+
+    // Started again with the password: the shop's users log in here.
+    ShopStart shop(station);
+    answerLocation(shop.steps, false, address);
+    ASSERT_TRUE(shop.start(QStringLiteral("beto"), QStringLiteral("beto1")))
+        << shop.steps.titles.join(u'\n').toStdString() << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(readFileBytes(station + QStringLiteral("/Zivara.ini")).trimmed().left(16), "REDE IPSERVIDOR=");
+    shell::HubContext& hub = shop.program().context();
+    EXPECT_EQ(queryRows(hub.ZivaraRede, QStringLiteral("select @@port")), QStringList{QString::number(machine.port())});
+    EXPECT_EQ(queryRows(hub.ZivaraLocal, QStringLiteral("select @@port")), QStringList{QString::number(own.port())});
+
+
+    // The activity given to him waits for him: the list of his alerts shows
+    // at his login, the generator's interval the configuration's.
+    EXPECT_EQ(hub.clock().nominalInterval(hub.clock().Ativador), 60000);
     QWidget* alerts = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (alerts = alertList()) != nullptr; }, 10000)) << shop.steps.titles.join(u'\n').toStdString();
-    hub.clock().setPace(1);
+    ASSERT_TRUE(waitFor([&] { return (alerts = alertList()) != nullptr; })) << shop.steps.titles.join(u'\n').toStdString();
     auto* rows = alerts->findChild<QTableWidget*>(QStringLiteral("DbgAlerta"));
     ASSERT_EQ(rows->rowCount(), 1);
     // The list grows into sight by itself; its register opened by a double
@@ -646,14 +663,12 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     // Its alert reaches the manager on the server at his generator's next run.
     attend(shop, false);
     attend(*office, true);
-    server.clock().setPace(0.001);
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(waitQuickened(server, [&] {
         return queryRows(server.ZivaraLocal, QStringLiteral("select count(*) from sinaloalerta where recnorelacionado=") + db::quote(back))
                == QStringList{QStringLiteral("1")};
-    }, 10000));
+    }));
     QWidget* managersAlerts = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (managersAlerts = alertList()) != nullptr; }, 10000));
-    server.clock().setPace(1);
+    ASSERT_TRUE(waitQuickened(server, [&] { return (managersAlerts = alertList()) != nullptr; }));
     EXPECT_EQ(managersAlerts->findChild<QTableWidget*>(QStringLiteral("DbgAlerta"))->rowCount(), 1);
     keepPicture(managersAlerts, QStringLiteral("alerta-servidor.png"));
     managersAlerts->close();
@@ -678,7 +693,9 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     say(toBeto, QStringLiteral("Obrigado, beto"));
     attend(*office, false);
     attend(shop, true);
-    // Its read's next pass brings the answer.
+    // beto asks his list for news: it finds the answer and brings his chat
+    // with the manager to the front, which shows it.
+    askForNews(deskList);
     EXPECT_TRUE(waitFor([&] { return conversation(toManager).contains(QStringLiteral("Obrigado, beto")); }))
         << conversation(toManager).toStdString();
     // Every line says when it was written, in one form.
@@ -688,7 +705,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     keepPicture(toManager, QStringLiteral("conversa-estacao.png"));
     // A long text copied in another program, pasted by Ctrl+V into beto's
     // box and sent: it goes whole, at the box's 4.000 characters, and the
-    // manager's chat reads it at its next pass.
+    // manager's chat shows it when his list finds it.
     const QString pasted(4000, u'ç');
     auto* copied = new QMimeData;
     copied->setData(QStringLiteral("text/plain"), pasted.toUtf8());
@@ -701,7 +718,12 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     EXPECT_EQ(typing->toPlainText().size(), 4000);
     QTest::keyClick(typing, Qt::Key_Return);
     EXPECT_TRUE(conversation(toManager).contains(pasted));
+    attend(shop, false);
+    attend(*office, true);
+    askForNews(officeList);
     EXPECT_TRUE(waitFor([&] { return conversation(toBeto).contains(pasted); })) << conversation(toBeto).size();
+    attend(*office, false);
+    attend(shop, true);
     toManager->close();
     toBeto->close();
 

@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <utility>
 
 namespace comms::internal {
 
@@ -311,6 +312,7 @@ void TSinaloDialogo::showEvent(QShowEvent* event)
         return;
     fillPhotos();
     MemoDigitacao->setFocus();
+    readOnActivation_ = false;
     Leitura->start();
     ui::runGuarded([this] { LeituraTimer(); });
 }
@@ -319,6 +321,19 @@ void TSinaloDialogo::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     FotoParceiro->setFixedHeight(std::max(20, Conversa->height() / 2));
+}
+
+void TSinaloDialogo::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // A chat brought back to the front (by the user, or by his list when the
+    // partner wrote) shows what came at once, not at its next read.
+    if (event->type() != QEvent::ActivationChange || !isVisible())
+        return;
+    if (!isActiveWindow())
+        readOnActivation_ = true;
+    else if (std::exchange(readOnActivation_, false))
+        ui::runGuarded([this] { LeituraTimer(); });
 }
 
 void TSinaloDialogo::closeEvent(QCloseEvent* event)

@@ -64,6 +64,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void addEntry(const QString& who, const QString& moment, const QString& text, bool own, bool show = true);
@@ -81,6 +82,9 @@ private:
     QString lastSender_;
     // The unread rows this window has shown and not yet moved to the history.
     QSet<qint64> shownRows_;
+    // Whether the window lost the front since it was shown: brought back, it
+    // reads at once (its showing reads already).
+    bool readOnActivation_ = false;
     QLabel *FotoParceiro = nullptr, *FotoUsuario = nullptr, *NomeParceiro = nullptr, *NomeUsuario = nullptr;
 };
 
