@@ -475,8 +475,10 @@ TEST_F(Transaction, AWaitOnTheManagerEndsAndIsTold)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        // The manager's time scaled down: 7 s become 14 ms.
-        ui::setPacingScale(0.002);
+        // The manager's time scaled down where the manager never takes the
+        // request (7 s become 14 ms); where it takes it, the wait is on its
+        // taking, however long a loaded machine makes it.
+        ui::setPacingScale(QString(c.action) == u"ignore" ? 0.002 : 0);
         if (c.blockFolder) {
             ASSERT_TRUE(QDir().mkpath(os::driveRoot()));
             ASSERT_TRUE(os::writeLines(os::driveRoot() + u("/tef_dial"), {u("x")}));
@@ -498,6 +500,7 @@ TEST_F(Transaction, AWaitOnTheManagerEndsAndIsTold)
         campos().EdNomeRede = u("REDECARD");
         ui::MessageBoxScript::clear();
         EXPECT_FALSE(tef::TransacaoTEF(h(), u("8"), nullptr, 6.90, u("Cartão")));
+        esc.stop();
         EXPECT_TRUE(tef::TransactionTold(h()));
         ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
         const QString text = ui::MessageBoxScript::shown()[0].text;
@@ -515,6 +518,7 @@ TEST_F(Transaction, AWaitOnTheManagerEndsAndIsTold)
         EXPECT_EQ(kinds, c.logged);
         if (c.logged.size() == 2) {
             const std::vector<Taken> sent = taken(2);
+            ASSERT_EQ(sent.size(), 2u);
             EXPECT_EQ(sent[1].field(u("001")), sent[0].field(u("001")));
         }
         TearDown();
