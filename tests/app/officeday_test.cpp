@@ -844,6 +844,13 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     pressMenu(*office, "PgAdicional", "BtMenuPonto");
     ASSERT_TRUE(waitFor([&] { return sheet; })) << office->boxes.texts.join(u'\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return printed; }));
+    // The clock closed by Escape once its sheet is printed.
+    if (QWidget* clock = shownTitled(QStringLiteral("Ponto Eletrônico"))) {
+        clock->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(clock));
+        QTest::keyClick(clock, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([] { return shownTitled(QStringLiteral("Ponto Eletrônico")) == nullptr; }));
+    }
     QString pdf;
     for (const QString& folder : {serverFolder.path(), station})
         if (QFile::exists(folder + QStringLiteral("/pdf/folha-caio.pdf")))
@@ -976,11 +983,98 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
     EXPECT_FALSE(plain.contains(u'<')) << plain.toStdString();
     EXPECT_TRUE(plain.contains(number) && plain.contains(QStringLiteral("ESCRITORIO BOA VISTA LTDA"))) << plain.toStdString();
 
+    // The manager mails CAIO's sheet and the price table to the accountant
+    // through the shop's provider, which takes mail by STARTTLS only, with a
+    // certificate it made itself: refused before the password goes, the
+    // mail stays in its window, and goes once when he turns on the option
+    // the refusal names.
+    attend(shop, false);
+    attend(*office, true);
+    mail_test::SmtpPeer provider(mail_test::SmtpPeer::Mode::StartTls);
+    const QString mailsBefore = queryRows(server.ZivaraRede, QStringLiteral("select count(*) from email")).value(0);
+    const QString question = QStringLiteral("Ligar agora a opção nesta estação e enviar o email ?");
+    office->boxes.answer(question, "NAO");
+    office->boxes.answer(question, "SIM");
+    bool refused = false;
+    bool resent = false;
+    office->steps.on(QStringLiteral("Ponto Eletrônico"), [&](QWidget* clock) {
+        clock->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(clock));
+        showTab(clock->findChild<QTabWidget*>(QStringLiteral("Pg")), QStringLiteral("Acesso Completo"));
+        choose(clock->findChild<QComboBox*>(QStringLiteral("CbFuncionario")), QStringLiteral("CAIO"));
+        QTest::mouseClick(clock->findChild<QAbstractButton*>(QStringLiteral("BtMontarFolhaPonto")), Qt::LeftButton);
+        office->steps.on(QStringLiteral("Visualizador de Relatório"), [&](QWidget* viewer) {
+            office->steps.on(QStringLiteral("Enviar E-mail"), [&](QWidget* mail) {
+                auto* pages = mail->findChild<QTabWidget*>(QStringLiteral("Paginas"));
+                showTab(pages, QStringLiteral("Configuração do Email [ Todos da Rede ]"));
+                typeOverAsAPerson(mail->findChild<QLineEdit*>(QStringLiteral("edtPorta")), QString::number(provider.port()));
+                choose(mail->findChild<QComboBox*>(QStringLiteral("CbSeguranca")), QStringLiteral("STARTTLS (porta 587 ou 25)"));
+                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+                showTab(pages, QStringLiteral("Dados Destino"));
+                office->steps.on(QStringLiteral("Open"), [&](QWidget* files) {
+                    files->activateWindow();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(files));
+                    typeOverAsAPerson(files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), attachment);
+                    if (QWidget* suggestions = QApplication::activePopupWidget())
+                        QTest::keyClick(suggestions, Qt::Key_Escape);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                });
+                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
+                QTest::keyClicks(mail->findChild<QWidget*>(QStringLiteral("Destino")), QStringLiteral("contador@escr.com.br"));
+                typeOverAsAPerson(mail->findChild<QLineEdit*>(QStringLiteral("Assunto")), QStringLiteral("Folha de ponto do CAIO"));
+                const int boxesBefore = int(office->boxes.texts.size());
+                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("BtEnviar")), Qt::LeftButton);
+                // Refused: the certificate named, both ways out told, the
+                // mail still in its window, nothing sent nor kept as sent.
+                const QStringList told = office->boxes.texts.mid(boxesBefore);
+                ASSERT_EQ(told.size(), 1) << told.join(u'\n').toStdString();
+                // (Its first word names the user logged in last in this
+                // process, as the header says.)
+                EXPECT_TRUE(told[0].contains(QStringLiteral(", o certificado do servidor SMTP 127.0.0.1:") + QString::number(provider.port())
+                                             + QStringLiteral(" é autoassinado")))
+                    << told[0].toStdString();
+                for (const char* part : {"nada foi enviado e a senha não saiu desta estação", "O email continua nesta janela",
+                                         "campo \"Servidor SMTP\"", "\"Não verificar o certificado do servidor de email\"",
+                                         "página \"Micro Local\""})
+                    EXPECT_TRUE(told[0].contains(QString::fromUtf8(part))) << part;
+                EXPECT_TRUE(mail->isVisible());
+                EXPECT_TRUE(waitFor([&] { return provider.handshakeFailed(); }));
+                EXPECT_FALSE(provider.dialogue().join(u'\n').contains(QStringLiteral("AUTH"))) << provider.dialogue().join(u'\n').toStdString();
+                EXPECT_EQ(queryRows(server.ZivaraRede, QStringLiteral("select count(*) from email")).value(0), mailsBefore);
+                EXPECT_EQ(mail->findChild<QLineEdit*>(QStringLiteral("Assunto"))->text(), QStringLiteral("Folha de ponto do CAIO"));
+                keepPicture(mail, QStringLiteral("email-certificado.png"));
+                refused = true;
+                // "Enviar" again, the option turned on at the question.
+                showTab(pages, QStringLiteral("Dados Destino"));
+                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("BtEnviar")), Qt::LeftButton);
+                resent = !mail->isVisible();
+                if (mail->isVisible())
+                    mail->close();
+            });
+            QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("Email")), Qt::LeftButton);
+            viewer->close();
+        });
+        QTest::mouseClick(clock->findChild<QAbstractButton*>(QStringLiteral("Preview")), Qt::LeftButton);
+    });
+    pressMenu(*office, "PgAdicional", "BtMenuPonto");
+    ASSERT_TRUE(waitFor([&] { return refused; })) << office->boxes.texts.join(u'\n').toStdString();
+    ASSERT_TRUE(waitFor([&] { return resent; })) << office->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(office->boxes.unanswered(), 0);
+    if (QWidget* clock = shownTitled(QStringLiteral("Ponto Eletrônico")))
+        QTest::keyClick(clock, Qt::Key_Escape);
+    // Received once, inside the TLS, with both files.
+    const QStringList said = provider.dialogue();
+    EXPECT_EQ(said.filter(QStringLiteral("[tls] AUTH LOGIN")).size(), 1) << said.join(u'\n').toStdString();
+    EXPECT_EQ(said.filter(QRegularExpression(QStringLiteral("DATA$"))).size(), 1) << said.join(u'\n').toStdString();
+    const QByteArray kept = provider.message();
+    EXPECT_TRUE(kept.contains("filename=\"pdfrel.pdf\"") && kept.contains("filename=\"tabela-2027.csv\"")) << kept.left(600).toStdString();
+    EXPECT_TRUE(kept.contains(attached.toBase64().left(40))) << kept.left(600).toStdString();
+    EXPECT_EQ(queryRows(server.ZivaraRede, QStringLiteral("select count(*) from email where assunto='Folha de ponto do CAIO'")),
+              QStringList{QStringLiteral("1")});
+
     // The server's counter, with the simulated fiscal printer and the TEF
     // manager: the messenger's list goes to the task bar while it is open
     // and comes back when it closes. The printer is taken by a new start.
-    attend(shop, false);
-    attend(*office, true);
     chooseDialUpTef(*office);
     chooseFiscalPrinter(*office, QStringLiteral("Bematech - MP2100 TH FI"));
     {
