@@ -907,7 +907,6 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     const TestProgramFolder empty(QStringLiteral("loja"));
     const QString folder = empty.path();
     const QString model = QStringLiteral("Bematech - MP2100 TH FI");
-    const QDate today = QDate::currentDate();
     // "The first start and the first login".
     {
         ShopStart shop(folder);
@@ -926,6 +925,35 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
         EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("reinicializar o sistema")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
         ui::clearProgramEnd();
     }
+    // "The scale": its serial line made by socat in the program folder,
+    // scalesim playing a Toledo on the line's one end, and the program
+    // started again with the other end as its COM1.
+    const QString programEnd = QDir(folder).filePath(QStringLiteral("com1"));
+    const QString scaleEnd = QDir(folder).filePath(QStringLiteral("balanca"));
+    QProcess socat, scalesim;
+    socat.start(QStringLiteral("socat"), {u"pty,raw,echo=0,link="_s + programEnd, u"pty,raw,echo=0,link="_s + scaleEnd});
+    ASSERT_TRUE(socat.waitForStarted()) << "socat: " << socat.errorString().toStdString();
+    const auto stopScale = qScopeGuard([&] {
+        for (QProcess* p : {&scalesim, &socat}) {
+            p->kill();
+            p->waitForFinished();
+        }
+        qunsetenv("ZIVARA_COM1");
+    });
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(programEnd) && QFile::exists(scaleEnd); }));
+    QByteArray scaleSaid;
+    // A line scalesim writes, awaited as its terminal shows it.
+    const auto scaleSays = [&](const QByteArray& line) {
+        return waitFor([&] {
+            scaleSaid += scalesim.readAllStandardOutput();
+            return scaleSaid.split('\n').contains(line);
+        });
+    };
+    scalesim.start(qEnvironmentVariable("ZIVARA_SCALESIM_TOOL"), {scaleEnd, QStringLiteral("toledo")});
+    ASSERT_TRUE(scalesim.waitForStarted()) << scalesim.errorString().toStdString();
+    ASSERT_TRUE(scaleSays("ready")) << scaleSaid.toStdString();
+    qputenv("ZIVARA_COM1", programEnd.toLocal8Bit());
+
     // Started again, the program offers to program the shop's payment
     // forms the printer does not know: "Sim".
     ShopStart shop(folder);
@@ -947,6 +975,9 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
             fill(notes->findChild<QLineEdit*>(QStringLiteral("Dbenderecoempresa2")), QStringLiteral("CNPJ 11.222.333/0001-81 - FONE (19) 3232-1000"));
             configPage(screen, QStringLiteral("TEF"));
             pick(screen->findChild<QComboBox*>(QStringLiteral("Dbtipotef")), QStringLiteral("Discado"));
+            configPage(screen, QStringLiteral("Balança"));
+            pick(screen->findChild<QComboBox*>(QStringLiteral("Dbbalanca")), QStringLiteral("Toledo"));
+            fill(screen->findChild<QLineEdit*>(QStringLiteral("Dbportabalanca")), QStringLiteral("1"));
             shop.boxes.queue("SIM");
             pressCaption(screen, u"Esc"_s);
         },
@@ -955,6 +986,7 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     EXPECT_EQ(networkValue(shop, QStringLiteral("select empresa from configgr")), QStringLiteral("EMPORIO BOA VISTA LTDA"));
     EXPECT_EQ(networkValue(shop, QStringLiteral("select count(*) from empresa")), QStringLiteral("0")) << "one shop: no company table";
     EXPECT_EQ(localValue(shop, QStringLiteral("select tipotef from configgrl")), QStringLiteral("Discado"));
+    EXPECT_EQ(localValue(shop, QStringLiteral("select concat_ws('|',balanca,portabalanca) from configgrl")), QStringLiteral("Toledo|1"));
 
     // "The tax code": Estoque Tabelas › Tributo, code 000: "Código Fiscal"
     // the printer's register 01 and "Icms %" 18.
@@ -969,17 +1001,20 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
               QStringLiteral("REDECARD|3.50|30"));
 
     // "The products": 2 Estoque › Estoque, Incluir: code, description, unit,
-    // price and tax code; the barcode in "Código Fornecedor".
+    // price and tax code; the barcode in "Código Fornecedor"; the cheese
+    // sold by the kilo "S" in "Pesável".
     struct Product {
         const char* code;
         const char* description;
+        const char* unit;
         const char* price;
         const char* barcode;
+        bool weighed;
     };
-    const Product products[] = {{"10101", "AZEITE EXTRA VIRGEM 500ML", "39,90", ""},
-                                {"10102", "BISCOITO AMANTEIGADO 200G", "12,99", "7891000100103"},
-                                {"10104", "SUCO DE UVA INTEGRAL 1L", "8,35", ""},
-                                {"10105", "QUEIJO MINAS FRESCAL 500G", "24,45", ""}};
+    const Product products[] = {{"10101", "AZEITE EXTRA VIRGEM 500ML", "UN", "39,90", "", false},
+                                {"10102", "BISCOITO AMANTEIGADO 200G", "UN", "12,99", "7891000100103", false},
+                                {"10104", "SUCO DE UVA INTEGRAL 1L", "UN", "8,35", "", false},
+                                {"10105", "QUEIJO MINAS FRESCAL", "KG", "24,45", "", true}};
     ASSERT_TRUE(onWindow(
         shop, QStringLiteral("Cadastro de Estoque"),
         [&](QWidget* reg) {
@@ -991,8 +1026,10 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
                 fillCell(grid, -1, QStringLiteral("Descrição"), QLatin1String(p.description));
                 if (*p.barcode)
                     fillCell(grid, -1, QStringLiteral("Código Fornecedor"), QLatin1String(p.barcode));
+                if (p.weighed)
+                    fillCell(grid, -1, QStringLiteral("Pesável"), QStringLiteral("S"));
                 clickTabCaption(pages, u"0 - Cinelar"_s);
-                fill(reg->findChild<QLineEdit*>(QStringLiteral("UNIDADE")), QStringLiteral("UN"), Qt::Key_Return);
+                fill(reg->findChild<QLineEdit*>(QStringLiteral("UNIDADE")), QLatin1String(p.unit), Qt::Key_Return);
                 fill(reg->findChild<QLineEdit*>(QStringLiteral("PRECOVENDA")), QLatin1String(p.price), Qt::Key_Return);
                 clickTabCaption(pages, u"2 - Fiscal"_s);
                 fill(reg->findChild<QLineEdit*>(QStringLiteral("TRIBUTARIA")), QStringLiteral("000"), Qt::Key_Return);
@@ -1003,10 +1040,10 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
         [] { menuItem(u"2 Estoque"_s, u"Estoque"_s); }))
         << said();
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
-                        QStringLiteral("select concat_ws('|',codigo,precovenda,tributaria,unidade,codigofornecedor) from estoque "
+                        QStringLiteral("select concat_ws('|',codigo,precovenda,tributaria,unidade,pesavel,codigofornecedor) from estoque "
                                        "where codigo like '101%' order by codigo")),
-              (QStringList{u"10101|39.9000|000|UN"_s, u"10102|12.9900|000|UN|7891000100103"_s, u"10104|8.3500|000|UN"_s,
-                           u"10105|24.4500|000|UN"_s}))
+              (QStringList{u"10101|39.9000|000|UN|N"_s, u"10102|12.9900|000|UN|N|7891000100103"_s, u"10104|8.3500|000|UN|N"_s,
+                           u"10105|24.4500|000|KG|S"_s}))
         << said();
 
     // "A customer who buys on credit": 3 Tabelas Gerais › Cliente, Incluir,
@@ -1110,8 +1147,14 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
 
     // "A sale on credit": the customer typed at the first item, F5, nothing
     // in cash, BOLETO in the second slot in three instalments, F2.
+    // The cheese is weighed: put on the scale (its weight typed in
+    // scalesim's terminal), then its code typed; the counter reads the scale.
     customerAndSeller(QStringLiteral("MARIA SOUZA"), QStringLiteral("VENDEDOR"));
-    sell({QStringLiteral("10101"), QStringLiteral("10104"), QStringLiteral("10105")});
+    sell({QStringLiteral("10101"), QStringLiteral("10104")});
+    scalesim.write("weight 1.000\n");
+    ASSERT_TRUE(scaleSays("ok weight")) << scaleSaid.toStdString();
+    sell({QStringLiteral("10105")});
+    EXPECT_TRUE(scaleSays("answered 01000")) << "the counter read the scale\n" << scaleSaid.toStdString();
     EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("72,70")) << said();
     activate(entry);
     key(Qt::Key_F5);
@@ -1124,7 +1167,7 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     ASSERT_TRUE(waitFor([&] { return !cash->isVisible(); })) << said();
     paper = paperOf(folder);
     const QString coupon2 = printedDocument(paper, QStringLiteral("COO:000004"));
-    for (const char* line : {"1,000 UN X 24,45 01 24,45", "TOTAL R$ 72,70", "BOLETO 72,70"})
+    for (const char* line : {"1,000 KG X 24,45 01 24,45", "TOTAL R$ 72,70", "BOLETO 72,70"})
         EXPECT_TRUE(coupon2.contains(QLatin1String(line))) << line << "\n" << coupon2.toStdString();
 
     // "Taking money out": F11, "Retirada", 25,00, Enter on the form, the
