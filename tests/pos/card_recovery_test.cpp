@@ -9,6 +9,7 @@
 #include "data/posting.h"
 #include <QElapsedTimer>
 #include "sale_fixture.h"
+#include "tefmanager.h"
 #include "data/genericodb.h"
 #include "platform/os/drive.h"
 #include "platform/os/files.h"
@@ -71,10 +72,7 @@ protected:
     }
     void TearDown() override
     {
-        if (manager_) {
-            manager_->kill();
-            manager_->waitForFinished(3000);
-        }
+        manager_.stop();
         PostingTest::TearDown();
     }
 
@@ -82,34 +80,13 @@ protected:
     // under the next NSU of the list (the last one for the rest).
     void startManager(const QStringList& nsus = {QStringLiteral("778899")})
     {
-        for (const char* f : {"tef_dial/req", "tef_dial/resp"})
-            QDir().mkpath(os::driveRoot() + QLatin1Char('/') + QLatin1String(f));
         QJsonArray rules;
-        for (int i = 0; i < nsus.size(); ++i)
-            rules.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("CRT")},
-                                     {QStringLiteral("action"), QStringLiteral("approve")},
-                                     {QStringLiteral("network"), QStringLiteral("REDECARD")},
-                                     {QStringLiteral("nsu"), nsus[i]},
-                                     {QStringLiteral("times"), i + 1 < nsus.size() ? 1 : 0},
-                                     {QStringLiteral("lines"), QJsonArray{QStringLiteral("COMPROVANTE"),
-                                                                          QStringLiteral("VIA CLIENTE")}}});
-        QFile f(logFolder_.filePath(QStringLiteral("scenario.json")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(QJsonObject{{QStringLiteral("rules"), rules}}).toJson());
-        f.close();
-        QFile::remove(logPath());
-        manager_ = std::make_unique<QProcess>();
-        manager_->start(qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QStringLiteral("/tef_dial.exe"),
-                        {QStringLiteral("--root"), os::driveRoot(), QStringLiteral("--scenario"), f.fileName(),
-                         QStringLiteral("--log"), logPath()});
-        ASSERT_TRUE(manager_->waitForStarted(5000));
-        QThread::msleep(100);
-    }
-    void stopManager()
-    {
-        manager_->kill();
-        manager_->waitForFinished(3000);
-        manager_.reset();
+        for (int i = 0; i < nsus.size(); ++i) {
+            QJsonObject rule = testing_support::TefManagerStandIn::card("approve", i + 1 < nsus.size() ? 1 : 0);
+            rule[QStringLiteral("nsu")] = nsus[i];
+            rules.append(rule);
+        }
+        ASSERT_TRUE(manager_.start(rules));
     }
     // The till killed at the step.
     void killedTill(const QString& step, bool twoCards = false)
@@ -128,7 +105,7 @@ protected:
         ui::MessageBoxScript::queue(QStringLiteral("NAO"));
         return open(QStringLiteral("CAIXA"));
     }
-    QString logPath() const { return logFolder_.filePath(QStringLiteral("tefsim.jsonl")); }
+    QString logPath() const { return manager_.logPath(); }
     // The kinds of the requests the manager took, in order, each with the
     // NSU it names when `withNsu` ("NCN 111111").
     QStringList taken(const QString& last, bool withNsu = false, qsizetype atLeast = 1)
@@ -224,8 +201,7 @@ protected:
     }
 
 private:
-    QTemporaryDir logFolder_;
-    std::unique_ptr<QProcess> manager_;
+    testing_support::TefManagerStandIn manager_;
 };
 
 TEST(CardTill, Run)

@@ -21,17 +21,14 @@ namespace testing_support {
 
 class TefManagerStandIn {
 public:
-    ~TefManagerStandIn()
-    {
-        if (process_) {
-            process_->kill();
-            process_->waitForFinished(3000);
-        }
-    }
+    ~TefManagerStandIn() { stop(); }
     // Starts "tef_dial.exe" with `rules` (see tools/tefsim); false when it
-    // did not start.
+    // did not start. A manager this one started before is stopped first,
+    // and the new one logs from an empty log.
     bool start(const QJsonArray& rules)
     {
+        stop();
+        QFile::remove(logPath());
         clearExchange();
         const QString scenario = folder_.filePath(QStringLiteral("scenario.json"));
         QFile f(scenario);
@@ -44,6 +41,14 @@ public:
                         {QStringLiteral("--root"), os::driveRoot(), QStringLiteral("--scenario"), scenario,
                          QStringLiteral("--log"), logPath()});
         return process_->waitForStarted(5000);
+    }
+    void stop()
+    {
+        if (process_) {
+            process_->kill();
+            process_->waitForFinished(3000);
+            process_.reset();
+        }
     }
     QString logPath() const { return folder_.filePath(QStringLiteral("tefsim.jsonl")); }
     // "kind|001" of each request taken, in order, once at least `atLeast`
