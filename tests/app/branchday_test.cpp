@@ -181,57 +181,79 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
     installExchangeProgram(office.path());
     installExchangeProgram(branch.path());
     const QString package = shared.filePath(kHeadOffice.toLower() + QStringLiteral(".zip"));
-    // The branch's cash book, as the branch wrote it and the head office took it.
+    const QString acucar = QStringLiteral("00201"), cha = QStringLiteral("00101");
     // The books of the branch's company (the till's opening row by its
-    // amount: its document is its moment).
+    // amount: its document is its moment), as the branch wrote them and the
+    // head office took them.
     const QString kCash = QStringLiteral("select group_concat(concat_ws('|',if(trim(formapagamento)='CAIXA INICIAL','',documento),"
                                          "cast(valor as decimal(12,2)),trim(formapagamento)) order by documento,valor) from caixa where empresa='LOJAA'");
     const QString kLedger = QStringLiteral("select group_concat(concat_ws('|',documento,tipo,cast(valorprevisto as decimal(12,2)),"
                                            "cast(coalesce(valorreal,0) as decimal(12,2)),formapagamento,datediff(datavencimento,datadocumento),"
-                                           "coalesce(historico,'-')) order by documento) from recpag where empresa='LOJAA'");
+                                           "coalesce(historico,'-')) order by documento,tipo) from recpag where empresa='LOJAA'");
     QString branchCash, branchLedger;
     {
+        // The head office buys the branch's sugar: 40 for LOJAA, sent with
+        // the stock's movement.
         ShopStart shop(office.path());
         ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
         makeCompanies(shop);
         setExchange(shop, shared.path(), kHeadOffice);
-        registerProduct(shop, kBranch, QStringLiteral("00201"), QStringLiteral("ACUCAR 1KG"), QStringLiteral("18,90"), QStringLiteral("000"));
-        stockDocument(shop, "CkCompra", kBranch, QStringLiteral("Fornecedor [ F3 ]"), QStringLiteral("FORNECEDOR"),
-                      QStringLiteral("00201"), QStringLiteral("100"));
-        EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:100"));
+        registerProduct(shop, kBranch, acucar, QStringLiteral("ACUCAR DEMERARA 1KG"), QStringLiteral("6,90"), QStringLiteral("000"));
+        stockDocument(shop, "CkCompra", kBranch, QStringLiteral("Fornecedor [ F3 ]"), QStringLiteral("FORNECEDOR"), acucar, QStringLiteral("40"));
+        EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR DEMERARA 1KG:LOJAA:40"));
         exchange(shop, "BtMatrizEnviarFilial", {QStringLiteral("Movimento de Estoque")});
         EXPECT_TRUE(waitFor([&] { return QFile::exists(package); }, 20000)) << shop.boxes.texts.join(u'\n').toStdString();
         EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("está enviando o pacote")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
     }
     {
+        // The branch's own tea, 25 by an internal entry, and the head
+        // office's package.
         ShopStart shop(branch.path());
         ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo2")));
         makeCompanies(shop);
         setExchange(shop, shared.path(), kBranch);
-        registerProduct(shop, kBranch, QStringLiteral("00101"), QStringLiteral("CAFE TORRADO 500G"), QStringLiteral("12,35"), QStringLiteral("000"));
-        stockDocument(shop, "CkEntradaInterno", kBranch, QStringLiteral("Fornecedor [ F3 ]"), QStringLiteral("FORNECEDOR"), QStringLiteral("00101"), QStringLiteral("40"));
-        EXPECT_EQ(stock(shop), QStringLiteral("CAFE TORRADO 500G:LOJAA:40")) << networkValue(shop, QStringLiteral("select group_concat(concat_ws('|',numero,tipo,cliente)) from venda")).toStdString();
+        registerProduct(shop, kBranch, cha, QStringLiteral("CHA VERDE 100G"), QStringLiteral("7,35"), QStringLiteral("000"));
+        stockDocument(shop, "CkEntradaInterno", kBranch, QStringLiteral("Fornecedor [ F3 ]"), QStringLiteral("FORNECEDOR"), cha, QStringLiteral("25"));
+        EXPECT_EQ(stock(shop), QStringLiteral("CHA VERDE 100G:LOJAA:25"));
         shop.boxes.texts.clear();
         exchange(shop, "BtFilialReceberMatriz1");
         EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Sucesso")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
-        EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:100,CAFE TORRADO 500G:LOJAA:40"));
+        EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR DEMERARA 1KG:LOJAA:40,CHA VERDE 100G:LOJAA:25"));
         chooseFiscalPrinter(shop, QStringLiteral("Bematech - MP2100 TH FI"));
     }
     {
-        // The branch's counter day: 3 x ACUCAR 1KG and 2 x CAFE TORRADO 500G,
-        // 100,00 in cash.
+        // Five more bought for LOJAA at the head office, sent with the
+        // stock's movement alone.
+        ShopStart shop(office.path());
+        ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
+        stockDocument(shop, "CkCompra", kBranch, QStringLiteral("Fornecedor [ F3 ]"), QStringLiteral("FORNECEDOR"), acucar, QStringLiteral("5"));
+        EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR DEMERARA 1KG:LOJAA:45"));
+        QFile::remove(package);
+        exchange(shop, "BtMatrizEnviarFilial", {QStringLiteral("Movimento de Estoque")});
+        EXPECT_TRUE(waitFor([&] { return QFile::exists(package); }, 20000)) << shop.boxes.texts.join(u'\n').toStdString();
+    }
+    {
+        // The branch takes it in twice: the purchase moves its stock once.
         ShopStart shop(branch.path());
         ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo2")));
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            shop.boxes.texts.clear();
+            exchange(shop, "BtFilialReceberMatriz1");
+            EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Sucesso")).size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
+            EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR DEMERARA 1KG:LOJAA:45,CHA VERDE 100G:LOJAA:25"));
+        }
+        // The branch's counter day: 2 x CHA VERDE 100G in cash, 20,00
+        // handed; 3 x ACUCAR DEMERARA 1KG by card.
         setTaxRegister(shop, QStringLiteral("01"), QStringLiteral("18"));
         chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
         QWidget* counter = openCounter(shop);
         ASSERT_NE(counter, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
-        const QString acucar = QStringLiteral("00201"), cafe = QStringLiteral("00101");
-        sellCodes(counter, {acucar, acucar, acucar});
-        EXPECT_EQ(payInCash(counter, QStringLiteral("60,00")), QStringLiteral("56,70"));
+        sellCodes(counter, {cha, cha});
+        EXPECT_EQ(payInCash(counter, QStringLiteral("20,00")), QStringLiteral("14,70"));
         QString paper = printedPaper(branch.path()).simplified();
-        EXPECT_TRUE(paper.contains(QStringLiteral("TOTAL R$ 56,70"))) << paper.toStdString();
-        EXPECT_TRUE(paper.contains(QStringLiteral("TROCO R$ 3,30"))) << paper.toStdString();
+        EXPECT_TRUE(paper.contains(QStringLiteral("TOTAL R$ 14,70"))) << paper.toStdString();
+        EXPECT_TRUE(paper.contains(QStringLiteral("TROCO R$ 5,30"))) << paper.toStdString();
         // The card sale through the shop's TEF manager.
         programPaymentForms(shop);
         chooseDialUpTef(shop);
@@ -241,20 +263,20 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         // The next sale's customer and seller, F3 at the counter.
         chooseCustomerAndSeller(shop, QStringLiteral("CONSUMIDOR"), QStringLiteral("VENDEDOR"));
         QTest::keyClick(counter->findChild<QLineEdit*>(QStringLiteral("DEntrada")), Qt::Key_F3);
-        sellCodes(counter, {cafe, cafe});
+        sellCodes(counter, {acucar, acucar, acucar});
         counter->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
         payByCard(counter, QStringLiteral("VISA"));
         paper = printedPaper(branch.path()).simplified();
-        EXPECT_TRUE(paper.contains(QStringLiteral("TOTAL R$ 24,70 VISA 24,70"))) << paper.toStdString();
+        EXPECT_TRUE(paper.contains(QStringLiteral("TOTAL R$ 20,70 VISA 20,70"))) << paper.toStdString();
         EXPECT_EQ(manager.taken(2), (QStringList{QStringLiteral("CRT|1"), QStringLiteral("CNF|1")}));
-        EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:97,CAFE TORRADO 500G:LOJAA:38"));
+        EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR DEMERARA 1KG:LOJAA:42,CHA VERDE 100G:LOJAA:23"));
         readXAndZ(shop, counter, QStringLiteral("gerente"), QStringLiteral("segredo2"));
         const QString z = printedDocument(printedPaper(branch.path()), QStringLiteral("REDUÇÃO Z"));
-        EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 81,40"))) << z.toStdString();
-        // Form by form: 60,00 cash with 3,30 back and the card's 24,70.
-        EXPECT_TRUE(z.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 60,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 0,00 "
-                                              "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 24,70 TROCO 3,30")))
+        EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 35,40"))) << z.toStdString();
+        // Form by form: 20,00 cash with 5,30 back and the card's 20,70.
+        EXPECT_TRUE(z.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 20,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 0,00 "
+                                              "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 20,70 TROCO 5,30")))
             << z.toStdString();
         counter->close();
         shop.boxes.texts.clear();
@@ -263,14 +285,14 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
             << shop.boxes.texts.join(u'\n').toStdString();
         branchCash = networkValue(shop, kCash);
         branchLedger = networkValue(shop, kLedger);
-        // The cash sale's 56,70 (60,00 less 3,30 back) and the card's 24,70
+        // The cash sale's 14,70 (20,00 less 5,30 back) and the card's 20,70
         // in the cash book; in the ledger the cash received and the VISA
-        // receivable due in 30 days, net of the form's 3,5 % (24,70: 23,83),
-        // beside its fee of 0,87.
-        EXPECT_EQ(branchCash, QStringLiteral("|0.00|CAIXA INICIAL,VN-00000001/A1-F01|56.70|DINHEIRO,VN-00000002/A1-F01|24.70|VISA"));
-        EXPECT_EQ(branchLedger, QStringLiteral("VN-00000001/A1-F01|4|56.70|56.70|DINHEIRO|0|Pg a Vista Ref.:VN-00000001/A1 CP=000001,"
-                                               "VN-00000002/A1-F01|3|0.87|0.87|VISA|30|taxa de administração de cartao de crédito CP=000002,"
-                                               "VN-00000002/A1-F01|2|23.83|0.00|VISA|30|Pag. Ref.:VN-00000002/A1 CP=000002"));
+        // receivable of 20,70 due in 30 days: net of the form's 3,5 %
+        // cut to the cent (19,97) beside its fee of 0,73.
+        EXPECT_EQ(branchCash, QStringLiteral("|0.00|CAIXA INICIAL,VN-00000001/A1-F01|14.70|DINHEIRO,VN-00000002/A1-F01|20.70|VISA"));
+        EXPECT_EQ(branchLedger, QStringLiteral("VN-00000001/A1-F01|4|14.70|14.70|DINHEIRO|0|Pg a Vista Ref.:VN-00000001/A1 CP=000001,"
+                                               "VN-00000002/A1-F01|2|19.97|0.00|VISA|30|Pag. Ref.:VN-00000002/A1 CP=000002,"
+                                               "VN-00000002/A1-F01|3|0.73|0.73|VISA|30|taxa de administração de cartao de crédito CP=000002"));
     }
     {
         // The head office takes the branch's day in, twice: the second
@@ -282,8 +304,8 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
             SCOPED_TRACE(round);
             shop.boxes.texts.clear();
             exchange(shop, "BtMatrizReceberFilial", {kBranch});
-            EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:97"));
-            EXPECT_EQ(networkValue(shop, sales), QStringLiteral("2|81.4000"));
+            EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR DEMERARA 1KG:LOJAA:42"));
+            EXPECT_EQ(networkValue(shop, sales), QStringLiteral("2|35.4000"));
             EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("produto [00101] da filial [LOJAA] não cadastrado na Matriz")).size(), 1)
                 << shop.boxes.texts.join(u'\n').toStdString();
             EXPECT_EQ(networkValue(shop, kCash), branchCash) << shop.boxes.texts.join(u'\n').toStdString();
@@ -303,7 +325,7 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
     EXPECT_TRUE(networkValue(shop, customers).contains(QStringLiteral("PADARIA LUZ"))) << networkValue(shop, customers).toStdString();
     exchange(shop, "BtFilialReceberMatriz1");
     EXPECT_TRUE(networkValue(shop, customers).contains(QStringLiteral("PADARIA LUZ"))) << networkValue(shop, customers).toStdString();
-    EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR 1KG:LOJAA:97,CAFE TORRADO 500G:LOJAA:38"));
+    EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR DEMERARA 1KG:LOJAA:42,CHA VERDE 100G:LOJAA:23"));
     EXPECT_EQ(networkValue(shop, kCash), branchCash);
     EXPECT_EQ(networkValue(shop, kLedger), branchLedger);
 }
