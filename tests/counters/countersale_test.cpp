@@ -20,7 +20,7 @@ TEST(CounterSale, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
 {
     const struct {
         CounterSale sale;
-        void (*sell)(const CounterSale&);
+        void (*sell)(const std::vector<CounterSale>&);
     } rows[] = {
         {{"shop", QStringLiteral("CARTAO"), 30, 2, QStringLiteral("00010"), 1, F("-F01", "-F01"), F("-F01", "-F01")},
          counter_sales::sellAtTheShop},
@@ -35,7 +35,7 @@ TEST(CounterSale, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.sale.counter);
-        row.sell(row.sale);
+        row.sell({row.sale});
     }
 }
 

@@ -7,11 +7,11 @@
 
 namespace counter_sales {
 
-void sellAtTheShop(const testing_support::CounterSale& row);
-void sellAtTheForecourt(const testing_support::CounterSale& row);
-void sellAtATable(const testing_support::CounterSale& row);
-void sellAtTheFastFood(const testing_support::CounterSale& row);
-void sellAtTheRental(const testing_support::CounterSale& row);
+void sellAtTheShop(const std::vector<testing_support::CounterSale>& rows);
+void sellAtTheForecourt(const std::vector<testing_support::CounterSale>& rows);
+void sellAtATable(const std::vector<testing_support::CounterSale>& rows);
+void sellAtTheFastFood(const std::vector<testing_support::CounterSale>& rows);
+void sellAtTheRental(const std::vector<testing_support::CounterSale>& rows);
 
 // A counter's fixture, its set-up and take-down called by sellOn rather
 // than by a test of its own.
@@ -57,24 +57,28 @@ inline bool refusedAt(const testing_support::CounterSale& row, fiscal::Counter c
     return !row.model.isEmpty() && fiscal::couponWay(row.model, counter) == fiscal::CouponWay::Refused;
 }
 
-// A counter's fixture set up as its own test program sets it up, and each
-// payment of the sale run on a fresh set-up (`Fixture::sell`). On a model
-// of its own the sale is paid once: in cash where the model prints its
-// coupon, by card where it is refused (no card may be charged then).
+// A counter's fixture set up once as its own test program sets it up, and
+// each payment of each row's sale run on a fresh set-up (`Fixture::sell`),
+// as the tests of one suite run. On a model of its own the sale is paid
+// once: in cash where the model prints its coupon, by card where it is
+// refused (no card may be charged then).
 template <class Fixture>
-void sellOn(const testing_support::CounterSale& row, fiscal::Counter counter)
+void sellOn(const std::vector<testing_support::CounterSale>& rows, fiscal::Counter counter)
 {
     Fixture::SetUpTestSuite();
-    std::vector<testing_support::PaidOnce> payments;
-    for (const testing_support::PaidOnce& paid : row.paidOnce())
-        if (row.model.isEmpty() || paid.card == refusedAt(row, counter))
-            payments.push_back(paid);
-    for (const testing_support::PaidOnce& paid : payments) {
-        SCOPED_TRACE(paid.form.toStdString());
-        Fixture f;
-        f.SetUp();
-        f.sell(row, paid);
-        f.TearDown();
+    for (const testing_support::CounterSale& row : rows) {
+        SCOPED_TRACE(row.model.isEmpty() ? std::string("the counter's own printer") : row.model.toStdString());
+        std::vector<testing_support::PaidOnce> payments;
+        for (const testing_support::PaidOnce& paid : row.paidOnce())
+            if (row.model.isEmpty() || paid.card == refusedAt(row, counter))
+                payments.push_back(paid);
+        for (const testing_support::PaidOnce& paid : payments) {
+            SCOPED_TRACE(paid.form.toStdString());
+            Fixture f;
+            f.SetUp();
+            f.sell(row, paid);
+            f.TearDown();
+        }
     }
     Fixture::TearDownTestSuite();
 }

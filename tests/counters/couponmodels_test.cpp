@@ -18,7 +18,7 @@ RowSuffixes F(const char* book, const char* ledger) { return {QLatin1String(book
 struct Counter {
     const char* name;
     CounterSale sale;
-    void (*sell)(const CounterSale&);
+    void (*sell)(const std::vector<CounterSale>&);
 };
 
 const Counter counters[] = {
@@ -43,14 +43,14 @@ class CouponModels : public testing::TestWithParam<Counter> {};
 
 TEST_P(CouponModels, EveryModelOfferedPrintsItsCouponOrIsRefusedByName)
 {
-    CounterSale row = GetParam().sale;
+    std::vector<CounterSale> rows;
     for (const QString& model : fiscal::configurableModels()) {
         if (model.isEmpty())
             continue;
-        SCOPED_TRACE(model.toStdString());
-        row.model = model;
-        GetParam().sell(row);
+        rows.push_back(GetParam().sale);
+        rows.back().model = model;
     }
+    GetParam().sell(rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(AtTheCounter, CouponModels, testing::ValuesIn(counters),

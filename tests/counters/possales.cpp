@@ -112,8 +112,8 @@ public:
 
 } // namespace
 
-void counter_sales::sellAtTheShop(const testing_support::CounterSale& row) { sellOn<ShopSale>(row, fiscal::Counter::Shop); }
-void counter_sales::sellAtTheForecourt(const testing_support::CounterSale& row)
+void counter_sales::sellAtTheShop(const std::vector<testing_support::CounterSale>& rows) { sellOn<ShopSale>(rows, fiscal::Counter::Shop); }
+void counter_sales::sellAtTheForecourt(const std::vector<testing_support::CounterSale>& rows)
 {
-    sellOn<ForecourtSale>(row, fiscal::Counter::Forecourt);
+    sellOn<ForecourtSale>(rows, fiscal::Counter::Forecourt);
 }

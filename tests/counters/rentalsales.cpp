@@ -69,7 +69,7 @@ public:
 
 } // namespace
 
-void counter_sales::sellAtTheRental(const testing_support::CounterSale& row)
+void counter_sales::sellAtTheRental(const std::vector<testing_support::CounterSale>& rows)
 {
-    sellOn<RentalSaleOnce>(row, fiscal::Counter::Rental);
+    sellOn<RentalSaleOnce>(rows, fiscal::Counter::Rental);
 }

@@ -136,8 +136,8 @@ public:
 
 } // namespace
 
-void counter_sales::sellAtATable(const testing_support::CounterSale& row) { sellOn<TableSale>(row, fiscal::Counter::Table); }
-void counter_sales::sellAtTheFastFood(const testing_support::CounterSale& row)
+void counter_sales::sellAtATable(const std::vector<testing_support::CounterSale>& rows) { sellOn<TableSale>(rows, fiscal::Counter::Table); }
+void counter_sales::sellAtTheFastFood(const std::vector<testing_support::CounterSale>& rows)
 {
-    sellOn<FastFoodSale>(row, fiscal::Counter::FastFood);
+    sellOn<FastFoodSale>(rows, fiscal::Counter::FastFood);
 }
