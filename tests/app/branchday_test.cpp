@@ -12,10 +12,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -279,6 +281,31 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
                                               "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 20,70 TROCO 5,30")))
             << z.toStdString();
         counter->close();
+        // A receivable of 83,47 from the customer on Financeiro › Contas a
+        // Receber: Incluir, the row's cells, its form, account, centres and
+        // history, Salvar.
+        QPointer<QWidget> ledger;
+        shop.steps.on(QStringLiteral("Contas a Receber"), [&](QWidget* shown) { ledger = shown; });
+        pressMenu(shop, "PgFinanceiro", "BtMenuReceber");
+        ASSERT_TRUE(waitFor([&] { return !ledger.isNull(); }));
+        activated(ledger);
+        QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        auto* rows = ledger->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+        typeCell(ledger, rows, -1, QStringLiteral("Cliente[F3] Func[F4] Reven[F5]"), QStringLiteral("CONSUMIDOR"));
+        typeCell(ledger, rows, -1, QStringLiteral("Documento"), QStringLiteral("RC-0001"));
+        typeCell(ledger, rows, -1, QStringLiteral("Vencimento"), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
+        typeCell(ledger, rows, -1, QStringLiteral("R$ Previsto"), QStringLiteral("83,47"));
+        for (const auto& [name, text] : {std::pair{"EformaPagamento", "DINHEIRO"}, std::pair{"EContaCorrente", "CAIXA"},
+                                         std::pair{"ECustoPrincipal", "VENDAS"}, std::pair{"ECustoSecundario", "VENDA DE PRODUTOS"},
+                                         std::pair{"EHistorico", "ENCOMENDA DE CHA"}})
+            typeOverAsAPerson(ledger->findChild<QLineEdit*>(QLatin1String(name)), QLatin1String(text), true);
+        shop.boxes.texts.clear();
+        QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',tipo,formapagamento,cast(valorprevisto as decimal(12,2)),cliente,historico) "
+                                                    "from recpag where documento='RC-0001'")),
+                  QStringLiteral("2|DINHEIRO|83.47|CONSUMIDOR|ENCOMENDA DE CHA"))
+            << shop.boxes.texts.join(u'\n').toStdString();
+        QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
         shop.boxes.texts.clear();
         exchange(shop, "BtFilialEnviarMatriz1");
         EXPECT_TRUE(waitFor([&] { return QFile::exists(shared.filePath(kBranch.toLower() + QStringLiteral(".zip"))); }, 20000))
@@ -290,7 +317,8 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         // receivable of 20,70 due in 30 days: net of the form's 3,5 %
         // cut to the cent (19,97) beside its fee of 0,73.
         EXPECT_EQ(branchCash, QStringLiteral("|0.00|CAIXA INICIAL,VN-00000001/A1-F01|14.70|DINHEIRO,VN-00000002/A1-F01|20.70|VISA"));
-        EXPECT_EQ(branchLedger, QStringLiteral("VN-00000001/A1-F01|4|14.70|14.70|DINHEIRO|0|Pg a Vista Ref.:VN-00000001/A1 CP=000001,"
+        EXPECT_EQ(branchLedger, QStringLiteral("RC-0001|2|83.47|0.00|DINHEIRO|0|ENCOMENDA DE CHA,"
+                                               "VN-00000001/A1-F01|4|14.70|14.70|DINHEIRO|0|Pg a Vista Ref.:VN-00000001/A1 CP=000001,"
                                                "VN-00000002/A1-F01|2|19.97|0.00|VISA|30|Pag. Ref.:VN-00000002/A1 CP=000002,"
                                                "VN-00000002/A1-F01|3|0.73|0.73|VISA|30|taxa de administração de cartao de crédito CP=000002"));
     }
@@ -310,6 +338,9 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
                 << shop.boxes.texts.join(u'\n').toStdString();
             EXPECT_EQ(networkValue(shop, kCash), branchCash) << shop.boxes.texts.join(u'\n').toStdString();
             EXPECT_EQ(networkValue(shop, kLedger), branchLedger);
+            EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',count(*),cast(sum(valorprevisto) as decimal(12,2))) from recpag "
+                                                        "where documento='RC-0001'")),
+                      QStringLiteral("1|83.47"));
         }
         // Its next send carries the stock as it now stands.
         QFile::remove(package);
