@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
@@ -133,8 +134,14 @@ TefRoutines& TefRoutines::of(shell::HubContext& hub)
 {
     if (instance_ && &instance_->hub_ != &hub)
         delete instance_;
-    if (!instance_)
+    if (!instance_) {
         new TefRoutines(hub);
+        // The routines go with their hub: a hub made later at the same
+        // place takes none of this one's card fields, panel or waits.
+        auto guard = std::make_unique<QObject>();
+        QObject::connect(guard.get(), &QObject::destroyed, [routines = QPointer<TefRoutines>(instance_)] { delete routines.data(); });
+        hub.adopt(std::move(guard));
+    }
     return *instance_;
 }
 

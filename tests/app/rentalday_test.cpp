@@ -2,15 +2,16 @@
 // the fiscal printer chosen on the configuration's "Impressora Fiscal" page,
 // the counter's own row on its "Cinelar" page, the shop's name and address
 // for the receipts, the tax code's printer register, the rental categories,
-// the goods and titles, their copies by a stock entry, a customer; then a
+// the goods and titles, their copies by a stock entry, two customers of
+// one first name, the one chosen among both; then a
 // day of rentals and goods paid in cash, a title by card through the TEF
 // manager started as the README says (its coupon kept when the printer will
 // not cancel it; the card tried first with no manager running, then given
 // up with Esc on a manager that never answers), the card
 // manager's leftovers gone with the counter, and the return of two of the
-// titles two days later, one late, on the simulated printer's paper, the X
-// and Z, the cash book, the ledger, the stock and the till report printed,
-// to the cent.
+// titles two days later, two of them late, on the simulated printer's
+// paper and memory, the X and Z, the cash book, the ledger, the stock and
+// the till report of each day printed, to the cent.
 #include "shopstart.h"
 #include "walksteps.h"
 #include "fixtures.h"
@@ -29,6 +30,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -221,7 +224,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     // the shop's payment forms on the printer, the VISA card's network.
     setTaxRegister(shop, QStringLiteral("01"), QStringLiteral("18"));
     programPaymentForms(shop);
-    setCardNetwork(shop, QStringLiteral("VISA"), QStringLiteral("REDECARD"));
+    setCardNetwork(shop, QStringLiteral("VISA"), QStringLiteral("VISANET"));
     // The card manager is started at the first card payment, as a
     // technician would once the counter says so.
     CardManager manager;
@@ -234,10 +237,11 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
         const char* price;
         const char* category;
     };
-    const Item items[] = {{"00501", "PIPOCA", "Produto", "4,90", ""},
-                          {"00502", "FILME ESTREIA UM", "Locação", "0", "LANCAMENTO"},
-                          {"00503", "FILME ESTREIA DOIS", "Locação", "0", "LANCAMENTO"},
-                          {"00504", "FILME ANTIGO", "Locação", "0", "CATALOGO"}};
+    const Item items[] = {{"00101", "PIPOCA", "Produto", "4,99", ""},
+                          {"00201", "FILME ESTREIA UM", "Locação", "0", "LANCAMENTO"},
+                          {"00202", "FILME ESTREIA DOIS", "Locação", "0", "LANCAMENTO"},
+                          {"00203", "FILME ANTIGO", "Locação", "0", "CATALOGO"},
+                          {"00204", "DESENHO", "Locação", "0", "INFANTIL"}};
     bool saved = false;
     bool categories = false;
     shop.steps.on(QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
@@ -245,8 +249,9 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
             auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
             ASSERT_NE(grid, nullptr);
             // Every day of the week alike: a day by the hour, and two days.
-            const QStringList rows[] = {{QStringLiteral("LANCAMENTO"), QStringLiteral("5,50"), QStringLiteral("0")},
-                                        {QStringLiteral("CATALOGO"), QStringLiteral("3,00"), QStringLiteral("4,50")}};
+            const QStringList rows[] = {{QStringLiteral("LANCAMENTO"), QStringLiteral("6,90"), QStringLiteral("0")},
+                                        {QStringLiteral("CATALOGO"), QStringLiteral("3,00"), QStringLiteral("5,15")},
+                                        {QStringLiteral("INFANTIL"), QStringLiteral("2,75"), QStringLiteral("0")}};
             for (const QStringList& row : rows) {
                 QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
                 typeCell(table, grid, -1, QStringLiteral("Categoria"), row[0]);
@@ -285,35 +290,43 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     ASSERT_TRUE(waitFor([&] { return saved; }));
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
                         QStringLiteral("select concat_ws('|',codigo,precovenda,tipoproduto,categoria,tributaria) from estoque "
-                                       "where codigo like '005%' order by codigo")),
-              (QStringList{QStringLiteral("00501|4.9000|Produto|000"), QStringLiteral("00502|0.0000|Locação|LANCAMENTO|000"),
-                           QStringLiteral("00503|0.0000|Locação|LANCAMENTO|000"), QStringLiteral("00504|0.0000|Locação|CATALOGO|000")}))
+                                       "where codigo between '00101' and '00299' order by codigo")),
+              (QStringList{QStringLiteral("00101|4.9900|Produto|000"), QStringLiteral("00201|0.0000|Locação|LANCAMENTO|000"),
+                           QStringLiteral("00202|0.0000|Locação|LANCAMENTO|000"), QStringLiteral("00203|0.0000|Locação|CATALOGO|000"),
+                           QStringLiteral("00204|0.0000|Locação|INFANTIL|000")}))
         << said(shop).toStdString();
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
                         QStringLiteral("select concat_ws('|',categoria,diasemana,valor24,valor48) from categoria order by categoria")),
-              (QStringList{QStringLiteral("CATALOGO|TODOS|3.0000|4.5000"), QStringLiteral("LANCAMENTO|TODOS|5.5000|0.0000")}));
-    // The customer, with her CPF, on the customer register.
+              (QStringList{QStringLiteral("CATALOGO|TODOS|3.0000|5.1500"), QStringLiteral("INFANTIL|TODOS|2.7500|0.0000"),
+                           QStringLiteral("LANCAMENTO|TODOS|6.9000|0.0000")}));
+    // Two customers of one first name, each with her CPF, on the customer
+    // register.
     bool registered = false;
     shop.steps.on(QStringLiteral("Cliente(s)"), [&](QWidget* reg) {
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
         auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgCliente"));
         ASSERT_NE(grid, nullptr);
-        typeCell(reg, grid, grid->currentIndex().row(), QStringLiteral("Nome Fantasia"), QStringLiteral("MARIA SOUZA"));
-        auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Paginas"));
-        QLineEdit* cpf = nullptr;
-        for (auto* e : pages->findChildren<QLineEdit*>())
-            if (e->objectName().compare(QStringLiteral("CPF"), Qt::CaseInsensitive) == 0)
-                cpf = e;
-        ASSERT_NE(cpf, nullptr);
-        keyInto(cpf, QStringLiteral("111.444.777-35"), Qt::Key_Return);
-        QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        const std::pair<const char*, const char*> customers[] = {{"JOANA ALVES", "111.444.777-35"},
+                                                                 {"JOANA PEREIRA", "390.533.447-05"}};
+        for (const auto& [name, document] : customers) {
+            QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+            typeCell(reg, grid, grid->currentIndex().row(), QStringLiteral("Nome Fantasia"), QLatin1String(name));
+            auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Paginas"));
+            QLineEdit* cpf = nullptr;
+            for (auto* e : pages->findChildren<QLineEdit*>())
+                if (e->objectName().compare(QStringLiteral("CPF"), Qt::CaseInsensitive) == 0)
+                    cpf = e;
+            ASSERT_NE(cpf, nullptr);
+            keyInto(cpf, QLatin1String(document), Qt::Key_Return);
+            QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Salvar")), Qt::LeftButton);
+        }
         QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Saida")), Qt::LeftButton);
         registered = true;
     });
     clickMenu(menu, "PgTabelasGerais", "BtMenuCliente");
     ASSERT_TRUE(waitFor([&] { return registered; })) << shop.steps.titles.join(u'\n').toStdString();
-    EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',fantasia,cpf) from cliente where fantasia like 'MARIA%'")),
-              QStringLiteral("MARIA SOUZA|111.444.777-35"))
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        QStringLiteral("select concat_ws('|',fantasia,cpf) from cliente where fantasia like 'JOANA%' order by fantasia")),
+              (QStringList{QStringLiteral("JOANA ALVES|111.444.777-35"), QStringLiteral("JOANA PEREIRA|390.533.447-05")}))
         << said(shop).toStdString();
     // The copies and the goods come in by a stock adjustment: the balance
     // each should have, then "Siga".
@@ -321,7 +334,8 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     shop.steps.on(QStringLiteral("Ajuste de Estoque"), [&](QWidget* form) {
         auto* grid = form->findChild<QTableView*>(QStringLiteral("DbgAjuste"));
         ASSERT_NE(grid, nullptr);
-        const std::pair<const char*, const char*> balances[] = {{"00501", "40"}, {"00502", "3"}, {"00503", "1"}, {"00504", "2"}};
+        const std::pair<const char*, const char*> balances[] = {
+            {"00101", "30"}, {"00201", "3"}, {"00202", "2"}, {"00203", "2"}, {"00204", "1"}};
         // Enter on a balance saves its row and starts the next.
         QTest::mouseClick(form->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
         for (const auto& [code, balance] : balances) {
@@ -336,8 +350,9 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     clickMenu(menu, "PgEstoque", "BtMenuAjuste");
     ASSERT_TRUE(waitFor([&] { return adjusted; }));
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
-                        QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
-              (QStringList{QStringLiteral("00501|40"), QStringLiteral("00502|3"), QStringLiteral("00503|1"), QStringLiteral("00504|2")}))
+                        QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo between '00101' and '00299' order by codigo")),
+              (QStringList{QStringLiteral("00101|30"), QStringLiteral("00201|3"), QStringLiteral("00202|2"), QStringLiteral("00203|2"),
+                           QStringLiteral("00204|1")}))
         << said(shop).toStdString();
     shop.boxes.texts.clear();
     // The day's first opening: "Sim" to its question, 50,00 in cash, the
@@ -364,29 +379,43 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(QApplication::focusWidget(), entry);
     shop.boxes.texts.clear();
     const auto enter = [&](const QString& code) { keyInto(entry, code, Qt::Key_Return); };
-    // F3: the customer by name.
-    const auto chooseMaria = [&] {
-        shop.steps.on(QStringLiteral("Vida do Cliente"), [](QWidget* account) {
+    // F3: "JOANA" finds both; Down to JOANA PEREIRA and one Enter take her
+    // and close the window.
+    const auto chooseJoana = [&] {
+        bool listed = false;
+        shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* account) {
             auto* name = account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
-            // The one customer found is taken by that Enter.
-            keyInto(name, QStringLiteral("MARIA"), Qt::Key_Return);
+            keyInto(name, QStringLiteral("JOANA"), Qt::Key_Return);
+            auto* grid = account->findChild<QTableView*>(QStringLiteral("DbgCliente"));
+            ASSERT_NE(grid, nullptr);
+            ASSERT_EQ(grid->model()->rowCount(), 2) << said(shop).toStdString();
+            listed = true;
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_FALSE(account->isVisible());
         });
         QTest::keyClick(entry, Qt::Key_F3);
+        EXPECT_TRUE(listed);
+        EXPECT_FALSE(shownWindow(QStringLiteral("TVidaCliente")));
     };
-    chooseMaria();
-    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text(), QStringLiteral("MARIA SOUZA"));
+    chooseJoana();
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text(), QStringLiteral("JOANA PEREIRA"));
     EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeVendedor"))->text(), QStringLiteral("VENDEDOR"));
-    enter(QStringLiteral("00502"));
-    enter(QStringLiteral("00504"));
+    // Two titles by the day, one for two days (its "2" typed after it), and
+    // the popcorn.
+    enter(QStringLiteral("00201"));
+    enter(QStringLiteral("00203"));
     QTest::keyClick(counter->focusWidget(), Qt::Key_2);
-    enter(QStringLiteral("00501"));
-    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("14,90")) << said(shop).toStdString();
+    enter(QStringLiteral("00204"));
+    enter(QStringLiteral("00101"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("19,79")) << said(shop).toStdString();
     QTest::keyClick(entry, Qt::Key_F5);
     auto* cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
     ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
     keepPicture(counter, QStringLiteral("locadora_dia_f5.png"));
-    EXPECT_EQ(cash->text(), QStringLiteral("14,90"));
-    keyInto(cash, QStringLiteral("20,00"), Qt::Key_F2);
+    EXPECT_EQ(cash->text(), QStringLiteral("19,79"));
+    keyInto(cash, QStringLiteral("50,00"), Qt::Key_F2);
     EXPECT_TRUE(said(shop).isEmpty()) << said(shop).toStdString();
     // The coupon, the rental and the cash book agree to the cent.
     const QString paper = printedPaper(empty.path());
@@ -398,29 +427,43 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
                 found << l.simplified();
         return found.join(u'/');
     };
-    EXPECT_EQ(line(QStringLiteral("    1,000 UN X")), QStringLiteral("1,000 UN X 5,50 01 5,50/1,000 UN X 4,50 01 4,50/1,000 UN X 4,90 01 4,90"))
+    // The coupon opened by the first title carries her CPF's digits, as
+    // the printer's memory keeps it.
+    const auto couponDocuments = [] {
+        QStringList documents;
+        for (const QByteArray& record : readFileBytes(ecf::simulator().memoryPath()).split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(record).object();
+            if (o.value(QStringLiteral("kind")).toString() == QStringLiteral("coupon"))
+                documents << o.value(QStringLiteral("customerDocument")).toString();
+        }
+        return documents;
+    };
+    EXPECT_EQ(couponDocuments(), QStringList{QStringLiteral("39053344705")});
+    EXPECT_EQ(line(QStringLiteral("    1,000 UN X")),
+              QStringLiteral("1,000 UN X 6,90 01 6,90/1,000 UN X 5,15 01 5,15/1,000 UN X 2,75 01 2,75/1,000 UN X 4,99 01 4,99"))
         << paper.toStdString();
-    EXPECT_EQ(line(QStringLiteral("TOTAL R$")), QStringLiteral("TOTAL R$ 14,90"));
-    EXPECT_EQ(line(QStringLiteral("Dinheiro")), QStringLiteral("Dinheiro 20,00"));
-    EXPECT_EQ(line(QStringLiteral("TROCO R$")), QStringLiteral("TROCO R$ 5,10"));
+    EXPECT_EQ(line(QStringLiteral("TOTAL R$")), QStringLiteral("TOTAL R$ 19,79"));
+    EXPECT_EQ(line(QStringLiteral("Dinheiro")), QStringLiteral("Dinheiro 50,00"));
+    EXPECT_EQ(line(QStringLiteral("TROCO R$")), QStringLiteral("TROCO R$ 30,21"));
     EXPECT_FALSE(paper.contains(QStringLiteral("mensagem promocional"), Qt::CaseInsensitive));
     // The rental receipt on the roll: the shop's heading, each title with
     // its return day, the cash.
     const QString receipt = QString::fromLatin1(readFileBytes(roll));
-    for (const char* text : {"LOCADORA CINE", "RUA DAS FLORES, 10", "CNPJ 11.222.333/0001-81", "Total Locacao........: R$     14,90",
-                             "DINHEIRO............:  R$     14,90"})
+    for (const char* text : {"LOCADORA CINE", "RUA DAS FLORES, 10", "CNPJ 11.222.333/0001-81", "Total Locacao........: R$     19,79",
+                             "DINHEIRO............:  R$     19,79"})
         EXPECT_TRUE(receipt.contains(QLatin1String(text))) << text << "\n" << receipt.toStdString();
     const auto rows = [&](const QString& sql) { return queryRows(shop.program().context().ZivaraRede, sql); };
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento,cliente,numerocaixa) "
                                   "from caixa where documento like 'OS-%' order by recno")),
-              QStringList{QStringLiteral("OS-00000001/01-F1|14.90|DINHEIRO|MARIA SOUZA|01")});
+              QStringList{QStringLiteral("OS-00000001/01-F1|19.79|DINHEIRO|JOANA PEREIRA|01")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numerocaixa,cast(format(valor,2) as char)) from caixa "
                                   "where formapagamento=' CAIXA INICIAL'")),
               QStringList{QStringLiteral("01|50.00")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,tipo,cast(format(valorreal,2) as char),conciliado) from recpag order by recno")),
-              QStringList{QStringLiteral("OS-00000001/01-F0|4|14.90|SIM")});
-    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
-              (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|2"), QStringLiteral("00503|1"), QStringLiteral("00504|1")}));
+              QStringList{QStringLiteral("OS-00000001/01-F0|4|19.79|SIM")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo between '00101' and '00299' order by codigo")),
+              (QStringList{QStringLiteral("00101|29"), QStringLiteral("00201|2"), QStringLiteral("00202|2"), QStringLiteral("00203|1"),
+                           QStringLiteral("00204|0")}));
 
     // 30,00 taken out of the till: F11's tools, "Retirada de Caixa" on
     // their administrative page, its amount, the form it starts on, Enter.
@@ -456,9 +499,9 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     // charged through the TEF manager before the coupon closes (after a
     // cancel the printer would not do).
     shop.boxes.texts.clear();
-    if (counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text() != QStringLiteral("MARIA SOUZA"))
-        chooseMaria();
-    enter(QStringLiteral("00503"));
+    if (counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text() != QStringLiteral("JOANA PEREIRA"))
+        chooseJoana();
+    enter(QStringLiteral("00202"));
     // F12 F4 on the coupon it opened, the printer not cancelling: the sale
     // stays on the screen, and the cashier is told what to do.
     ecf::Faults refusing;
@@ -473,14 +516,14 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
                                          "fiscal): a venda continua na tela. Verifique se a Impressora Fiscal está ligada e com papel e "
                                          "tecle F12 e F4 de novo, ou termine a venda com F5 !!!"));
     EXPECT_EQ(ecf::simulator().state().doc.kind, QStringLiteral("coupon"));
-    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("5,50"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("6,90"));
     shop.boxes.texts.clear();
     QTest::keyClick(entry, Qt::Key_F5);
     cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
     ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
-    EXPECT_EQ(cash->text(), QStringLiteral("5,50"));
+    EXPECT_EQ(cash->text(), QStringLiteral("6,90"));
     keyInto(cash, QStringLiteral("0"), Qt::Key_Return);
-    EXPECT_EQ(counter->findChild<QLineEdit*>(QStringLiteral("Valor2"))->text(), QStringLiteral("5,50"));
+    EXPECT_EQ(counter->findChild<QLineEdit*>(QStringLiteral("Valor2"))->text(), QStringLiteral("6,90"));
     pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), QStringLiteral("VISA"));
     keepPicture(counter, QStringLiteral("locadora_dia_cartao.png"));
     counter->activateWindow();
@@ -491,7 +534,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     const QString drive = QDir::toNativeSeparators(os::driveRoot());
     const auto stillPaying = [&] {
         EXPECT_TRUE(card->isVisible());
-        EXPECT_EQ(card->text(), QStringLiteral("5,50"));
+        EXPECT_EQ(card->text(), QStringLiteral("6,90"));
         EXPECT_EQ(counter->findChild<QComboBox*>(QStringLiteral("Forma2"))->currentText(), QStringLiteral("VISA"));
         EXPECT_EQ(rows(QStringLiteral("select count(*) from caixa where documento like 'OS-00000002%'")), QStringList{QStringLiteral("0")});
     };
@@ -530,34 +573,97 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     QTest::keyClick(card, Qt::Key_F2);
     EXPECT_TRUE(said(shop).isEmpty()) << said(shop).toStdString();
     const QString cardPaper = printedPaper(empty.path()).simplified();
-    EXPECT_TRUE(cardPaper.contains(QStringLiteral("00503 FILME ESTREIA DOIS 1,000 UN X 5,50 01 5,50"))) << cardPaper.toStdString();
+    EXPECT_TRUE(cardPaper.contains(QStringLiteral("00202 FILME ESTREIA DOIS 1,000 UN X 6,90 01 6,90"))) << cardPaper.toStdString();
     // The coupon paid by VISA and the card's voucher after it.
-    const QString cardCoupon = cardPaper.mid(cardPaper.lastIndexOf(QStringLiteral("00503 FILME ESTREIA DOIS")));
-    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("TOTAL R$ 5,50 VISA 5,50"))) << cardCoupon.toStdString();
-    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO ------------------------------------------------ VISA 5,50")))
+    const QString cardCoupon = cardPaper.mid(cardPaper.lastIndexOf(QStringLiteral("00202 FILME ESTREIA DOIS")));
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("TOTAL R$ 6,90 VISA 6,90"))) << cardCoupon.toStdString();
+    EXPECT_TRUE(cardCoupon.contains(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO ------------------------------------------------ VISA 6,90")))
         << cardCoupon.toStdString();
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento) "
                                   "from caixa where documento like 'OS-00000002%' order by recno")),
-              QStringList{QStringLiteral("OS-00000002/01-F2|5.50|VISA")});
-    // The card's receivable is the network's, its operator the counter's
-    // till.
-    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',tipo,formapagamento,conciliado,operador) from recpag where documento like 'OS-00000002%'")),
-              QStringList{QStringLiteral("2|VISA|NÃO|gerente(01)")});
+              QStringList{QStringLiteral("OS-00000002/01-F2|6.90|VISA")});
+    // The card's receivable is the network's, the fee of 3,5 % cut, open,
+    // its operator the counter's till.
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',tipo,formapagamento,cast(format(valorprevisto,2) as char),conciliado,operador) "
+                                  "from recpag where documento like 'OS-00000002%' and formapagamento='VISA'")),
+              QStringList{QStringLiteral("2|VISA|6.65|NÃO|gerente(01)")});
     // F3 shows her account without the card's receivable as her debt; Esc
     // leaves her the sale's customer.
     const QString customerBefore = counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text();
     QString debt;
+    QStringList openRows;
     shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* account) {
         // Her name typed, F5 shows her account.
-        keyInto(account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente")), QStringLiteral("MARIA"), Qt::Key_F5);
+        keyInto(account->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente")), QStringLiteral("JOANA"), Qt::Key_Return);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         debt = account->findChild<QLabel*>(QStringLiteral("PnSaldoDevedor"))->text().trimmed();
+        // The card's 6,65 listed as the network's, not as a debt of hers.
+        auto* debts = account->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
+        ASSERT_NE(debts, nullptr);
+        for (int r = 0; r < debts->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < debts->model()->columnCount(); ++c)
+                cells << debts->model()->index(r, c).data().toString().trimmed();
+            openRows << cells.join(u'|');
+        }
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     shop.boxes.texts.clear();
     QTest::keyClick(entry, Qt::Key_F3);
     EXPECT_EQ(debt, QStringLiteral("0,00")) << said(shop).toStdString();
+    ASSERT_EQ(openRows.size(), 1) << openRows.join(u'\n').toStdString();
+    EXPECT_TRUE(openRows[0].contains(QStringLiteral("6,65")) && openRows[0].contains(QStringLiteral("Cartão VISA")))
+        << openRows[0].toStdString();
     EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text(), customerBefore) << said(shop).toStdString();
+
+    // The till report from the first day: F12, "Rotinas Fiscais" by F2,
+    // the first day typed, Enter on the company runs it; its preview
+    // printed on the printer "PDF", whose file the message names.
+    const auto tillReport = [&] {
+        QTest::keyClick(entry, Qt::Key_F12);
+        auto* routines = counter->findChild<QWidget*>(QStringLiteral("FuncoesFiscais"));
+        if (!routines)
+            return QStringLiteral("no fiscal routines");
+        QTest::keyClick(routines, Qt::Key_F2);
+        auto* from = counter->findChild<QLineEdit*>(QStringLiteral("DataInicioSangria"));
+        if (!from || !from->isVisible())
+            return QStringLiteral("no first day field: ") + said(shop);
+        keyInto(from, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")), Qt::Key_Return);
+        bool printed = false;
+        shop.steps.on(QStringLiteral("Visualização"), [&](QWidget* preview) {
+            shop.boxes.texts.clear();
+            click(preview, QStringLiteral("BtImprimir"));
+            pick(preview->findChild<QComboBox*>(QStringLiteral("NomeImpressora")), QStringLiteral("PDF"));
+            click(preview, QStringLiteral("SigaImpressao"));
+            click(preview, QStringLiteral("BtFechar"));
+            printed = true;
+        });
+        auto* company = counter->findChild<QComboBox*>(QStringLiteral("CbEmpresa"));
+        if (!company)
+            return QStringLiteral("no company list");
+        QTest::keyClick(company, Qt::Key_Return);
+        if (!waitFor([&] { return printed; }))
+            return QStringLiteral("no preview: ") + said(shop);
+        const QRegularExpressionMatch pdf = QRegularExpression(QStringLiteral("Arquivo PDF gravado em (\\S+\\.pdf)")).match(said(shop));
+        if (!pdf.hasMatch())
+            return QStringLiteral("no PDF: ") + said(shop);
+        return reportPdfText(pdf.captured(1));
+    };
+    const auto reportLine = [](const QString& report, const QString& start) {
+        for (const QString& l : report.split(u'\n'))
+            if (l.simplified().startsWith(start))
+                return l.simplified();
+        return QString();
+    };
+    const QString reportOfD = tillReport();
+    // The cash: the opening's 50,00 and the sale's 19,79 less the 30,00
+    // taken out; the card's 6,90.
+    EXPECT_TRUE(reportLine(reportOfD, QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 46,69 "))) << reportOfD.toStdString();
+    EXPECT_EQ(reportLine(reportOfD, QStringLiteral("DINHEIRO ")), QStringLiteral("DINHEIRO 39,79")) << reportOfD.toStdString();
+    EXPECT_EQ(reportLine(reportOfD, QStringLiteral("VISA ")), QStringLiteral("VISA 6,90")) << reportOfD.toStdString();
 
     // The X and the Z from F12, the Z released by the supervisor's password.
     const auto readXAndZ = [&] {
@@ -586,16 +692,33 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
         const qsizetype next = all.indexOf(QStringLiteral("BEMATECH MP-2100 TH FI\n"), at);
         return all.mid(at, next < 0 ? -1 : next - at).simplified();
     };
-    EXPECT_TRUE(document(QStringLiteral("LEITURA X"), 0).contains(QStringLiteral("VENDA BRUTA DIÁRIA 20,40 GT 20,40")))
+    EXPECT_TRUE(document(QStringLiteral("LEITURA X"), 0).contains(QStringLiteral("VENDA BRUTA DIÁRIA 26,69 GT 26,69")))
         << document(QStringLiteral("LEITURA X"), 0).toStdString();
     const QString zOfD = document(QStringLiteral("REDUÇÃO Z"), 0);
-    EXPECT_TRUE(zOfD.contains(QStringLiteral("VENDA BRUTA DIÁRIA 20,40 CANCELAMENTOS 0,00")) && zOfD.contains(QStringLiteral("GT 20,40")))
+    EXPECT_TRUE(zOfD.contains(QStringLiteral("VENDA BRUTA DIÁRIA 26,69 CANCELAMENTOS 0,00")) && zOfD.contains(QStringLiteral("GT 26,69")))
         << zOfD.toStdString();
-    // Form by form: 20,00 cash with 5,10 back and the card's 5,50.
+    // Form by form: 50,00 cash with 30,21 back and the card's 6,90.
     for (const QString& reading : {document(QStringLiteral("LEITURA X"), 0), zOfD})
-        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 20,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 0,00 "
-                                                    "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 5,50 TROCO 5,10")))
+        EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 50,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 0,00 "
+                                                    "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 6,90 TROCO 30,21")))
             << reading.toStdString();
+    // Nothing is printed after the Z on the closed day: no document's
+    // heading follows it.
+    const auto afterTheLastZ = [&] {
+        const QString all = printedPaper(empty.path());
+        const qsizetype z = all.lastIndexOf(QStringLiteral("REDUÇÃO Z"));
+        const qsizetype next = z < 0 ? -1 : all.indexOf(QStringLiteral("CNPJ:"), z);
+        return next < 0 ? QString() : all.mid(next).simplified();
+    };
+    EXPECT_EQ(afterTheLastZ(), QString()) << afterTheLastZ().toStdString();
+    // The cash book of the day: the sales by form, the opening and the
+    // withdrawal.
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento) "
+                                  "from caixa where documento like 'OS-%' order by recno")),
+              (QStringList{QStringLiteral("OS-00000001/01-F1|19.79|DINHEIRO"), QStringLiteral("OS-00000002/01-F2|6.90|VISA")}));
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numero,cast(format(total,2) as char)) from os order by numero")),
+              (QStringList{QStringLiteral("OS-00000001/01|19.79"), QStringLiteral("OS-00000002/01|6.90")}));
+
 
     // Two days later at ten: the counter opened again, the titles back.
     const QDateTime later(QDate::currentDate().addDays(2), QTime(10, 0));
@@ -623,102 +746,83 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Primeira vez hoje")).size(), 1) << said(shop).toStdString();
     shop.boxes.texts.clear();
     QTest::keyClick(entry, Qt::Key_F7);
-    enter(QStringLiteral("00502"));
-    enter(QStringLiteral("00504"));
-    EXPECT_TRUE(said(shop).startsWith(QStringLiteral("gerente, Atraso na entrega !!! O título [FILME ESTREIA UM]")))
+    enter(QStringLiteral("00201"));
+    enter(QStringLiteral("00203"));
+    enter(QStringLiteral("00204"));
+    // Each late title told with its planned return, its days late and its
+    // charge: one rental price.
+    const auto dayMonth = [](int days) { return QDate::currentDate().addDays(days).toString(QStringLiteral("dd/MM")); };
+    ASSERT_EQ(shop.boxes.texts.size(), 2) << said(shop).toStdString();
+    EXPECT_TRUE(shop.boxes.texts[0].startsWith(QStringLiteral("gerente, Atraso na entrega !!! O título [FILME ESTREIA UM]")))
         << said(shop).toStdString();
-    EXPECT_TRUE(said(shop).endsWith(QStringLiteral("e está com 1 dia de atraso: a devolução cobra R$ 5,50 de locação.")))
+    EXPECT_TRUE(shop.boxes.texts[0].endsWith(QStringLiteral("e está com 1 dia de atraso: a devolução cobra R$ 6,90 de locação.")))
+        << said(shop).toStdString();
+    EXPECT_TRUE(shop.boxes.texts[1].startsWith(QStringLiteral("gerente, Atraso na entrega !!! O título [DESENHO]"))) << said(shop).toStdString();
+    EXPECT_TRUE(shop.boxes.texts[1].endsWith(QStringLiteral("e está com 1 dia de atraso: a devolução cobra R$ 2,75 de locação.")))
         << said(shop).toStdString();
     keepPicture(counter, QStringLiteral("locadora_dia_devolucao.png"));
-    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("5,50"));
+    EXPECT_EQ(counter->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("9,65"));
     shop.boxes.texts.clear();
     QTest::keyClick(entry, Qt::Key_F5);
     cash = counter->findChild<QLineEdit*>(QStringLiteral("Valor1"));
     ASSERT_TRUE(cash && cash->isVisible()) << said(shop).toStdString();
-    EXPECT_EQ(cash->text(), QStringLiteral("5,50"));
-    keyInto(cash, QStringLiteral("10,00"), Qt::Key_F2);
+    EXPECT_EQ(cash->text(), QStringLiteral("9,65"));
+    keyInto(cash, QStringLiteral("20,00"), Qt::Key_F2);
     EXPECT_TRUE(said(shop).isEmpty()) << said(shop).toStdString();
-    // The late title sold on its coupon at its charge, the one on time left
-    // off; the cash handed over and the change.
+    // The late titles sold on their coupon at their charges, the one on
+    // time left off; the cash handed over and the change.
     const QString returnCoupon = document(QStringLiteral("CUPOM FISCAL"), 2);
-    EXPECT_TRUE(returnCoupon.contains(QStringLiteral("001 00502 FILME ESTREIA UM 1,000 UN X 5,50 01 5,50 ---"))) << returnCoupon.toStdString();
-    EXPECT_FALSE(returnCoupon.contains(QStringLiteral("00504")));
-    EXPECT_TRUE(returnCoupon.contains(QStringLiteral("TOTAL R$ 5,50 Dinheiro 10,00 TROCO R$ 4,50"))) << returnCoupon.toStdString();
-    // The return receipt: both titles, the one late charged.
+    EXPECT_TRUE(returnCoupon.contains(QStringLiteral("001 00201 FILME ESTREIA UM 1,000 UN X 6,90 01 6,90 002 00204 DESENHO 1,000 UN X 2,75 01 2,75 ---")))
+        << returnCoupon.toStdString();
+    EXPECT_FALSE(returnCoupon.contains(QStringLiteral("00203")));
+    EXPECT_TRUE(returnCoupon.contains(QStringLiteral("TOTAL R$ 9,65 Dinheiro 20,00 TROCO R$ 10,35"))) << returnCoupon.toStdString();
+    // The return receipt: the three titles, the late ones charged, and the
+    // form it was paid with.
     const QString receipts = QString::fromLatin1(readFileBytes(roll));
     const QString returnReceipt = receipts.mid(receipts.indexOf(QStringLiteral("Numero :DV-00000001/01")));
-    const auto dayMonth = [](int days) { return QDate::currentDate().addDays(days).toString(QStringLiteral("dd/MM")); };
-    for (const QString& text : {QStringLiteral("00502        Prv=%1 Ent=%2     5,50").arg(dayMonth(1), dayMonth(2)),
-                                QStringLiteral("00504        Prv=%1 Ent=%1     0,00").arg(dayMonth(2)),
-                                QStringLiteral("Locacao..............: R$      5,50")})
+    for (const QString& text : {QStringLiteral("00201        Prv=%1 Ent=%2     6,90").arg(dayMonth(1), dayMonth(2)),
+                                QStringLiteral("00203        Prv=%1 Ent=%1     0,00").arg(dayMonth(2)),
+                                QStringLiteral("00204        Prv=%1 Ent=%2     2,75").arg(dayMonth(1), dayMonth(2)),
+                                QStringLiteral("Locacao..............: R$      9,65"), QStringLiteral("DINHEIRO")})
         EXPECT_TRUE(returnReceipt.contains(text)) << text.toStdString() << "\n" << returnReceipt.toStdString();
+    EXPECT_FALSE(returnReceipt.contains(QStringLiteral("Pagar na Devolucao"))) << returnReceipt.toStdString();
     // Its date and hour are the server's, as the return's moment is.
     EXPECT_TRUE(receipts.contains(later.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  Hora:  10:0"))) << returnReceipt.toStdString();
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento,dataemissao) "
                                   "from caixa where documento like 'DV-%' order by recno")),
-              QStringList{QStringLiteral("DV-00000001/01-F1|5.50|DINHEIRO|") + later.date().toString(Qt::ISODate)});
+              QStringList{QStringLiteral("DV-00000001/01-F1|9.65|DINHEIRO|") + later.date().toString(Qt::ISODate)});
     EXPECT_EQ(rows(QStringLiteral("select count(*) from caixa where formapagamento=' CAIXA INICIAL'")), QStringList{QStringLiteral("2")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,tipo,cast(format(valorreal,2) as char),conciliado) from recpag "
                                   "where documento like 'DV-%'")),
-              QStringList{QStringLiteral("DV-00000001/01-F0|4|5.50|SIM")});
+              QStringList{QStringLiteral("DV-00000001/01-F0|4|9.65|SIM")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numero,tipo,cast(format(total,2) as char)) from venda where numero like 'DV-%'")),
-              QStringList{QStringLiteral("DV-00000001/01|7|5.50")});
+              QStringList{QStringLiteral("DV-00000001/01|7|9.65")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,coalesce(date_format(terminoservico,'%d/%m %H:%i'),'-')) from osdet order by codigo")),
-              (QStringList{QStringLiteral("00501|-"), QStringLiteral("00502|%1 10:00").arg(dayMonth(2)), QStringLiteral("00503|-"),
-                           QStringLiteral("00504|%1 10:00").arg(dayMonth(2))}));
-    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo like '005%' order by codigo")),
-              (QStringList{QStringLiteral("00501|39"), QStringLiteral("00502|3"), QStringLiteral("00503|0"), QStringLiteral("00504|2")}));
+              (QStringList{QStringLiteral("00101|-"), QStringLiteral("00201|%1 10:00").arg(dayMonth(2)),
+                           QStringLiteral("00202|-"), QStringLiteral("00203|%1 10:00").arg(dayMonth(2)),
+                           QStringLiteral("00204|%1 10:00").arg(dayMonth(2))}));
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(saldo,0) as char)) from estoque where codigo between '00101' and '00299' order by codigo")),
+              (QStringList{QStringLiteral("00101|29"), QStringLiteral("00201|3"), QStringLiteral("00202|1"), QStringLiteral("00203|2"),
+                           QStringLiteral("00204|1")}));
 
-    // The till report from the first day to this one: F12, "Rotinas
-    // Fiscais" by F2, the first day typed, Enter on the company runs it.
-    QTest::keyClick(entry, Qt::Key_F12);
-    auto* routines = counter->findChild<QWidget*>(QStringLiteral("FuncoesFiscais"));
-    ASSERT_NE(routines, nullptr);
-    QTest::keyClick(routines, Qt::Key_F2);
-    auto* from = counter->findChild<QLineEdit*>(QStringLiteral("DataInicioSangria"));
-    ASSERT_TRUE(from && from->isVisible()) << said(shop).toStdString();
-    keyInto(from, QDate::currentDate().toString(QStringLiteral("ddMMyyyy")), Qt::Key_Return);
-    // The report's preview printed on the printer "PDF", whose file the
-    // message names.
-    bool printed = false;
-    shop.steps.on(QStringLiteral("Visualização"), [&](QWidget* preview) {
-        shop.boxes.texts.clear();
-        click(preview, QStringLiteral("BtImprimir"));
-        pick(preview->findChild<QComboBox*>(QStringLiteral("NomeImpressora")), QStringLiteral("PDF"));
-        click(preview, QStringLiteral("SigaImpressao"));
-        click(preview, QStringLiteral("BtFechar"));
-        printed = true;
-    });
-    auto* company = counter->findChild<QComboBox*>(QStringLiteral("CbEmpresa"));
-    ASSERT_NE(company, nullptr);
-    QTest::keyClick(company, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return printed; })) << said(shop).toStdString();
-    const QRegularExpressionMatch pdf = QRegularExpression(QStringLiteral("Arquivo PDF gravado em (\\S+\\.pdf)")).match(said(shop));
-    ASSERT_TRUE(pdf.hasMatch()) << said(shop).toStdString();
-    const QString report = reportPdfText(pdf.captured(1));
-    ASSERT_FALSE(report.isEmpty()) << "pdftotext read nothing of " << pdf.captured(1).toStdString();
-    const auto reportLine = [&](const QString& start) {
-        for (const QString& l : report.split(u'\n'))
-            if (l.simplified().startsWith(start))
-                return l.simplified();
-        return QString();
-    };
-    // The cash: the opening's 50,00 and the sales' 20,40 less the 30,00
-    // taken out; the card's 5,50.
-    EXPECT_TRUE(reportLine(QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 45,90 "))) << report.toStdString();
-    EXPECT_EQ(reportLine(QStringLiteral("DINHEIRO ")), QStringLiteral("DINHEIRO 40,40")) << report.toStdString();
-    // The day's rentals are its sales, counted though none is listed.
-    EXPECT_TRUE(report.simplified().contains(QStringLiteral("Vendas R$ 20,40"))) << report.toStdString();
+    // The till report from the first day to this one.
+    const QString report = tillReport();
+    // The cash: the first day's 46,69 and the return's 9,65; the card's
+    // 6,90.
+    EXPECT_TRUE(reportLine(report, QStringLiteral("Em Caixa R$")).startsWith(QStringLiteral("Em Caixa R$ 56,34 "))) << report.toStdString();
+    EXPECT_EQ(reportLine(report, QStringLiteral("DINHEIRO ")), QStringLiteral("DINHEIRO 49,44")) << report.toStdString();
+    EXPECT_EQ(reportLine(report, QStringLiteral("VISA ")), QStringLiteral("VISA 6,90")) << report.toStdString();
 
-    // The X and the Z of the later day: the return's charge alone, the
-    // grand total of both days.
+    // The X and the Z of the later day: the return's charges alone, the
+    // grand total of both days; nothing printed after the Z.
     readXAndZ();
     const QString xLater = document(QStringLiteral("LEITURA X"), 1);
-    EXPECT_TRUE(xLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 5,50 GT 25,90"))) << xLater.toStdString();
+    EXPECT_TRUE(xLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 9,65 GT 36,34"))) << xLater.toStdString();
     const QString zLater = document(QStringLiteral("REDUÇÃO Z"), 1);
     EXPECT_TRUE(zLater.contains(QStringLiteral("MOVIMENTO DO DIA ") + later.toString(QStringLiteral("dd/MM/yyyy")))) << zLater.toStdString();
-    EXPECT_TRUE(zLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 5,50 CANCELAMENTOS 0,00")) && zLater.contains(QStringLiteral("GT 25,90")))
+    EXPECT_TRUE(zLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 9,65 CANCELAMENTOS 0,00")) && zLater.contains(QStringLiteral("GT 36,34")))
         << zLater.toStdString();
+    EXPECT_EQ(afterTheLastZ(), QString()) << afterTheLastZ().toStdString();
 }
 
 } // namespace
