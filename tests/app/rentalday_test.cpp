@@ -69,8 +69,9 @@ void showTabsOf(QWidget* w)
     }
 }
 
-// A field typed over as a user types it: its page shown, a click in it,
-// Ctrl+A over what it holds, the text, then `leave` (none: Qt::Key_unknown).
+// A field typed over as a user types it: its page shown, a click in it
+// unless the focus is there already (its value selected whole), the text,
+// then `leave` (none: Qt::Key_unknown).
 void keyInto(QLineEdit* edit, const QString& text, Qt::Key leave = Qt::Key_Tab)
 {
     ASSERT_NE(edit, nullptr);
@@ -81,10 +82,10 @@ void keyInto(QLineEdit* edit, const QString& text, Qt::Key leave = Qt::Key_Tab)
         window->activateWindow();
         ASSERT_TRUE(waitFor([window] { return QApplication::activeWindow() == window; })) << edit->objectName().toStdString();
     }
-    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    if (!edit->hasFocus())
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
     ASSERT_TRUE(edit->hasFocus()) << edit->objectName().toStdString() << ": the focus is on "
                                   << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     typeText(edit, text);
     if (leave != Qt::Key_unknown)
         QTest::keyClick(edit, leave);

@@ -110,9 +110,9 @@ void clickOn(QWidget* w)
     QApplication::processEvents();
 }
 
-// A field typed over: clicked into unless the focus is already there, its
-// value taken whole by Ctrl+A, the text typed (into the field's list when
-// it opens one), then `leave` (Tab, Enter ...; Qt::Key_unknown: none).
+// A field typed over: clicked into unless the focus is already there (its
+// value selected whole), the text typed (into the field's list when it
+// opens one), then `leave` (Tab, Enter ...; Qt::Key_unknown: none).
 void typeOver(QLineEdit* edit, const QString& text, Qt::Key leave = Qt::Key_Tab)
 {
     ASSERT_NE(edit, nullptr);
@@ -120,8 +120,6 @@ void typeOver(QLineEdit* edit, const QString& text, Qt::Key leave = Qt::Key_Tab)
         clickOn(edit);
     QWidget* typist = QApplication::focusWidget();
     ASSERT_NE(typist, nullptr) << edit->objectName().toStdString();
-    if (typist == edit)
-        press(edit, Qt::Key_A, Qt::ControlModifier);
     typeText(typist, text);
     if (leave != Qt::Key_unknown)
         press(typist, leave);

@@ -70,21 +70,98 @@ protected:
     QSpinBox* count = nullptr;
 };
 
-TEST_F(FieldRule, WhatIsTypedReplacesTheProposedValueHoweverTheFieldIsEntered)
+// The window is left for another one and comes back, as a message box or
+// a panel of the program takes it for a moment (`meanwhile` done then).
+void leaveAndReturn(QWidget* window, const std::function<void()>& meanwhile = {})
 {
-    const std::pair<const char*, std::function<void(QLineEdit*)>> entries[] = {
-        {"Tab", [this](QLineEdit*) { QTest::keyClick(first, Qt::Key_Tab); }},
-        {"click", [](QLineEdit* e) { clickEnd(e); }},
-        {"program", [](QLineEdit* e) { e->setFocus(); }},
+    QDialog other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    if (meanwhile)
+        meanwhile();
+    other.close();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+TEST_F(FieldRule, AProposedValueIsTypedOverHoweverTheFieldIsEnteredOrComeBackTo)
+{
+    const std::pair<const char*, std::function<void()>> entries[] = {
+        {"Tab", [this] { QTest::keyClick(first, Qt::Key_Tab); }},
+        {"Shift+Tab", [this] { cep->setFocus(); QTest::keyClick(cep, Qt::Key_Backtab); }},
+        {"click", [this] { clickEnd(slices); }},
+        {"program", [this] { slices->setFocus(); }},
+        // Typed in an earlier entry, proposed again by the program.
+        {"window back after an earlier entry was typed",
+         [this] {
+             slices->setFocus();
+             QTest::keyClicks(slices, u"3"_s);
+             first->setFocus();
+             slices->setText(u"1"_s);
+             slices->setFocus();
+             leaveAndReturn(&window);
+         }},
+        // Typed in an earlier entry, moved to by the program while its
+        // window is at the back.
+        {"moved to while the window is at the back",
+         [this] {
+             slices->setFocus();
+             QTest::keyClicks(slices, u"3"_s);
+             first->setFocus();
+             slices->setText(u"1"_s);
+             leaveAndReturn(&window, [this] { slices->setFocus(); });
+         }},
+        // The window brought back by a click in the field it had left in.
+        {"a click that brings the window back",
+         [this] {
+             QTest::keyClick(first, Qt::Key_Tab);
+             leaveAndReturn(&window);
+             clickEnd(slices);
+         }},
+        // The program writes the same value again once the field is entered.
+        {"the same value written again",
+         [this] {
+             slices->setFocus();
+             slices->setText(u"1"_s);
+         }},
+        {"the same value written again, then the window back",
+         [this] {
+             QTest::keyClick(first, Qt::Key_Tab);
+             slices->setText(u"1"_s);
+             leaveAndReturn(&window);
+         }},
     };
     for (const auto& [how, enter] : entries) {
+        SCOPED_TRACE(how);
         first->setFocus();
         slices->setText(u"1"_s);
-        enter(slices);
-        ASSERT_TRUE(slices->hasFocus()) << how;
-        QTest::keyClicks(slices, u"8"_s);
-        EXPECT_EQ(slices->text(), u"8"_s) << how;
+        enter();
+        ASSERT_TRUE(slices->hasFocus());
+        QTest::keyClicks(slices, u"2"_s);
+        EXPECT_EQ(slices->text(), u"2"_s);
     }
+}
+
+TEST_F(FieldRule, WhatThePersonTypedOrWhereTheyPutTheCursorStaysWhenTheWindowComesBack)
+{
+    QTest::keyClick(first, Qt::Key_Tab);
+    QTest::keyClicks(slices, u"2"_s);
+    leaveAndReturn(&window);
+    QTest::keyClicks(slices, u"5"_s);
+    EXPECT_EQ(slices->text(), u"25"_s);
+    // So does a click that brings the window back: it places the cursor.
+    leaveAndReturn(&window);
+    clickAt(slices, QPoint(2, slices->height() / 2));
+    QTest::keyClicks(slices, u"1"_s);
+    EXPECT_EQ(slices->text(), u"125"_s);
+    // A cursor the person moves takes the next key where it is.
+    first->setFocus();
+    slices->setText(u"1"_s);
+    QTest::keyClick(first, Qt::Key_Tab);
+    QTest::keyClick(slices, Qt::Key_End);
+    QTest::keyClicks(slices, u"0"_s);
+    EXPECT_EQ(slices->text(), u"10"_s);
 }
 
 TEST_F(FieldRule, AValueTheProgramPutsInTheFieldJustEnteredIsTypedOverToo)

@@ -67,6 +67,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     if (esc)
         entered = receiver;
     const int abortsBefore = quietAbortsSoFar();
+    const PersonsInput person(receiver, event);
     bool result = false;
     runGuarded([&] { result = QApplication::notify(receiver, event); });
     // (Not after a handler that took the key and stopped quietly.)

@@ -16,9 +16,14 @@ namespace ui {
 namespace {
 
 const char* const kOwnKeys = "zivaraOwnKeys";
-const char* const kEnteredText = "zivaraEnteredText";
 const char* const kTypedSinceEntry = "zivaraTypedSinceEntry";
 const char* const kFollowed = "zivaraFollowsProgramValue";
+const char* const kLeftWithWindow = "zivaraLeftWithItsWindow";
+
+// The line edit a person's key or click is being delivered to: a selection
+// dropped meanwhile is the person's (a cursor moved, a letter typed and put
+// in capitals by its screen).
+QPointer<QLineEdit> inPersonsHands;
 
 // The line edit a field types into: itself, or the one of a number or an
 // editable list.
@@ -74,11 +79,15 @@ void followProgramValue(QLineEdit* edit)
         return;
     edit->setProperty(kFollowed, true);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setProperty(kTypedSinceEntry, true); });
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
-        if (edit->hasFocus() && !edit->isReadOnly() && edit->inputMask().isEmpty() && !edit->isModified()
-            && edit->property(kTypedSinceEntry) == QVariant(false) && !edit->text().isEmpty())
+    const auto keepSelected = [edit] {
+        if (edit->hasFocus() && !edit->isReadOnly() && edit->inputMask().isEmpty() && !edit->hasSelectedText()
+            && !edit->isModified() && edit->property(kTypedSinceEntry) == QVariant(false) && !edit->text().isEmpty() && inPersonsHands != edit)
             edit->selectAll();
-    });
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, edit, keepSelected);
+    // The same value written again drops the selection without a change of
+    // its text.
+    QObject::connect(edit, &QLineEdit::selectionChanged, edit, keepSelected);
 }
 
 // The field entered: its value selected whole, or, masked and empty, the
@@ -87,7 +96,6 @@ void enterField(QLineEdit* edit)
 {
     edit->setProperty(kTypedSinceEntry, false);
     followProgramValue(edit);
-    edit->setProperty(kEnteredText, edit->text());
     if (emptyMasked(edit))
         edit->setCursorPosition(0);
     else
@@ -153,6 +161,8 @@ protected:
             return true;
         }
         case QEvent::KeyPress: {
+            // A click after a key is not the one that entered the field.
+            clicked_ = nullptr;
             // Straight to the field, past what its screen filters.
             auto* key = static_cast<QKeyEvent*>(event);
             if (!isEditKey(key) || !typesText(watched) || keptByField(watched, key))
@@ -160,6 +170,12 @@ protected:
             static_cast<QObject*>(watched)->event(event);
             return true;
         }
+        case QEvent::FocusOut:
+            // Left only as its window went to the back, or for good.
+            if (QLineEdit* edit = editOf(watched))
+                edit->setProperty(kLeftWithWindow,
+                                  static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason);
+            return false;
         case QEvent::Wheel:
             // A list or a number the user is not in lets the wheel pass to
             // what holds it.
@@ -185,14 +201,17 @@ private:
             // the value is selected once it has.
             clicked_ = edit;
             return;
-        case Qt::ActiveWindowFocusReason: {
-            // Back in its window: what was typed since the field was entered
-            // stays as it is.
-            const QVariant entered = edit->property(kEnteredText);
-            if (edit->isModified() || (entered.isValid() && entered.toString() != edit->text()))
+        case Qt::ActiveWindowFocusReason:
+            // Back in its window: what the person typed in it before the
+            // window went to the back stays as it is, the cursor where it
+            // was. (A field the program moved to meanwhile is entered.)
+            if (edit->property(kLeftWithWindow).toBool() && edit->property(kTypedSinceEntry).toBool())
                 return;
-            break;
-        }
+            // Else entered; a click in it that brought the window back is
+            // the click that entered it, not a second one.
+            enterField(edit);
+            clicked_ = edit;
+            return;
         case Qt::PopupFocusReason:
         case Qt::MenuBarFocusReason:
             return;
@@ -218,6 +237,37 @@ private:
 
 FieldRule* installedRule() { return openOne<FieldRule>(); }
 
+// A person's key or click that edits a field or moves its cursor: not
+// Enter, Tab, Esc, a page or a function key, which the program takes.
+bool editsOrMoves(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::InputMethod:
+        return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return false;
+        default:
+            return key < Qt::Key_F1 || key > Qt::Key_F35;
+        }
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void installFieldRule()
@@ -231,6 +281,24 @@ void fieldRuleAfter(QObject* receiver, QEvent* event)
 {
     if (FieldRule* r = installedRule())
         r->after(receiver, event);
+}
+
+PersonsInput::PersonsInput(QObject* receiver, const QEvent* event)
+{
+    if (!editsOrMoves(event) || !receiver->isWidgetType() || !installedRule())
+        return;
+    QLineEdit* edit = editOf(receiver);
+    if (!edit)
+        return;
+    previous_ = inPersonsHands;
+    inPersonsHands = edit;
+    marked_ = true;
+}
+
+PersonsInput::~PersonsInput()
+{
+    if (marked_)
+        inPersonsHands = previous_;
 }
 
 void keepOwnKey(QWidget* field, QKeyCombination key)

@@ -10,6 +10,8 @@
 // - the wheel turns a list or a number only while it has the focus; over
 //   any other it scrolls what holds it.
 #include <QKeyCombination>
+#include <QPointer>
+#include <QLineEdit>
 
 class QEvent;
 class QObject;
@@ -22,6 +24,22 @@ void installFieldRule();
 // What the rule does once the application has delivered a focus or a mouse
 // press (the application object calls it, the receiver still alive).
 void fieldRuleAfter(QObject* receiver, QEvent* event);
+
+// Held while the application delivers an event: a person's key or click
+// that edits a field or moves its cursor drops its selection as the person
+// means it, where the program's writing the same value again (at Enter, a
+// function key, a button) keeps it selected.
+class PersonsInput {
+public:
+    PersonsInput(QObject* receiver, const QEvent* event);
+    ~PersonsInput();
+    PersonsInput(const PersonsInput&) = delete;
+    PersonsInput& operator=(const PersonsInput&) = delete;
+
+private:
+    QPointer<QLineEdit> previous_;
+    bool marked_ = false;
+};
 
 // A field whose own key `key` is (a search box whose Ctrl+A takes the typed
 // text): the rule leaves it to the field's screen.
