@@ -274,6 +274,38 @@ TEST_F(Mensageiro, MessageIsWrittenAsTypedShownOnceAndMovedToTheHistory)
     keepPicture(fromBeto, u"messenger-chat.png"_s);
 }
 
+// A chat reads once at its opening, even as it becomes the active window;
+// brought back to the front later, it shows at once what came meanwhile.
+TEST_F(Mensageiro, AChatBroughtBackToTheFrontShowsWhatCameAtOnce)
+{
+    login(u"ANA"_s);
+    message(u"BETO"_s, u"Ana"_s, u"2024-06-10 10:00:00"_s, u"primeira"_s);
+    int receipts = 0;
+    db::Connection::setStatementObserver([&receipts](const db::Connection&, const QString& statement) {
+        receipts += statement.startsWith(u"update conversa set datahorarecebido"_s);
+    });
+    TSinaloDialogo* fromBeto = chat(u"Beto"_s);
+    fromBeto->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fromBeto));
+    EXPECT_EQ(receipts, 1);
+    EXPECT_TRUE(fromBeto->Conversa->toPlainText().contains(u"primeira"_s));
+    // Another window in front; a message comes; the chat brought back.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    message(u"BETO"_s, u"Ana"_s, u"2024-06-10 10:01:00"_s, u"segunda"_s);
+    EXPECT_FALSE(fromBeto->Conversa->toPlainText().contains(u"segunda"_s));
+    fromBeto->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fromBeto));
+    db::Connection::setStatementObserver({});
+    EXPECT_TRUE(fromBeto->Conversa->toPlainText().contains(u"segunda"_s));
+    EXPECT_EQ(fromBeto->soundsPlayed, 2);
+    EXPECT_EQ(receipts, 2);
+    EXPECT_EQ(value(u"select count(*) from `db`.conversa"_s), u"0"_s);
+    delete fromBeto;
+}
+
 // A receipt the server refuses leaves the rows unread: they are not shown
 // (nor announced) again at each read, and are stamped once the server takes
 // the receipt.
@@ -666,9 +698,12 @@ TEST_F(Mensageiro, AlertListReschedulesDiscardsFiltersAndEmptiesOnClose)
     list->DbgAlerta->setCurrentCell(0, 0);
     EXPECT_TRUE(list->PnRedefinir->isVisibleTo(list));
 
-    // "Siga" with no period chosen yet: now; then "2 horas".
+    // "Siga" with no period chosen yet: the delay chosen last in this run
+    // (none in a run's first list: now); then "2 horas".
+    const QDateTime now(QDate(2024, 6, 10), QTime(10, 0));
+    const QString first = now.addSecs(TSinaloAgendamentoTarefas::delayOf(QString())).toString(u"dd/MM/yy HH:mm:ss"_s);
     QTest::mouseClick(list->findChild<QPushButton*>(u"BtAlertaSiga"_s), Qt::LeftButton);
-    EXPECT_EQ(value(u"select alerta from `db`.andamat where recno=7"_s), u"10/06/24 10:00:00"_s);
+    EXPECT_EQ(value(u"select alerta from `db`.andamat where recno=7"_s), first);
     EXPECT_EQ(list->DbgAlerta->rowCount(), 3);
     list->DbgAlerta->setCurrentCell(0, 0);
     list->CbPeriodo->setCurrentText(u"2 horas"_s);
