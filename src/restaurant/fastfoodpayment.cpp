@@ -97,11 +97,12 @@ std::vector<WorkRow> fastWorkRows(const TablePayment& p)
 {
     std::vector<WorkRow> rows;
     int seq = 0;
-    const auto row = [&](int slot, const QDate& due, double valor, bool settled, const QString& historico) {
+    const auto row = [&](int slot, const QDate& due, double valor, bool settled, const QString& historico, double taxa = 0) {
         const PaymentForm& f = p.formasPag[size_t(slot - 1)];
         WorkRow r;
         r.vencimento = due;
         r.valor = valor;
+        r.taxa = taxa;
         r.settled = settled;
         r.forma = p.formas[size_t(slot - 1)];
         r.sufixo = pos::slotSuffix(++seq);
@@ -119,10 +120,11 @@ std::vector<WorkRow> fastWorkRows(const TablePayment& p)
             continue;
         const PaymentForm& f = p.formasPag[i];
         const double net = f.administracao > 0 ? shell::TruncateToDecimals(p.valores[i] * (1 - f.administracao / 100) + 1e-9) : shell::TruncateToDecimals(p.valores[i]);
+        const double fee = feeOver(p.valores[i], net);
         if (f.dias < 1)
-            row(k, p.hoje, net, true, u"Pag. Ref.:"_s);
+            row(k, p.hoje, net, true, u"Pag. Ref.:"_s, fee);
         else
-            row(k, p.hoje.addDays(f.dias), net, false, u"Pag. Ref.:"_s);
+            row(k, p.hoje.addDays(f.dias), net, false, u"Pag. Ref.:"_s, fee);
     }
     return rows;
 }
@@ -304,7 +306,7 @@ data::DocumentRecord TFastFood::saleRecord(const TablePayment& p, const std::vec
     const QString exception = workstationText(hub_, shell::cfg::workstation::PagamentoExcessao).trimmed();
     for (size_t i = 1; i < 4 && !ledger; ++i)
         ledger = !exception.isEmpty() && p.formas[i].compare(exception, Qt::CaseInsensitive) == 0 && p.valores[i] > 0.001;
-    d.recpag = ledger ? ledgerRows(p, fastWorkRows(p)) : std::vector<data::RowValues>{};
+    d.recpag = ledger ? paymentLedger(hub_, p, fastWorkRows(p)) : std::vector<data::RowValues>{};
     if (!p.cupom.isEmpty())
         for (data::RowValues& r : d.recpag)
             r[u"Historico"_s] = r[u"Historico"_s].toString() + u" CP="_s + p.cupom;

@@ -392,10 +392,11 @@ std::vector<WorkRow> workRows(const TablePayment& p)
     std::vector<WorkRow> rows;
     const auto account = [&](const PaymentForm& f) { return p.contaVendas.trimmed().isEmpty() ? f.conta : p.contaVendas; };
     const auto row = [&](const QDate& due, double valor, bool settled, int slot, const QString& sufixo, const QString& numero,
-                         const QString& historico) {
+                         const QString& historico, double taxa = 0) {
         WorkRow r;
         r.vencimento = due;
         r.valor = valor;
+        r.taxa = taxa;
         r.settled = settled;
         r.forma = p.formas[size_t(slot - 1)];
         r.sufixo = sufixo;
@@ -414,10 +415,12 @@ std::vector<WorkRow> workRows(const TablePayment& p)
         if (p.formas[0].trimmed().toUpper() == u"DINHEIRO"_s && slotOneKeepsCash(p))
             row(p.hoje, cashKept(p), true, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
         else if (cash <= p.total && p.valores[0] > 0 && p.total > 0) {
+            const double net = netOf(f, p.valores[0]);
+            const double fee = feeOver(p.valores[0], net);
             if (f.dias < 1)
-                row(p.hoje, netOf(f, p.valores[0]), true, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
+                row(p.hoje, net, true, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s, fee);
             else
-                row(p.hoje.addDays(f.dias), netOf(f, p.valores[0]), false, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
+                row(p.hoje.addDays(f.dias), net, false, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s, fee);
         } else
             row(p.hoje, cut(p.total), true, 1, suffix(seq), p.doc, u"Pg a Vista Ref.:"_s);
     }
@@ -432,18 +435,19 @@ std::vector<WorkRow> workRows(const TablePayment& p)
             continue;
         const PaymentForm& f = p.formasPag[i];
         const double net = netOf(f, p.valores[i]);
+        const double fee = feeOver(p.valores[i], net);
         ++seq;
         if (k > 4) {
-            row(p.hoje, net, false, k, suffix(seq), QString(), u"Pag. Ref.:"_s);
+            row(p.hoje, net, false, k, suffix(seq), QString(), u"Pag. Ref.:"_s, fee);
             continue;
         }
         const QDate d = slotDate(p, k);
         if (d != p.hoje)
-            row(d, net, false, k, suffix(seq), chequeRef(), u"Pag. Ref.:"_s);
+            row(d, net, false, k, suffix(seq), chequeRef(), u"Pag. Ref.:"_s, fee);
         else if (f.dias < 1)
-            row(d, net, true, k, suffix(seq), chequeRef(), u"Pag. Ref.:"_s);
+            row(d, net, true, k, suffix(seq), chequeRef(), u"Pag. Ref.:"_s, fee);
         else
-            row(d.addDays(f.dias), net, false, k, suffix(seq), chequeRef(), u"Pag. Ref.:"_s);
+            row(d.addDays(f.dias), net, false, k, suffix(seq), chequeRef(), u"Pag. Ref.:"_s, fee);
         if (cheque > 0)
             ++cheque;
     }
@@ -478,6 +482,21 @@ std::vector<data::RowValues> ledgerRows(const TablePayment& p, const std::vector
         out.push_back(r);
     }
     return out;
+}
+
+double feeOver(double amount, double net) { return std::max(0.0, shell::RoundToDecimals(cut(amount) - net)); }
+
+std::vector<data::RowValues> paymentLedger(shell::HubContext& hub, const TablePayment& p, const std::vector<WorkRow>& rows)
+{
+    std::vector<data::RowValues> ledger = ledgerRows(p, rows);
+    std::vector<pos::CardFee> fees;
+    for (const WorkRow& w : rows)
+        if (w.taxa > 0.004)
+            fees.push_back({.documento = p.numero + w.sufixo, .cliente = p.cliente.trimmed(), .forma = w.forma, .conta = w.conta,
+                            .vencimento = w.vencimento, .taxa = w.taxa, .valor = w.valor});
+    for (const QJsonObject& row : pos::cardFeeRows(hub, p.empresa, p.operador, fees, ledger, false))
+        ledger.push_back(row);
+    return ledger;
 }
 
 std::vector<CashRow> cashRows(const TablePayment& p)
@@ -580,7 +599,7 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
 
     // The ledger, when it is posted at once.
     if (p.temItens && !p.detalhado && p.lancarAutomatico && p.total > 0)
-        d.recpag = ledgerRows(p, workRows(p));
+        d.recpag = paymentLedger(hub, p, workRows(p));
 
     // The cash book, each payment with its fiscal row. A detailed payment's
     // money is booked by its split dialog, after the post, as the shop

@@ -185,9 +185,15 @@ struct WorkRow {
     double valor = 0;
     bool settled = false;      // received: DataPagamento and ValorReal set
     QString forma, sufixo, conta, numeroDocumento, historico;
+    double taxa = 0;           // the card's fee the row is net of
 };
 std::vector<WorkRow> workRows(const TablePayment& p);
 std::vector<data::RowValues> ledgerRows(const TablePayment& p, const std::vector<WorkRow>& rows);
+// The payment's ledger: its rows and, after them, the fee of each row net
+// of a card's fee, booked as at every counter.
+std::vector<data::RowValues> paymentLedger(shell::HubContext& hub, const TablePayment& p, const std::vector<WorkRow>& rows);
+// The fee a slot's amount leaves over its net, to the cent.
+double feeOver(double amount, double net);
 
 // One cash-book row of the payment and, when `fiscal`, its payment-register row.
 struct CashRow {

@@ -219,6 +219,10 @@ data::DocumentRecord rentalSaleDocument(shell::HubContext& hub, const RentalSale
              .momento = s.momento.toString(u"yyyy-MM-dd HH:mm:ss"_s), .enviarAvista = s.enviarAvista},
             s.plano);
         r.recpag.insert(r.recpag.end(), rows.begin(), rows.end());
+        // Each card row's fee beside it, as at every counter.
+        const std::vector<QJsonObject> fees = pos::cardFeeRows(
+            hub, s.empresa, s.operador, pos::planCardFees(s.numero, s.cliente.trimmed(), s.plano), r.recpag, false);
+        r.recpag.insert(r.recpag.end(), fees.begin(), fees.end());
     }
 
     // The cash book: one row per used slot, numbered by the slot, and the

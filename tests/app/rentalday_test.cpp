@@ -584,10 +584,10 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
                                   "from caixa where documento like 'OS-00000002%' order by recno")),
               QStringList{QStringLiteral("OS-00000002/01-F2|6.90|VISA")});
     // The card's receivable is the network's, the fee of 3,5 % cut, open,
-    // its operator the counter's till.
+    // its operator the counter's till; the fee is paid beside it.
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',tipo,formapagamento,cast(format(valorprevisto,2) as char),conciliado,operador) "
-                                  "from recpag where documento like 'OS-00000002%' and formapagamento='VISA'")),
-              QStringList{QStringLiteral("2|VISA|6.65|NÃO|gerente(01)")});
+                                  "from recpag where documento like 'OS-00000002%' and formapagamento='VISA' order by tipo")),
+              (QStringList{QStringLiteral("2|VISA|6.65|NÃO|gerente(01)"), QStringLiteral("3|VISA|0.25|SIM|gerente")}));
     // F3 shows her account without the card's receivable as her debt; Esc
     // leaves her the sale's customer.
     const QString customerBefore = counter->findChild<QLabel*>(QStringLiteral("NomeCliente"))->text();

@@ -572,11 +572,12 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_EQ(lineOf(paper, QStringLiteral("Cartao")), QStringLiteral("Cartao 21,90"));
     EXPECT_EQ(lineOf(paper, QStringLiteral("    1,000 UN X 7,90")), QStringLiteral("1,000 UN X 7,90 II 7,90"));
     EXPECT_FALSE(paper.contains(QStringLiteral("TROCO")));
-    // The cash book holds what was handed, the ledger the card net of its fee.
+    // The cash book holds what was handed, the ledger the card net of its
+    // fee and the fee beside it.
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where documento like 'VN-%' order by recno")),
               QStringLiteral("VN-00000001/A1-F01|DINHEIRO|65.00\nVN-00000001/A1-F02|CARTAO|21.90\nVN-00000001/A1-F00|REPIQUE|5.00"));
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(valorprevisto,2),datapagamento is not null,datediff(datavencimento,curdate())) from recpag order by recno")),
-              QStringLiteral("DINHEIRO|65.00|1|0\nCARTAO|21.24|0|30"));
+              QStringLiteral("DINHEIRO|65.00|1|0\nCARTAO|21.24|0|30\nCARTAO|0.66|1|30"));
     EXPECT_EQ(tef.taken(2).filter(QStringLiteral("CRT|")).size(), 1) << "one approval for the one card";
     // The stock: the beers and the dish by their lines, each flavour by its
     // half (the pizza's own line moves none), the chicken by the recipe.
@@ -1065,7 +1066,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',documento,formapagamento,round(valor,2)) from caixa where numerodocumento='FOOD' order by recno")),
               QStringLiteral("VN-00000001/A1-F01|DINHEIRO|33.00\nVN-00000002/A1-F01|DINHEIRO|3.00\nVN-00000002/A1-F02|CARTAO|5.00"));
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',round(valorprevisto,2),datapagamento is null,datediff(datavencimento,curdate())) from recpag where formapagamento='CARTAO'")),
-              QStringLiteral("4.85|1|30"));
+              QStringLiteral("4.85|1|30\n0.15|0|30"));
     const QString cardPaper = printedPaper(empty.path());
     const QString cardCoupon = cardPaper.mid(cardPaper.lastIndexOf(QStringLiteral("CUPOM FISCAL"))).simplified();
     for (const char* line : {"TOTAL R$ 8,00", "Dinheiro 3,00", "Cartao 5,00"})
@@ -1095,11 +1096,12 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     for (const QString& reading : {x, z})
         EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 153,00 Cartao 5,00 TROCA 0,00 TROCO 61,00")))
             << reading.toStdString();
-    // The cash book and the ledger hold the three coupons' forms, no more.
+    // The cash book and the ledger hold the three coupons' forms, no more;
+    // the ledger pays the card's fee beside its receivable.
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valor),2)) from caixa where documento like 'PD-%' or documento like 'VN-%' group by formapagamento order by formapagamento")),
               QStringLiteral("CARTAO|5.00\nDINHEIRO|92.00"));
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valorprevisto),2),count(*)) from recpag where datapagamento is not null group by formapagamento")),
-              QStringLiteral("DINHEIRO|92.00|3"));
+              QStringLiteral("CARTAO|0.15|1\nDINHEIRO|92.00|3"));
     EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("não foi possível")).isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(localValue(shop, QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
     // The fast food's tickets: the dish to the kitchen, each sale's beer to

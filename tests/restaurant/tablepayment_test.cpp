@@ -581,7 +581,7 @@ TEST_F(TablePaymentTest, TheTipComesOutOfTheChange)
               u"VN-00000001/01-F01|DINHEIRO|65.00 | VN-00000001/01-F02|CARTAO|21.90 | VN-00000001/01-F00|REPIQUE|5.00"_s);
     EXPECT_EQ(value(u"select concat(formapagamento,'|',round(valorprevisto,2),'|',datapagamento is not null,'|',datediff(datavencimento,curdate())) "
                     "from recpag order by recno"_s),
-              u"DINHEIRO|65.00|1|0 | CARTAO|21.24|0|30"_s);
+              u"DINHEIRO|65.00|1|0 | CARTAO|21.24|0|30 | CARTAO|0.66|1|30"_s);
     // The card is confirmed by its voucher, after the commit.
     const QStringList requests = card.manager.taken(2);
     EXPECT_EQ(requests.filter(u"CRT|"_s).size(), 1) << requests.join(u' ').toStdString();

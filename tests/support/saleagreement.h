@@ -155,8 +155,8 @@ inline void expectSaleAgreement(db::Connection& network, const AgreedSale& s, co
                      + ofSale + u" order by Tipo"_s);
     const QDate today = QDate::currentDate();
     if (s.card) {
-        // The fee's row, where the counter books one.
-        const bool feeRow = s.cardFee > 0 && ledger.size() == 2;
+        // The fee's row beside the receivable: every counter books it.
+        const bool feeRow = s.cardFee > 0;
         ASSERT_EQ(ledger.size(), feeRow ? 2 : 1) << qPrintable(ledger.join(u'\n'));
         const QStringList f = ledger[0].split(u'|');
         const QString due = today.addDays(s.cardDays).toString(Qt::ISODate);

@@ -9,6 +9,10 @@
 #include <optional>
 #include <vector>
 
+namespace shell {
+class HubContext;
+}
+
 namespace pos {
 
 // A day as a row's column takes it: its ISO text, null when not valid.
@@ -85,6 +89,32 @@ struct SaleLedger {
 // The plan's rows, one ledger row each: received ("4") when paid at once,
 // receivable ("2") otherwise.
 std::vector<QJsonObject> saleLedgerRows(const SaleLedger& sale, const std::vector<PlanRow>& plan);
+
+// A card's fee on one row of a sale's payment, booked in the ledger beside
+// the row: the row holds the amount net of the fee, so that the ledger
+// agrees with the cash book only with the fee's row.
+struct CardFee {
+    QString documento;   // the row's: the sale's number and the row's suffix
+    QString cliente, forma, conta;
+    QDate vencimento;
+    double taxa = 0;     // the fee, in money
+    double valor = 0;    // the row's amount, net of the fee
+};
+
+// The fees of the plan's rows that carry one.
+std::vector<CardFee> planCardFees(const QString& numero, const QString& cliente, const std::vector<PlanRow>& plan);
+
+// A fee as a posting kept in a pending mark holds it, and back.
+QJsonObject cardFeeJson(const CardFee& fee);
+CardFee cardFeeOfJson(const QJsonObject& json);
+
+// The ledger rows of a sale's card fees, to follow its own rows `recpag`:
+// each fee paid to the card's administrator on the row's due date and, with
+// the full-value option, the card's value received where neither `recpag`
+// nor, when `stored`, the ledger already holds a row of the fee's document.
+// The rows go to `empresa` and carry `operador`, the sale's cashier.
+std::vector<QJsonObject> cardFeeRows(shell::HubContext& hub, const QString& empresa, const QString& operador,
+                                     const std::vector<CardFee>& fees, const std::vector<QJsonObject>& recpag, bool stored);
 
 // Whether the plan goes to the ledger with the sale: never when the split
 // dialog writes it (`detailed`), else when the counter sends every sale's,

@@ -21,7 +21,6 @@
 #include "shell/hub/sqlhelpers.h"
 #include "shell/routines/conversions.h"
 #include "fiscal/fiscal_api.h"
-#include "finance/api/ledgerrules.h"
 #include "stock/api/stockrules.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -495,13 +494,11 @@ void LancarRecPag(shell::HubContext& hub, SalePosting& s)
         // The instalments are net of the card's fee: the fee is booked
         // whether or not a cost centre is set for it, or the ledger would
         // fall short of the cash book by the fee.
-        const double fee = q.hasField(u"taxacartao"_s) ? q.fieldByName(u"taxacartao"_s).asFloat() : 0;
-        if (fee > 0)
-            s.cartoes << QJsonObject{{u"documento"_s, s.numero + p.sufixo}, {u"cliente"_s, s.cliente}, {u"forma"_s, p.forma},
-                                     {u"vencimento"_s, q.textOf(u"DaTaVencimento"_s)}, {u"conta"_s, p.conta},
-                                     {u"taxa"_s, q.textOf(u"taxacartao"_s)},
-                                     {u"valor"_s, q.textOf(u"ValorPrevisto"_s)}};
+        if (q.hasField(u"taxacartao"_s) && !q.fieldByName(u"taxacartao"_s).isNull())
+            p.taxa = q.fieldByName(u"taxacartao"_s).asFloat();
     }
+    for (const CardFee& fee : planCardFees(s.numero, s.cliente, plan))
+        s.cartoes << cardFeeJson(fee);
     // The coupon goes into the history when the sale is written.
     const std::vector<QJsonObject> rows = saleLedgerRows(
         {.numero = s.numero, .empresa = s.empresa, .cliente = s.cliente, .data = serverDate(hub),
@@ -692,28 +689,11 @@ data::DocumentRecord saleDocument(shell::HubContext& hub, const SalePosting& s, 
     // history of every receivable of the sale.
     const QString coupon = s.cupom.trimmed();
     d.recpag = s.recpag;
-    const finance::LedgerRules ledger(hub);
-    for (const QJsonValue& v : s.cartoes) {
-        const QJsonObject c = v.toObject();
-        const QString documento = c[u"documento"_s].toString();
-        bool totalRow = false;
-        if (ledger.cardFullValue()) {
-            totalRow = std::none_of(d.recpag.begin(), d.recpag.end(), [&](const RowValues& r) {
-                return r[u"Documento"_s].toString() == documento && r[u"Empresa"_s].toString() == s.empresa;
-            });
-            db::Query stored(&hub.ZivaraRede);
-            if (totalRow && existing
-                && !(stored.open(u"select recno from recpag where Documento="_s + db::quote(documento) + u" and Empresa="_s
-                                 + db::quote(s.empresa) + u" limit 1"_s)
-                     && stored.isEmpty()))
-                totalRow = false;
-        }
-        for (const QJsonObject& row : ledger.cardTransactionRows(documento, s.empresa, c[u"cliente"_s].toString(),
-                                                                 c[u"forma"_s].toString(), c[u"vencimento"_s].toString(),
-                                                                 c[u"conta"_s].toString(), c[u"taxa"_s].toString(),
-                                                                 c[u"valor"_s].toString(), totalRow))
-            d.recpag.push_back(row);
-    }
+    std::vector<CardFee> fees;
+    for (const QJsonValue& v : s.cartoes)
+        fees.push_back(cardFeeOfJson(v.toObject()));
+    for (const QJsonObject& row : cardFeeRows(hub, s.empresa, s.operador, fees, d.recpag, existing))
+        d.recpag.push_back(row);
     if (!coupon.isEmpty()) {
         if (!existing) {
             for (RowValues& r : d.recpag) {
