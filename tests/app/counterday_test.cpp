@@ -960,6 +960,15 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     shop.boxes.queue("SIM");
     ASSERT_TRUE(shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1")));
     const auto said = [&] { return shop.boxes.texts.join(u'\n').toStdString(); };
+    // The boxes the program showed since the last check, one for each of
+    // `named` (what the README names of it), in that order; then forgotten.
+    const auto expectAsked = [&](const QStringList& named) {
+        const QStringList shown = shop.boxes.texts;
+        EXPECT_EQ(shown.size(), named.size()) << said();
+        for (qsizetype i = 0; i < std::min(shown.size(), named.size()); ++i)
+            EXPECT_TRUE(shown[i].contains(named[i])) << named[i].toStdString() << "\n" << said();
+        shop.boxes.texts.clear();
+    };
     EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja cadastrá-las na impressora agora ?")).size(), 1) << said();
 
     // "One shop's company": Config, page "Nota Simples", "Nome da Empresa"
@@ -1075,7 +1084,7 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
 
     // "Opening the till": 1 Rezoru ro Zoved › Caixa; "Sim" to its opening
     // amount, 80,00 in "Valor", DINHEIRO, Enter.
-    shop.boxes.texts.clear();
+    expectAsked({u"Deseja cadastrá-las na impressora agora ?"_s, u"Deseja Gravar as Alterações da Configuração ?"_s, u"Alterações Gravadas !!!"_s});
     shop.boxes.queue("OK");  // the printer's serial kept, at its first opening
     shop.boxes.queue("SIM");
     menuItem(u"1 Rezoru ro Zoved"_s, u"Caixa"_s);
@@ -1172,7 +1181,8 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
 
     // "Taking money out": F11, "Retirada", 25,00, Enter on the form, the
     // purpose, Enter.
-    shop.boxes.texts.clear();
+    expectAsked({u"Número de Série da Impressora Fiscal Armazenado com Sucesso !!!"_s, u"pela Primeira vez hoje"_s,
+                 u"Confirma Recebimento de (80,00) Finalidade (CAIXA INICIAL) ?"_s});
     activate(entry);
     key(Qt::Key_F11);
     pressCaption(counter, u"Retirada"_s);
@@ -1230,7 +1240,7 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
         EXPECT_TRUE(waitFor([&] { return done; })) << said();
         return printedDocument(paperOf(folder), title);
     };
-    shop.boxes.texts.clear();
+    expectAsked({u"Confirma Retira de (25,00) Finalidade (DEPOSITO BANCO) ?"_s});
     const QString x = fiscalFunction(Qt::Key_F5, 1, QStringLiteral("LEITURA X"));
     EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 133,94"))) << x.toStdString();
 
@@ -1253,7 +1263,7 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
         pressCaption(closing, u"Esc"_s);
         counted = true;
     });
-    shop.boxes.texts.clear();
+    expectAsked({u"Deseja Imprimir Leitura X ?"_s});
     activate(entry);
     key(Qt::Key_F11);
     auto* util = counter->findChild<QTabWidget*>(QStringLiteral("PgUtil"));
@@ -1263,7 +1273,6 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     key(Qt::Key_Return);
     key(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return counted; })) << said();
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Caixa Fechado. Total Informado R$ 188,94, Diferença R$ 0,00.")).size(), 1) << said();
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
                         QStringLiteral("select concat_ws('|',formapagamento,valorsistema,valoroperadora,valordiferenca) from apuradodet order by formapagamento")),
               (QStringList{u"( - ) RETIRADAS|-25.0000|-25.0000|0.0000"_s, u"BOLETO|72.7000|72.7000|0.0000"_s, u"CAIXA INICIAL|80.0000|80.0000|0.0000"_s,
@@ -1275,13 +1284,13 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
 
     // "The Z": F12, then F6 on the fiscal functions, "Sim" to its question;
     // the supervisor's release: the user from its list, the password, Enter.
-    shop.boxes.texts.clear();
+    expectAsked({u"Deseja Realmente Fechar seu Caixa ?"_s, u"Caixa Fechado. Total Informado R$ 188,94, Diferença R$ 0,00."_s});
     shop.steps.on(QStringLiteral("Imprime Redução Z"), [](QWidget* release) {
         activate(release);
         pick(release->findChild<QComboBox*>(QStringLiteral("ApelidoAutorizacaoSenha")), QStringLiteral("gerente"));
         fill(release->findChild<QLineEdit*>(QStringLiteral("SenhaAutorizacaoSenha")), QStringLiteral("segredo1"), Qt::Key_Return);
     });
-    const QString z = fiscalFunction(Qt::Key_F6, 3, QStringLiteral("REDUÇÃO Z"));
+    const QString z = fiscalFunction(Qt::Key_F6, 2, QStringLiteral("REDUÇÃO Z"));
     for (const QString& total : {u"VENDA BRUTA DIÁRIA 133,94"_s, u"TOTALIZADOR 01 133,94"_s})
         EXPECT_TRUE(z.contains(total)) << total.toStdString() << "\n" << z.toStdString();
     // Form by form, the X as the Z (the forms the start programmed).
@@ -1289,7 +1298,7 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
         EXPECT_TRUE(reading.contains(QStringLiteral("MEIOS DE PAGAMENTO Dinheiro 40,00 Cartao 0,00 TROCA 0,00 AMERICAN 0,00 BOLETO 72,70 "
                                                     "CHEQUE 0,00 CREDICARD 0,00 MASTER DINNER 0,00 TICKET ELETRONIC 0,00 VISA 21,24 TROCO 0,00")))
             << reading.toStdString();
-    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("Deseja Gerar Redução (Z) ?")).size(), 1) << said();
+    expectAsked({u"Deseja Gerar Redução (Z) ?"_s, u"Captura de Dados da Impressora Fiscal Realizado com Sucesso, Tecle Enter !!!"_s});
     EXPECT_EQ(shop.steps.pending(), 0);
 }
 
