@@ -164,6 +164,32 @@ TEST_F(Mensageiro, PassListsOthersByPresenceAndExpiresStaleStamps)
     keepPicture(&list, u"messenger-list.png"_s);
 }
 
+// A user who logs in as the shop's only user gets no list yet; it shows by
+// itself once another user of the shop has logged in.
+TEST_F(Mensageiro, AUserAloneGetsTheListOnceAnotherLogsIn)
+{
+    exec(u"delete from `db`.senhagr where apelido<>'ANA'"_s);
+    auto* list = new TSinaloUsuario(hub());
+    comms::reopenMessengerList(hub());
+    EXPECT_FALSE(list->isVisible());
+    auto* waiting = list->findChild<QTimer*>(u"EsperaUsuario"_s);
+    ASSERT_TRUE(waiting && waiting->isActive());
+    // Its looks quickened a thousandfold while the test waits on them.
+    struct Pace {
+        ~Pace() { hub().clock().setPace(1); }
+    } pace;
+    hub().clock().setPace(0.001);
+    // A look with nobody else logged in: still no list.
+    QSignalSpy looked(waiting, &QTimer::timeout);
+    ASSERT_TRUE(looked.wait(10000));
+    EXPECT_FALSE(list->isVisible());
+    // BETO made and logged in on another workstation.
+    exec(u"insert into `db`.senhagr (apelido,setor,tipousuario) values ('BETO','SUPORTE','NORMAL')"_s);
+    present(u"BETO"_s, u"2024-06-10 10:00:00"_s);
+    EXPECT_TRUE(testing_support::waitFor([&] { return list->isVisible(); }, 10000));
+    EXPECT_FALSE(waiting->isActive());
+}
+
 TEST_F(Mensageiro, TheCountersMinimiseTheListWhileTheyAreOpen)
 {
     TSinaloUsuario list(hub());
