@@ -283,7 +283,7 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         counter->close();
         // A receivable of 83,47 from the customer on Financeiro › Contas a
         // Receber: Incluir, the row's cells, its form, account, centres and
-        // history, Salvar.
+        // history, Salvar (once the form is cash, no cheque is asked for).
         QPointer<QWidget> ledger;
         shop.steps.on(QStringLiteral("Contas a Receber"), [&](QWidget* shown) { ledger = shown; });
         pressMenu(shop, "PgFinanceiro", "BtMenuReceber");
@@ -295,6 +295,16 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         typeCell(ledger, rows, -1, QStringLiteral("Documento"), QStringLiteral("RC-0001"));
         typeCell(ledger, rows, -1, QStringLiteral("Vencimento"), QDate::currentDate().toString(QStringLiteral("ddMMyyyy")));
         typeCell(ledger, rows, -1, QStringLiteral("R$ Previsto"), QStringLiteral("83,47"));
+        // "Salvar" before the rest: one box names every field still empty.
+        shop.boxes.texts.clear();
+        QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        ASSERT_EQ(shop.boxes.texts.size(), 1) << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(shop.boxes.texts[0].section(u',', 1),
+                  QStringLiteral(" faltam 6 campos obrigatórios da tela Contas a Receber: \"Cheque / Cartão / Banco\", \"Histórico\", "
+                                 "\"Conta Depósito\", \"Forma de Pagamento\", \"Plano de Contas\", \"Centro de Resultado\". Preencha-os e "
+                                 "clique em \"Salvar\"; um campo que esta loja não exige se desmarca em [Utilitários + Config], página "
+                                 "Financeiro, quadro Receber."));
+        EXPECT_EQ(networkValue(shop, QStringLiteral("select count(*) from recpag where documento='RC-0001'")), QStringLiteral("0"));
         for (const auto& [name, text] : {std::pair{"EformaPagamento", "DINHEIRO"}, std::pair{"EContaCorrente", "CAIXA"},
                                          std::pair{"ECustoPrincipal", "VENDAS"}, std::pair{"ECustoSecundario", "VENDA DE PRODUTOS"},
                                          std::pair{"EHistorico", "ENCOMENDA DE CHA"}})
@@ -305,6 +315,7 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
                                                     "from recpag where documento='RC-0001'")),
                   QStringLiteral("2|DINHEIRO|83.47|CONSUMIDOR|ENCOMENDA DE CHA"))
             << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("obrigat")), QStringList{}) << shop.boxes.texts.join(u'\n').toStdString();
         QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
         shop.boxes.texts.clear();
         exchange(shop, "BtFilialEnviarMatriz1");
