@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QMap>
@@ -372,14 +373,38 @@ int main(int argc, char** argv)
         replayCreatesAtOnce(root, statements, 4);
     }
     server.stop();
-    // The first start a user sees: an empty folder whose server the program
-    // installs and starts itself, to the same question.
-    const QString fresh = parent.path() + QStringLiteral("/nova/loja");
-    QDir().mkpath(fresh);
-    QFile::copy(folder + QStringLiteral("/Zivara.ini"), fresh + QStringLiteral("/Zivara.ini"));
-    std::printf("first start, empty folder, the program installing its server: %6lld ms\n",
-                static_cast<long long>(startToQuestion(program, fresh, port, display)));
-    db::LocalServer(fresh, port).stop();
+    // The first start a user sees, ten times: an empty folder whose server
+    // the program makes and starts itself (copying the fresh data folder
+    // beside it, or installing when there is none), to the same question;
+    // beside each, the second start on that folder.
+    const QString copy = QFileInfo(program).absolutePath() + QStringLiteral("/servidor-novo");
+    std::printf("the fresh data folder beside the program: %s\n",
+                QFileInfo::exists(copy + QStringLiteral("/servidor.txt")) ? "there" : "none (the program installs)");
+    qint64 slowest = 0;
+    for (int i = 1; i <= 10; ++i) {
+        const QString fresh = parent.path() + QStringLiteral("/nova%1/loja").arg(i);
+        QDir().mkpath(fresh);
+        QFile::copy(folder + QStringLiteral("/Zivara.ini"), fresh + QStringLiteral("/Zivara.ini"));
+        const qint64 first = startToQuestion(program, fresh, port, display);
+        const qint64 second = startToQuestion(program, fresh, port, display);
+        slowest = std::max(slowest, first);
+        std::printf("first start %2d, empty folder, to the first question: %6lld ms   (second start %6lld ms)\n", i,
+                    static_cast<long long>(first), static_cast<long long>(second));
+        std::fflush(stdout);
+        db::LocalServer(fresh, port).stop();
+    }
+    std::printf("slowest first start: %lld ms\n", static_cast<long long>(slowest));
+    // The server's part of a first start alone: the data folder copied, and
+    // made by the installer.
+    for (const bool copied : {true, false}) {
+        db::LocalServer part(parent.path() + (copied ? QStringLiteral("/copiada") : QStringLiteral("/instalada")), 0);
+        part.freshCopy = copied ? copy : QString();
+        QDir().mkpath(part.mysqlFolder());
+        t.restart();
+        const bool made = part.createDataFolder();
+        std::printf("the server's data folder %s: %6lld ms%s\n", copied ? "copied   " : "installed",
+                    static_cast<long long>(t.elapsed()), made ? "" : qPrintable(QStringLiteral(" (failed: ") + part.lastError() + u')'));
+    }
     if (xvfb.state() != QProcess::NotRunning) {
         xvfb.terminate();
         xvfb.waitForFinished();

@@ -6,6 +6,7 @@
 #include "platform/db/localserver.h"
 #include "platform/os/process.h"
 #include <QDir>
+#include <QDirIterator>
 #include <QHostAddress>
 #include <QProcess>
 #include <QNetworkInterface>
@@ -288,6 +289,61 @@ TEST(LocalServerInstall, AnInstallStoppedHalfWayIsNeverTakenForTheDataFolder)
     EXPECT_EQ(asRootOn(server.port(), server.rootPassword(), QStringLiteral("select count(*) > 0 from mysql.global_priv")),
               QStringList{"1"});
     EXPECT_TRUE(server.stop());
+}
+
+// A first start copies the fresh data folder made once for this server in
+// place of the installer's run: each folder copied gives root a password of
+// its own, found nowhere in the copy. A copy made for another server, or
+// with other options, is not taken: the installer makes the folder as before.
+TEST(LocalServerInstall, AFirstStartCopiesTheFreshFolderAndRootGetsAPasswordOfItsOwn)
+{
+    QTemporaryDir made, one, two, other;
+    ASSERT_TRUE(made.isValid() && one.isValid() && two.isValid() && other.isValid());
+    db::LocalServer maker(made.path(), 0);
+    maker.extraServerArguments = testing_support::fastServerArguments();
+    const QString fresh = made.filePath(QStringLiteral("servidor-novo"));
+    ASSERT_TRUE(maker.makeFreshCopy(fresh)) << qPrintable(maker.lastError());
+    // A mark of the copy: a folder that holds it came from the copy.
+    ASSERT_TRUE(QFile(fresh + QStringLiteral("/data/da-copia")).open(QIODevice::WriteOnly));
+    const auto fromTheCopy = [](const db::LocalServer& s) { return QFileInfo::exists(s.dataFolder() + QStringLiteral("/da-copia")); };
+
+    QStringList passwords;
+    for (QTemporaryDir* folder : {&one, &two}) {
+        db::LocalServer server(folder->path(), testing_support::freePort());
+        server.extraServerArguments = maker.extraServerArguments;
+        server.freshCopy = fresh;
+        ASSERT_TRUE(server.ensureRunning()) << qPrintable(server.lastError());
+        const testing_support::StopAtEnd stopAtEnd(server);
+        EXPECT_TRUE(fromTheCopy(server));
+        const QString password = server.rootPassword();
+        ASSERT_GE(password.size(), 16);
+        EXPECT_EQ(asRootOn(server.port(), password, QStringLiteral("select 1")), QStringList{"1"});
+        EXPECT_TRUE(asRootOn(server.port(), QString(), QStringLiteral("select 1")).value(0).startsWith(u"ERROR"))
+            << "root open without its password";
+        passwords << password;
+        EXPECT_TRUE(server.stop());
+    }
+    ASSERT_EQ(passwords.size(), 2);
+    EXPECT_NE(passwords[0], passwords[1]);
+    QDirIterator files(fresh, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QByteArray bytes = testing_support::readFileBytes(files.next());
+        for (const QString& password : passwords)
+            EXPECT_FALSE(bytes.contains(password.toUtf8())) << qPrintable(files.filePath());
+    }
+
+    // Made for another server: the installer's run, as without a copy.
+    QFile stamp(fresh + QStringLiteral("/servidor.txt"));
+    ASSERT_TRUE(stamp.open(QIODevice::Append));
+    stamp.write("--outra-opcao\n");
+    stamp.close();
+    db::LocalServer installed(other.path(), testing_support::freePort());
+    installed.extraServerArguments = maker.extraServerArguments;
+    installed.freshCopy = fresh;
+    ASSERT_TRUE(QDir().mkpath(installed.mysqlFolder()));
+    ASSERT_TRUE(installed.createDataFolder()) << qPrintable(installed.lastError());
+    EXPECT_TRUE(installed.holdsData());
+    EXPECT_FALSE(fromTheCopy(installed));
 }
 
 // The program's first start begins the install before it builds its

@@ -61,8 +61,16 @@ bool runningAsRoot() { return ::geteuid() == 0; }
 } // namespace
 
 LocalServer::LocalServer(QString programFolder, unsigned port)
-    : folder_(QDir::cleanPath(std::move(programFolder))), port_(port)
+    : freshCopy(defaultFreshCopy()), folder_(QDir::cleanPath(std::move(programFolder))), port_(port)
 {
+}
+
+QString LocalServer::defaultFreshCopy()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    static const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/servidor-novo");
+    return beside;
 }
 
 QString LocalServer::mysqlFolder() const { return folder_ + QStringLiteral("/mysql"); }
@@ -245,11 +253,6 @@ bool LocalServer::makeDataFolder()
         lastError_ = QStringLiteral("a pasta de dados já existe: ") + dataFolder();
         return false;
     }
-    const QString installer = installProgram();
-    if (installer.isEmpty()) {
-        lastError_ = QStringLiteral("mariadb-install-db não encontrado");
-        return false;
-    }
     // The install is made under a working name and takes the data folder's
     // name only once it is whole and on the disk: a first start stopped
     // half-way leaves no data folder, and the next one installs again.
@@ -260,33 +263,11 @@ bool LocalServer::makeDataFolder()
     // temporary folder, nor on the caller's folder still being there.
     const QString scratch = workFolder();
     QDir().mkpath(scratch);
-    QStringList args{QStringLiteral("--no-defaults"),
-                     QStringLiteral("--datadir=") + staging,
-                     QStringLiteral("--auth-root-authentication-method=normal"),
-                     QStringLiteral("--skip-test-db")};
-    if (runningAsRoot())
-        args << QStringLiteral("--user=root");
-    args << serverSettings()
-         // The installer's server flushes nothing statement by statement:
-         // the whole folder is flushed once below, before it is used. Its
-         // MyISAM and Aria caches, which a start clears page by page, are
-         // only as large as the system tables need.
-         << QStringLiteral("--debug-no-sync") << QStringLiteral("--key-buffer-size=1M")
-         << QStringLiteral("--aria-pagecache-buffer-size=16M")
-         << extraServerArguments << QStringLiteral("--tmpdir=") + scratch;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setWorkingDirectory(mysqlFolder());
-    p.start(installer, args);
-    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        lastError_ = QStringLiteral("mariadb-install-db falhou: ") + QString::fromLocal8Bit(p.readAll()).right(2000);
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished();
-        }
-        QDir(staging).removeRecursively();
+    // The fresh folder made once for this server is copied in place of a
+    // run of the installer, which makes the same folder with a new InnoDB
+    // each time. Root's password below is this folder's alone.
+    if (!copyFreshFolder(staging) && !runInstaller(staging, scratch, mysqlFolder()))
         return false;
-    }
     // Root's password is kept before the statements that give it, so that a
     // start that ran them always finds it. The install's root of the host
     // name and its anonymous accounts go with them.
@@ -316,6 +297,168 @@ bool LocalServer::makeDataFolder()
     if (!syncTree(staging) || !syncEntry(mysqlFolder()) || !QDir().rename(staging, dataFolder())
         || !syncEntry(mysqlFolder())) {
         lastError_ = QStringLiteral("não foi possível gravar no disco a pasta de dados ") + dataFolder();
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    return true;
+}
+
+bool LocalServer::runInstaller(const QString& data, const QString& scratch, const QString& workingFolder)
+{
+    const QString installer = installProgram();
+    if (installer.isEmpty()) {
+        lastError_ = QStringLiteral("mariadb-install-db não encontrado");
+        return false;
+    }
+    QStringList args{QStringLiteral("--no-defaults"),
+                     QStringLiteral("--datadir=") + data,
+                     QStringLiteral("--auth-root-authentication-method=normal"),
+                     QStringLiteral("--skip-test-db")};
+    if (runningAsRoot())
+        args << QStringLiteral("--user=root");
+    args << serverSettings()
+         // The installer's server flushes nothing statement by statement:
+         // the whole folder is flushed once after, before it is used. Its
+         // MyISAM and Aria caches, which a start clears page by page, are
+         // only as large as the system tables need.
+         << QStringLiteral("--debug-no-sync") << QStringLiteral("--key-buffer-size=1M")
+         << QStringLiteral("--aria-pagecache-buffer-size=16M")
+         << extraServerArguments << QStringLiteral("--tmpdir=") + scratch;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(workingFolder);
+    p.start(installer, args);
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        lastError_ = QStringLiteral("mariadb-install-db falhou: ") + QString::fromLocal8Bit(p.readAll()).right(2000);
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+        }
+        QDir(data).removeRecursively();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+const QString kFreshStamp = QStringLiteral("/servidor.txt");
+const QString kFreshData = QStringLiteral("/data");
+
+// Copies a file; the blocks of zeros (most of a fresh redo log) are left
+// as holes, read back as zeros, so that the copy writes and flushes only
+// what the file holds.
+bool copyFileSparse(const QString& from, const QString& to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    constexpr size_t kBlock = 64 * 1024;
+    static const char zeros[kBlock] = {};
+    std::vector<char> buffer(kBlock);
+    off_t size = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), kBlock);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (std::memcmp(buffer.data(), zeros, size_t(n)) != 0) {
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::pwrite(out, buffer.data() + done, size_t(n - done), size + done);
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    ok = false;
+                    break;
+                }
+                done += w;
+            }
+        }
+        size += n;
+        if (!ok)
+            break;
+    }
+    ok = ok && ::ftruncate(out, size) == 0;
+    ::close(in);
+    return ::close(out) == 0 && ok;
+}
+
+// Copies the folder `from` into `to` (made now), file by file, each with
+// the permissions of its original (the server's folders are its own alone).
+bool copyTree(const QString& from, const QString& to)
+{
+    if (!QDir().mkpath(to) || !QFile::setPermissions(to, QFileInfo(from).permissions()))
+        return false;
+    const QDir source(from);
+    for (const QFileInfo& e : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        const QString target = to + QLatin1Char('/') + e.fileName();
+        if (e.isDir() ? !copyTree(e.filePath(), target)
+                      : !copyFileSparse(e.filePath(), target) || !QFile::setPermissions(target, e.permissions()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray LocalServer::freshCopyStamp() const
+{
+    const QFileInfo server(serverProgram());
+    QByteArray stamp = QFile::encodeName(server.canonicalFilePath()) + '\n' + QByteArray::number(server.size()) + '\n'
+        + QByteArray::number(server.lastModified().toMSecsSinceEpoch()) + '\n';
+    for (const QString& option : serverSettings() + extraServerArguments)
+        stamp += option.toUtf8() + '\n';
+    return stamp;
+}
+
+bool LocalServer::copyFreshFolder(const QString& staging) const
+{
+    if (freshCopy.isEmpty() || serverProgram().isEmpty())
+        return false;
+    QFile stamp(freshCopy + kFreshStamp);
+    if (!stamp.open(QIODevice::ReadOnly) || stamp.readAll() != freshCopyStamp())
+        return false;
+    if (copyTree(freshCopy + kFreshData, staging))
+        return true;
+    QDir(staging).removeRecursively();
+    return false;
+}
+
+bool LocalServer::makeFreshCopy(const QString& folder)
+{
+    const QString made = QDir::cleanPath(folder);
+    const QString staging = made + QStringLiteral("-fazendo");
+    QDir(staging).removeRecursively();
+    const QString scratch = staging + QStringLiteral("/trabalho");
+    if (!QDir().mkpath(scratch)) {
+        lastError_ = QStringLiteral("não foi possível criar a pasta ") + staging;
+        return false;
+    }
+    if (!runInstaller(staging + kFreshData, scratch, staging)) {
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    QDir(scratch).removeRecursively();
+    // The stamp goes last: a folder without it is never copied.
+    QFile stamp(staging + kFreshStamp);
+    if (!stamp.open(QIODevice::WriteOnly) || stamp.write(freshCopyStamp()) < 0 || !stamp.flush()) {
+        lastError_ = QStringLiteral("não foi possível gravar ") + stamp.fileName();
+        QDir(staging).removeRecursively();
+        return false;
+    }
+    stamp.close();
+    QDir(made).removeRecursively();
+    if (!syncTree(staging) || !QDir().rename(staging, made) || !syncEntry(QFileInfo(made).absolutePath())) {
+        lastError_ = QStringLiteral("não foi possível gravar no disco a pasta ") + made;
         QDir(staging).removeRecursively();
         return false;
     }

@@ -57,6 +57,19 @@ public:
     static constexpr int maxAllowedPacketMegabytes = 128;
     // Seconds to wait for a started server to answer.
     int startTimeoutSeconds = 60;
+    // The fresh data folder made once for this machine's server
+    // (makeFreshCopy), which a first start copies instead of running the
+    // installer: by default the one beside the program
+    // (<program's folder>/servidor-novo). It is taken only while the server
+    // program and the install's options are those it was made with; else,
+    // or when there is none, the installer runs as before.
+    QString freshCopy;
+    static QString defaultFreshCopy();
+    // Makes the fresh data folder in `folder` (the build's step): the
+    // installer's run, with no password of anyone's, under another name
+    // until it is whole and on the disk. False, with lastError, when it
+    // could not be made.
+    bool makeFreshCopy(const QString& folder);
 
     // The server program (mariadbd) and the data-folder creator; empty when
     // not installed.
@@ -140,6 +153,13 @@ private:
     // The install itself (createDataFolder without waiting for one begun in
     // the background).
     bool makeDataFolder();
+    // The installer's run into `data`, its scratch files in `scratch`.
+    bool runInstaller(const QString& data, const QString& scratch, const QString& workingFolder);
+    // The fresh copy put in `staging`, when there is one made for this
+    // server and these options; false (and nothing left) otherwise.
+    bool copyFreshFolder(const QString& staging) const;
+    // What a fresh copy was made for: the server program and the options.
+    QByteArray freshCopyStamp() const;
     // The statements the first start runs before it takes a connection.
     QString firstStartFile() const;
 
