@@ -274,6 +274,9 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         EXPECT_EQ(manager.taken(2), (QStringList{QStringLiteral("CRT|1"), QStringLiteral("CNF|1")}));
         EXPECT_EQ(stock(shop), QStringLiteral("ACUCAR DEMERARA 1KG:LOJAA:42,CHA VERDE 100G:LOJAA:23"));
         readXAndZ(shop, counter, QStringLiteral("gerente"), QStringLiteral("segredo2"));
+        // The journal: the X and the Z of the day's 35,40.
+        const QString x = printedDocument(printedPaper(branch.path()), QStringLiteral("LEITURA X"));
+        EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 35,40"))) << x.toStdString();
         const QString z = printedDocument(printedPaper(branch.path()), QStringLiteral("REDUÇÃO Z"));
         EXPECT_TRUE(z.contains(QStringLiteral("VENDA BRUTA DIÁRIA 35,40"))) << z.toStdString();
         // Form by form: 20,00 cash with 5,30 back and the card's 20,70.
