@@ -3664,6 +3664,31 @@ TEST_F(RentalReturn, F4DeletesTheHighlightedLine)
         cancelOpenCouponForNextTest(c);
         closeCounter();
     }
+    // The sale paid after the deletion: the coupon, the rental's lines, the
+    // stock, the cash book and the ledger hold the two lines left.
+    for (const char* t : {"os", "osdet", "recpag"})
+        exec(u"delete from "_s + QLatin1String(t));
+    exec(u"delete from caixa where Documento like 'OS-%'"_s);
+    TCnBalcao* c = openAt(QDateTime(QDate(2025, 3, 10), QTime(15, 0)));
+    ASSERT_NE(c, nullptr) << qPrintable(texts().join(u'|'));
+    c->DireitoExcluirItem = true;
+    for (const char* code : {"200", "201", "202"})
+        type(c, QLatin1String(code));
+    key(c->DEntrada, Qt::Key_Up);
+    ui::MessageBoxScript::clear();
+    ui::MessageBoxScript::queue(u"SIM"_s);
+    key(c->focusWidget(), Qt::Key_F4);
+    ASSERT_EQ(texts(), QStringList{u"ANA, Deseja Excluir o item [ ITEM 201 ] ?"_s});
+    ui::MessageBoxScript::clear();
+    pay(c, u"12,05"_s);
+    EXPECT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'|'));
+    EXPECT_FALSE(ecf::simulator().state().lastCouponCancelled);
+    EXPECT_EQ(ecf::simulator().state().lastCouponTotal, 1205);
+    EXPECT_EQ(rows(u"select Codigo from osdet order by Codigo"_s), (QStringList{u"200"_s, u"202"_s}));
+    EXPECT_EQ(rows(u"select cast(format(Saldo,0) as char) from estoque where Codigo='201'"_s), QStringList{u"4"_s});
+    EXPECT_EQ(rows(u"select cast(format(Valor,2) as char) from caixa where Documento like 'OS-%'"_s), QStringList{u"12.05"_s});
+    EXPECT_EQ(rows(u"select cast(format(ValorReal,2) as char) from recpag where Documento like 'OS-%'"_s), QStringList{u"12.05"_s});
+    closeCounter();
 }
 
 // What the printer has just done to a line (an item cancelled by F4, a
