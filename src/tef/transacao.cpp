@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextEdit>
 #include <QThread>
@@ -447,6 +448,14 @@ bool isChequeForm(const QString& formaPagamento)
 
 bool TefRoutines::TransacaoTEF(const QString& cupom, QWidget* formaCombo, double valor, const QString& formaPagamento)
 {
+    // The window the card is paid in takes the keys again once the
+    // transaction and its messages are over, also where no window manager
+    // gives it back.
+    const QPointer<QWidget> front = QApplication::activeWindow();
+    const auto giveBack = qScopeGuard([front] {
+        if (front && front->isVisible() && !QApplication::activeWindow())
+            front->activateWindow();
+    });
     bool numeric = false;
     int coupon = cupom.trimmed().toInt(&numeric);
     if (!numeric)

@@ -19,6 +19,7 @@
 #include "platform/db/connection.h"
 #include "platform/devices/ecf/engine.h"
 #include "platform/os/drive.h"
+#include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/clock.h"
 #include "shell/hub/context.h"
@@ -530,20 +531,43 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     counter->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
     auto* card = counter->findChild<QLineEdit*>(QStringLiteral("Valor2"));
-    // F2 with no manager running: the message names the program to start
+    // F2 with the manager stopped: the message names the program to start
     // on the drive folder, and the payment stays as it was, taking keys.
+    ASSERT_TRUE(manager.start());
+    manager.stop();
     const QString drive = QDir::toNativeSeparators(os::driveRoot());
     const auto stillPaying = [&] {
         EXPECT_TRUE(card->isVisible());
+        // The keys come back to the payment once its window is active again.
+        EXPECT_TRUE(waitFor([counter] {
+            return QApplication::focusWidget()
+                   && counter->findChild<QWidget*>(QStringLiteral("PnForma"))->isAncestorOf(QApplication::focusWidget());
+        })) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
         EXPECT_EQ(card->text(), QStringLiteral("6,90"));
         EXPECT_EQ(counter->findChild<QComboBox*>(QStringLiteral("Forma2"))->currentText(), QStringLiteral("VISA"));
         EXPECT_EQ(rows(QStringLiteral("select count(*) from caixa where documento like 'OS-00000002%'")), QStringList{QStringLiteral("0")});
     };
-    QTest::keyClick(card, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     ASSERT_EQ(shop.boxes.texts.size(), 1) << said(shop).toStdString();
     EXPECT_EQ(shop.boxes.texts[0], QStringLiteral("Gerenciador não está Ativo! Inicie o programa tef_dial.exe com a pasta do drive [") + drive
                                        + QStringLiteral("] (o simulador: tefsim --root ") + drive
                                        + QStringLiteral(") e faça o pagamento de novo !!!"));
+    stillPaying();
+    // A manager that takes no request: the request goes after the
+    // manager's time (scaled down: 7 s become 14 ms), the message names the
+    // folder it was left in.
+    ASSERT_TRUE(manager.start(QStringLiteral(R"({"rules": [{"kind": "CRT", "action": "ignore"}]})")));
+    shop.boxes.texts.clear();
+    ui::setPacingScale(0.002);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    ui::setPacingScale(0);
+    ASSERT_EQ(shop.boxes.texts.size(), 1) << said(shop).toStdString();
+    EXPECT_EQ(shop.boxes.texts[0], QStringLiteral("gerente, o gerenciador TEF (tef_dial.exe) não tomou o pedido do cartão da pasta [") + drive
+                                       + QStringLiteral("/tef_dial/req] em 7 segundos: nada foi cobrado no cartão. Verifique se ele está rodando "
+                                                        "com a pasta do drive [")
+                                       + drive + QStringLiteral("] (o simulador: tefsim --root ") + drive
+                                       + QStringLiteral("), reinicie-o e faça o pagamento de novo !!!"));
+    EXPECT_FALSE(QFile::exists(os::driveRoot() + QStringLiteral("/tef_dial/req/intpos.001")));
     stillPaying();
     // A manager that takes the card and never answers: Esc, once the card
     // panel says the answer is awaited, gives the card up.
@@ -562,7 +586,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : panel, Qt::Key_Escape);
     });
     watch.start();
-    QTest::keyClick(card, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     watch.stop();
     EXPECT_EQ(awaited, QStringLiteral("Aguardando a resposta do cartão no gerenciador TEF (tef_dial.exe)...\nEsc: desiste da transação"));
     ASSERT_EQ(shop.boxes.texts.size(), 1) << said(shop).toStdString();
@@ -571,7 +595,7 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     stillPaying();
     // The next F2: the manager approves the card with its voucher.
     shop.boxes.texts.clear();
-    QTest::keyClick(card, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     EXPECT_TRUE(said(shop).isEmpty()) << said(shop).toStdString();
     const QString cardPaper = printedPaper(empty.path()).simplified();
     EXPECT_TRUE(cardPaper.contains(QStringLiteral("00202 FILME ESTREIA DOIS 1,000 UN X 6,90 01 6,90"))) << cardPaper.toStdString();
