@@ -18,7 +18,6 @@
 #include "platform/os/drive.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
-#include "shell/menu/menuprincipal.h"
 #include "waitfor.h"
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,6 +38,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace testing_support;
@@ -105,7 +105,9 @@ void clickOn(QWidget* w)
     QApplication::processEvents();
     backTo(w->window());
     const QPoint centre = w->mapTo(w->window(), w->rect().center());
-    ASSERT_EQ(w->window()->childAt(centre), w) << w->objectName().toStdString() << " is covered where it is clicked";
+    ASSERT_EQ(w->window()->childAt(centre), w) << w->objectName().toStdString() << " is covered where it is clicked by "
+                                                << (w->window()->childAt(centre) ? w->window()->childAt(centre)->objectName().toStdString() + " " + w->window()->childAt(centre)->metaObject()->className() : std::string("nothing"))
+                                                << " focus " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     QApplication::processEvents();
 }
@@ -167,17 +169,17 @@ void registerStaff(ShopStart& shop, const QString& name, const QString& kind, co
     EXPECT_EQ(networkValue(shop, QStringLiteral("select concat_ws('|',nome,tipo) from vendedor where nome=") + quoted(name)), name + u'|' + kind)
         << shop.boxes.texts.join(u'\n').toStdString();
     // Kept as a hash, never as typed.
-    if (!password.isEmpty())
+    if (!password.isEmpty()) {
         EXPECT_EQ(networkValue(shop, QStringLiteral("select coalesce(senha,'')<>'' and senha<>") + quoted(password) + QStringLiteral(" from vendedor where nome=") + quoted(name)),
                   QStringLiteral("1"));
+    }
 }
 
 // A restaurant's folder on its first start: the machine's roll printers, the
 // supervisor's first access and the fiscal printer chosen, whose restart
 // ends that start.
-void firstStartWithPrinter(const TestProgramFolder& empty)
+void firstStartWithPrinter(const TestProgramFolder& empty, const QString& model)
 {
-    const QString model = QStringLiteral("Bematech - MP2100 TH FI");
     {
         ShopStart shop(empty.path());
         ASSERT_TRUE(shop.firstStart(QStringLiteral("gerente"), QStringLiteral("segredo1")));
@@ -216,10 +218,33 @@ void firstStartWithPrinter(const TestProgramFolder& empty)
                            QStringLiteral("CAIXA=") + empty.file(QStringLiteral("caixa.txt"))}));
 }
 
+// A product of the register: its code, name, unit, price, kind, the roll
+// printer of its tickets and its group (the fast food's button).
+struct Product {
+    const char *code, *name, *unit, *price, *kind, *printer, *group;
+};
+// A raw material a dish takes, by the dish's code.
+struct Recipe {
+    const char *dish, *material, *quantity;
+};
+struct Menu {
+    std::vector<Product> products;
+    std::vector<Recipe> recipes;
+};
+
+// The menu of the first table's walk: a beer, a dish of chicken and the
+// two pizza flavours.
+const Menu firstMenu{{Product{"00100", "CHOPP", "UN", "8,00", "Produto", "BAR", "BEBIDAS"},
+                      Product{"00200", "FILE DE FRANGO", "UN", "25,00", "Produto", "COZINHA", "PRATOS"},
+                      Product{"00900", "FRANGO", "KG", "20,00", "Matéria Prima", "", ""},
+                      Product{"00300", "PIZZA CALABRESA", "UN", "46,00", "Produto", "COZINHA", ""},
+                      Product{"00301", "PIZZA MUSSARELA", "UN", "40,00", "Produto", "COZINHA", ""}},
+                     {Recipe{"00200", "00900", "0,25"}}};
+
 // The restaurant set up on the screens after the restart: the card form,
-// the tax code, the bar's and the kitchen's products, a recipe, the waiter
-// ANA, TEF and the restaurant's page of the configuration.
-void setUpRestaurant(ShopStart& shop)
+// the tax code, the bar's and the kitchen's products, their recipes, the
+// waiter ANA, TEF and the restaurant's page of the configuration.
+void setUpRestaurant(ShopStart& shop, const Menu& menu)
 {
     // The card the TEF manager takes: 3 % to the card network, paid in 30 days.
     onMenu(shop, "PgTabelasGerais", "BtMenuFormaPagamento", QStringLiteral("Forma de Pagamento"), [&](QWidget* w) {
@@ -260,14 +285,7 @@ void setUpRestaurant(ShopStart& shop)
         // The restaurant's page of the register, where its printers are chosen.
         auto* pages = reg->findChild<QTabWidget*>(QStringLiteral("Pagina"));
         EXPECT_TRUE(pages->isTabVisible(pages->indexOf(pages->findChild<QWidget*>(QStringLiteral("PgRuzavir")))));
-        struct Product {
-            const char *code, *name, *unit, *price, *kind, *printer, *group;
-        };
-        for (const Product& p : {Product{"00100", "CHOPP", "UN", "8,00", "Produto", "BAR", "BEBIDAS"},
-                                 Product{"00200", "FILE DE FRANGO", "UN", "25,00", "Produto", "COZINHA", "PRATOS"},
-                                 Product{"00900", "FRANGO", "KG", "20,00", "Matéria Prima", "", ""},
-                                 Product{"00300", "PIZZA CALABRESA", "UN", "46,00", "Produto", "COZINHA", ""},
-                                 Product{"00301", "PIZZA MUSSARELA", "UN", "40,00", "Produto", "COZINHA", ""}}) {
+        for (const Product& p : menu.products) {
             QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
             typeCell(reg, grid, -1, QStringLiteral("Código"), QLatin1String(p.code));
             typeCell(reg, grid, -1, QStringLiteral("Descrição"), QLatin1String(p.name));
@@ -277,7 +295,7 @@ void setUpRestaurant(ShopStart& shop)
             typeField(reg, QStringLiteral("PgFiscal"), QStringLiteral("TRIBUTARIA"), QStringLiteral("000"));
             if (*p.printer)
                 typeField(reg, QStringLiteral("PgRuzavir"), QStringLiteral("IMPRESSORARUZAVIR"), QLatin1String(p.printer));
-            if (QByteArray(p.code) == "00900")
+            if (QByteArray(p.kind) != "Produto")
                 typeField(reg, QStringLiteral("Complemento"), QStringLiteral("PRECOCOMPRA"), QStringLiteral("12,00"));
             if (*p.group)
                 typeField(reg, QStringLiteral("PgCinelar"), QStringLiteral("GRUPO"), QLatin1String(p.group));
@@ -290,17 +308,19 @@ void setUpRestaurant(ShopStart& shop)
     const ShopStartRows rows{shop};
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigo,descricao,tipoproduto,impressoraruzavir,grupo) from estoque where codigo in ('00100','00200','00900') order by codigo")),
               QStringLiteral("00100|CHOPP|Produto|BAR|BEBIDAS\n00200|FILE DE FRANGO|Produto|COZINHA|PRATOS\n00900|FRANGO|Matéria Prima"));
-    // The dish's recipe: a quarter of a kilo of chicken.
+    // The dishes' recipes (the chicken's: a quarter of a kilo).
     onMenu(shop, "PgRuzavir", "BtMenuReceita", QStringLiteral("Kit de Matéria Prima"), [&](QWidget* w) {
         auto* grid = w->findChild<QTableView*>(QStringLiteral("Grid1"));
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-        typeCell(w, grid, -1, QStringLiteral("Código do Produto / Serviço [ F3 ]"), QStringLiteral("00200"));
-        typeCell(w, grid, -1, QStringLiteral("Código Mat Prima [F3]"), QStringLiteral("00900"));
-        typeCell(w, grid, -1, QStringLiteral("QTDE"), QStringLiteral("0,25"));
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        for (const Recipe& r : menu.recipes) {
+            QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+            typeCell(w, grid, -1, QStringLiteral("Código do Produto / Serviço [ F3 ]"), QLatin1String(r.dish));
+            typeCell(w, grid, -1, QStringLiteral("Código Mat Prima [F3]"), QLatin1String(r.material));
+            typeCell(w, grid, -1, QStringLiteral("QTDE"), QLatin1String(r.quantity));
+            QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        }
         QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
     });
-    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigoproduto,codigo,qtde) from kitprima")), QStringLiteral("00200|00900|0.2500"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigoproduto,codigo,qtde) from kitprima where codigoproduto='00200'")), QStringLiteral("00200|00900|0.2500"));
     // The waiter on the staff register.
     registerStaff(shop, QStringLiteral("ANA"), QStringLiteral("GARÇOM"));
     // TEF by the manager's files; the restaurant's customer, waiter, till
@@ -333,17 +353,32 @@ void setUpRestaurant(ShopStart& shop)
 // A restaurant's program started again after its first start, with the
 // TEF manager's stand-in approving one card, and set up on the screens.
 struct RestaurantStart {
-    explicit RestaurantStart(const QString& folder) : empty(folder) {}
+    explicit RestaurantStart(const QString& folder, const QString& model = QStringLiteral("Bematech - MP2100 TH FI"), const Menu& menu = firstMenu)
+        : empty(folder), model(model), menu(menu)
+    {
+    }
     // False when the manager or the start failed.
     bool begin()
     {
-        return tef.start({TefManagerStandIn::card("approve")}) && shop.start(QStringLiteral("gerente"), QStringLiteral("segredo1"))
-               && (setUpRestaurant(shop), !::testing::Test::HasFatalFailure());
+        return tef.start({TefManagerStandIn::card("approve")}) && shop().start(QStringLiteral("gerente"), QStringLiteral("segredo1"))
+               && (setUpRestaurant(shop(), menu), !::testing::Test::HasFatalFailure());
+    }
+    ShopStart& shop() { return *started; }
+    // The program ended (as a change of its printer ends it) and started
+    // again on the same folder.
+    bool restart()
+    {
+        started.reset();
+        ui::clearProgramEnd();
+        started.emplace(empty.path());
+        return shop().start(QStringLiteral("gerente"), QStringLiteral("segredo1"));
     }
     ScreenState state;
     TestProgramFolder empty;
-    bool printerChosen = (firstStartWithPrinter(empty), true);
-    ShopStart shop{empty.path()};
+    QString model;
+    Menu menu;
+    bool printerChosen = (firstStartWithPrinter(empty, model), true);
+    std::optional<ShopStart> started{std::in_place, empty.path()};
     TefManagerStandIn tef;
 };
 
@@ -374,7 +409,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
 {
     RestaurantStart day(QStringLiteral("rest"));
     ASSERT_TRUE(day.begin());
-    ShopStart& shop = day.shop;
+    ShopStart& shop = day.shop();
     const TestProgramFolder& empty = day.empty;
     TefManagerStandIn& tef = day.tef;
     const ShopStartRows rows{shop};
@@ -857,7 +892,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
 {
     RestaurantStart day(QStringLiteral("deli"));
     ASSERT_TRUE(day.begin());
-    ShopStart& shop = day.shop;
+    ShopStart& shop = day.shop();
     const TestProgramFolder& empty = day.empty;
     TefManagerStandIn& tef = day.tef;
     const ShopStartRows rows{shop};
@@ -901,7 +936,10 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     for (int i = 0; i < staff->count(); ++i)
         listed << staff->item(i)->text();
     EXPECT_TRUE(listed.contains(QStringLiteral("JOAO"))) << listed.join(u' ').toStdString();
-    staff->setCurrentItem(staff->findItems(QStringLiteral("JOAO"), Qt::MatchExactly).value(0));
+    const QList<QListWidgetItem*> joao = staff->findItems(QStringLiteral("JOAO"), Qt::MatchExactly);
+    ASSERT_EQ(joao.size(), 1);
+    staff->scrollToItem(joao.first());
+    QTest::mouseClick(staff->viewport(), Qt::LeftButton, {}, staff->visualItemRect(joao.first()).center());
     press(staff, Qt::Key_Return);
     EXPECT_FALSE(staff->isVisible());
     EXPECT_EQ(rows.network(QStringLiteral("select vendedor from venda where numero=") + quoted(order)), QStringLiteral("JOAO"));
@@ -1017,7 +1055,21 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     press(handed, Qt::Key_F6);
     ASSERT_TRUE(waitFor([&] { return calculated; })) << shop.steps.titles.join(u'\n').toStdString();
     backTo(fast);
-    typeOver(handed, QStringLiteral("50,00"), Qt::Key_unknown);
+    // Each amount on the number pad, as the touch screen takes it: a touch
+    // on the amount opens the pad with its value, "Limpar", the digits, "OK".
+    auto* pad = fast->findChild<QWidget*>(QStringLiteral("PnNumeros"));
+    const auto padType = [&](QLineEdit* amount, const QString& digits) {
+        clickOn(amount);
+        ASSERT_TRUE(pad->isVisible()) << amount->objectName().toStdString();
+        clickOn(fast->findChild<QAbstractButton*>(QStringLiteral("ImagemLimparNumero")));
+        for (const QChar digit : digits)
+            clickOn(fast->findChild<QAbstractButton*>(digit == u',' ? QStringLiteral("NumeroVirgula") : QStringLiteral("Numero") + digit));
+        clickOn(fast->findChild<QAbstractButton*>(QStringLiteral("Image9")));
+        EXPECT_FALSE(pad->isVisible());
+        EXPECT_EQ(amount->text(), digits);
+        EXPECT_EQ(QApplication::focusWidget(), amount);
+    };
+    padType(handed, QStringLiteral("50,00"));
     keepShownPicture(fast, QStringLiteral("fastfood-pagamento.png"));
     press(handed, Qt::Key_F2);
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
@@ -1053,13 +1105,11 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastPagar")), Qt::LeftButton);
     ASSERT_TRUE(handed->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(handed->text(), QStringLiteral("8,00"));
-    typeOver(handed, QStringLiteral("3,00"), Qt::Key_unknown);
+    padType(handed, QStringLiteral("3,00"));
     pick(fast->findChild<QComboBox*>(QStringLiteral("FastForma2")), QStringLiteral("CARTAO"));
     auto* byCard = fast->findChild<QLineEdit*>(QStringLiteral("Valor2"));
-    byCard->setFocus();
-    byCard->selectAll();
-    typeText(byCard, QStringLiteral("5,00"));
     shop.boxes.texts.clear();
+    padType(byCard, QStringLiteral("5,00"));
     press(byCard, Qt::Key_F2);
     EXPECT_FALSE(fast->findChild<QWidget*>(QStringLiteral("PnFastPagar"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(tef.taken(2).filter(QStringLiteral("CRT|")).size(), 1) << "one approval for the one card";
@@ -1113,6 +1163,462 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     EXPECT_TRUE(fastBar.contains(QStringLiteral("Pedido:VN-00000001/A1")) && fastBar.contains(QStringLiteral("Pedido:VN-00000002/A1")));
 
     waitersDevicesOnTable005(shop, empty);
+}
+
+// The menu of a whole day: the two pizza flavours, the bar's beer and
+// juice, the kitchen's dishes, the chicken's and the shrimp's recipes.
+const Menu dayMenu{{Product{"00100", "CHOPP", "UN", "8,00", "Produto", "BAR", "BEBIDAS"},
+                    Product{"00101", "SUCO LARANJA", "UN", "6,25", "Produto", "BAR", "BEBIDAS"},
+                    Product{"00200", "FILE DE FRANGO", "UN", "25,00", "Produto", "COZINHA", "PRATOS"},
+                    Product{"00201", "BATATA FRITA", "UN", "23,00", "Produto", "COZINHA", "PRATOS"},
+                    Product{"00202", "RISOTO CAMARAO", "UN", "57,10", "Produto", "COZINHA", "PRATOS"},
+                    Product{"00900", "FRANGO", "KG", "20,00", "Matéria Prima", "", ""},
+                    Product{"00901", "CAMARAO", "KG", "60,00", "Matéria Prima", "", ""},
+                    Product{"00300", "PIZZA CALABRESA", "UN", "59,90", "Produto", "COZINHA", ""},
+                    Product{"00301", "PIZZA MUSSARELA", "UN", "63,85", "Produto", "COZINHA", ""}},
+                   {Recipe{"00200", "00900", "0,25"}, Recipe{"00202", "00901", "0,54"}}};
+
+// The line of `text` that starts with `start`, its blanks collapsed.
+QString lineStarting(const QString& text, const QString& start)
+{
+    for (const QString& l : text.split(u'\n'))
+        if (l.trimmed().startsWith(start))
+            return l.simplified();
+    return {};
+}
+
+// What has the focus; with none (a fault of the screen), the active window,
+// which takes the keys then.
+QWidget* focused()
+{
+    if (QWidget* at = QApplication::focusWidget())
+        return at;
+    ADD_FAILURE() << "no control has the focus";
+    return QApplication::activeWindow();
+}
+
+// A restaurant's whole day on the printer the page offers as "Bematech -
+// MP4000 TH FI": three tables, one of them with a pizza of two flavours
+// and a beer moved to another table, paid in cash and by card with tips;
+// a delivery prepaid in part; a fast-food sale with change; the X, the
+// till's closing and the Z, each figure to the cent against the printer's
+// paper and the books; then the printer changed on the page and a table
+// paid on the new one.
+TEST(RestaurantFirstDay, ADayOfTablesDeliveryAndFastFoodAddsUpOnTheMp4000)
+{
+    RestaurantStart day(QStringLiteral("mp4k"), QStringLiteral("Bematech - MP4000 TH FI"), dayMenu);
+    ASSERT_TRUE(day.begin());
+    ShopStart& shop = day.shop();
+    const TestProgramFolder& empty = day.empty;
+    TefManagerStandIn& tef = day.tef;
+    const ShopStartRows rows{shop};
+    registerCustomer(shop, QStringLiteral("MARIA"), QStringLiteral("MARIA"), {{QStringLiteral("FONERESIDENCIAL"), QStringLiteral("3333-1111")}});
+    QWidget* front = nullptr;
+    openFrontScreen(shop, front);
+    if (HasFatalFailure())
+        return;
+    const auto said = [&] { return shop.boxes.texts.join(u'\n').toStdString(); };
+    auto* table = front->findChild<QLineEdit*>(QStringLiteral("DbMesa"));
+    auto* quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
+    auto* code = front->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    auto* total = front->findChild<QLabel*>(QStringLiteral("TotalDisplay"));
+    int released = 0;
+    const auto release = [&](QWidget* w) {
+        ++released;
+        answerRelease(w, QStringLiteral("gerente"), QStringLiteral("segredo1"));
+    };
+    // A table opened by its number, then each item's quantity and code.
+    const auto order = [&](const QString& number, const QList<std::pair<QString, QString>>& items) {
+        backTo(front);
+        typeOver(table, number, Qt::Key_Return);
+        for (const auto& [amount, product] : items) {
+            ASSERT_EQ(QApplication::focusWidget(), quantity) << number.toStdString() << " " << said();
+            typeHere(amount);
+            ASSERT_EQ(QApplication::focusWidget(), code);
+            typeHere(product);
+        }
+    };
+    // F5 on the table: the cash handed in the first slot, the card (when
+    // any) in the second, F2; the tip typed, F2 again. The change the
+    // label showed after the tip.
+    auto* change = front->findChild<QLabel*>(QStringLiteral("LbTroco"));
+    const auto pay = [&](const QString& number, const QString& cash, const QString& card, const QString& tip,
+                         const QString& firstFormName = QStringLiteral("DINHEIRO")) {
+        shop.boxes.texts.clear();
+        backTo(front);
+        clickOn(table);
+        press(table, Qt::Key_F5);
+        auto* payTable = front->findChild<QLineEdit*>(QStringLiteral("EdMesaPagamento"));
+        EXPECT_EQ(QApplication::focusWidget(), payTable) << said();
+        typeHere(number);
+        auto* first = front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento1"));
+        EXPECT_EQ(QApplication::focusWidget(), first) << said();
+        auto* firstForm = front->findChild<QComboBox*>(QStringLiteral("Forma1"));
+        typeHere(cash);
+        EXPECT_EQ(QApplication::focusWidget(), firstForm);
+        if (firstForm->currentText() != firstFormName)
+            typeText(firstForm, firstFormName);
+        press(firstForm, Qt::Key_Return);
+        if (!card.isEmpty()) {
+            auto* cardForm = front->findChild<QComboBox*>(QStringLiteral("Forma2"));
+            EXPECT_EQ(QApplication::focusWidget(), cardForm);
+            typeText(cardForm, QStringLiteral("CARTAO"));
+            press(cardForm, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento2")));
+            typeHere(card);
+        }
+        press(focused(), Qt::Key_F2);
+        // Paid at once when nothing is left over to tip.
+        if (!front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible()) {
+            EXPECT_TRUE(tip.isEmpty());
+            EXPECT_TRUE(shop.boxes.texts.isEmpty()) << said();
+            return QString();
+        }
+        auto* tipped = front->findChild<QLineEdit*>(QStringLiteral("EdRepique"));
+        EXPECT_EQ(QApplication::focusWidget(), tipped) << said();
+        if (!tip.isEmpty())
+            typeHere(tip, Qt::Key_Tab);
+        const QString shown = change->text();
+        press(focused(), Qt::Key_F2);
+        EXPECT_TRUE(shop.boxes.texts.isEmpty()) << said();
+        return shown;
+    };
+    // The change's box closed by its button, where one opened: the payment
+    // is over.
+    const auto changeTaken = [&] {
+        if (auto* ok = front->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")); ok && ok->isVisible())
+            QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible()) << said();
+    };
+    // The bill asked at the table: F6, its number, Enter through the people
+    // and the discounts; the service is charged on it.
+    const auto preAccount = [&](const QString& number) {
+        shop.boxes.texts.clear();
+        backTo(front);
+        clickOn(table);
+        press(table, Qt::Key_F6);
+        QWidget* bill = front->findChild<QWidget*>(QStringLiteral("PnPreConta"));
+        ASSERT_TRUE(bill->isVisible()) << said();
+        ASSERT_EQ(QApplication::focusWidget(), front->findChild<QLineEdit*>(QStringLiteral("EdMesaPreconta")));
+        typeText(focused(), number);
+        for (int i = 0; i < 4; ++i) {
+            press(focused(), Qt::Key_Return);
+            backTo(front);
+        }
+        if (bill->isVisible())
+            press(focused(), Qt::Key_Escape);
+        EXPECT_FALSE(bill->isVisible());
+        EXPECT_TRUE(shop.boxes.texts.isEmpty()) << said();
+    };
+    const auto lastCoupon = [&] {
+        const QString paper = printedPaper(empty.path());
+        return paper.mid(paper.lastIndexOf(QStringLiteral("CUPOM FISCAL")));
+    };
+
+    // Table 007: three beers, the chicken, the chips and a pizza of eight
+    // slices, five of calabresa and three of mussarela.
+    order(QStringLiteral("007"), {{QStringLiteral("3"), QStringLiteral("00100")}, {QStringLiteral("1"), QStringLiteral("00200")},
+                                  {QStringLiteral("1"), QStringLiteral("00201")}});
+    if (HasFatalFailure())
+        return;
+    press(focused(), Qt::Key_F9);
+    auto* pizza = front->findChild<QLineEdit*>(QStringLiteral("PizzaCodigo"));
+    ASSERT_TRUE(pizza->hasFocus()) << said();
+    typeHere(QStringLiteral("00300"));
+    ASSERT_TRUE(front->findChild<QLineEdit*>(QStringLiteral("PizzaFatia"))->hasFocus());
+    typeHere(QStringLiteral("8"));
+    auto* flavours = front->findChild<QTableView*>(QStringLiteral("DbgPizza"));
+    const auto clickCell = [&](int row, int column) {
+        const QModelIndex cell = flavours->model()->index(row, column);
+        flavours->scrollTo(cell);
+        QTest::mouseClick(flavours->viewport(), Qt::LeftButton, {}, flavours->visualRect(cell).center());
+    };
+    const auto flavourCell = [&](int row, int column, const QString& text) {
+        clickCell(row, column);
+        typeText(flavours, text.left(1));
+        typeHere(text.mid(1));
+    };
+    flavourCell(0, 2, QStringLiteral("5"));
+    clickCell(0, 4);
+    press(flavours, Qt::Key_Return);
+    flavourCell(1, 0, QStringLiteral("00301"));
+    flavourCell(1, 2, QStringLiteral("3"));
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("PizzaValor"))->text(), QStringLiteral("63,85"));
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("PizzaSiga")), Qt::LeftButton);
+    EXPECT_EQ(total->text(), QStringLiteral("135,85"));
+    // The kitchen's ticket names the one pizza and its slices.
+    shop.boxes.texts.clear();
+    clickOn(table);
+    press(table, Qt::Key_F12);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << said();
+    const QString kitchen = QString::fromLatin1(fileBytes(empty.file(QStringLiteral("cozinha.txt"))));
+    for (const char* line : {" 1    - PIZZA DE 8 FATIAS:", " 5/8 - PIZZA CALABRESA", " 3/8 - PIZZA MUSSARELA"})
+        EXPECT_TRUE(kitchen.contains(QLatin1String(line))) << line << "\n" << kitchen.toStdString();
+    // One beer moves to table 012.
+    backTo(front);
+    auto* lines = front->findChild<QTableView*>(QStringLiteral("DbgVenda"));
+    int chopp = -1;
+    for (int r = 0; r < lines->model()->rowCount() && chopp < 0; ++r)
+        for (int c = 0; c < lines->model()->columnCount(); ++c)
+            if (lines->model()->index(r, c).data().toString() == QStringLiteral("CHOPP"))
+                chopp = r;
+    ASSERT_GE(chopp, 0);
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(lines->model()->index(chopp, 1)).center());
+    shop.steps.on(QStringLiteral("Senha para Transferir"), release);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Item")), Qt::LeftButton);
+    auto* moveTo = front->findChild<QLineEdit*>(QStringLiteral("TransfereItemDestino"));
+    ASSERT_TRUE(moveTo->isVisible()) << said();
+    typeText(moveTo, QStringLiteral("12"));
+    press(moveTo, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return released == 1; })) << shop.steps.titles.join(u'\n').toStdString();
+    backTo(front);
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',placa,round(total,2)) from venda where placa='Mesa 012'")), QStringLiteral("Mesa 012|8.00"));
+    preAccount(QStringLiteral("007"));
+    EXPECT_EQ(total->text(), QStringLiteral("140,63"));
+    // 140,63 with its service: 100,00 in cash and 50,63 by card, 5,00 of
+    // the 10,00 back left as the tip.
+    EXPECT_EQ(pay(QStringLiteral("007"), QStringLiteral("100,00"), QStringLiteral("50,63"), QStringLiteral("5,00")), QStringLiteral("Troco R$ 5,00"));
+    EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("PnLbTroco"))->text(), QStringLiteral("5,00"));
+    changeTaken();
+    const QString coupon007 = lastCoupon();
+    for (const char* line : {"TOTAL R$ 140,63", "Dinheiro 95,00", "Cartao 50,63", "TROCO R$ 5,00"})
+        EXPECT_TRUE(coupon007.simplified().contains(QString::fromUtf8(line))) << line << "\n" << coupon007.toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',round(v.total,2),v.cupomfiscal<>'') from venda v where v.placa='Mesa 007'")),
+              QStringLiteral("140.63|1"));
+
+    // Table 020: two juices and the shrimp risotto, 69,60 and 6,96 of
+    // service; 50,00 in cash and 30,00 by card, 2,00 left as the tip.
+    order(QStringLiteral("020"), {{QStringLiteral("2"), QStringLiteral("00101")}, {QStringLiteral("1"), QStringLiteral("00202")}});
+    if (HasFatalFailure())
+        return;
+    preAccount(QStringLiteral("020"));
+    EXPECT_EQ(total->text(), QStringLiteral("76,56"));
+    EXPECT_EQ(pay(QStringLiteral("020"), QStringLiteral("50,00"), QStringLiteral("30,00"), QStringLiteral("2,00")), QStringLiteral("Troco R$ 1,44"));
+    changeTaken();
+    const QString coupon020 = lastCoupon();
+    for (const char* line : {"TOTAL R$ 76,56", "Dinheiro 48,00", "Cartao 30,00", "TROCO R$ 1,44"})
+        EXPECT_TRUE(coupon020.simplified().contains(QString::fromUtf8(line))) << line << "\n" << coupon020.toStdString();
+
+    // Table 012: the beer moved there and the chicken, without service, 33,00 by card.
+    order(QStringLiteral("012"), {{QStringLiteral("1"), QStringLiteral("00200")}});
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(pay(QStringLiteral("012"), QStringLiteral("33,00"), QString(), QString(), QStringLiteral("CARTAO")), QString());
+    changeTaken();
+    const QString coupon012 = lastCoupon();
+    for (const char* line : {"TOTAL R$ 33,00", "Cartao 33,00"})
+        EXPECT_TRUE(coupon012.simplified().contains(QString::fromUtf8(line))) << line << "\n" << coupon012.toStdString();
+    EXPECT_EQ(tef.taken(6).filter(QStringLiteral("CRT|")).size(), 3) << "one approval for each card";
+
+    // A delivery for MARIA of 56,00: the chicken, a beer and the chips;
+    // the moto-boy takes 50,00 ahead, the rest paid when he is back.
+    backTo(front);
+    auto* pages = front->findChild<QTabWidget*>(QStringLiteral("Pagina"));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(pages->indexOf(front->findChild<QWidget*>(QStringLiteral("PgDelivery")))).center());
+    bool chosen = false;
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* shown) {
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        typeText(name, QStringLiteral("MARIA"));
+        press(name, Qt::Key_Return);
+        chosen = true;
+    });
+    shop.boxes.texts.clear();
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtIncluirDelivery")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return chosen; })) << shop.steps.titles.join(u'\n').toStdString();
+    backTo(front);
+    const QString deliveryOrder = rows.network(QStringLiteral("select numero from venda where numero like 'PD%'"));
+    for (const auto& [amount, product] : {std::pair{"1", "00200"}, std::pair{"1", "00100"}, std::pair{"1", "00201"}}) {
+        typeOver(quantity, QLatin1String(amount), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), code) << said();
+        typeHere(QLatin1String(product));
+    }
+    EXPECT_EQ(rows.network(QStringLiteral("select concat(round(total,2)) from venda where numero=") + quoted(deliveryOrder)), QStringLiteral("56.00"));
+    press(focused(), Qt::Key_F12);
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Delivery")), Qt::LeftButton);
+    auto* prepaid = front->findChild<QLineEdit*>(QStringLiteral("ValorPagoDelivery1"));
+    ASSERT_TRUE(prepaid->isVisible()) << said();
+    ASSERT_EQ(QApplication::focusWidget(), prepaid);
+    // 50,00 in cash on the first form, the 6,00 left on the second, in cash too.
+    const auto focusName = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(none)"); };
+    typeHere(QStringLiteral("50,00"));
+    ASSERT_EQ(focusName(), QStringLiteral("FormaDelivery2")) << said();
+    typeHere(QStringLiteral("DINHEIRO"));
+    ASSERT_EQ(focusName(), QStringLiteral("ValorPagoDelivery2")) << said();
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorPagoDelivery2"))->text(), QStringLiteral("6,00"));
+    for (const char* next : {"ContraVale", "EdValorTroco"}) {
+        press(focused(), Qt::Key_Return);
+        ASSERT_EQ(focusName(), QLatin1String(next)) << said();
+    }
+    press(focused(), Qt::Key_Return);
+    EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnPreDelivery"))->isVisible()) << said();
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtViajando")), Qt::LeftButton);
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Pagar")), Qt::LeftButton);
+    ASSERT_TRUE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible()) << said();
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorTotal"))->text(), QStringLiteral("56,00"));
+    // What he collected, both forms in cash, proposed whole: paid with no change.
+    EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento1"))->text(), QStringLiteral("56,00"));
+    EXPECT_EQ(front->findChild<QComboBox*>(QStringLiteral("Forma1"))->currentText(), QStringLiteral("DINHEIRO"));
+    press(focused(), Qt::Key_F2);
+    EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible()) << said();
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << said();
+    changeTaken();
+    const QString couponDelivery = lastCoupon();
+    for (const char* line : {"TOTAL R$ 56,00", "Dinheiro 56,00"})
+        EXPECT_TRUE(couponDelivery.simplified().contains(QString::fromUtf8(line))) << line << "\n" << couponDelivery.toStdString();
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtConcluido")), Qt::LeftButton);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << said();
+
+    // Fast food: the chicken, the chips, a beer and a juice, 62,25; 70,00 handed.
+    clickMenu(shop.program().menu(), "PgRuzavir", "BtMenuFastFood");
+    QWidget* fast = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (fast = shownWindow(QStringLiteral("TFastFood"))) != nullptr; })) << said();
+    fast->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == fast; }));
+    auto* products = fast->findChild<QListWidget*>(QStringLiteral("ListProduto"));
+    auto* groups = fast->findChild<QListWidget*>(QStringLiteral("ListGrupo"));
+    for (const auto& [group, name] : {std::pair{"Pratos", "File de Frango"}, std::pair{"Pratos", "Batata Frita"}, std::pair{"Bebidas", "Chopp"},
+                                      std::pair{"Bebidas", "Suco Laranja"}}) {
+        const QList<QListWidgetItem*> button = groups->findItems(QLatin1String(group), Qt::MatchExactly);
+        ASSERT_EQ(button.size(), 1) << group;
+        QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(button.first()).center());
+        const QList<QListWidgetItem*> found = products->findItems(QLatin1String(name), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name;
+        QTest::mouseClick(products->viewport(), Qt::LeftButton, {}, products->visualItemRect(found.first()).center());
+        QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastLancar")), Qt::LeftButton);
+    }
+    EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("LbTotalGeral"))->text(), QStringLiteral("62,25"));
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("BtFastPagar")), Qt::LeftButton);
+    auto* handed = fast->findChild<QLineEdit*>(QStringLiteral("Valor1"));
+    ASSERT_TRUE(handed->isVisible()) << said();
+    ASSERT_EQ(QApplication::focusWidget(), handed) << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "none");
+    typeText(handed, QStringLiteral("70,00"));
+    press(handed, Qt::Key_F2);
+    EXPECT_TRUE(shop.boxes.texts.isEmpty()) << said();
+    EXPECT_EQ(fast->findChild<QLabel*>(QStringLiteral("PnLbTroco"))->text(), QStringLiteral("7,75"));
+    QTest::mouseClick(fast->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")), Qt::LeftButton);
+    const QString couponFast = lastCoupon();
+    for (const char* line : {"TOTAL R$ 62,25", "Dinheiro 70,00", "TROCO R$ 7,75"})
+        EXPECT_TRUE(couponFast.simplified().contains(QString::fromUtf8(line))) << line << "\n" << couponFast.toStdString();
+    fast->close();
+
+    // The books of the day: the cash book by form, the ledger's cash
+    // settled, the card's receivable net of its fee open for 30 days and
+    // the fee beside it; the stock.
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,round(sum(valor),2)) from caixa where documento like 'PD-%' or documento like 'VN-%' group by formapagamento order by formapagamento")),
+              QStringLiteral("CARTAO|113.63\nDINHEIRO|254.81\nREPIQUE|7.00"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',formapagamento,datapagamento is null,round(sum(valorprevisto),2),min(datediff(datavencimento,curdate()))) from recpag group by formapagamento,datapagamento is null order by formapagamento,datapagamento is null")),
+              QStringLiteral("CARTAO|0|3.41|30\nCARTAO|1|110.22|30\nDINHEIRO|0|254.81|0"));
+    EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigo,round(saldo,4)) from estoque where codigo in ('00300','00301','00901') order by codigo")),
+              QStringLiteral("00300|-0.6200\n00301|-0.3800\n00901|-0.5400"));
+
+    // The X from the fiscal functions of F11.
+    backTo(front);
+    shop.boxes.texts.clear();
+    bool readX = false;
+    shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("BotaoLeituraX")), Qt::LeftButton);
+        press(panel, Qt::Key_Escape);
+        readX = true;
+    });
+    shop.boxes.queue("SIM");
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Util")), Qt::LeftButton);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtFuncoesImpressoraFiscal")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return readX; })) << shop.steps.titles.join(u'\n').toStdString();
+    const auto readingHolds = [](const QString& reading) {
+        for (const char* figure : {"VENDA BRUTA DIÁRIA 368,44", "Dinheiro 269,00", "Cartao 113,63", "TROCO 14,19"})
+            EXPECT_TRUE(reading.contains(QString::fromUtf8(figure))) << figure << "\n" << reading.toStdString();
+    };
+    readingHolds(printedDocument(printedPaper(empty.path()), QStringLiteral("LEITURA X")));
+
+    // The till's closing from the utilities.
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Util")), Qt::LeftButton);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtRelato")), Qt::LeftButton);
+    ASSERT_TRUE(front->findChild<QWidget*>(QStringLiteral("PnSangria"))->isVisible()) << said();
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtMarcarTodas")), Qt::LeftButton);
+    auto* reportCompany = front->findChild<QComboBox*>(QStringLiteral("CbEmpresa"));
+    shop.boxes.texts.clear();
+    clickOn(reportCompany);
+    press(reportCompany, Qt::Key_Return);
+    auto* report = front->findChild<QPlainTextEdit*>(QStringLiteral("MemoSangria"));
+    ASSERT_TRUE(waitFor([&] { return report->isVisible(); })) << said();
+    const QString closing = report->toPlainText();
+    EXPECT_EQ(lineStarting(closing, QStringLiteral("Liquido em Dinheiro ---")), QStringLiteral("Liquido em Dinheiro --- 254,81")) << closing.toStdString();
+    EXPECT_EQ(lineStarting(closing, QStringLiteral("Faturamento Bruto")), QStringLiteral("Faturamento Bruto ----- 368,44"));
+    EXPECT_EQ(lineStarting(closing, QStringLiteral("Total de 10 %")), QStringLiteral("Total de 10 % ----- 19,74"));
+    EXPECT_EQ(lineStarting(closing, QStringLiteral("Repique ---")), QStringLiteral("Repique ---------- 7,00"));
+    press(report, Qt::Key_Escape);
+    EXPECT_FALSE(report->isVisible());
+
+    // The Z: the same day's figures.
+    backTo(front);
+    bool readZ = false;
+    shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
+        QTest::mouseClick(panel->findChild<QAbstractButton*>(QStringLiteral("LeituraZ")), Qt::LeftButton);
+        readZ = true;
+    });
+    releaseOnShow(shop, QStringLiteral("Imprime Redução Z"), QStringLiteral("gerente"), QStringLiteral("segredo1"));
+    for (const char* answer : {"SIM", "SIM", "SIM"})
+        shop.boxes.queue(answer);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Util")), Qt::LeftButton);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtFuncoesImpressoraFiscal")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return readZ; })) << shop.steps.titles.join(u'\n').toStdString();
+    const QString z = printedDocument(printedPaper(empty.path()), QStringLiteral("REDUÇÃO Z"));
+    readingHolds(z);
+    EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR II 19,74"))) << z.toStdString();
+    EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("não foi possível")).isEmpty()) << said();
+
+    // The printer changed on the page: released, asked naming both models;
+    // the program ends and its next start takes the new printer's serial.
+    backTo(front);
+    shop.boxes.queue("SIM");
+    press(table, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !front->isVisible(); })) << said();
+    shop.boxes.texts.clear();
+    onMenu(shop, "PgUtilitarios", "BtMenuConfig", QStringLiteral("Configuração Global"), [&](QWidget* screen) {
+        configPage(screen, QStringLiteral("Impressora Fiscal"));
+        shop.steps.on(QStringLiteral("Troca de Impressora Fiscal"), release);
+        clickOn(screen->findChild<QAbstractButton*>(QStringLiteral("BtTrocarImpressora")));
+        ASSERT_TRUE(waitFor([&] { return released == 2; })) << shop.steps.titles.join(u'\n').toStdString();
+        shop.boxes.queue("SIM");
+        pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), QStringLiteral("Bematech - MP2100 TH FI"));
+    });
+    EXPECT_TRUE(ui::programEndRequested()) << said();
+    EXPECT_EQ(shop.boxes.texts.filter(QStringLiteral("[Bematech - MP4000 TH FI] por [Bematech - MP2100 TH FI]")).size(), 1) << said();
+    // The technician connects the new printer, as the simulator's help says.
+    EXPECT_EQ(runDeviceTool("ZIVARA_ECFSIM_TOOL", {QStringLiteral("--root"), empty.file(QStringLiteral("ecfsim")), QStringLiteral("reset"),
+                                                   QStringLiteral("BE0912345678901234"), QStringLiteral("--model"), QStringLiteral("Bematech - MP2100 TH FI")})
+                  .trimmed(),
+              QStringLiteral("BE0912345678901234 Bematech - MP2100 TH FI connected"));
+    ASSERT_TRUE(day.restart());
+    ShopStart& again = day.shop();
+    EXPECT_EQ(localValue(again, QStringLiteral("select impressorafiscal from configgrl")), QStringLiteral("Bematech - MP2100 TH FI"));
+    // Table 030 on the new printer: a beer, 10,00 handed.
+    again.boxes.queue("OK");
+    clickMenu(again.program().menu(), "PgRuzavir", "BtMenuAtendimento");
+    ASSERT_TRUE(waitFor([&] { return (front = shownWindow(QStringLiteral("TRestaurante"))) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(front));
+    front->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+    table = front->findChild<QLineEdit*>(QStringLiteral("DbMesa"));
+    quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
+    code = front->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
+    change = front->findChild<QLabel*>(QStringLiteral("LbTroco"));
+    order(QStringLiteral("030"), {{QStringLiteral("1"), QStringLiteral("00100")}});
+    if (HasFatalFailure())
+        return;
+    pay(QStringLiteral("030"), QStringLiteral("10,00"), QString(), QString());
+    changeTaken();
+    const QString newPaper = QString::fromUtf8(fileBytes(empty.file(QStringLiteral("ecfsim/BE0912345678901234/journal.txt"))));
+    const QString couponNew = newPaper.mid(newPaper.lastIndexOf(QStringLiteral("CUPOM FISCAL")));
+    for (const char* line : {"TOTAL R$ 8,00", "Dinheiro 10,00", "TROCO R$ 2,00"})
+        EXPECT_TRUE(couponNew.simplified().contains(QString::fromUtf8(line))) << line << "\n" << couponNew.toStdString();
+    EXPECT_EQ(ShopStartRows{again}.network(QStringLiteral("select concat_ws('|',round(total,2),cupomfiscal<>'') from venda where placa='Mesa 030'")), QStringLiteral("8.00|1"));
 }
 
 } // namespace restaurant_day
