@@ -135,6 +135,8 @@ bool Program::start(shell::TMarketing* splash)
 
 shell::HubContext& Program::context() const { return *hub_; }
 
+QWidget* Program::menuWindow() const { return menu_.get(); }
+
 void Program::showMenu()
 {
     data::TGenericoDb* dataModule = data_.get();

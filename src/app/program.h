@@ -44,6 +44,8 @@ public:
     // The hub as every screen takes it.
     shell::HubContext& context() const;
     shell::TMenuPrincipal& menu() const { return *menu_; }
+    // The main menu as the window it is.
+    QWidget* menuWindow() const;
     data::TGenericoDb& dataModule() const { return *data_; }
     int exitCode() const { return exitCode_; }
 

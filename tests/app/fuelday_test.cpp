@@ -350,7 +350,7 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
     // The till's default customer and its attendant.
     bool defaults = false;
     shop.steps.on(u"Configuração Global"_s, [&](QWidget* screen) {
-        showConfigPage(screen, u"Rezoru ro Zoved + Petrax"_s);
+        showConfigPage(screen, u"Petrax"_s);
         typeInto(screen->findChild<QLineEdit*>(u"Dbcaixacliente"_s), u"CONSUMIDOR"_s);
         typeInto(screen->findChild<QLineEdit*>(u"Dbcaixavendedor"_s), u"ANA"_s);
         click(screen, u"GravarConfig"_s);

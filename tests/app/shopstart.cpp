@@ -1,12 +1,13 @@
 #include "shopstart.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
-#include "shell/menu/menuprincipal.h"
 #include "fixtures.h"
 #include "screenstate.h"
 #include "shell/hub/context.h"
+#include "shell/menu/tabrows.h"
 #include <QAbstractItemView>
 #include <QListWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -74,6 +75,13 @@ bool WindowSteps::eventFilter(QObject* watched, QEvent* event)
 
 namespace {
 
+// The shops started in this process (two workstations may share it).
+QList<ShopStart*>& shopsStarted()
+{
+    static QList<ShopStart*> shops;
+    return shops;
+}
+
 // A grid's editor committed again after its view had closed it: the cell
 // was stored twice, or by the wrong grid. Every walk fails on it.
 QStringList gridCommitsAfterClose;
@@ -102,10 +110,12 @@ ShopStart::ShopStart(const QString& folder) : folderBefore_(qgetenv("ZIVARA_PAST
     // simulated printer's paper below ecfsim/), as when the shop starts it.
     qputenv("ZIVARA_PASTA", QFile::encodeName(folder));
     program_ = std::make_unique<app::Program>(folder);
+    shopsStarted() << this;
 }
 
 ShopStart::~ShopStart()
 {
+    shopsStarted().removeOne(this);
     program_.reset();
     if (--startsAlive == 0) {
         qInstallMessageHandler(handlerBefore);
@@ -135,14 +145,28 @@ void typeLogin(QWidget* login, const QString& nickname, const QString& password)
 
 } // namespace
 
+// The window of a shop's main menu.
+QWidget* menuWindow(const shell::TMenuPrincipal& menu)
+{
+    for (ShopStart* shop : shopsStarted())
+        if (&shop->program().menu() == &menu)
+            return shop->program().menuWindow();
+    return nullptr;
+}
+
 bool ShopStart::run(const QString& nickname, const QString& password, const QString& loginTitle)
 {
     steps.on(loginTitle, [nickname, password](QWidget* login) { typeLogin(login, nickname, password); });
     if (!program_->start())
         return false;
     program_->showMenu();
-    shell::TMenuPrincipal& menu = program_->menu();
-    return waitFor([&] { return menu.isVisible() && menu.NomeUsuario->text().trimmed() == nickname; }, 20000);
+    return waitFor(
+        [&] {
+            QWidget* menu = program_->menuWindow();
+            const auto* user = menu ? menu->findChild<QLabel*>(QStringLiteral("NomeUsuario")) : nullptr;
+            return menu && menu->isVisible() && user && user->text().trimmed() == nickname;
+        },
+        20000);
 }
 
 bool ShopStart::firstStart(const QString& nickname, const QString& password)
@@ -165,10 +189,134 @@ bool ShopStart::start(const QString& nickname, const QString& password)
 }
 
 // A button of the main menu, on its page, clicked as a user does.
-void clickMenu(shell::TMenuPrincipal& menu, const char* page, const char* button)
+void clickMenu(shell::TMenuPrincipal& shown, const char* page, const char* button)
 {
-    menu.Pg->setCurrentWidget(menu.page(QLatin1String(page)));
-    QTest::mouseClick(menu.button(QLatin1String(button)), Qt::LeftButton);
+    QWidget* menu = menuWindow(shown);
+    ASSERT_NE(menu, nullptr);
+    auto* pages = menu->findChild<QTabWidget*>(QStringLiteral("Pg"));
+    ASSERT_NE(pages, nullptr);
+    QWidget* tab = pages->findChild<QWidget*>(QLatin1String(page));
+    ASSERT_NE(tab, nullptr) << page;
+    clickTab(pages, tab);
+    auto* launch = tab->findChild<QAbstractButton*>(QLatin1String(button));
+    ASSERT_NE(launch, nullptr) << button;
+    ASSERT_TRUE(launch->isVisible() && launch->isEnabled()) << button << " cannot be clicked";
+    QTest::mouseClick(launch, Qt::LeftButton);
+}
+
+namespace {
+
+// The window `w` is on brought to the front, as a click on it does under a
+// window manager.
+void bringToFront(QWidget* w)
+{
+    QWidget* window = w->window();
+    if (QApplication::activeWindow() == window)
+        return;
+    window->activateWindow();
+    ASSERT_TRUE(waitFor([window] { return QApplication::activeWindow() == window; }))
+        << window->windowTitle().toStdString() << " did not come to the front";
+}
+
+} // namespace
+
+void clickTab(QTabWidget* pages, QWidget* page)
+{
+    const int at = pages->indexOf(page);
+    ASSERT_GE(at, 0) << page->objectName().toStdString();
+    if (pages->currentIndex() == at)
+        return;
+    bringToFront(pages);
+    QTabBar* bar = pages->tabBar();
+    // Tabs laid out in rows in place of the page control's own bar.
+    if (!bar->isVisible())
+        for (auto* rows : pages->window()->findChildren<shell::TabRows*>())
+            if (rows->isVisible() && rows->parentWidget() == pages->parentWidget()) {
+                const QRect tab = rows->tabRect(at);
+                ASSERT_FALSE(tab.isEmpty()) << pages->tabText(at).toStdString() << " has no tab to click";
+                QTest::mouseClick(rows, Qt::LeftButton, {}, tab.center());
+                ASSERT_EQ(pages->currentIndex(), at) << pages->tabText(at).toStdString() << " did not open at its click";
+                return;
+            }
+    ASSERT_TRUE(bar->isVisible() && bar->isTabVisible(at) && bar->isTabEnabled(at))
+        << bar->tabText(at).toStdString() << " has no tab to click";
+    // A tab beyond the bar's end is brought in by its scroll arrows.
+    QToolButton* arrows[2] = {};
+    for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        arrows[b->arrowType() == Qt::RightArrow || b->arrowType() == Qt::DownArrow ? 1 : 0] = b;
+    const auto inView = [&] {
+        QRect free = bar->rect();
+        for (QToolButton* b : arrows)
+            if (b && b->isVisible())
+                free = free.intersected(b->geometry().right() < bar->width() / 2 ? QRect(b->geometry().right() + 1, 0, bar->width(), bar->height())
+                                                                                   : QRect(0, 0, b->geometry().left(), bar->height()));
+        return free.contains(bar->tabRect(at));
+    };
+    for (int moves = 0; moves < pages->count() && !inView(); ++moves) {
+        QToolButton* arrow = arrows[bar->tabRect(at).left() < 0 ? 0 : 1];
+        ASSERT_TRUE(arrow && arrow->isVisible() && arrow->isEnabled()) << bar->tabText(at).toStdString() << " cannot be scrolled to";
+        QTest::mouseClick(arrow, Qt::LeftButton);
+    }
+    ASSERT_TRUE(inView()) << bar->tabText(at).toStdString() << " is out of sight";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(at).center());
+    ASSERT_EQ(pages->currentIndex(), at) << bar->tabText(at).toStdString() << " did not open at its click";
+}
+
+void clickEntry(QListWidgetItem* item)
+{
+    QListWidget* list = item->listWidget();
+    // Scrolled to, as the user scrolls the list.
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    ASSERT_EQ(list->currentItem(), item) << item->text().toStdString() << " was not taken at its click";
+}
+
+void showPagesOf(QWidget* w)
+{
+    QList<std::pair<QTabWidget*, QWidget*>> tabs;
+    for (QWidget* up = w; up && !up->isWindow(); up = up->parentWidget())
+        if (auto* pages = qobject_cast<QTabWidget*>(up->parentWidget() ? up->parentWidget()->parentWidget() : nullptr);
+            pages && pages->indexOf(up) >= 0)
+            tabs.prepend({pages, up});
+    for (const auto& [pages, page] : tabs) {
+        if (pages->isTabVisible(pages->indexOf(page))) {
+            clickTab(pages, page);
+            continue;
+        }
+        if (pages->currentWidget() == page)
+            continue;
+        // A page with no tab of its own (Config's): the entry of the
+        // window's list that names it.
+        const QString caption = pages->tabText(pages->indexOf(page));
+        QListWidgetItem* entry = nullptr;
+        for (auto* list : pages->window()->findChildren<QListWidget*>())
+            if (list->isVisible() && !entry)
+                entry = list->findItems(caption, Qt::MatchExactly).value(0);
+        ASSERT_NE(entry, nullptr) << caption.toStdString() << " is not open, and no list of its window names it";
+        clickEntry(entry);
+        ASSERT_EQ(pages->currentWidget(), page) << caption.toStdString() << " did not open at its entry's click";
+    }
+}
+
+void clickCell(QTableView* grid, const QModelIndex& cell)
+{
+    ASSERT_TRUE(cell.isValid());
+    bringToFront(grid);
+    // Scrolled to, as the user scrolls to a row or column out of sight.
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    ASSERT_EQ(grid->currentIndex(), cell) << "the click did not reach the cell";
+}
+
+void clickInto(QLineEdit* edit)
+{
+    ASSERT_NE(edit, nullptr);
+    showPagesOf(edit);
+    bringToFront(edit);
+    if (!edit->hasFocus())
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    ASSERT_TRUE(edit->hasFocus()) << edit->objectName().toStdString() << ": the focus is on "
+                                  << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
 }
 
 // An entry of a list opened by Alt+Down and taken with Enter.
@@ -202,8 +350,7 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
     if (auto* fields = qobject_cast<ui::QueryGridModel*>(model); fields && c == model->columnCount() && fields->columnOf(column) >= 0)
         c = fields->columnOf(column);
     ASSERT_LT(c, model->columnCount()) << column.toStdString() << " is not among " << titles.join(u", ").toStdString();
-    grid->setFocus();
-    grid->setCurrentIndex(model->index(qMax(0, row), c));
+    clickCell(grid, model->index(qMax(0, row), c));
     QTest::keyClick(grid, Qt::Key_F2);
     QLineEdit* editor = nullptr;
     for (auto* open : grid->viewport()->findChildren<QLineEdit*>())
@@ -212,7 +359,6 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
     if (!editor)
         editor = qobject_cast<QLineEdit*>(window->focusWidget());
     ASSERT_NE(editor, nullptr) << column.toStdString();
-    editor->selectAll();
     typeText(editor, text);
     QTest::keyClick(editor, leave);
     // What the grid queued behind the commit (its rules) runs before the
@@ -222,9 +368,7 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
 
 void typeInto(QLineEdit* edit, const QString& text)
 {
-    ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
+    clickInto(edit);
     typeText(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
@@ -243,7 +387,6 @@ void typeField(QWidget* window, const QString& page, const QString& name, const 
     auto* pages = window->findChild<QTabWidget*>(QStringLiteral("Pagina"));
     QWidget* tab = pages->findChild<QWidget*>(page);
     ASSERT_NE(tab, nullptr) << page.toStdString();
-    pages->setCurrentWidget(tab);
     typeInto(tab->findChild<QLineEdit*>(name), text);
 }
 
@@ -251,9 +394,7 @@ void typeEdit(QWidget* window, const QString& name, const QString& text)
 {
     auto* edit = window->findChild<QLineEdit*>(name);
     ASSERT_NE(edit, nullptr) << name.toStdString();
-    for (QWidget* w = edit; w && w != window; w = w->parentWidget())
-        if (auto* pages = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-            pages->setCurrentWidget(w);
+    showPagesOf(edit);
     QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
     // The field's list, when it has one, takes the keys.
     QWidget* typist = QApplication::focusWidget();
@@ -425,7 +566,10 @@ void typeText(QWidget* on, const QString& text)
 void showConfigPage(QWidget* screen, const QString& entry)
 {
     auto* pages = screen->findChild<QListWidget*>();
-    pages->setCurrentItem(pages->findItems(entry, Qt::MatchExactly).value(0));
+    ASSERT_NE(pages, nullptr);
+    QListWidgetItem* item = pages->findItems(entry, Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr) << entry.toStdString();
+    clickEntry(item);
 }
 
 void releaseOnShow(ShopStart& shop, const QString& title, const QString& user, const QString& password)
@@ -473,7 +617,7 @@ QString payInCash(QWidget* counter, const QString& handed)
         return {};
     }
     const QString proposed = cash->text();
-    cash->selectAll();
+    clickInto(cash);
     QTest::keyClicks(cash, handed);
     QTest::keyClick(cash, Qt::Key_F2);
     return proposed;
@@ -573,8 +717,7 @@ void payByCard(QWidget* counter, const QString& form)
         return;
     }
     // Nothing in cash: the whole on the card's slot.
-    QTest::mouseClick(cash, Qt::LeftButton);
-    cash->selectAll();
+    clickInto(cash);
     QTest::keyClicks(cash, QStringLiteral("0"));
     QTest::keyClick(cash, Qt::Key_Return);
     pick(counter->findChild<QComboBox*>(QStringLiteral("Forma2")), form);

@@ -19,6 +19,9 @@
 
 class QComboBox;
 class QLineEdit;
+class QListWidgetItem;
+class QModelIndex;
+class QTabWidget;
 class QTableView;
 namespace shell { class TMenuPrincipal; }
 
@@ -77,6 +80,19 @@ private:
 
 // A button of the main menu, on its page, clicked.
 void clickMenu(shell::TMenuPrincipal& menu, const char* page, const char* button);
+// A page of a window's tabs opened by a click on its tab, its bar's scroll
+// arrows clicked first when the tab is out of sight.
+void clickTab(QTabWidget* pages, QWidget* page);
+// An entry of a list clicked (scrolled to first).
+void clickEntry(QListWidgetItem* item);
+// The tabs `w` stands on opened, the outermost first (a page without a tab
+// bar of its own by the entry of its window's list that names it).
+void showPagesOf(QWidget* w);
+// A cell of a grid clicked (scrolled to first).
+void clickCell(QTableView* grid, const QModelIndex& cell);
+// A field clicked into unless the focus is there already (its value then
+// selected whole), its pages opened and its window brought to the front.
+void clickInto(QLineEdit* edit);
 // An entry of a list opened by Alt+Down and taken with Enter.
 void pick(QComboBox* box, const QString& entry);
 // A cell of a table's grid typed over: the cell (by its column's title, or

@@ -32,9 +32,8 @@ void typeCell(QWidget* window, QTableView* grid, int row, const QString& column,
     while (c < model->columnCount() && model->headerData(c, Qt::Horizontal).toString() != column)
         ++c;
     ASSERT_LT(c, model->columnCount()) << column.toStdString();
-    grid->setCurrentIndex(model->index(row, c));
+    clickCell(grid, model->index(row, c));
     // The first key opens the cell's editor, which takes the rest.
-    grid->setFocus();
     for (const QChar ch : text) {
         QWidget* at = window->focusWidget() ? window->focusWidget() : grid;
         QTest::sendKeyEvent(QTest::Click, at, Qt::Key_unknown, QString(ch), Qt::NoModifier);
@@ -87,7 +86,7 @@ bool chooseFiscalPrinter(ShopStart& shop, const QString& model, const std::funct
             auto* pages = screen->findChild<QListWidget*>();
             if (openedOn)
                 *openedOn = pages->currentItem() ? pages->currentItem()->text() : QString();
-            pages->setCurrentItem(pages->findItems(QStringLiteral("Impressora Fiscal"), Qt::MatchExactly).value(0));
+            showConfigPage(screen, QStringLiteral("Impressora Fiscal"));
             pick(screen->findChild<QComboBox*>(QStringLiteral("Dbimpressorafiscal")), model);
         },
         open);
@@ -102,8 +101,7 @@ void payAtOnce(QWidget* payment, const QString& form)
     QTest::keyClick(at(), Qt::Key_F2);
     auto* edit = payment->findChild<QLineEdit*>(QStringLiteral("CbForma"));
     ASSERT_NE(edit, nullptr);
-    edit->setFocus();
-    edit->selectAll();
+    clickInto(edit);
     typeText(edit, form);
     QTest::keyClick(edit, Qt::Key_Tab);
     QTest::keyClick(at(), Qt::Key_F7);

@@ -442,8 +442,7 @@ TEST(Walks, APlantedWalkFailsTheRule)
 // The walk files that still do what a person cannot, each with its count:
 // they are being rewritten on the field layer, and leave the list as they go.
 const std::map<std::string, size_t> listedWalks = {
-    {"tests/app/shopstart.cpp", 12},
-    {"tests/app/walksteps.cpp", 5},
+    {"tests/app/shopstart.cpp", 1},
 };
 
 TEST(Walks, WalksTypeAsAPersonDoes)
