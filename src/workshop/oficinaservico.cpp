@@ -349,7 +349,7 @@ void TOficinaServico::buildItems(QWidget* area)
     DbgRecPag->setWordWrap(false);
     // The columns share the grid's width: no column beyond its right edge.
     ajustarColunas(DbgVenda, 2, {u"XXXXXXXXXX"_s, u"XXXXXXXXXX"_s, {}, u"99999"_s, u"UN"_s, u"99999,99"_s, u"99,99"_s, u"99999,99"_s, u"XXXXXXXX"_s});
-    ajustarColunas(DbgRecPag, 3, {u"MM-00000000/00-F00"_s, u"99/99/99"_s, u"99999,99"_s, u"99/99/99"_s});
+    ajustarColunas(DbgRecPag, 3, {u"MM-00000000/00-F00"_s, u"99/99/99"_s, u"999,99"_s, u"99/99/99"_s});
     for (auto [grade, modelo] : {std::pair{DbgVenda, itens_}, std::pair{DbgRecPag, pagamentos_}}) {
         QTableView* g = grade;
         connect(modelo, &QAbstractItemModel::modelReset, g, [this, g] { ajustarColunas(g); });

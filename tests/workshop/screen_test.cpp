@@ -1178,15 +1178,18 @@ static QStringList outside(QWidget* window)
     return out;
 }
 
-// The columns of a grid, all inside its visible width, and no scroll bar.
+// The columns of a grid, all inside its visible width, each wide enough for
+// its title, and no scroll bar.
 static void columnsFit(QTableView* grid)
 {
     SCOPED_TRACE(grid->objectName().toStdString());
     EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
     const QHeaderView* h = grid->horizontalHeader();
-    for (int c = 0; c < h->count(); ++c)
-        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), grid->viewport()->width())
-            << grid->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+    for (int c = 0; c < h->count(); ++c) {
+        const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), grid->viewport()->width()) << title.toStdString();
+        EXPECT_GE(h->sectionSize(c), h->fontMetrics().horizontalAdvance(title) + 8) << title.toStdString();
+    }
 }
 
 // At 1024x768 the screen, its grids and its panels show every control
