@@ -105,6 +105,7 @@ const QStringList& TGenericoDb::registryNames()
         QStringLiteral("terminalof"), QStringLiteral("ata"), QStringLiteral("tmp\\pizzaterm"),
         QStringLiteral("danfe"), QStringLiteral("impfiscal"), QStringLiteral("pv"), QStringLiteral("pvdet"),
         QStringLiteral("caixapaf"), QStringLiteral("dav"), QStringLiteral("davdet"),
+        QStringLiteral("docrecebido"),
         QStringLiteral("loc\\configcarne"), QStringLiteral("sindicatodsstprg"),
         QStringLiteral("vendedoratividade"), QStringLiteral("vendedorrotina"),
         QStringLiteral("forneccontato"), QStringLiteral("perfil"), QStringLiteral("loc\\impcarne"),

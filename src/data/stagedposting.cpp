@@ -114,7 +114,8 @@ bool postStaged(db::Connection& connection, const StagedDocuments& s, db::WriteS
     w.exec(u"delete o from "_s + header + u" o join "_s + s.taken + u" t"_s + sameTaken.arg(u"o"_s));
     // The staged ones come in with new keys.
     w.exec(u"insert into "_s + header + u" ("_s + headerColumns.join(u',') + u") select "_s + prefixed(headerColumns, u"h"_s)
-           + u" from "_s + s.stagedHeader + u" h where "_s + s.where);
+           + u" from "_s + s.stagedHeader + u" h where ("_s + s.where + u") and exists (select 1 from "_s + s.taken
+           + u" t where t.Empresa<=>h.Empresa and t.Numero<=>h.Numero)"_s);
     if (s.items)
         w.exec(u"insert into "_s + lines + u" ("_s + lineColumns.join(u',') + u") select "_s + prefixed(lineColumns, u"l"_s)
                + u" from "_s + s.stagedLines + u" l join "_s + s.taken + u" t"_s + sameTaken.arg(u"l"_s));

@@ -32,7 +32,7 @@ struct StagedDocuments {
     // transaction (with an index on the two).
     QString taken;
     // The staged headers taken, a condition on the staged header's own
-    // columns (no alias): the same documents as `taken`.
+    // columns (no alias); only those also in `taken` come in.
     QString where;
     bool items = true;     // the staging holds lines
     bool recount = true;   // the stock moves by the lines

@@ -113,6 +113,14 @@ void registerCommercialTables(TableCatalog& catalog)
                                            "ClassificacaoFiscal varchar(10); ReducaoBase double(16,4); prazo datetime; "
                                            "Contagem varchar(1); " ZIVARA_ITEM_PRINTER_COLUMNS),
                  .indexes = kLineIndexes});
+    // The documents that came in as new from another installation's
+    // package (a head office's, a branch's, a capture): only these, or a
+    // copy equal to the one received, may be replaced by a later package.
+    catalog.add({.registryName = QStringLiteral("docrecebido"),
+                 .table = QStringLiteral("docrecebido"),
+                 .selector = QStringLiteral("Rede"),
+                 .columns = QStringLiteral("Recno int; Tabela varchar(15); Empresa varchar(15); Numero varchar(15)"),
+                 .indexes = {{QStringLiteral("TabEmpNum"), QStringLiteral("Tabela,Empresa,Numero")}}});
     catalog.add({.registryName = QStringLiteral("osdet"),
                  .table = QStringLiteral("osdet"),
                  .selector = QStringLiteral("*"),

@@ -497,15 +497,20 @@ public:
         if (told_.contains(why))
             return;
         told_.insert(why);
-        const QString again = side_ == Side::Capture  ? u"capture outra vez em Utilitários › Capturar"_s
-                            : side_ == Side::Branch ? u"receba outra vez em Receber dados da Matriz"_s
-                                                    : u"receba outra vez em Receber dados das Filiais"_s;
+        const QString again = takeAgain();
         const QString steps = !todo.isEmpty() ? todo
                             : kept ? u"Peça à origem um arquivo novo e "_s + again + u"; este foi guardado na pasta ["_s
                                   + QDir::toNativeSeparators(refusedFolder(hub_)) + u"]."_s
                                    : u"Ponha o arquivo na pasta e "_s + again + u"."_s;
         ui::ShowMessageBox(u"Arquivo "_s + name + u" da empresa ["_s + company_ + u"] não foi capturado: "_s + why + u"\n"_s + steps,
                            u"Atenção"_s, u"ERRO"_s, 0, ui::clRed);
+    }
+    // Where this receive is run again.
+    QString takeAgain() const
+    {
+        return side_ == Side::Capture  ? u"capture outra vez em Utilitários › Capturar"_s
+             : side_ == Side::Branch ? u"receba outra vez em Receber dados da Matriz"_s
+                                     : u"receba outra vez em Receber dados das Filiais"_s;
     }
     // The steps that did not run, in their order.
     const QStringList& failures() const { return failures_; }
@@ -748,6 +753,16 @@ private:
             fail(d.startLabel, d.startLabel, hub_.ZivaraRede.lastErrorText());
             return false;
         }
+        // Installations number their documents each on its own: a document
+        // here under a staged one's number that never came in from a
+        // package, and whose kind or lines differ from the staged one's, is
+        // another document. It stays, and the staged one is not taken.
+        QString why;
+        const std::optional<QStringList> others = otherDocuments(d, taken, why);
+        if (!others) {
+            fail(d.startLabel, d.startLabel, why.isEmpty() ? package_.lastError() : why);
+            return false;
+        }
         QString standing;
         if (!standing_.isEmpty()) {
             QStringList codes;
@@ -764,9 +779,28 @@ private:
         const QDateTime began = began_;
         if (d.recount)
             hub_.panels().ShowStatusPanel(d.countStatus.isEmpty() ? u"Contando Estoque de ["_s + company_ + u"]"_s : d.countStatus);
-        if (!run({}, d.header, d.startLabel, d.endLabel, d.startLabel,
-                 [&](db::WriteStatements& w) { data::postStaged(hub_.ZivaraRede, staged, w, &posted); }))
+        // The documents new here are kept as received, before the post
+        // puts them here.
+        const QString record = u"insert into docrecebido (Tabela,Empresa,Numero) select distinct "_s + db::quote(d.header)
+            + u",t.Empresa,t.Numero from "_s + taken + u" t where not exists (select 1 from "_s + admin::quoteName(d.header)
+            + u" o where o.Empresa<=>t.Empresa and o.Numero<=>t.Numero) and not exists (select 1 from docrecebido r where r.Tabela="_s
+            + db::quote(d.header) + u" and r.Empresa<=>t.Empresa and r.Numero<=>t.Numero)"_s;
+        if (!run({}, d.header, d.startLabel, d.endLabel, d.startLabel, [&](db::WriteStatements& w) {
+                w.exec(record);
+                data::postStaged(hub_.ZivaraRede, staged, w, &posted);
+            }))
             return false;
+        if (!others->isEmpty())
+            fail(d.startLabel, u"Documento"_s,
+                 u"esta instalação já tem outro documento com o número ["_s + others->join(u"], ["_s)
+                     + u"], que foi mantido, e o recebido com esse número não foi capturado"_s,
+                 true,
+                 u"Confira os dois em Estoque › Movimento, aqui e na origem. Se forem documentos diferentes, lance o da origem "
+                 u"outra vez lá, com um número novo, exclua lá o antigo, envie e "_s
+                     + takeAgain()
+                     + u". Se for o mesmo documento, alterado num dos lados, fica o daqui: altere-o no lado certo e envie-o ao "
+                       u"outro. O pacote foi guardado na pasta ["_s
+                     + QDir::toNativeSeparators(refusedFolder(hub_)) + u"]."_s);
         if (side_ != Side::Branch && !posted.uncounted.empty()) {
             QStringList notices;
             bool productsMissing = false, unitsMissing = false;
@@ -803,6 +837,45 @@ private:
         audit(count + u" ( Duração="_s + shell::FormatElapsedSince(began) + u")"_s);
         return true;
     }
+    // The staged documents of `taken` that another document here holds the
+    // number of (one that did not come in as new from a package, of
+    // another kind or with other lines), by number; they go from `taken`.
+    // None when the statements fail.
+    std::optional<QStringList> otherDocuments(const Documents& d, const QString& taken, QString& error)
+    {
+        hub_.sql().MakeMissingTable(hub_.ZivaraRede, u"docrecebido"_s);
+        const auto lines = [](const QString& table) {
+            return u"(select group_concat(concat_ws(':',l.Codigo,l.Unidade,l.Qtde) order by l.Codigo,l.Unidade,l.Qtde "
+                   u"separator ',') from "_s
+                + table + u" l where l.Empresa<=>t.Empresa and l.Numero<=>t.Numero)"_s;
+        };
+        const bool items = intake_.load(d.detail);
+        const QString others = admin::quoteName(package_.database()) + u".outro"_s + d.header;
+        const QString same = u" on c.Empresa<=>t.Empresa and c.Numero<=>t.Numero"_s;
+        package_.exec(u"drop table if exists "_s + others);
+        if (!package_.exec(u"create table "_s + others + u" (index (Empresa,Numero)) select distinct t.Empresa,t.Numero from "_s
+                           + taken + u" t join "_s + admin::quoteName(d.header)
+                           + u" o on o.Empresa<=>t.Empresa and o.Numero<=>t.Numero where not exists (select 1 from docrecebido r "
+                             u"where r.Tabela="_s
+                           + db::quote(d.header) + u" and r.Empresa<=>t.Empresa and r.Numero<=>t.Numero) and (not (o.Tipo<=>t.Tipo)"_s
+                           + (items ? u" or not ("_s + lines(admin::quoteName(d.detail)) + u"<=>"_s + lines(intake_.staging(d.detail))
+                                          + u")"_s
+                                    : QString())
+                           + u")"_s))
+            return std::nullopt;
+        QStringList numbers;
+        db::Query q(&hub_.ZivaraRede);
+        if (!q.open(u"select Numero from "_s + others + u" order by Numero"_s)) {
+            error = q.lastErrorText();
+            return std::nullopt;
+        }
+        for (q.first(); !q.eof(); q.next())
+            numbers << q.field(0).asString();
+        if (!numbers.isEmpty() && !package_.exec(u"delete t from "_s + taken + u" t join "_s + others + u" c"_s + same))
+            return std::nullopt;
+        return numbers;
+    }
+
     void serviceOrders()
     {
         documents({.header = u"os"_s, .detail = u"osdet"_s, .startLabel = u"Ordem de Serviço"_s, .endLabel = u"Ordem de Serviço"_s,

@@ -17,10 +17,10 @@ namespace {
 TEST(Registry, NamesInTheirFixedOrderEachOnce)
 {
     const QStringList& names = data::TGenericoDb::registryNames();
-    EXPECT_EQ(names.size(), 310);
+    EXPECT_EQ(names.size(), 311);
     EXPECT_EQ(names.first(), QStringLiteral("loc\\configgrl"));
     EXPECT_EQ(names.last(), QStringLiteral("creditos"));
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 310);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 311);
     int local = 0, scratch = 0;
     for (const QString& n : names) {
         local += n.startsWith(QLatin1String("loc\\"));

@@ -46,7 +46,8 @@ class Exchange : public testing_support::HubTest {
 protected:
     static inline const QStringList kTables = {u"estoque"_s, u"cliente"_s, u"venda"_s, u"vendadet"_s, u"recpag"_s,
                                                u"caixa"_s,   u"os"_s,      u"osdet"_s, u"empresa"_s,
-                                               u"apurado"_s, u"apuradodet"_s, u"unidade"_s};
+                                               u"apurado"_s, u"apuradodet"_s, u"unidade"_s,
+                                               u"docrecebido"_s};
     static void SetUpTestSuite()
     {
         createHub(u"xchg"_s);
@@ -537,6 +538,8 @@ TEST_F(Exchange, BranchTakesInItsLedgerAndPurchases)
     const QString paidBefore = value(paid);
     exec(u"insert into `%1`.venda (Empresa,Numero,Tipo) values ('LOJA2','10','2')"_s);
     exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo) values ('LOJA2','10','OLD')"_s);
+    // Purchase 10 came in from the head office before.
+    exec(u"insert into `%1`.docrecebido (Tabela,Empresa,Numero) values ('venda','LOJA2','10')"_s);
     QString error;
     ASSERT_TRUE(branchTakeIn(hub(), zip, {}, {}, error)) << error.toStdString();
     EXPECT_EQ(value(u"select group_concat(concat(Documento,Empresa) order by Documento) from `%1`.recpag"_s),
@@ -686,6 +689,63 @@ TEST_F(Exchange, BranchKeepsWhatItMadeAndCountsReceivedDocumentsOnce)
               u"2"_s);
 }
 
+// Two installations number the company's documents each on its own: the
+// head office's first internal entry for the branch and the branch's own
+// first one are both EI-00000001/26. Whichever side takes the other's
+// package, its own document stays with its lines and its stock, and the
+// other's is refused, named with what to do; a document new here in the
+// same package comes in and moves the stock once however often it comes,
+// and this side's own purchase sent back as it was comes in unchanged.
+TEST_F(Exchange, AReceivedDocumentNeverReplacesAnotherOfTheSameNumber)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.path() + u"/pacote.zip"_s;
+    const QString stock = u"select group_concat(concat(Codigo,':',cast(Saldo as signed)) order by Codigo) from `%1`.estoque"_s;
+    const QString lines = u"select group_concat(concat(Numero,':',Codigo,':',cast(Qtde as signed)) order by Numero) from `%1`.vendadet"_s;
+    for (const bool atBranch : {true, false}) {
+        SCOPED_TRACE(atBranch ? "at the branch" : "at the head office");
+        for (const QString& t : kTables)
+            exec(u"delete from `%1`."_s + t);
+        // The sender's: its EI-1 of 5 CAFE, a new EI-2 of 3 CAFE, and the
+        // receiver's CP-1 as it came.
+        exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','EI-00000001/26','4','2026-12-01'),"
+             "('LOJA2','EI-00000002/26','4','2026-12-02'),('LOJA2','CP-00000001/26','2','2026-12-01')"_s);
+        exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values "
+             "('LOJA2','EI-00000001/26','CAFE','4','UN',5,'2026-12-01'),('LOJA2','EI-00000002/26','CAFE','4','UN',3,'2026-12-02'),"
+             "('LOJA2','CP-00000001/26','CHA','2','UN',10,'2026-12-01')"_s);
+        packRows(zip, {u"venda"_s, u"vendadet"_s});
+        exec(u"delete from `%1`.venda"_s);
+        exec(u"delete from `%1`.vendadet"_s);
+        // The receiver's own: EI-1 of 25 CHA and CP-1 of 10 CHA.
+        exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','EI-00000001/26','4','2026-12-01'),"
+             "('LOJA2','CP-00000001/26','2','2026-12-01')"_s);
+        exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values "
+             "('LOJA2','EI-00000001/26','CHA','4','UN',25,'2026-12-01'),('LOJA2','CP-00000001/26','CHA','2','UN',10,'2026-12-01')"_s);
+        exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('CAFE','LOJA2','CAFE TORRADO 500G','UN',40),"
+             "('CHA','LOJA2','CHA VERDE 100G','UN',35)"_s);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            ui::MessageBoxScript::clear();
+            if (atBranch) {
+                QString error;
+                EXPECT_FALSE(branchTakeIn(hub(), zip, {}, {}, error));
+                EXPECT_TRUE(error.contains(u"Documento"_s)) << error.toStdString();
+            } else {
+                EXPECT_EQ(headOfficeTakeIn(hub(), u"LOJA2"_s, zip, QDate(2026, 12, 1), QDate(2026, 12, 31)), QStringList{u"Documento"_s});
+            }
+            EXPECT_EQ(value(stock), u"CAFE:43,CHA:35"_s);
+            EXPECT_EQ(value(lines), u"CP-00000001/26:CHA:10,EI-00000001/26:CHA:25,EI-00000002/26:CAFE:3"_s);
+            QString told;
+            for (const auto& box : ui::MessageBoxScript::shown())
+                if (box.text.contains(u"outro documento"_s))
+                    told += box.text;
+            EXPECT_TRUE(told.contains(u"[EI-00000001/26]"_s) && told.contains(u"Estoque › Movimento"_s)
+                        && !told.contains(u"CP-00000001/26"_s) && !told.contains(u"EI-00000002/26"_s))
+                << told.toStdString();
+        }
+    }
+}
+
 // A branch's package as the branch sends it, and the head office's rows
 // it meets: cash book in and out of the period, a paid and an unpaid
 // ledger row, the branch's old customer, a sale already received once
@@ -730,6 +790,8 @@ protected:
              "('D1','2006-05-02','1','LOJA2','PAGO','2006-05-20'),('D2','2006-05-02','1','LOJA2','ABERTO',null)"_s);
         exec(u"insert into `%1`.cliente (Codigo,Empresa,Nome,Fantasia) values ('1','LOJA2','VELHO','VELHO'),('2','MATRIZ','MARIA','MARIA')"_s);
         exec(u"insert into `%1`.venda (Empresa,Numero,Tipo,Data) values ('LOJA2','10','1','2006-05-10'),('LOJA2','12','1','2006-05-12')"_s);
+        // Sale 10 came in from the branch before.
+        exec(u"insert into `%1`.docrecebido (Tabela,Empresa,Numero) values ('venda','LOJA2','10')"_s);
         exec(u"insert into `%1`.vendadet (Empresa,Numero,Codigo,Tipo,Unidade,Qtde,Data) values "
              "('LOJA2','10','A','1','UN',1,'2006-05-10'),('LOJA2','12','A','1','UN',1,'2006-05-12')"_s);
         exec(u"insert into `%1`.estoque (Codigo,Empresa,Descricao,Unidade,Saldo) values ('A','LOJA2','PARAFUSO','UN',100),('B','LOJA2','PORCA','UN',0)"_s);

@@ -89,6 +89,8 @@ const std::vector<ReferenceTable>& tabelasComerciaisTables()
          "Natureza varchar(5); EmpresaBaixa varchar(15); ClassificacaoFiscal varchar(10); "
          "ReducaoBase double(16,4); Contagem varchar(1)",
          "coddata(codigo,data) data(data) numemp(numero,empresa)"},
+        {"docrecebido", Db::Main, "docrecebido", 4, "Recno int; Tabela varchar(15); Empresa varchar(15); Numero varchar(15)",
+         "tabempnum(tabela,empresa,numero)"},
         {"tmp\\detalhe", Db::Scratch, "detalhe", 26,
          "Recno int; Empresa varchar(15); Numero varchar(15); Codigo varchar(22); "
          "PrecoVenda double(16,4); PrecoUnitario double(16,4); ICMS double(16,4); IPI double(16,4); "
