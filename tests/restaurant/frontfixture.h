@@ -7,6 +7,7 @@
 #include "platform/devices/ecf/engine.h"
 #include "shell/menu/screens.h"
 #include "hubtest.h"
+#include "waitfor.h"
 #include "platform/db/connection.h"
 #include "platform/db/query.h"
 #include "platform/ui/querygridmodel.h"
@@ -214,17 +215,20 @@ protected:
         TRestaurante* s = TRestaurante::Abrir(hub());
         s->resize(1024, 768);
         s->show();
-        s->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(s));
-        QApplication::processEvents();
+        activate(s);
         return s;
     }
-    // The screen active again once a message box has gone, as the window manager makes it.
+    // The screen active again once a message box has gone, as the window
+    // manager makes it: waited for until the application has taken the
+    // activation too, so that its focus widget is the screen's (the
+    // window's own activation comes first, and under load the keys sent at
+    // once went to no widget).
     static void activate(QWidget* w)
     {
-        if (!w->isActiveWindow()) {
-            w->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        QWidget* window = w->window();
+        if (QApplication::activeWindow() != window) {
+            window->activateWindow();
+            EXPECT_TRUE(testing_support::waitFor([window] { return QApplication::activeWindow() == window; }));
         }
     }
     static void settle()

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QSet>
@@ -503,6 +504,20 @@ int listeningTcpSockets()
         }
     }
     return listening;
+}
+
+// The bank listens where it is told last: a program started on another
+// folder in the same process (as a restart on a new folder) is reached
+// there, and the socket it left is closed.
+TEST_F(Terminals, TheBankListensInTheFolderItIsToldLast)
+{
+    QTemporaryDir before;
+    const QString old = before.filePath(u"termsim/bank"_s);
+    ASSERT_TRUE(Bank::instance().listen(old));
+    EXPECT_TRUE(QFile::exists(old));
+    ASSERT_TRUE(Bank::instance().listen());
+    EXPECT_TRUE(QFile::exists(Bank::defaultSocketPath()));
+    EXPECT_FALSE(QFile::exists(old));
 }
 
 // What termsim sends over the bank's socket: keys typed, the display read

@@ -41,7 +41,9 @@ bool privateFolder(const QString& path)
 
 } // namespace
 
-Bank::Bank()
+Bank::Bank() { listenWhenSimulated(); }
+
+void Bank::listenWhenSimulated()
 {
     if (switchedOn("ZIVARA_TERMSIM") || switchedOn("ZIVARA_TERMSIM_PORT"))
         listen();
@@ -54,10 +56,14 @@ QString Bank::defaultSocketPath()
 
 bool Bank::listen(const QString& path)
 {
-    if (server_ && server_->isListening())
-        return server_->fullServerName() == path;
+    // The folder kept the user's only, though the socket is already in it.
     if (!privateFolder(QFileInfo(path).absolutePath()))
         return false;
+    if (server_ && server_->isListening()) {
+        if (server_->fullServerName() == path)
+            return true;
+        server_->close();
+    }
     if (!server_) {
         server_ = new QLocalServer(this);
         server_->setSocketOptions(QLocalServer::UserAccessOption);

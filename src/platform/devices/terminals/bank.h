@@ -89,8 +89,13 @@ public:
     // The socket the bank listens on when the simulator is on.
     static QString defaultSocketPath();
     // Listens for termsim's commands on the local socket `path` (its folder
-    // made the user's only); false when it cannot.
+    // made the user's only), leaving the one it listened on before; false
+    // when it cannot.
     bool listen(const QString& path = defaultSocketPath());
+    // Listens in the program folder of now when the simulator is on: the
+    // terminals started again after the program's folder changed are
+    // reached at the new folder's socket.
+    void listenWhenSimulated();
 
 signals:
     void keyPressed(int t);

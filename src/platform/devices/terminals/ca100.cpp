@@ -10,6 +10,7 @@ bool lineOpen = false;
 
 int startCom()
 {
+    Bank::instance().listenWhenSimulated();
     const int result = Bank::instance().portResult;
     lineOpen = result == 0;
     if (lineOpen)

@@ -46,6 +46,7 @@ int startServer(QObject* window, int, int message)
     s.window = window;
     s.message = message;
     Bank& bank = Bank::instance();
+    bank.listenWhenSimulated();
     s.keys = QObject::connect(&bank, &Bank::keyPressed, &bank, [](int t) { notify(kKeyWaiting, t); });
     s.edits = QObject::connect(&bank, &Bank::editCompleted, &bank, [](int t) { notify(kEditCompleted, t); });
     return 1;
