@@ -2,7 +2,8 @@
 // types it: a box of twelve sold at the pre-sale counter and paid at the
 // cashier, a VISA sale of 100,00 in three with the card's 3 % fee; then the
 // coupons, the X and the Z, the cash book, the ledger and the stock agree
-// to the cent.
+// to the cent. A group's shop sells at its till a line of its branch's
+// stock, which the branch's internal exit takes.
 #include "shopstart.h"
 #include "fixtures.h"
 #include "screenstate.h"
@@ -239,6 +240,132 @@ TEST(ShopMoneyDay, ABoxOfTwelveAndACardInThreeAgreeOnPaperAndRows)
         EXPECT_TRUE(z.contains(total)) << total.toStdString() << "\n" << z.toStdString();
     for (const QString& reading : {x, z})
         EXPECT_TRUE(reading.contains(u"Dinheiro 120,00"_s) && reading.contains(u"VISA 100,00"_s)) << reading.toStdString();
+}
+
+// The group's companies on the company table, the shop's first (it takes
+// the install's rows); each confirmed, as the table asks.
+void makeCompanies(ShopStart& shop, const QStringList& companies)
+{
+    bool done = false;
+    shop.steps.on(u"Tabela de Empresas"_s, [&](QWidget* screen) {
+        screen->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen));
+        auto* grid = screen->findChild<QTableView*>(u"DbgEmpresa"_s);
+        for (const QString& company : companies) {
+            click(screen, u"Incluir"_s);
+            typeCell(screen, grid, -1, u"Nome Empresa"_s, company);
+            click(screen, u"Gravar"_s);
+        }
+        click(screen, u"Saida"_s);
+        done = true;
+    });
+    for (qsizetype i = 0; i < companies.size(); ++i)
+        shop.boxes.queue("SIM");
+    clickMenu(shop.program().menu(), "PgTabelasGerais", "BtMenuEmpresa");
+    ASSERT_TRUE(waitFor([&] { return done; }));
+}
+
+// The company this workstation's sales take, on Utilitários ›
+// Configuração › Micro Local: the field's click opens the company list,
+// the name typed, Enter takes it.
+void setOwnCompany(ShopStart& shop, const QString& company)
+{
+    bool done = false;
+    shop.steps.on(u"Configuração Global"_s, [&](QWidget* screen) {
+        showConfigPage(screen, u"Micro Local"_s);
+        // The page's click leaves the main menu in front: the window is
+        // brought back before its field is clicked.
+        screen->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == screen; }));
+        QTest::mouseClick(screen->findChild<QLineEdit*>(u"Dbempresalocal"_s), Qt::LeftButton);
+        typeText(QApplication::focusWidget(), company);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        click(screen, u"GravarConfig"_s);
+        click(screen, u"Saida"_s);
+        done = true;
+    });
+    clickMenu(shop.program().menu(), "PgUtilitarios", "BtMenuConfig");
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(localValue(shop, u"select empresalocal from configgrl"_s), company);
+}
+
+TEST(ShopMoneyDay, TheShopsSaleOfABranchsLineTakesItFromTheBranchsStock)
+{
+    ScreenState state;
+    const TestProgramFolder empty(u"lojafilial"_s);
+    {
+        ShopStart shop(empty.path());
+        ASSERT_TRUE(shop.firstStart(u"gerente"_s, u"segredo1"_s));
+        chooseFiscalPrinter(shop, kModel);
+        makeCompanies(shop, {u"LOJA"_s, u"FILIAL"_s});
+    }
+    ShopStart shop(empty.path());
+    ASSERT_TRUE(shop.start(u"gerente"_s, u"segredo1"_s));
+    EXPECT_EQ(networkValue(shop, u"select group_concat(descricao order by recno) from empresa"_s), u"LOJA,FILIAL"_s);
+    setOwnCompany(shop, u"LOJA"_s);
+    setTaxRegister(shop, u"01"_s, u"18"_s);
+    programPaymentForms(shop);
+    registerProduct(shop, u"LOJA"_s, u"00401"_s, u"CANETA AZUL"_s, u"25,00"_s, u"000"_s);
+    registerProduct(shop, u"FILIAL"_s, u"00401"_s, u"CANETA AZUL"_s, u"25,00"_s, u"000"_s);
+    registerProduct(shop, u"LOJA"_s, u"00201"_s, u"ARROZ 5KG"_s, u"10,00"_s, u"000"_s);
+
+    // At the till: the rice of the shop's own stock, then F2's list, the
+    // pen's row, "Captura", the branch's stock taken by Enter and
+    // "Transfere para o Caixa".
+    chooseCustomerAndSeller(shop, u"CONSUMIDOR"_s, u"VENDEDOR"_s);
+    QWidget* counter = openCounter(shop);
+    ASSERT_NE(counter, nullptr) << shop.boxes.texts.join(u'\n').toStdString();
+    sellCodes(counter, {u"00201"_s});
+    bool listed = false;
+    shop.steps.on(u"Relação de Produtos"_s, [&](QWidget* list) {
+        list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+        auto* products = list->findChild<QTableView*>(u"DbgProduto"_s);
+        ASSERT_NE(products, nullptr);
+        QAbstractItemModel* m = products->model();
+        int row = -1;
+        for (int r = 0; r < m->rowCount() && row < 0; ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(r, c).data().toString().trimmed() == u"00401"_s)
+                    row = r;
+        ASSERT_GE(row, 0) << "the pen is not listed";
+        QTest::mouseClick(products->viewport(), Qt::LeftButton, {}, products->visualRect(m->index(row, 1)).center());
+        click(list, u"Captura"_s);
+        auto* others = list->findChild<QTableView*>(u"DbgCaptura"_s);
+        ASSERT_TRUE(others && others->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+        EXPECT_EQ(others->model()->index(0, 0).data().toString().trimmed(), u"FILIAL"_s);
+        QTest::keyClick(others, Qt::Key_Return);
+        click(list, u"PnEscolhaTranfere"_s);
+        listed = true;
+    });
+    QTest::keyClick(counter->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F2);
+    ASSERT_TRUE(waitFor([&] { return listed; }));
+    EXPECT_EQ(localValue(shop, u"select group_concat(concat_ws('|',codigo,empresa,empresabaixa,total) order by recno) from itbalcao"_s),
+              u"00201|||10.0000,00401|FILIAL|FILIAL|25.0000"_s)
+        << shop.boxes.texts.join(u'\n').toStdString();
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    EXPECT_EQ(payInCash(counter, u"50,00"_s), u"35,00"_s);
+    EXPECT_TRUE(printedPaper(empty.path()).simplified().contains(u"TOTAL R$ 35,00"_s)) << printedPaper(empty.path()).toStdString();
+
+    // The shop's sale of 35,00 with its cash; the branch's pen leaves the
+    // branch's stock by its internal exit of 25,00, the shop's stock of it
+    // whole.
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',empresa,round(total,2)) from venda where numero like 'VN-%'"_s), u"LOJA|35.00"_s);
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        u"select concat_ws('|',empresa,formapagamento,round(valor,2)) from caixa where documento like 'VN-%'"_s),
+              QStringList{u"LOJA|DINHEIRO|35.00"_s});
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        u"select concat_ws('|',codigo,empresa,round(saldo)) from estoque where codigo in ('00201','00401') order by codigo,empresa"_s),
+              (QStringList{u"00201|LOJA|-1"_s, u"00401|FILIAL|-1"_s, u"00401|LOJA|0"_s}));
+    // The pen's way: into the shop by an internal entry, out of the branch
+    // by its internal exit, 25,00 each.
+    EXPECT_EQ(queryRows(shop.program().context().ZivaraRede,
+                        u"select concat_ws('|',empresa,left(numero,3),tipo,round(total,2)) from venda where numero not like 'VN-%' order by tipo"_s),
+              (QStringList{u"LOJA|EI-|4|25.00"_s, u"FILIAL|SI-|5|25.00"_s}));
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',d.codigo,round(d.qtde),round(d.total,2)) from vendadet d join venda v "
+                                 "on v.numero=d.numero and v.empresa=d.empresa where v.tipo='5'"_s),
+              u"00401|1|25.00"_s);
 }
 
 } // namespace

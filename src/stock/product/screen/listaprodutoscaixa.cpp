@@ -636,6 +636,9 @@ void TListaProdutosCaixa::fillChoice(const QString& company, const QString& pric
     choice.value(u"Fabrica"_s)->setVisible(!factory.isEmpty());
     choice.value(u"LbFabrica"_s)->setVisible(!factory.isEmpty());
     choice.value(u"Preco"_s)->setText(u" "_s + shell::cfg::text(hub_.settings, shell::cfg::GlobalMoeda) + u" "_s + price);
+    // Sized to its lines and buttons before it shows: never laid out, its
+    // buttons stood a few points wide and none high, and no click took them.
+    PnEscolha->adjustSize();
 }
 
 void TListaProdutosCaixa::SigaProdutosClick()
