@@ -346,13 +346,15 @@ QByteArray markFrame(quint64 sequence, quint8 flags, const QByteArray& record)
 //
 // The slots as this process's last write of the mark left them are known
 // while both files are as it left them (the same files, of the same size and
-// times): a write then opens its one slot and reads nothing. Else both slots
-// are read from the disk. Only the workstation's one run writes its marks; a
-// file deleted, replaced or rewritten by hand since is read again.
+// times): a write then writes through the files it kept open and reads
+// nothing. Else both slots are opened and read from the disk again. Only the
+// workstation's one run writes its marks; a file deleted, replaced,
+// rewritten or given other rights by hand since is opened and read again.
 struct KnownMark {
     QString path;
     SlotStamp stamps[2];
     MarkSlot frames[2];  // their headers: no record
+    MarkFile files[2];   // open for the next write while the stamps hold
 };
 
 bool writeMark(const QString& path, const QByteArray& record, bool durable, bool cleared)
@@ -361,15 +363,17 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
     static KnownMark known;
     const QMutexLocker lock(&guard);
     const QString paths[2] = {path, markTwinPath(path)};
-    MarkFile files[2];
+    MarkFile (&files)[2] = known.files;
     MarkSlot frames[2];
     SlotStamp stamps[2] = {SlotStamp::at(QFile::encodeName(paths[0])), SlotStamp::at(QFile::encodeName(paths[1]))};
     if (known.path == path && stamps[0] == known.stamps[0] && stamps[1] == known.stamps[1]) {
         frames[0] = known.frames[0];
         frames[1] = known.frames[1];
     } else {
-        for (int i = 0; i < 2; ++i)
+        for (int i = 0; i < 2; ++i) {
+            files[i].close();
             frames[i] = openMarkSlot(files[i], paths[i], true, i == 0);
+        }
     }
     known.path.clear();
     // Nothing of the mark is there to clear (another writer's file at the
