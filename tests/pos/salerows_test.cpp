@@ -1,6 +1,7 @@
 // The rows a till sale's payment writes at every counter: the ledger's and
 // the cash book's.
 #include "pos/api/cashrows.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -103,6 +104,40 @@ TEST(SaleCashRows, EachSlotPaidAndTheChangeWhereItIsHandedOut)
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(rows.front()[u"Cliente"_s].toString(), u"JOAO"_s);
         EXPECT_EQ(rows.front()[u"Vendedor"_s].toString(), u"PEDRO"_s);
+    }
+}
+
+// The fees a sale's plan carries, one a card row with a fee, as the pending
+// mark keeps them: a mark an earlier run wrote (the plan's texts, the fee as
+// the table showed it) reads as the fee it was, and a fee kept reads back
+// the same.
+TEST(SaleLedgerRows, ACardRowsFeeIsKeptInTheMarkAndReadBackAsItWas)
+{
+    const QDate today(2026, 3, 10);
+    std::vector<pos::PlanRow> plan(3);
+    plan[0] = {.vencimento = today, .previsto = 20, .pagamento = today, .real = 20, .forma = u"DINHEIRO"_s, .sufixo = u"-F01"_s};
+    plan[1] = {.vencimento = today.addDays(30), .previsto = 32.33, .forma = u"VISA"_s, .sufixo = u"-F02"_s,
+               .conta = u"VENDAS"_s, .taxa = 1.0};
+    plan[2] = {.vencimento = today.addDays(60), .previsto = 32.34, .forma = u"VISA"_s, .sufixo = u"-F03"_s,
+               .conta = u"VENDAS"_s, .taxa = 0.0};
+    const std::vector<pos::CardFee> fees = pos::planCardFees(u"VN-00000002/01"_s, u"JOAO"_s, plan);
+    ASSERT_EQ(fees.size(), 1u);
+    EXPECT_EQ(fees[0].documento, u"VN-00000002/01-F02"_s);
+    EXPECT_EQ(fees[0].vencimento, today.addDays(30));
+    EXPECT_DOUBLE_EQ(fees[0].taxa, 1.0);
+    EXPECT_DOUBLE_EQ(fees[0].valor, 32.33);
+
+    const QJsonObject earlier{{u"documento"_s, u"VN-00000002/01-F02"_s}, {u"cliente"_s, u"JOAO"_s}, {u"forma"_s, u"VISA"_s},
+                              {u"vencimento"_s, u"09/04/2026"_s},      {u"conta"_s, u"VENDAS"_s}, {u"taxa"_s, u"1"_s},
+                              {u"valor"_s, u"32,33"_s}};
+    for (const QJsonObject& kept : {earlier, pos::cardFeeJson(fees[0])}) {
+        const pos::CardFee read = pos::cardFeeOfJson(kept);
+        EXPECT_EQ(read.documento, fees[0].documento);
+        EXPECT_EQ(read.cliente, u"JOAO"_s);
+        EXPECT_EQ(read.conta, u"VENDAS"_s);
+        EXPECT_EQ(read.vencimento, today.addDays(30));
+        EXPECT_EQ(std::llround(read.taxa * 100), 100);
+        EXPECT_EQ(std::llround(read.valor * 100), 3233);
     }
 }
 
