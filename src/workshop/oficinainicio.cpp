@@ -74,7 +74,10 @@ std::vector<shell::FirstDayNeed> TOficinaServico::faltaParaPrimeiraOrdem()
             faltam.push_back({QString::fromLatin1(c.nome), QString::fromUtf8(c.legenda), {}, QString(c.tela),
                               c.pagina ? QStringList{QString::fromUtf8(c.pagina)} : QStringList{}});
     }
-    // Each line of an order names its mechanic when the shop asks for it.
+    // Each line of an order names its mechanic when the shop asks for it:
+    // the option as Configuração has it now, turned on while the screen is
+    // open as well.
+    opcoes_.servicoFuncionarioExige = cfg::isOn(hub_, cfg::networkOption::ServicoFuncionarioExige);
     if (opcoes_.servicoFuncionarioExige) {
         bool tem = false;
         db::Query q(&hub_.ZivaraRede);

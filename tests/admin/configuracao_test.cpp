@@ -218,6 +218,8 @@ TEST_F(Configuracao, ARefusedLookUpValueIsNeverStored)
     QTreeWidgetItem* option = tree->topLevelItem(0)->child(0)->child(0);
     doubleClickAt(tree, tree->visualItemRect(option).center());
     EXPECT_EQ(value(stored), QStringLiteral("|[A]<G>(I){k1}[T]\r\n"));
+    // The program goes by it at once, without a new login.
+    EXPECT_TRUE(hub().ListaConfigRede.contains(QStringLiteral("k1")));
 
     go(QStringLiteral("Pagamento"));
     QToolButton* search = nullptr;

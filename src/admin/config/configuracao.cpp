@@ -984,6 +984,14 @@ void TConfiguracaoGlobal::TreeDirRedeDblClick(QTreeWidgetItem* node)
     store.row = &ConfigGr;
     store.table = u"configgr"_s;
     store.column = u"configuracao"_s;
+    // The program goes by the option at once, as a new login would read it:
+    // a screen that asks for it sees it turned.
+    store.after = [this](const shell::TOptionTree::Toggle& t) {
+        const QString key = QString(t.key).remove(u'{').remove(u'}').toLower();
+        hub_.ListaConfigRede.removeAll(key);
+        if (t.on)
+            hub_.ListaConfigRede << key;
+    };
     if (ToggleStoredOption(*TreeDirRede, node, store))
         controls_->load(&ConfigGr);
 }
