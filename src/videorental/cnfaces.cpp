@@ -30,7 +30,6 @@ pos::LineDeletionRules RentalCounterFaces::lineDeletionRules() const
     r.positionWidth = 3;
     r.lastLiveLineCancelsCoupon = true;
     r.fiscalEdition = false;
-    r.refusalNamesItem = true;
     r.focusesEntryWhenLeft = true;
     r.messageColour = ui::clBlack;
     r.freeText = u"Livre"_s;

@@ -60,7 +60,9 @@ TEST_F(Cancellation, AnItemThePrinterDoesNotCancelStaysAsItWas)
     key(b, Qt::Key_F4);
     EXPECT_EQ(items(), before);
     EXPECT_EQ(w<QLabel>(b, "TotalDisplay")->text(), QStringLiteral("10,00"));
-    EXPECT_EQ(texts().value(1), u8("ANA, Erro de Comunicação !!!")) << qPrintable(texts().join(u'\n'));
+    EXPECT_EQ(texts().value(1), u8("ANA, a Impressora Fiscal não cancelou o item [001] no Cupom Fiscal: ele continua na venda. Verifique "
+                                   "se a Impressora Fiscal está ligada e com papel e tecle F4 de novo na linha do item !!!"))
+        << qPrintable(texts().join(u'\n'));
     EXPECT_FALSE(ecf::simulator().state().doc.items.front().cancelled);
 }
 

@@ -44,9 +44,6 @@ struct LineDeletionRules {
     bool lastLiveLineCancelsCoupon = false;
     // The fiscal edition's rules (VersaoEspecial "PAF") apply.
     bool fiscalEdition = true;
-    // A printer that does not cancel the line: the message names the item
-    // (the rental's), not the communication.
-    bool refusalNamesItem = false;
     // The entry line takes the focus back when nothing was deleted (no
     // line, or the question answered no).
     bool focusesEntryWhenLeft = false;

@@ -167,12 +167,10 @@ void deleteCurrentLine(const LineDeletionFaces& counter, const LineDeletionRules
         const QString item = counter.lines.couponPosition(recno, plan.positionWidth);
         bool cancelled = false;
         if (!driver || !ui::runGuarded([&] { cancelled = driver->cancelItem(item); }) || !cancelled) {
-            if (rules.refusalNamesItem)
-                ui::ShowMessageBox(internal::nick(hub, u", não foi possível cancelar o item ["_s + item
-                                                           + u"] no Cupom Fiscal, Verifique !!!"_s),
-                                   u"Atenção"_s, u"ERRO"_s);
-            else
-                ui::ShowMessageBox(internal::nick(hub, u", Erro de Comunicação !!!"_s), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+            ui::ShowMessageBox(internal::nick(hub, u", a Impressora Fiscal não cancelou o item ["_s + item
+                                                       + u"] no Cupom Fiscal: ele continua na venda. Verifique se a Impressora "_s
+                                                         u"Fiscal está ligada e com papel e tecle F4 de novo na linha do item !!!"_s),
+                               u"Atenção"_s, u"ERRO"_s);
             left();
             return;
         }
