@@ -822,6 +822,8 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
               QStringList{QStringLiteral("DV-00000001/01-F0|4|9.65|SIM")});
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',numero,tipo,cast(format(total,2) as char)) from venda where numero like 'DV-%'")),
               QStringList{QStringLiteral("DV-00000001/01|7|9.65")});
+    EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,cast(format(total,2) as char)) from vendadet where numero like 'DV-%' order by codigo")),
+              (QStringList{QStringLiteral("00201|6.90"), QStringLiteral("00203|0.00"), QStringLiteral("00204|2.75")}));
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',codigo,coalesce(date_format(terminoservico,'%d/%m %H:%i'),'-')) from osdet order by codigo")),
               (QStringList{QStringLiteral("00101|-"), QStringLiteral("00201|%1 10:00").arg(dayMonth(2)),
                            QStringLiteral("00202|-"), QStringLiteral("00203|%1 10:00").arg(dayMonth(2)),
