@@ -607,6 +607,9 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',documento,cast(format(valor,2) as char),formapagamento) "
                                   "from caixa where documento like 'OS-00000002%' order by recno")),
               QStringList{QStringLiteral("OS-00000002/01-F2|6.90|VISA")});
+    // The card confirmed with its voucher: nothing kept for the next start
+    // to settle.
+    EXPECT_FALSE(QFile::exists(empty.file(QStringLiteral("txt/tefpendente.json"))));
     // The card's receivable is the network's, the fee of 3,5 % cut, open,
     // its operator the counter's till; the fee is paid beside it.
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',tipo,formapagamento,cast(format(valorprevisto,2) as char),conciliado,operador) "
