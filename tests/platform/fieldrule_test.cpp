@@ -263,6 +263,25 @@ namespace {
 
 // Esc does what the window's "Esc" button does: a panel's own while the
 // focus is in the panel, else the window's; in a screen and in any window.
+TEST(EscButton, AButtonWhoseCaptionNamesEscIsTheWindowsEscButton)
+{
+    const std::pair<const char*, bool> captions[] = {
+        {"Esc", true},         {"&Esc", true},        {"Sair ( Esc )", true}, {"(Esc) Saída", true},
+        {"Esc - Sair", true},  {"Escolher", false},   {"Escala", false},      {"Sair", false},
+        {"Tecle Esc para sair da venda", false},
+    };
+    for (const auto& [caption, isEsc] : captions) {
+        QWidget window;
+        auto* rows = new QVBoxLayout(&window);
+        auto* field = new QLineEdit(&window);
+        auto* button = new QPushButton(QString::fromUtf8(caption), &window);
+        rows->addWidget(field);
+        rows->addWidget(button);
+        window.show();
+        EXPECT_EQ(ui::escButtonOf(&window, field) == button, isEsc) << caption;
+    }
+}
+
 TEST(EscButton, EscClicksTheEscButtonNearestTheFocus)
 {
     for (const bool screen : {true, false}) {

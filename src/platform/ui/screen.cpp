@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextEdit>
 
 namespace ui {
@@ -119,13 +120,25 @@ void Screen::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+namespace {
+
+// A caption that names the Esc key as the button's own: "Esc", "Sair ( Esc )",
+// "(Esc) Saída", "Esc - Sair".
+bool namesEsc(const QString& text)
+{
+    static const QRegularExpression own(QStringLiteral("^Esc(\\s*-.*)?$|\\(\\s*Esc\\s*\\)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return own.match(QString(text).remove(u'&').trimmed()).hasMatch();
+}
+
+} // namespace
+
 QAbstractButton* escButtonOf(QWidget* window, QWidget* focus)
 {
     QAbstractButton* nearest = nullptr;
     int nearestDepth = -1;
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
-        if (!b->isVisible() || !b->isEnabled() || b->window() != window
-            || QString(b->text()).remove(u'&').trimmed().compare(QLatin1String("Esc"), Qt::CaseInsensitive) != 0)
+        if (!b->isVisible() || !b->isEnabled() || b->window() != window || !namesEsc(b->text()))
             continue;
         // How deep the panel is that holds both the button and the focus.
         int depth = 0;

@@ -46,8 +46,9 @@ private:
 // fields; the field carries the object name.
 QLineEdit* addCaptionedField(QHBoxLayout* row, const QString& name, const QString& caption, int width);
 
-// The shown button captioned "Esc" of a window nearest `focus` (null:
-// none): Esc in any window does what it does.
+// The shown button of a window whose caption names Esc ("Esc", "Sair
+// ( Esc )", "(Esc) Saída", "Esc - Sair") nearest `focus` (null: none): Esc in
+// any window does what it does.
 QAbstractButton* escButtonOf(QWidget* window, QWidget* focus);
 
 // Focus colours for one input field (used outside screens too).
