@@ -16,14 +16,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +96,75 @@ private:
         static std::string s;
         return s;
     }
+};
+
+// A test that hangs (a window waiting for a key nobody presses, a wait
+// with no end) fails the binary after ZIVARA_TEST_HANG_LIMIT seconds (300
+// unless set), naming the test and the windows it left open, instead of
+// holding the run until CTest's own limit with nothing said.
+class HangGuard : public ::testing::EmptyTestEventListener {
+public:
+    HangGuard()
+    {
+        const char* set = std::getenv("ZIVARA_TEST_HANG_LIMIT");
+        state_->limit = std::chrono::seconds(set && std::atoi(set) > 0 ? std::atoi(set) : 300);
+        // The state outlives main: the watch is never joined.
+        std::thread([s = state_] { watch(*s); }).detach();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::chrono::seconds limit{300};
+        std::string test;  // empty between tests
+        std::chrono::steady_clock::time_point started;
+    };
+    void OnTestStart(const ::testing::TestInfo& test) override
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->test = std::string(test.test_suite_name()) + "." + test.name();
+        state_->started = std::chrono::steady_clock::now();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->test.clear();
+    }
+    static void watch(State& s)
+    {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::string test;
+            {
+                std::lock_guard<std::mutex> lock(s.mutex);
+                if (s.test.empty() || std::chrono::steady_clock::now() - s.started < s.limit)
+                    continue;
+                test = s.test;
+            }
+            std::fprintf(stderr, "the test %s has run for %lld s without ending: it is taken as hung\n", test.c_str(),
+                         static_cast<long long>(s.limit.count()));
+            // The windows are read on the application's own thread, which a
+            // nested window's loop still serves.
+            QMetaObject::invokeMethod(
+                qApp,
+                [] {
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (w->isVisible())
+                            std::fprintf(stderr, "  open: %s [%s]%s\n", w->metaObject()->className(),
+                                         qPrintable(w->windowTitle()), w == QApplication::activeModalWidget() ? " (modal, on top)" : "");
+                    if (QWidget* f = QApplication::focusWidget())
+                        std::fprintf(stderr, "  focus: %s %s\n", f->metaObject()->className(), qPrintable(f->objectName()));
+                    std::fflush(nullptr);
+                    _exit(3);
+                },
+                Qt::QueuedConnection);
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+            std::fprintf(stderr, "  (the application's thread did not answer)\n");
+            std::fflush(nullptr);
+            _exit(3);
+        }
+    }
+    State* state_ = new State;
 };
 
 } // namespace
@@ -192,6 +264,8 @@ int main(int argc, char** argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshAuditLogs);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SameScreensEverySuite);
     ::testing::UnitTest::GetInstance()->listeners().Append(new RunningTest);
+    if (!listing)
+        ::testing::UnitTest::GetInstance()->listeners().Append(new HangGuard);
     if (!listing && !testing_support::startTestServer()) {
         std::fprintf(stderr, "could not start the test database server\n");
         return 2;
