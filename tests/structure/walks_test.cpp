@@ -326,6 +326,20 @@ std::vector<Place> walkPlaces(const std::vector<Source>& sources)
                 places.push_back({source.name, lineOf(at), name});
             }
         }
+        // Ctrl+A pressed only to type over: the field selects what it
+        // proposes when entered, and a walk that selects first hides a
+        // field that does not.
+        for (size_t at = code.find("Key_A"); at != std::string::npos; at = code.find("Key_A", at + 1)) {
+            const size_t end = code.find(';', at);
+            if (end == std::string::npos || (at + 5 < code.size() && structure::identifierChar(code[at + 5]))
+                || code.substr(at, end - at).find("ControlModifier") == std::string::npos)
+                continue;
+            const size_t nextEnd = code.find(';', end + 1);
+            const std::string next = code.substr(end + 1, nextEnd == std::string::npos ? std::string::npos : nextEnd - end - 1);
+            if (next.find("keyClicks") != std::string::npos || next.find("typeText") != std::string::npos
+                || next.find("sendKeyEvent") != std::string::npos)
+                places.push_back({source.name, lineOf(at), "Ctrl+A before typing"});
+        }
         for (const Tree::Include& inc : tree.includes(source)) {
             if (inc.file.empty() || under(inc.file, "tests/app/"))
                 continue;
@@ -387,6 +401,10 @@ TEST(Walks, TheRuleFindsWhatAPersonCannotDo)
                             "QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);\nconnect(b, &QPushButton::clicked, f);\n",
          {}},
         {"a field selected and typed over", "slices->selectAll();\nQTest::keyClicks(slices, u\"8\"_s);\n", {"selectAll"}},
+        {"Ctrl+A only to type over",
+         "if (!chosen)\n  QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);\ntypeText(f, t);\n"
+         "QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);\nQTest::keyClick(f, Qt::Key_C, Qt::ControlModifier);\n",
+         {"Ctrl+A before typing"}},
         {"values, choices and the focus set",
          "e->setText(u\"x\"_s);\nbox->setCurrentIndex(2);\nok.setChecked(true);\npages->setCurrentWidget(p);\n"
          "list->setCurrentItem(i);\ne->setFocus();\ncombo->setCurrentText(t);\n",
@@ -442,6 +460,7 @@ TEST(Walks, APlantedWalkFailsTheRule)
 // The walk files that still do what a person cannot, each with its count:
 // they are being rewritten on the field layer, and leave the list as they go.
 const std::map<std::string, size_t> listedWalks = {
+    {"tests/app/officesteps.cpp", 1},
     {"tests/app/shopstart.cpp", 1},
 };
 
