@@ -43,13 +43,16 @@ QProcessEnvironment displayEnvironment(const QString& display)
     return env;
 }
 
-// Whether a visible window of the display is titled "Responda".
+// Whether a visible window of the display is the first question: the stock
+// count's ("Responda"), or the first access's box asking for the first
+// user and password ("Atenção !!!"), which a folder without users shows
+// first.
 bool questionShown(const QString& display)
 {
     QProcess x;
     x.setProcessEnvironment(displayEnvironment(display));
     x.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                        QStringLiteral("^Responda$")});
+                                        QStringLiteral("^(Responda|Atenção !!!)$")});
     x.waitForFinished();
     return x.exitCode() == 0 && !x.readAllStandardOutput().trimmed().isEmpty();
 }
