@@ -4,7 +4,6 @@
 #include "fixtures.h"
 #include "screenstate.h"
 #include "shell/hub/context.h"
-#include "shell/menu/tabrows.h"
 #include <QAbstractItemView>
 #include <QListWidget>
 #include <QTabBar>
@@ -228,16 +227,19 @@ void clickTab(QTabWidget* pages, QWidget* page)
         return;
     bringToFront(pages);
     QTabBar* bar = pages->tabBar();
-    // Tabs laid out in rows in place of the page control's own bar.
-    if (!bar->isVisible())
-        for (auto* rows : pages->window()->findChildren<shell::TabRows*>())
-            if (rows->isVisible() && rows->parentWidget() == pages->parentWidget()) {
-                const QRect tab = rows->tabRect(at);
-                ASSERT_FALSE(tab.isEmpty()) << pages->tabText(at).toStdString() << " has no tab to click";
-                QTest::mouseClick(rows, Qt::LeftButton, {}, tab.center());
-                ASSERT_EQ(pages->currentIndex(), at) << pages->tabText(at).toStdString() << " did not open at its click";
-                return;
-            }
+    // Tabs laid out in rows in place of the page control's own bar: the
+    // rows clicked, then the arrow keys to the tab.
+    if (bar->isHidden())
+        if (QWidget* rows = pages->parentWidget()->findChild<QWidget*>(QStringLiteral("TabRows"), Qt::FindDirectChildrenOnly);
+            rows && rows->isVisible()) {
+            ASSERT_TRUE(pages->isTabVisible(at) && pages->isTabEnabled(at)) << pages->tabText(at).toStdString() << " has no tab to click";
+            QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(1, 1));
+            ASSERT_EQ(QApplication::focusWidget(), rows) << "the tab rows took no focus at their click";
+            for (int moves = 0; moves < pages->count() && pages->currentIndex() != at; ++moves)
+                QTest::keyClick(QApplication::focusWidget(), pages->currentIndex() < at ? Qt::Key_Right : Qt::Key_Left);
+            ASSERT_EQ(pages->currentIndex(), at) << pages->tabText(at).toStdString() << " was not reached on the tab rows";
+            return;
+        }
     ASSERT_TRUE(bar->isVisible() && bar->isTabVisible(at) && bar->isTabEnabled(at))
         << bar->tabText(at).toStdString() << " has no tab to click";
     // A tab beyond the bar's end is brought in by its scroll arrows.

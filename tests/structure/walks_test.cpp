@@ -461,7 +461,6 @@ TEST(Walks, APlantedWalkFailsTheRule)
 // they are being rewritten on the field layer, and leave the list as they go.
 const std::map<std::string, size_t> listedWalks = {
     {"tests/app/officesteps.cpp", 1},
-    {"tests/app/shopstart.cpp", 1},
 };
 
 TEST(Walks, WalksTypeAsAPersonDoes)
