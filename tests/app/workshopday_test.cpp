@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -130,6 +131,30 @@ void clickNeed(QWidget* tela, const char* name)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+// An entry of an option tree under its shown parents, brought into view as a
+// person does (a click in the scroll bar below its handle, page by page) and
+// clicked.
+QTreeWidgetItem* clickTreeEntry(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& text)
+{
+    QTreeWidgetItem* found = nullptr;
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    for (int i = 0; i < count && !found; ++i) {
+        QTreeWidgetItem* item = parent ? parent->child(i) : tree->topLevelItem(i);
+        if (item->text(0).trimmed() == text)
+            found = item;
+    }
+    EXPECT_NE(found, nullptr) << text.toStdString();
+    if (!found)
+        return nullptr;
+    QScrollBar* bar = tree->verticalScrollBar();
+    for (int page = 0; page < 50 && !tree->viewport()->rect().contains(tree->visualItemRect(found)); ++page)
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - bar->width() - 2));
+    const QRect at = tree->visualItemRect(found);
+    EXPECT_TRUE(tree->viewport()->rect().contains(at)) << text.toStdString();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at.center());
+    return found;
+}
+
 TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgreesToTheCent)
 {
     ScreenState state;
@@ -193,6 +218,54 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
         },
         [&] { clickNeed(tela, "BtFaltaTributo"); }));
     EXPECT_EQ(localValue(*shop, QStringLiteral("select concat(codigofiscal,'|',icms) from tributo where codigo='000'")), QStringLiteral("01|18.0000"));
+    // Each service names the mechanic who did it: Configuração › Geral Rede,
+    // Oficina, Atendimento, "Exigir o funcionário no serviço" double-clicked.
+    ASSERT_TRUE(onWindow(
+        *shop, QStringLiteral("Configuração Global"),
+        [](QWidget* screen) {
+            showConfigPage(screen, QStringLiteral("Geral Rede"));
+            auto* tree = screen->findChild<QTreeWidget*>(QStringLiteral("TreeDirRede"));
+            ASSERT_TRUE(tree && tree->isVisible());
+            QTreeWidgetItem* node = nullptr;
+            for (const char* level : {"Oficina", "Atendimento"}) {
+                node = clickTreeEntry(tree, node, QString::fromUtf8(level));
+                ASSERT_NE(node, nullptr);
+                QTest::keyClick(tree, Qt::Key_Right);
+                ASSERT_TRUE(node->isExpanded()) << level;
+            }
+            QTreeWidgetItem* option = clickTreeEntry(tree, node, QStringLiteral("Exigir o funcionário no serviço"));
+            ASSERT_NE(option, nullptr);
+            QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(option).center());
+            click(screen, QStringLiteral("Saida"));
+        },
+        [&] { clickMenu(shop->program().menu(), "PgUtilitarios", "BtMenuConfig"); }))
+        << shop->steps.titles.join(u'\n').toStdString();
+    // Back on the workshop screen, its panel names the mechanic the order
+    // now needs; there, a mechanic on the staff register.
+    tela->activateWindow();
+    ASSERT_TRUE(inFront(tela));
+    EXPECT_TRUE(waitFor([&] {
+        return needsShown(tela) == QStringList{QStringLiteral("BtFaltaProdutos"), QStringLiteral("BtFaltaCliente"), QStringLiteral("BtFaltaConta"),
+                                               QStringLiteral("BtFaltaFuncionario")};
+    })) << needsShown(tela).join(u' ').toStdString();
+    ASSERT_TRUE(onWindow(
+        *shop, QStringLiteral("Funcionário(s)"),
+        [](QWidget* reg) {
+            click(reg, QStringLiteral("Incluir"));
+            typeCell(reg, reg->findChild<QTableView*>(QStringLiteral("DbgVendedor")), -1, QStringLiteral("NOME"), QStringLiteral("CARLOS"), Qt::Key_Tab);
+            // His trade, in "Profissão" where it shows: one the install lists.
+            QLineEdit* trade = nullptr;
+            for (auto* edit : reg->findChildren<QLineEdit*>(QStringLiteral("TIPO")))
+                if (edit->isVisible())
+                    trade = edit;
+            ASSERT_NE(trade, nullptr);
+            typeInto(trade, QStringLiteral("VENDEDOR"));
+            click(reg, QStringLiteral("Gravar"));
+            click(reg, QStringLiteral("Saida"));
+        },
+        [&] { clickNeed(tela, "BtFaltaFuncionario"); }));
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select nome from vendedor where nome='CARLOS'")), QStringLiteral("CARLOS"))
+        << shop->boxes.texts.join(u'\n').toStdString();
     EXPECT_TRUE(waitFor([&] {
         return needsShown(tela) == QStringList{QStringLiteral("BtFaltaProdutos"), QStringLiteral("BtFaltaCliente"), QStringLiteral("BtFaltaConta")};
     })) << needsShown(tela).join(u' ').toStdString();
@@ -306,10 +379,22 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
             // user's keys.
             QCoreApplication::processEvents();
         }
+        bool named = false;
         for (int i = 0; i < 12 && networkValue(*shop, QStringLiteral("select count(*) from osdet")).toInt() == before; ++i) {
+            // The line's mechanic, typed where the cursor comes to his column.
+            // The screen's item grid, whichever opening of the screen it is.
+            const QTableView* grid = tela->findChild<QTableView*>(QStringLiteral("DbgVenda"));
+            const QModelIndex cell = grid->currentIndex();
+            if (grid->model()->headerData(cell.column(), Qt::Horizontal).toString() == QStringLiteral("Funcionário")
+                && cell.data().toString().trimmed().isEmpty()) {
+                for (const char* c = "CARLOS"; *c; ++c)
+                    QTest::keyClick(at(), *c);
+                named = true;
+            }
             QTest::keyClick(at(), Qt::Key_Return);
             QCoreApplication::processEvents();
         }
+        EXPECT_TRUE(named) << code;
     };
     line("10001", "1");
     line("10002", "2");
@@ -319,7 +404,10 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_EQ(networkValue(*shop, QStringLiteral("select concat_ws('|',placa,cliente,total) from os where numero='") + or1 + QStringLiteral("'")),
               QStringLiteral("ABC1D23|JOSE DA SILVA|151.0000"));
     EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(concat_ws('|',codigo,qtde,total) order by recno) from osdet where numero='") + or1 + QStringLiteral("'")),
-              QStringLiteral("10001|1.0000|80.0000,10002|2.0000|71.0000"));
+              QStringLiteral("10001|1.0000|80.0000,10002|2.0000|71.0000"))
+        << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(*shop, QStringLiteral("select group_concat(vendedor order by recno) from osdet where numero='") + or1 + QStringLiteral("'")),
+              QStringLiteral("CARLOS,CARLOS"));
     EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("não pode Ficar em Branco")), QStringList());
     // F10 makes it the order; F5: 51,00 down in cash, 100,00 by slip in 30 days.
     shop->boxes.answer(QStringLiteral("Deseja Converter o Orçamento"), "SIM");
