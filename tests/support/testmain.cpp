@@ -152,6 +152,11 @@ private:
                         if (w->isVisible())
                             std::fprintf(stderr, "  open: %s [%s]%s\n", w->metaObject()->className(),
                                          qPrintable(w->windowTitle()), w == QApplication::activeModalWidget() ? " (modal, on top)" : "");
+                    if (QWidget* a = QApplication::activeWindow())
+                        std::fprintf(stderr, "  active: %s [%s]%s\n", a->metaObject()->className(), qPrintable(a->windowTitle()),
+                                     a->isVisible() ? "" : " (hidden)");
+                    else
+                        std::fprintf(stderr, "  active: none\n");
                     if (QWidget* f = QApplication::focusWidget())
                         std::fprintf(stderr, "  focus: %s %s\n", f->metaObject()->className(), qPrintable(f->objectName()));
                     std::fflush(nullptr);
