@@ -27,8 +27,22 @@ QString answerWords(const QString& answer)
 
 } // namespace
 
+QString dayReducedText(const QString& day)
+{
+    return u"a Impressora Fiscal já fez a Redução Z de "_s + day + u": ela não emite mais Cupom Fiscal neste dia"_s;
+}
+
 QString couponStopText(const CouponStop& stop)
 {
+    // Whatever it answered, a reduced printer takes no coupon that day.
+    if (!stop.reduced.isEmpty()) {
+        QString again = stop.again;
+        if (!again.isEmpty())
+            again[0] = again[0].toUpper();
+        return withSentence(withoutEnd(stop.stopped) + u": "_s + dayReducedText(stop.reduced) + u". "_s + again
+                                + u" no dia seguinte !!!"_s,
+                            stop.card);
+    }
     const QString answer = answerWords(stop.answer.trimmed());
     QString next;
     if (answer.contains(u"papel"_s, Qt::CaseInsensitive))

@@ -1,5 +1,6 @@
 #include "shell/menu/screenkeys.h"
 #include "fiscal/grfiscal.h"
+#include "fiscal/api/couponstop.h"
 #include "fiscal/mp20.h"
 #include "fiscal/daruma.h"
 #include "fiscal/elgin.h"
@@ -1039,9 +1040,8 @@ void FrontRoutines::ImprimeCupomVenda(const QString& numero, const CupomOrigem& 
         message(reduced.isEmpty()
                     ? nickname(u", não foi possível Abrir Cupom na Impressora Fiscal: confira se ela está ligada, com papel e com a "
                                "tampa fechada, e o seu modelo em Configuração Global, página Impressora Fiscal; depois tente de novo."_s)
-                    : nickname(u", a Impressora Fiscal já fez a Redução Z de "_s + reduced
-                               + u": ela não emite mais Cupom Fiscal neste dia. O documento fica gravado; emita o seu Cupom no dia "
-                                 "seguinte."_s),
+                    : nickname(u", "_s + dayReducedText(reduced)
+                               + u". O documento fica gravado; emita o seu Cupom no dia seguinte."_s),
                 u"Alerta"_s, u"ERRO"_s, ui::clRed);
         QFile::remove(marker);
         ui::quietAbort();
@@ -1664,6 +1664,11 @@ FiscalDriver* DriverDoCupom(shell::HubContext& hub)
 {
     internal::TGrRotinaFiscal* front = internal::TGrRotinaFiscal::instance();
     return front ? front->routines().couponDriver() : nullptr;
+}
+
+QString dayReduced(shell::HubContext& hub)
+{
+    return onFront(hub, [](internal::FrontRoutines& f) { return f.dayReduced(); });
 }
 
 void ImprimeCupomVenda(shell::HubContext& hub, const QString& numero) { ImprimeCupomVenda(hub, numero, {}); }

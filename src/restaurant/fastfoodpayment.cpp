@@ -450,7 +450,8 @@ void TFastFood::BtFastExecutarPagamentoClick()
     const auto refuseAtPayment = [this, &approved](const QString& text) {
         refuse(fiscal::withSentence(text, approved.settle()), Valor[0], u"ERRO"_s);
     };
-    const data::DocumentRecord record = openCouponAndLayOut({.mark = mark,
+    const data::DocumentRecord record = openCouponAndLayOut({.hub = hub_,
+                                                             .mark = mark,
                                                              .driver = coupon ? driver : nullptr,
                                                              .numero = numero,
                                                              .items = couponSales(storedLines(sold, p.empresa), false),

@@ -491,7 +491,8 @@ void TRestaurante::ExecutarPagamentoClick()
         refuse(fiscal::withSentence(text, fate), ValorPagamento[0]);
     };
     data::DocumentRecord record = openCouponAndLayOut(
-        {.mark = mark,
+        {.hub = hub_,
+         .mark = mark,
          .driver = coupon ? driver : nullptr,
          .numero = p.numero,
          .items = coupon ? couponSales(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom))

@@ -84,7 +84,7 @@ ChargedCards::~ChargedCards()
 data::DocumentRecord openCouponAndLayOut(const CouponAndRecord& run, QString& coupon)
 {
     if (run.driver)
-        if (const QString refusal = openCouponWithItems(run.mark, run.numero, *run.driver, run.items, coupon); !refusal.isEmpty())
+        if (const QString refusal = openCouponWithItems(run.hub, run.mark, run.numero, *run.driver, run.items, coupon); !refusal.isEmpty())
             run.refuse(refusal);
     try {
         return run.layOut();

@@ -71,6 +71,7 @@ QString stoppedCardText(const CardUndoRules& rules, bool undone);
 // record laid out. A refusal (`refuse` shows it and ends the event, it does
 // not return) leaves no coupon open and no mark.
 struct CouponAndRecord {
+    shell::HubContext& hub;
     const data::PendingMark& mark;
     fiscal::FiscalDriver* driver = nullptr;
     QString numero;

@@ -290,7 +290,7 @@ LeftPayment leftPayment(shell::HubContext& hub, QJsonObject& kept, bool withSpli
     return kept.contains(u"documento"_s) ? LeftPayment::ToPost : LeftPayment::None;
 }
 
-QString openCouponWithItems(const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
+QString openCouponWithItems(shell::HubContext& hub, const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
                             const std::vector<CouponSale>& items, QString& coupon)
 {
     if (!mark.write(QJsonObject{{u"numero"_s, numero}}, u"open"_s))
@@ -298,15 +298,15 @@ QString openCouponWithItems(const data::PendingMark& mark, const QString& numero
             + u"]: nada foi impresso. Verifique o espaço e a permissão da pasta do programa e tecle F2 de novo !!!"_s;
     // The driver's own messages go into the one refusal, with the printer's answer.
     ui::HeldNotices held;
-    const auto stopped = [&](const QString& what) {
+    const auto stopped = [&](const QString& what, const QString& reduced = {}) {
         return fiscal::couponStopText(
-            {.stopped = what, .answer = fiscal::refusalAnswerOf(driver, held.take(), shell::withNickname({}))});
+            {.stopped = what, .answer = fiscal::refusalAnswerOf(driver, held.take(), shell::withNickname({})), .reduced = reduced});
     };
     bool ok = false;
     ui::runGuarded([&] { ok = driver.openCoupon({}, {}, {}); });
     if (!ok) {
         mark.remove();
-        return stopped(u"não foi possível Abrir Cupom"_s);
+        return stopped(u"não foi possível Abrir Cupom"_s, fiscal::dayReduced(hub));
     }
     ui::runGuarded([&] { driver.readCouponNumber(); });
     fiscal::FiscalSession* session = fiscal::currentSession();

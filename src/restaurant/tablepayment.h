@@ -162,7 +162,7 @@ fiscal::FiscalDriver* sessionPrinter();
 // the disk, then sells `items`. Empty when the coupon is open with its
 // items and `coupon` holds its number; otherwise the refusal to show, and
 // nothing is left behind: no mark, the coupon cancelled if it opened.
-QString openCouponWithItems(const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
+QString openCouponWithItems(shell::HubContext& hub, const data::PendingMark& mark, const QString& numero, fiscal::FiscalDriver& driver,
                             const std::vector<CouponSale>& items, QString& coupon);
 // The coupon of a payment a run left in its mark ("open" or "closing"):
 // whether it closed is asked of the printer, else its number, else the

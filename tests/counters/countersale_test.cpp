@@ -39,4 +39,25 @@ TEST(CounterSale, CashWithChangeAndACardAgreeOnPaperInTheCashBookAndTheLedger)
     }
 }
 
+// After the day's Z no counter prints a coupon: each refuses it once,
+// naming the reduction and the next day, and books no money.
+TEST(CounterSale, AfterTheDaysZEveryCounterRefusesTheCouponNamingIt)
+{
+    const struct {
+        CounterSale sale;
+        void (*sell)(const std::vector<CounterSale>&);
+    } rows[] = {
+        {{"shop", QStringLiteral("CARTAO"), 30, 2, QStringLiteral("00010"), 1, {}, {}, {}, true}, counter_sales::sellAtTheShop},
+        {{"forecourt", QStringLiteral("CARTAO"), 30, 2, QStringLiteral("00500"), 10, {}, {}, {}, true},
+         counter_sales::sellAtTheForecourt},
+        {{"table", QStringLiteral("CARTAO"), 30, 3, QStringLiteral("555"), 1, {}, {}, {}, true}, counter_sales::sellAtATable},
+        {{"fast food", QStringLiteral("VISA"), 30, 2, QStringLiteral("102"), 2, {}, {}, {}, true}, counter_sales::sellAtTheFastFood},
+        {{"rental", QStringLiteral("CARTAO"), 30, 2, QStringLiteral("300"), 1, {}, {}, {}, true}, counter_sales::sellAtTheRental},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sale.counter);
+        row.sell({row.sale});
+    }
+}
+
 } // namespace

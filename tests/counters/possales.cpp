@@ -29,8 +29,17 @@ public:
         ASSERT_NE(b, nullptr);
         w<QLabel>(b, "NomeVendedor")->setText(QStringLiteral(" PEDRO"));
         const qsizetype from = journal().size();
+        if (row.afterZ)
+            counter_sales::reduceTheDay(h());
         ui::MessageBoxScript::clear();
         type(b, QStringLiteral("10"));
+        if (row.afterZ) {
+            counter_sales::expectRefusedAfterZ(h().ZivaraRede, texts(), QStringLiteral("Lance o item no dia seguinte"), {},
+                                               journal().mid(from));
+            EXPECT_EQ(value(QStringLiteral("select count(*) from itbalcao")), QStringLiteral("0"));
+            delete b;
+            return;
+        }
         // Refused at the first item, before anything is paid.
         if (counter_sales::refusedAt(row, fiscal::Counter::Shop)) {
             testing_support::expectRefusedByModel(h().ZivaraRede, texts(), model, {}, journal().mid(from), manager());
@@ -83,6 +92,8 @@ public:
         fuel(b, QStringLiteral("01"), QStringLiteral("10"));
         ASSERT_TRUE(texts().isEmpty()) << qPrintable(texts().join(u'\n'));
         const QString number = w<QLabel>(b, "PnNumeroVenda")->text().trimmed();
+        if (row.afterZ)
+            counter_sales::reduceTheDay(h());
         ui::MessageBoxScript::clear();
         payForecourt(b, [&](PaymentPanel& p) {
             w<QLineEdit>(b, "Valor1")->setText(c.card ? QStringLiteral("0") : QStringLiteral("70,00"));
@@ -93,6 +104,14 @@ public:
             pos::internal::storeTypedAmounts(*b);
             p.Contagem[0]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         });
+        // The fuelling is kept, its coupon for the next day.
+        if (row.afterZ) {
+            counter_sales::expectRefusedAfterZ(h().ZivaraRede, texts(),
+                                               QStringLiteral("O documento fica gravado; emita o seu Cupom no dia seguinte"), number,
+                                               journal());
+            delete b;
+            return;
+        }
         // Refused at the pay key, before the card.
         if (counter_sales::refusedAt(row, fiscal::Counter::Forecourt)) {
             testing_support::expectRefusedByModel(h().ZivaraRede, texts(), model, number, journal(), &manager);

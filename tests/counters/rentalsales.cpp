@@ -40,8 +40,16 @@ public:
         ASSERT_NE(c0, nullptr) << qPrintable(texts().join(u'|'));
         if (!row.model.isEmpty())
             c0->relogioLocal = [] { return QDateTime::currentDateTime(); };
+        if (row.afterZ)
+            counter_sales::reduceTheDay(h());
         ui::MessageBoxScript::clear();
         type(c0, u"300"_s);
+        if (row.afterZ) {
+            counter_sales::expectRefusedAfterZ(h().ZivaraRede, texts(), u"Lance o item no dia seguinte"_s, {},
+                                               QString::fromUtf8(testing_support::readFileBytes(ecf::simulator().journalPath())));
+            delete c0;
+            return;
+        }
         // Refused at the first item, before anything is paid.
         if (counter_sales::refusedAt(row, fiscal::Counter::Rental)) {
             testing_support::expectRefusedByModel(h().ZivaraRede, texts(), model, {},

@@ -56,7 +56,17 @@ public:
         } else {
             payPanel(s, u"70,00"_s, u"DINHEIRO"_s);
         }
+        if (row.afterZ)
+            counter_sales::reduceTheDay(hub());
         f2(s);
+        if (row.afterZ) {
+            if (boxes.texts.isEmpty())
+                f2(s);  // the first press shows the change
+            counter_sales::expectRefusedAfterZ(hub().ZivaraRede, boxes.texts, u"Tecle F2 no dia seguinte"_s, u"VN-00000001/01"_s,
+                                               journal());
+            EXPECT_EQ(value(u"select concat(situacao,'|',numerovenda) from mesas where mesa='005'"_s), u"F|VN-00000001/01"_s);
+            return;
+        }
         if (counter_sales::refusedAt(row, fiscal::Counter::Table)) {
             testing_support::expectRefusedByModel(hub().ZivaraRede, boxes.texts, model, u"VN-00000001/01"_s, journal(),
                                                   manager ? &manager->manager : nullptr);
@@ -114,11 +124,16 @@ public:
             s->Valor[0]->setText(u"70,00"_s);
         }
         const qsizetype shown = boxes.texts.size();
+        if (row.afterZ)
+            counter_sales::reduceTheDay(hub());
         activate(s);
         QTest::keyClick(s->Valor[0], Qt::Key_F2);
         settle();
         const QString paper = QString::fromUtf8(restaurant_tests::fileBytes(ecf::simulator().journalPath()));
-        if (counter_sales::refusedAt(row, fiscal::Counter::FastFood)) {
+        if (row.afterZ) {
+            counter_sales::expectRefusedAfterZ(hub().ZivaraRede, boxes.texts.mid(shown), u"Tecle F2 no dia seguinte"_s, {}, paper);
+            EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);
+        } else if (counter_sales::refusedAt(row, fiscal::Counter::FastFood)) {
             testing_support::expectRefusedByModel(hub().ZivaraRede, boxes.texts.mid(shown), model, {}, paper,
                                                   manager ? &*manager : nullptr);
             EXPECT_EQ(value(u"select count(*) from venda"_s), u"0"_s);

@@ -61,6 +61,9 @@ struct CounterSale {
     // The fiscal printer's model the sale is made on (empty: the counter's
     // own test model).
     QString model = {};
+    // The day's Z reduction made before the sale: the coupon is refused
+    // naming it, and the sale is paid once, in cash.
+    bool afterZ = false;
 
     std::array<PaidOnce, 2> paidOnce() const
     {

@@ -15,7 +15,14 @@ struct CouponStop {
     QString answer;                             // the printer's answer as its driver read it
     QString again = QStringLiteral("tecle F2"); // how the cashier tries again
     QString card;                               // the card's fate; empty when none was charged
+    // The day ("dd/mm/yyyy") this workstation's Z reduction closed on the
+    // printer, when it refused the opening: no coupon until the next day.
+    QString reduced;
 };
+
+// A printer whose day was reduced (after the nickname and its comma, with no
+// end): "a Impressora Fiscal já fez a Redução Z de dd/mm/yyyy: ...".
+QString dayReducedText(const QString& day);
 
 // The text after the nickname and its comma, ending " !!!".
 QString couponStopText(const CouponStop& stop);

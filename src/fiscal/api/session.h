@@ -383,6 +383,9 @@ bool ItemTaxedAtRate(shell::HubContext& hub, const QString& taxCode);
 // workshop's first order asks for it, both sending the user to the
 // ESTOQUE TABELAS tab, its TRIBUTO button and the Código Fiscal column.
 bool TaxRegistersNamed(shell::HubContext& hub);
+// The day ("dd/mm/yyyy") this workstation made its Z reduction, when it
+// made one today; empty otherwise. A refused coupon names it.
+QString dayReduced(shell::HubContext& hub);
 // The stored sale as an open coupon with all its lines; a refusal shows its
 // message and aborts the caller quietly. TotalizaCupom closes it with the
 // printer's codes of the sale's payment forms 1 to 4.

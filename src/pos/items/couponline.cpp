@@ -149,7 +149,8 @@ bool printCouponLine(shell::HubContext& hub, const CouponLine& line, bool& coupo
                               u"confira se a impressora está ligada e com papel !!!"_s
                             : u", "_s + fiscal::couponStopText({.stopped = u"não foi possível Abrir Cupom"_s,
                                                                 .answer = fiscal::refusalAnswerOf(*driver, said, nickname + u", "_s),
-                                                                .again = u"lance o item"_s}),
+                                                                .again = u"lance o item"_s,
+                                                                .reduced = fiscal::dayReduced(hub)}),
                    false, m->keepsRowOnOpening);
         if (!m->keepsClock)
             if (QTimer* clock = hub.clock().Relogio)
