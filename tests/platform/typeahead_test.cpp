@@ -7,14 +7,11 @@
 #include "platform/ui/typeahead.h"
 #include "waitfor.h"
 #include <QApplication>
-#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -112,60 +109,6 @@ TEST_F(TypeAhead, AKeyHeldDownAsABoxShowsDoesNotAnswerIt)
     EXPECT_TRUE(stayed);
     EXPECT_EQ(box.times, 1);
     EXPECT_EQ(rule.asked, 1);
-}
-
-// A window that shows by itself while a modal window asks something (a
-// message's pop-up over the login) takes its activation for a moment at
-// most: the modal window has it back, and the keys the person types reach
-// its field. Also when the window is hidden again before its activation
-// arrives, or closes and goes once it has it.
-TEST_F(TypeAhead, AWindowShowingBehindAModalWindowLeavesItTheKeys)
-{
-    enum class Then { StaysOpen, HidesAtOnce, Closes };
-    for (const Then then : {Then::StaysOpen, Then::HidesAtOnce, Then::Closes}) {
-        SCOPED_TRACE(int(then));
-        QPointer<QWidget> popup(new QWidget);
-        popup->setAttribute(Qt::WA_DeleteOnClose);
-        popup->setAttribute(Qt::WA_ShowWithoutActivating);
-        popup->resize(200, 80);
-        QDialog login;
-        auto* password = new QLineEdit(&login);
-        (new QVBoxLayout(&login))->addWidget(password);
-        bool popupTook = false;
-        const QMetaObject::Connection taken = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* w) {
-            if (w && popup && w == popup->windowHandle())
-                popupTook = true;
-        });
-        bool backToLogin = false;
-        QString typed;
-        OnShown<QDialog> asked([&](QDialog* shown) {
-            if (shown != &login)
-                return;
-            QMetaObject::invokeMethod(
-                &login,
-                [&] {
-                    if (QTest::qWaitForWindowActive(&login)) {
-                        popup->show();
-                        if (then == Then::HidesAtOnce)
-                            popup->hide();
-                        if (then == Then::Closes && waitFor([&] { return popupTook; }))
-                            popup->close();
-                        backToLogin = waitFor([&] { return popupTook && QApplication::activeWindow() == &login; });
-                        if (QWidget* keys = QApplication::focusWidget())
-                            QTest::keyClicks(keys, u"segredo1"_s);
-                        typed = password->text();
-                    }
-                    login.reject();
-                },
-                Qt::QueuedConnection);
-        });
-        login.exec();
-        QObject::disconnect(taken);
-        delete popup;
-        EXPECT_TRUE(popupTook);
-        EXPECT_TRUE(backToLogin);
-        EXPECT_EQ(typed, u"segredo1"_s);
-    }
 }
 
 } // namespace

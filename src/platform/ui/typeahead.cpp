@@ -77,8 +77,6 @@ protected:
         case QEvent::ShortcutOverride:
             return capturing_ > 0 || stale_.contains(static_cast<QKeyEvent*>(event)->key());
         case QEvent::WindowActivate:
-            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-                keepModalActive(static_cast<QWidget*>(watched));
             // The keys wait for a window to type into.
             if (waiting_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
                 waiting_ = false;
@@ -111,41 +109,6 @@ private:
             return false;
         QWidget* window = windowOf(receiver);
         return window && window != top && !top->isAncestorOf(window);
-    }
-
-    // Whether `window` cannot take keys while the application's modal window
-    // `top` is open: hidden, or neither it nor a window it owns.
-    static bool shutOutBy(const QWidget* top, const QWidget* window)
-    {
-        if (window->isHidden())
-            return true;
-        for (const QWidget* w = window; w; w = w->parentWidget())
-            if (w == top)
-                return false;
-        return true;
-    }
-
-    // A window that shows or comes forward by itself while a modal window
-    // is open (a message's pop-up while the login asks for the password) does
-    // not take the activation from it: the keys the person types for the
-    // modal window would go to a window it blocks, and be lost.
-    static void keepModalActive(QWidget* window)
-    {
-        QWidget* top = QApplication::activeModalWidget();
-        if (!top || top == window || top->windowModality() != Qt::ApplicationModal || !shutOutBy(top, window))
-            return;
-        QPointer<QWidget> modal(top);
-        QMetaObject::invokeMethod(
-            top,
-            [modal] {
-                // The window that took it may have closed since, leaving
-                // none active.
-                QWidget* active = QApplication::activeWindow();
-                if (modal && modal == QApplication::activeModalWidget() && modal->isVisible()
-                    && (!active || (active != modal && shutOutBy(modal, active))))
-                    modal->activateWindow();
-            },
-            Qt::QueuedConnection);
     }
 
     // The keys held go to the field with the focus, one after the other, as
