@@ -15,6 +15,7 @@
 #include "shopstart.h"
 #include "walksteps.h"
 #include "fixtures.h"
+#include "tefmanager.h"
 #include "screenstate.h"
 #include "platform/db/connection.h"
 #include "platform/devices/ecf/engine.h"
@@ -101,15 +102,15 @@ void typeOverOnPage(QWidget* page, const QString& name, const QString& text)
 }
 
 // The card manager's simulator started as the README tells a technician:
-// `tefsim --root <drive>`, with a scenario when one is given; stopped with
-// the object.
+// `tefsim --root <drive> --log <file>`, with a scenario when one is given;
+// stopped with the object. Each start goes on with the same record.
 class CardManager {
 public:
     ~CardManager() { stop(); }
     bool start(const QString& scenario = QString())
     {
         stop();
-        QStringList args{QStringLiteral("--root"), os::driveRoot()};
+        QStringList args{QStringLiteral("--root"), os::driveRoot(), QStringLiteral("--log"), log()};
         if (!scenario.isEmpty()) {
             const QString file = folder_.filePath(QStringLiteral("scenario.json"));
             QFile f(file);
@@ -131,6 +132,9 @@ public:
         process_->waitForFinished(3000);
         process_.reset();
     }
+
+    // The manager's record of the requests it took.
+    QString log() const { return folder_.filePath(QStringLiteral("tefsim.jsonl")); }
 
 private:
     QTemporaryDir folder_;
@@ -608,10 +612,20 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
                                   "from caixa where documento like 'OS-00000002%' order by recno")),
               QStringList{QStringLiteral("OS-00000002/01-F2|6.90|VISA")});
     // The card confirmed with its voucher: nothing kept for the next start
-    // to settle.
+    // to settle; the manager took the card given up with Esc and undid it,
+    // then the card approved and its one confirmation.
     EXPECT_FALSE(QFile::exists(empty.file(QStringLiteral("txt/tefpendente.json"))));
+    ASSERT_TRUE(waitFor([&] { return !loggedRequests(manager.log()).filter(QStringLiteral("CNF|")).isEmpty(); }))
+        << loggedRequests(manager.log()).join(u',').toStdString();
+    const QStringList cardRequests = loggedRequests(manager.log());
+    ASSERT_EQ(cardRequests.size(), 4) << cardRequests.join(u',').toStdString();
+    const QString approved = cardRequests[2].section(u'|', 1);
+    EXPECT_EQ(cardRequests, (QStringList{QStringLiteral("CRT|") + cardRequests[0].section(u'|', 1),
+                                         QStringLiteral("NCN|") + cardRequests[0].section(u'|', 1), QStringLiteral("CRT|") + approved,
+                                         QStringLiteral("CNF|") + approved}));
     // The card's receivable is the network's, the fee of 3,5 % cut, open,
-    // its operator the counter's till; the fee is paid beside it.
+    // its operator the nickname as logged in with the counter's till; the
+    // fee is paid beside it.
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|',tipo,formapagamento,cast(format(valorprevisto,2) as char),conciliado,operador) "
                                   "from recpag where documento like 'OS-00000002%' and formapagamento='VISA' order by tipo")),
               (QStringList{QStringLiteral("2|VISA|6.65|NÃO|gerente(01)"), QStringLiteral("3|VISA|0.25|SIM|gerente")}));
@@ -853,6 +867,9 @@ TEST(RentalFirstDay, SetUpOnTheScreensRentsSellsAndTakesBackToTheCent)
     EXPECT_TRUE(zLater.contains(QStringLiteral("VENDA BRUTA DIÁRIA 9,65 CANCELAMENTOS 0,00")) && zLater.contains(QStringLiteral("GT 36,34")))
         << zLater.toStdString();
     EXPECT_EQ(afterTheLastZ(), QString()) << afterTheLastZ().toStdString();
+    // The card was confirmed once in all: no later start or close sent its
+    // confirmation again.
+    EXPECT_EQ(loggedRequests(manager.log()).filter(QStringLiteral("CNF|")).size(), 1) << loggedRequests(manager.log()).join(u',').toStdString();
 }
 
 } // namespace

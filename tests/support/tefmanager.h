@@ -19,6 +19,24 @@
 
 namespace testing_support {
 
+// "kind|001" of each request a manager took, in order, as its log
+// (`tefsim --log <file>`) records them.
+inline QStringList loggedRequests(const QString& log)
+{
+    QStringList list;
+    for (const QString& line : os::readLines(log)) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (!o.contains(QStringLiteral("kind")))
+            continue;
+        QString id;
+        for (const QJsonValue& v : o[QStringLiteral("lines")].toArray())
+            if (v.toString().startsWith(QLatin1String("001-000")))
+                id = v.toString().mid(10);
+        list << o[QStringLiteral("kind")].toString() + QLatin1Char('|') + id;
+    }
+    return list;
+}
+
 class TefManagerStandIn {
 public:
     ~TefManagerStandIn() { stop(); }
@@ -59,17 +77,7 @@ public:
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 60000) {
-            list.clear();
-            for (const QString& line : os::readLines(logPath())) {
-                const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
-                if (!o.contains(QStringLiteral("kind")))
-                    continue;
-                QString id;
-                for (const QJsonValue& v : o[QStringLiteral("lines")].toArray())
-                    if (v.toString().startsWith(QLatin1String("001-000")))
-                        id = v.toString().mid(10);
-                list << o[QStringLiteral("kind")].toString() + QLatin1Char('|') + id;
-            }
+            list = loggedRequests(logPath());
             if (list.size() >= atLeast)
                 break;
             QThread::msleep(10);
