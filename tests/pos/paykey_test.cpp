@@ -5,6 +5,8 @@
 #include "data/posting.h"
 #include "platform/ui/quietabort.h"
 #include "pos/api/paykey.h"
+#include "hubtest.h"
+#include "platform/db/crashpoint.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,6 +85,96 @@ TEST(PayKeyEnd, AMarkThatCannotBeWrittenIsNamedWithItsFile)
     const QString text = pos::markRefusal(mark);
     EXPECT_TRUE(text.contains(u"["_s + QDir::toNativeSeparators(mark.path()) + u"]"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"F2"_s)) << text.toStdString();
+}
+
+// The flow's steps in their order, each trade's difference of order a rule;
+// a step that refuses ends the press there, before anything is marked, and
+// each step is followed by its kill point.
+class PayKeyFlowTest : public testing_support::HubTest {
+protected:
+    void TearDown() override { db::setStepHook({}); }
+};
+
+TEST_F(PayKeyFlowTest, TheStepsRunInTheirOrderAndARefusalEndsThePressThere)
+{
+    const struct {
+        bool linesBeforeCards;
+        const char* refusing;  // the step that refuses ("" none)
+        const char* steps;     // the steps and kill points met, in order
+        bool marked;           // the mark written (the end reached)
+    } cases[] = {
+        {false, "",
+         "pending paykey.pending read paykey.read checks paykey.checks cards paykey.cards couponLines paykey.couponLines "
+         "number paykey.number layOut paykey.layOut paykey.closing close paykey.closed post after",
+         true},
+        {true, "",
+         "pending paykey.pending read paykey.read checks paykey.checks couponLines paykey.couponLines cards paykey.cards "
+         "number paykey.number layOut paykey.layOut paykey.closing close paykey.closed post after",
+         true},
+        {false, "pending", "pending", false},
+        {false, "checks", "pending paykey.pending read paykey.read checks", false},
+        {true, "couponLines", "pending paykey.pending read paykey.read checks paykey.checks couponLines", false},
+        {false, "couponLines",
+         "pending paykey.pending read paykey.read checks paykey.checks cards paykey.cards couponLines", false},
+        {false, "layOut",
+         "pending paykey.pending read paykey.read checks paykey.checks cards paykey.cards couponLines paykey.couponLines "
+         "number paykey.number layOut",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.refusing) + (c.linesBeforeCards ? " lines first" : ""));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const data::PendingMark mark(dir.filePath(u"mark.txt"_s));
+        QStringList steps;
+        bool marked = false;
+        db::setStepHook([&](const char* step) {
+            if (QByteArray(step).startsWith("paykey."))
+                steps << QString::fromLatin1(step);
+        });
+        const QString refusing = QString::fromLatin1(c.refusing);
+        const auto slot = [&](const QString& name) {
+            steps << name;
+            return name != refusing;
+        };
+        QJsonObject kept{{u"numero"_s, u"VN000001"_s}};
+        const bool ran = pos::runPayKey(
+            {.hub = hub(),
+             .mark = mark,
+             .rules = {.linesBeforeCards = c.linesBeforeCards},
+             .pending = [&] { return !slot(u"pending"_s); },
+             .read = [&](pos::SaleInProgress&) { return slot(u"read"_s); },
+             .checks = [&](pos::SaleInProgress&) { return slot(u"checks"_s); },
+             .cards =
+                 [&](pos::SaleInProgress&) {
+                     slot(u"cards"_s);
+                     return std::optional<pos::PayCards>();
+                 },
+             .couponLines = [&](pos::SaleInProgress&) { return slot(u"couponLines"_s); },
+             .number =
+                 [&](pos::SaleInProgress& sale) {
+                     sale.number = u"VN000001"_s;
+                     return slot(u"number"_s);
+                 },
+             .layOut = [&](pos::SaleInProgress&) -> std::optional<pos::KeptRecord> {
+                 if (!slot(u"layOut"_s))
+                     return std::nullopt;
+                 return pos::KeptRecord(kept);
+             },
+             .close = {.then =
+                           [&](bool closed) -> pos::PayKeyEnd::CloseAnswer {
+                               steps << u"close"_s;
+                               marked = mark.held();
+                               return closed;
+                           }},
+             .post = [&] { return slot(u"post"_s); },
+             .afterCommit = [&] { steps << u"after"_s; }});
+        db::setStepHook({});
+        EXPECT_EQ(steps.join(u' '), QString::fromLatin1(c.steps));
+        EXPECT_EQ(ran, c.marked);
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(mark.held(), c.marked);
+    }
 }
 
 } // namespace

@@ -11,7 +11,11 @@
 // tests end the process at "paykey.closing" (the mark kept, the close not
 // asked) and "paykey.closed" (the coupon closed, its posting not marked).
 #include "fiscal/api/session.h"
+#include "pos/api/cardpayment.h"
 #include "pos/api/coupon.h"
+#include <QDate>
+#include <array>
+#include <vector>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -76,6 +80,7 @@ struct PayKeyEnd {
 // Runs the end; a refusal ends the event quietly.
 void finishPayKey(const PayKeyEnd& end);
 
+
 // The posted sale `numero` written as the workstation's last sale in its
 // local database (`table`'s UltimaVenda: the workstation's configuration,
 // or the rental's own), which the counter reads again when it opens and F3
@@ -138,5 +143,89 @@ struct CouponMark {
     std::function<void()> closed;
 };
 bool settleCouponMark(shell::HubContext& hub, const CouponMark& left);
+
+// The sale a pay key is paying, read once a press by the counter from its
+// own table (the shop, the rental and the fast food from itbalcao, the
+// table from vendadet) and handed to every step after: its stored lines,
+// the running total, who buys and sells, the till and the working date.
+// The number is drawn by the `number` step.
+struct SaleInProgress {
+    std::vector<QJsonObject> lines;
+    double total = 0;
+    QString customer, seller, till;
+    QDate workingDate;
+    QString number;
+};
+
+// A payment's cards as the pay key charges them before its coupon closes.
+struct PayCards {
+    CardCharge charge;
+    // Which of slots 2 to 4 hold a card awaiting its voucher (the shop's
+    // run keeps them).
+    std::array<bool, 3>* approved = nullptr;
+    // A refused card, after the manager's refusal was shown and the cards
+    // approved before it undone; the press ends.
+    std::function<void()> refused;
+    // Every card approved.
+    std::function<void()> charged;
+};
+
+// The coupon's close: the plan's coupon the pay key closes (none: the
+// trade's device closes its own, or there is nothing to close), then what
+// the trade does once it closed or was refused (`closed`), whose answer is
+// the close's.
+struct PayClose {
+    std::function<std::optional<PlanCoupon>()> coupon;
+    std::function<PayKeyEnd::CloseAnswer(bool closed)> then;
+};
+
+// Where two trades order their steps apart.
+struct PayKeyRules {
+    // The coupon's lines printed before the cards are charged (the
+    // forecourt prints its stored sale's coupon first); else after them
+    // (the rental's return charges).
+    bool linesBeforeCards = false;
+};
+
+// One pay key, whatever the trade: the steps in their order, each the
+// trade's slot (an empty slot is a step the trade has none of). A step
+// that refuses tells the cashier itself (its message, the field to mend)
+// and answers false, or ends the event by the quiet abort; the press ends
+// there. Between two steps stands a kill point named
+// "paykey.<the step just run>"; the end's own come after the layout.
+struct PayKeyFlow {
+    shell::HubContext& hub;
+    const data::PendingMark& mark;
+    PayKeyRules rules;
+    // A mark a stop left, settled first: true when it ended the press.
+    std::function<bool()> pending;
+    // The sale, read once.
+    std::function<bool(SaleInProgress&)> read;
+    // The plan's checks and the trade's refusals.
+    std::function<bool(SaleInProgress&)> checks;
+    // The cards to charge; none when the payment takes no card.
+    std::function<std::optional<PayCards>(SaleInProgress&)> cards;
+    // What the coupon prints beside the sale's items (the forecourt's
+    // stored coupon, the rental's return charges).
+    std::function<bool(SaleInProgress&)> couponLines;
+    // The sale's number.
+    std::function<bool(SaleInProgress&)> number;
+    // The record laid out and kept for the mark (the coupon's items
+    // printed where the trade opens it here); none: the press ends.
+    std::function<std::optional<KeptRecord>(SaleInProgress&)> layOut;
+    PayClose close;
+    std::function<void(bool markFailed)> refused;
+    std::function<bool()> post;
+    std::function<void()> afterCommit;
+};
+
+// Runs the flow's steps in their order and ends in finishPayKey. False
+// when a step before the end refused (the press ended).
+bool runPayKey(const PayKeyFlow& flow);
+
+// The kill points between the steps, in their order.
+inline constexpr const char* kPayKeySteps[] = {"paykey.pending", "paykey.read",   "paykey.checks",
+                                               "paykey.cards",   "paykey.couponLines", "paykey.number",
+                                               "paykey.layOut"};
 
 } // namespace pos

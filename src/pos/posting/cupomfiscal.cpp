@@ -44,13 +44,16 @@ bool fuelEdition(const shell::HubContext& hub) { return shell::cfg::text(hub.set
 
 } // namespace
 
-bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
+bool settleLeftCards(CounterContext& counter, FinishingRun& run)
 {
-    shell::HubContext& hub = counter.hub();
     run.cartaoAprovado = {};
     // Cards an earlier press left approved are settled before new ones.
-    if (!tef::SettleLeftCards(hub))
-        return false;
+    return tef::SettleLeftCards(counter.hub());
+}
+
+void printForecourtCoupon(CounterContext& counter)
+{
+    shell::HubContext& hub = counter.hub();
     // A forecourt sale's coupon is printed from its stored lines first. A
     // press that stopped after it (a refused card, a silent printer) left
     // that coupon open: the next press of the same sale closes it instead
@@ -71,6 +74,11 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
             printedSale = sale;
         }
     }
+}
+
+PayCards shopCards(CounterContext& counter, FinishingRun& run)
+{
+    shell::HubContext& hub = counter.hub();
     // The card slots as a plan: a slot not paid by card charges nothing.
     const PaymentBlock block = readPaymentBlock(hub);
     finance::PaymentPlan plan;
@@ -85,7 +93,16 @@ bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
     rules.setEntryEnabled = [&counter](bool on) { counter.setEntryEnabled(on); };
     pos::CardCharge charge = pos::cardChargeOf(plan, rules);
     charge.panel = PaymentPanel::of(counter)->PnForma;
-    return pos::chargeCards(hub, charge, &run.cartaoAprovado);
+    return {.charge = charge, .approved = &run.cartaoAprovado};
+}
+
+bool TransacoesCartao(CounterContext& counter, FinishingRun& run)
+{
+    if (!settleLeftCards(counter, run))
+        return false;
+    printForecourtCoupon(counter);
+    const PayCards cards = shopCards(counter, run);
+    return pos::chargeCards(counter.hub(), cards.charge, cards.approved);
 }
 
 bool ImpressoraDisponivel(CounterContext& counter, FinishingRun& run)

@@ -362,67 +362,88 @@ bool finishPendingSale(CounterContext& b, bool atStart)
     return true;
 }
 
-void ExecutarPagamentoClick(CounterContext& b)
+namespace {
+
+// One press of the shop's pay key, carried from step to step.
+struct ShopPress {
+    CounterContext& b;
+    bool fuel = false;
+    Forecourt* forecourt = nullptr;
+    FinishingRun run;
+    bool anyLine = false, captured = false;
+    SalePosting s;
+    QByteArray kept;
+    // A refusal and a posting left pending end the press (their messages
+    // shown); what else stops the road goes on up as before.
+    bool stopped = false;
+};
+
+// What a stop left: a sale whose coupon closed and whose posting did not
+// end is written first, with its own number and coupon; lines a failed
+// clear left are no sale and go first (a sale in progress beside them
+// stays, and is paid); a line's print state the table would not record is
+// written first, for the coupon never closes against lines that disagree.
+bool settleLeftSale(ShopPress& p)
 {
-    if (tef::CardsCharging::active())
-        return;
+    CounterContext& b = p.b;
     shell::HubContext& hub = b.hub();
-    const bool fuel = shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s;
-    // A sale whose coupon is closed and whose posting did not end is written
-    // first, with its own number and coupon.
-    Forecourt* forecourt = fuel ? forecourtOf(b) : nullptr;
     if (finishPendingSale(b)) {
-        if (forecourt)
-            forecourt->showNozzleSale(forecourt->currentNozzle());
-        return;
+        if (p.forecourt)
+            p.forecourt->showNozzleSale(p.forecourt->currentNozzle());
+        return true;
     }
-    // Lines a failed clear left on the counter are no sale: they go first
-    // (a sale in progress beside them stays, and is paid), and while they
-    // stay this press sells nothing.
     if (linesLeftByClear(hub)) {
         const bool dropped = dropLinesLeftByClear(hub);
         b.reloadSale();
         if (!dropped || b.saleItems().isEmpty()) {
             SaidaFormaClick(b);
             b.focusEntry();
-            return;
+            return true;
         }
     }
-    // What the printer did to a line that the table would not record is
-    // written first: the coupon never closes against lines that disagree.
     if (linePrintsHeld(hub)) {
         const bool written = writeHeldLinePrints(hub);
         b.reloadSale();
         if (!written) {
             b.focusEntry();
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+bool readShopSale(ShopPress& p, SaleInProgress& sale)
+{
+    CounterContext& b = p.b;
     // The forecourt pays the sale its nozzle holds: none, nothing to pay.
-    if (fuel && b.shownSaleNumber().trimmed().isEmpty()) {
+    if (p.fuel && b.shownSaleNumber().trimmed().isEmpty()) {
         ui::ShowMessageBox(nick(b, u", Defina o Bico !!!"_s), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
         b.focusEntry();
-        return;
+        return false;
     }
-
     // A till closed for the day posts nothing more into it.
-    if (b.modeTitle() == u"Caixa"_s && refuseSaleOnClosedTill(hub, b.tillNumber())) {
+    if (b.modeTitle() == u"Caixa"_s && refuseSaleOnClosedTill(b.hub(), b.tillNumber())) {
         b.focusEntry();
-        return;
+        return false;
     }
-
     // What is being typed in an amount when the pay button is clicked is
     // what the checks, the printer's forms and the close all read.
     storeTypedAmounts(b);
-    FinishingRun run;
-    // 1. 2. The checks, then the card transactions (every slot before the
-    // number: a refused card leaves nothing to undo). On the forecourt the
-    // stored sale's coupon is printed before the cards.
-    ChecagemPagamento(b, run);
-    if (!TransacoesCartao(b, run))
-        return;
+    sale.total = b.saleTotal() - b.exchangeTotal();
+    sale.customer = b.customerName();
+    sale.seller = b.sellerName();
+    sale.till = b.tillNumber();
+    return true;
+}
 
-    // 3. 4. 5.
+// The discount handed to the coupon, the cash paid, then the number in its
+// own statement. The forecourt sale and captured service orders keep their
+// own: their cash and ledger rows take it.
+bool drawShopNumber(ShopPress& p, SaleInProgress& sale)
+{
+    CounterContext& b = p.b;
+    shell::HubContext& hub = b.hub();
+    FinishingRun& run = p.run;
     paymentPanel(b).ExecutarPagamentoNormal->setEnabled(false);
     db::Query& cf = b.saleHeader();
     run.DescontoCupom = cf.isOpen() && !cf.isEmpty() ? cf.fieldByName(u"Desconto"_s).asFloat() : 0;
@@ -432,139 +453,169 @@ void ExecutarPagamentoClick(CounterContext& b)
         PagarAVistaClick(b);
 
     db::Query lines(&hub.ZivaraLocal);
-    const bool anyLine = !fuel && lines.open(u"select count(*) from itbalcao"_s) && !lines.isEmpty()
-        && lines.field(0).asInteger() > 0;
-    // 6. The number, in its own statement. The forecourt sale and captured
-    // service orders keep their own: their cash and ledger rows take it.
-    const bool captured = anyLine && capturingServiceOrders(b);
-    if (fuel) {
+    p.anyLine = !p.fuel && lines.open(u"select count(*) from itbalcao"_s) && !lines.isEmpty() && lines.field(0).asInteger() > 0;
+    p.captured = p.anyLine && capturingServiceOrders(b);
+    if (p.fuel) {
         run.numero = b.shownSaleNumber().trimmed();
-    } else if (captured) {
+    } else if (p.captured) {
         run.numero = captureValues().DocumentoCapturado.trimmed();
     } else {
         run.numero = data::moduleOf(hub).GeraNumero(shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao), data::kind::Sale, u"Venda"_s,
                                                     b.tillNumber());
     }
+    sale.number = run.numero;
     shell::cfg::setText(hub.settings, shell::cfg::LastBuy, run.numero);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     db::crashPoint("venda.number");
+    return true;
+}
 
-    // The posting is laid out while the coupon is still open: nothing after
-    // the close can fail before the mark is kept.
+// The cards charged undone, the cashier told why the coupon did not close
+// and the pay key free again.
+void stopBeforeClose(ShopPress& p, bool undoFirst, const QString& why, const QString& rest)
+{
+    const bool charged = pos::cardsAwaitingVoucher();
+    if (undoFirst)
+        undoApproved(p.b, p.run, true);
+    ui::ShowMessageBox(nick(p.b, why + (charged ? u": os cartões desta Venda foram desfeitos"_s : QString()) + rest), u"Atenção"_s,
+                       u"OK"_s, 0, ui::clRed);
+    if (!undoFirst)
+        undoApproved(p.b, p.run, true);
+    paymentPanel(p.b).ExecutarPagamentoNormal->setEnabled(true);
+}
+
+// The posting laid out while the coupon is still open, so that nothing
+// after the close can fail before the mark is kept; the cards charged kept
+// as this sale's before its coupon closes (a start after a stop undoes a
+// card against its own sale only); the printer asked to answer.
+std::optional<KeptRecord> layOutShopSale(ShopPress& p)
+{
+    CounterContext& b = p.b;
+    shell::HubContext& hub = b.hub();
+    SalePosting& s = p.s;
     // A table it cannot read stops the press before the coupon closes: the
     // cards charged are undone and the pay key waits for another try.
-    SalePosting s;
     try {
-        if (fuel) {
-            s = prepareForecourtPosting(b, run);
-        } else if (anyLine) {
-            s = prepareSalePosting(b, run);
-            if (captured)
+        if (p.fuel) {
+            s = prepareForecourtPosting(b, p.run);
+        } else if (p.anyLine) {
+            s = prepareSalePosting(b, p.run);
+            if (p.captured)
                 asCapturedOrdersEnding(b, s);
         } else {
-            s.numero = run.numero;
+            s.numero = p.run.numero;
             s.empresa = shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao);
         }
     } catch (const db::Error& e) {
-        const bool charged = pos::cardsAwaitingVoucher();
-        undoApproved(b, run, true);
-        ui::ShowMessageBox(nick(b, u", "_s + QString::fromUtf8(e.what()) + u". O Cupom Fiscal não foi fechado e a Venda não foi gravada"_s
-                               + (charged ? u": os cartões desta Venda foram desfeitos"_s : QString())
-                               + u". Tecle F2 novamente para pagar a Venda !!!"_s),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
-        return;
+        stopBeforeClose(p, true, u", "_s + QString::fromUtf8(e.what()) + u". O Cupom Fiscal não foi fechado e a Venda não foi gravada"_s,
+                        u". Tecle F2 novamente para pagar a Venda !!!"_s);
+        return std::nullopt;
     }
-
-    // 7. The printer and the coupon close. The close is a state of its own:
-    // the mark says "closing", with the coupon's number, before the printer
-    // is asked to close, so that a stop in the middle is settled by asking
-    // the printer, never by guessing.
-    // The cards charged are kept as this sale's before its coupon closes: a
-    // start after a stop undoes a card against its own sale only.
-    if (!tef::RecordCardsSale(hub, run.numero)) {
-        const bool charged = pos::cardsAwaitingVoucher();
-        ui::ShowMessageBox(nick(b, u", não foi possível gravar a Venda no arquivo dos cartões da estação ["_s
-                                   + QDir::toNativeSeparators(tef::PendingCardsPath(hub)) + u"]"_s
-                               + (charged ? u": os cartões desta Venda foram desfeitos"_s : QString())
-                               + u". Verifique o espaço e a permissão da pasta do programa e tecle F2 novamente para pagar a "_s
-                                 u"Venda !!!"_s),
-                           u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-        undoApproved(b, run, true);
-        paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
-        return;
+    if (!tef::RecordCardsSale(hub, p.run.numero)) {
+        stopBeforeClose(p, false,
+                        u", não foi possível gravar a Venda no arquivo dos cartões da estação ["_s
+                            + QDir::toNativeSeparators(tef::PendingCardsPath(hub)) + u"]"_s,
+                        u". Verifique o espaço e a permissão da pasta do programa e tecle F2 novamente para pagar a Venda !!!"_s);
+        return std::nullopt;
     }
-    if (!ImpressoraDisponivel(b, run))
-        return;
-    const bool sale = anyLine || fuel;
-    if (sale)
+    if (!ImpressoraDisponivel(b, p.run))
+        return std::nullopt;
+    if (p.anyLine || p.fuel)
         takeCouponNumber(s);
+    p.kept = toJsonText(s);
+    return KeptRecord(p.kept);
+}
+
+// The close. A refused close leaves the coupon open for another try,
+// unless the printer closed it after all; while the printer cannot tell,
+// the sale stays marked and the next press or opening asks.
+PayKeyEnd::CloseAnswer closeShopCoupon(ShopPress& p)
+{
+    CounterContext& b = p.b;
+    SalePosting& s = p.s;
+    db::crashPoint("venda.closing");
+    if (!FecharCupomVenda(b, p.run)) {
+        const CouponEnd end = pos::failedCloseEnd(b.hub(), s.cupom, u"da Venda ["_s + s.numero + u']');
+        if (end == CouponEnd::Open)
+            return false;
+        if (end == CouponEnd::Unknown) {
+            p.stopped = true;
+            paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
+            return CouponEnd::Unknown;
+        }
+    }
+    db::crashPoint("venda.printed");
+    if (p.anyLine || p.fuel) {
+        // The coupon's number when the close gave it, and in the fiscal
+        // edition the printer's counters after the close: the record kept
+        // again with them (else it is the one the closing kept).
+        const QString coupon = s.cupom;
+        const RowValues header = s.header;
+        takeCouponNumber(s);
+        takeClosedCouponCounters(b.hub(), s);
+        if (s.cupom != coupon || s.header != header)
+            p.kept = toJsonText(s);
+    }
+    return true;
+}
+
+// The posting and what follows it; the forecourt shows its nozzle free.
+bool postShopSale(ShopPress& p)
+{
+    db::crashPoint("venda.closed");
+    p.s.firstPosting = true;
+    if (!postAndFinish(p.b, p.s, u"posting"_s, &p.run)) {
+        heldRun() = p.run;
+        p.stopped = true;
+        return false;
+    }
+    if (p.forecourt)
+        p.forecourt->showNozzleSale(p.forecourt->currentNozzle());
+    return true;
+}
+
+} // namespace
+
+void ExecutarPagamentoClick(CounterContext& b)
+{
+    if (tef::CardsCharging::active())
+        return;
+    shell::HubContext& hub = b.hub();
+    ShopPress p{.b = b, .fuel = shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s};
+    p.forecourt = p.fuel ? forecourtOf(b) : nullptr;
     const data::PendingMark mark(postingPendingMarkPath(hub));
-    QByteArray kept = toJsonText(s);
-    // A refusal and a posting left pending end the press here (their
-    // messages shown); what else stops the road goes on up as before.
-    bool stopped = false;
     try {
-        pos::finishPayKey(
-            {.mark = mark,
-             .kept = kept,
-             .close =
-                 [&]() -> pos::PayKeyEnd::CloseAnswer {
-                     db::crashPoint("venda.closing");
-                     // A refused close leaves the coupon open for another try,
-                     // unless the printer closed it after all; while the
-                     // printer cannot tell, the sale stays marked and the next
-                     // press or opening asks.
-                     if (!FecharCupomVenda(b, run)) {
-                         const CouponEnd end = pos::failedCloseEnd(b.hub(), s.cupom, u"da Venda ["_s + s.numero + u']');
-                         if (end == CouponEnd::Open)
-                             return false;
-                         if (end == CouponEnd::Unknown) {
-                             stopped = true;
-                             paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
-                             return CouponEnd::Unknown;
-                         }
-                     }
-                     db::crashPoint("venda.printed");
-                     if (sale) {
-                         // The coupon's number when the close gave it, and in the
-                         // fiscal edition the printer's counters after the close:
-                         // the record kept again with them (else it is the one
-                         // the closing kept).
-                         const QString coupon = s.cupom;
-                         const RowValues header = s.header;
-                         takeCouponNumber(s);
-                         takeClosedCouponCounters(hub, s);
-                         if (s.cupom != coupon || s.header != header)
-                             kept = toJsonText(s);
-                     }
-                     return true;
-                 },
-             .refused =
-                 [&](bool markFailed) {
-                     stopped = true;
-                     if (!markFailed)
-                         return;
-                     ui::ShowMessageBox(nick(b, u", "_s + pos::markRefusal(mark)), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
-                     paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
-                 },
-             .post =
-                 [&] {
-                     db::crashPoint("venda.closed");
-                     // 8. 9. The posting and what follows it; the forecourt shows
-                     // its nozzle free.
-                     s.firstPosting = true;
-                     if (!postAndFinish(b, s, u"posting"_s, &run)) {
-                         heldRun() = run;
-                         stopped = true;
-                         return false;
-                     }
-                     if (forecourt)
-                         forecourt->showNozzleSale(forecourt->currentNozzle());
-                     return true;
-                 }});
+        pos::runPayKey({.hub = hub,
+                        .mark = mark,
+                        // The forecourt prints its stored sale's coupon before the cards.
+                        .rules = {.linesBeforeCards = p.fuel},
+                        .pending = [&] { return settleLeftSale(p); },
+                        .read = [&](SaleInProgress& sale) { return readShopSale(p, sale); },
+                        .checks =
+                            [&](SaleInProgress&) {
+                                ChecagemPagamento(b, p.run);
+                                return settleLeftCards(b, p.run);
+                            },
+                        .cards = [&](SaleInProgress&) { return std::optional<PayCards>(shopCards(b, p.run)); },
+                        .couponLines =
+                            [&](SaleInProgress&) {
+                                printForecourtCoupon(b);
+                                return true;
+                            },
+                        .number = [&](SaleInProgress& sale) { return drawShopNumber(p, sale); },
+                        .layOut = [&](SaleInProgress&) { return layOutShopSale(p); },
+                        .close = {.then = [&](bool) { return closeShopCoupon(p); }},
+                        .refused =
+                            [&](bool markFailed) {
+                                p.stopped = true;
+                                if (!markFailed)
+                                    return;
+                                ui::ShowMessageBox(nick(b, u", "_s + pos::markRefusal(mark)), u"Atenção"_s, u"OK"_s, 0, ui::clRed);
+                                paymentPanel(b).ExecutarPagamentoNormal->setEnabled(true);
+                            },
+                        .post = [&] { return postShopSale(p); }});
     } catch (const ui::QuietAbort&) {
-        if (!stopped)
+        if (!p.stopped)
             throw;
     }
 }

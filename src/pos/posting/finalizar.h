@@ -9,6 +9,7 @@
 
 namespace pos {
 class CounterContext;
+struct PayCards;
 }
 
 namespace pos::internal {
@@ -40,6 +41,14 @@ bool capturingServiceOrders(const CounterContext& counter);
 // to mend and end the press by the quiet abort. Sets the fiscal codes, the
 // exchange voucher and the coupon message lines.
 void ChecagemPagamento(CounterContext& counter, FinishingRun& run);
+// Cards an earlier press left approved, settled before new ones; false
+// when their manager does not run.
+bool settleLeftCards(CounterContext& counter, FinishingRun& run);
+// The forecourt's stored sale printed on its coupon, before the cards (a
+// coupon a stopped press left open for the same sale is kept).
+void printForecourtCoupon(CounterContext& counter);
+// The card slots 2 to 4 as the pay key charges them.
+PayCards shopCards(CounterContext& counter, FinishingRun& run);
 // The card transactions of slots 2 to 4, before the sale number. False when
 // one is refused: its message is shown, the TEF files are cleaned, the
 // approved ones of this run are not confirmed and nothing may be posted.

@@ -55,6 +55,61 @@ void finishPayKey(const PayKeyEnd& end)
         end.afterCommit();
 }
 
+bool runPayKey(const PayKeyFlow& flow)
+{
+    if (flow.pending && flow.pending())
+        return false;
+    db::crashPoint("paykey.pending");
+    SaleInProgress sale;
+    const auto step = [&](const std::function<bool(SaleInProgress&)>& slot, const char* after) {
+        if (slot && !slot(sale))
+            return false;
+        db::crashPoint(after);
+        return true;
+    };
+    const auto lines = [&] { return step(flow.couponLines, "paykey.couponLines"); };
+    const auto cards = [&] {
+        if (flow.cards) {
+            if (const std::optional<PayCards> charged = flow.cards(sale)) {
+                if (!chargeCards(flow.hub, charged->charge, charged->approved)) {
+                    if (charged->refused)
+                        charged->refused();
+                    return false;
+                }
+                if (charged->charged)
+                    charged->charged();
+            }
+        }
+        db::crashPoint("paykey.cards");
+        return true;
+    };
+    if (!step(flow.read, "paykey.read") || !step(flow.checks, "paykey.checks"))
+        return false;
+    if (flow.rules.linesBeforeCards ? !lines() || !cards() : !cards() || !lines())
+        return false;
+    if (!step(flow.number, "paykey.number"))
+        return false;
+    const std::optional<KeptRecord> kept = flow.layOut ? flow.layOut(sale) : std::nullopt;
+    if (!kept)
+        return false;
+    db::crashPoint("paykey.layOut");
+    finishPayKey({.mark = flow.mark,
+                  .kept = *kept,
+                  .close = [&]() -> PayKeyEnd::CloseAnswer {
+                      bool closed = true;
+                      if (flow.close.coupon)
+                          if (const std::optional<PlanCoupon> coupon = flow.close.coupon())
+                              closed = closePlanCoupon(flow.hub, *coupon);
+                      if (flow.close.then)
+                          return flow.close.then(closed);
+                      return closed;
+                  },
+                  .refused = flow.refused,
+                  .post = flow.post,
+                  .afterCommit = flow.afterCommit});
+    return true;
+}
+
 bool recordLastSale(shell::HubContext& hub, const QString& numero, const QString& table, const QString& document,
                     const QString& fiscalKeys)
 {
