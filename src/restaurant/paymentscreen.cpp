@@ -567,8 +567,11 @@ void TRestaurante::ExecutarPagamentoClick()
         ImprimirContraVale(p.numero, p.contraVale);
     if (counterMode)
         ImprimirTicketsBalcao(p.numero, p.empresa);
-    if (PnLbTroco->text().trimmed() != u"0,00"_s)
+    // The payment is over: its panel closes, and the change shows alone.
+    if (PnLbTroco->text().trimmed() != u"0,00"_s) {
+        PnForma->hide();
         return pos::showChange(hub_, {this, PnTroco, TrocoOk}, PnLbTroco->text());
+    }
     // No change to hand: back to the tables as after the change's OK.
     TrocoOkClick();
 }

@@ -899,14 +899,18 @@ TEST(CounterFirstDay, TheShopIsSetOnTheScreensAndItsCashAndCreditSalesAgreeOnPap
 // items (one by its barcode) paid 40,00 in cash and 21,24 by VISA; a sale
 // of 72,70 in three instalments; 25,00 taken out; the X; the till counted;
 // the Z. Its money agrees to the cent on the coupons, the X and the Z, the
-// cash book, the ledger and the stock.
+// cash book, the ledger and the stock. The same day on each model the
+// page offers that the README's shop may have: each prints every coupon
+// and reading under its own name.
 
-TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
+class CounterDay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
 {
     ScreenState state;
     const TestProgramFolder empty(QStringLiteral("loja"));
     const QString folder = empty.path();
-    const QString model = QStringLiteral("Bematech - MP2100 TH FI");
+    const QString model = QLatin1String(GetParam());
     // "The first start and the first login".
     {
         ShopStart shop(folder);
@@ -1300,6 +1304,20 @@ TEST(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
             << reading.toStdString();
     expectAsked({u"Deseja Gerar Redução (Z) ?"_s, u"Captura de Dados da Impressora Fiscal Realizado com Sucesso, Tecle Enter !!!"_s});
     EXPECT_EQ(shop.steps.pending(), 0);
+    // Every document of the day opens under the model chosen: the till's
+    // opening, the two coupons, the card's voucher, the withdrawal, the X
+    // and the Z.
+    const QString named = u"BEMATECH MP-"_s + model.section(u"MP"_s, 1);
+    QStringList headings;
+    for (const QString& line : paperOf(folder).split(u'\n'))
+        if (line.trimmed().startsWith(u"BEMATECH "_s) && !line.contains(u"FAB:"_s))
+            headings << line.trimmed();
+    EXPECT_EQ(headings, QStringList(7, named)) << paperOf(folder).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, CounterDay, ::testing::Values("Bematech - MP2100 TH FI", "Bematech - MP4000 TH FI"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return QString::fromLatin1(info.param).section(u' ', 2, 2).toStdString();
+                         });
 
 } // namespace

@@ -1283,11 +1283,13 @@ TEST(RestaurantFirstDay, ADayOfTablesDeliveryAndFastFoodAddsUpOnTheMp4000)
         EXPECT_TRUE(shop.boxes.texts.isEmpty()) << said();
         return shown;
     };
-    // The change's box closed by its button, where one opened: the payment
-    // is over.
+    // The change's box closed by its button, where one opened over the
+    // closed payment: the payment is over.
     const auto changeTaken = [&] {
-        if (auto* ok = front->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")); ok && ok->isVisible())
+        if (auto* ok = front->findChild<QAbstractButton*>(QStringLiteral("TrocoOk")); ok && ok->isVisible()) {
+            EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible()) << "the change shows alone";
             QTest::mouseClick(ok, Qt::LeftButton);
+        }
         EXPECT_FALSE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible()) << said();
     };
     // The bill asked at the table: F6, its number, Enter through the people

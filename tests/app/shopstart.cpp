@@ -661,12 +661,17 @@ void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
     QApplication::processEvents();
 }
 
-QString printedDocument(const QString& paper, const QString& title, const QString& heading)
+QString printedDocument(const QString& paper, const QString& title)
 {
     const qsizetype at = paper.indexOf(title);
     if (at < 0)
         return QString();
-    const qsizetype next = paper.indexOf(heading, at);
+    // Every document opens with its rule, the printer's maker and model on
+    // a line of their own, then the shop's CNPJ: the next such opening,
+    // whatever model printed it, ends this one.
+    qsizetype next = paper.indexOf(QLatin1String("\nCNPJ:"), at);
+    for (int line = 0; next >= 0 && line < 2; ++line)
+        next = paper.lastIndexOf(u'\n', next - 1);
     return paper.mid(at, next < 0 ? -1 : next - at).simplified();
 }
 

@@ -150,9 +150,8 @@ void answerRelease(QWidget* release, const QString& nickname, const QString& pas
 // A key pressed, and what it queued run, as under a user's event loop.
 void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // One document of the simulated printer's paper, from its title to the next
-// document's heading, its spaces made single.
-QString printedDocument(const QString& paper, const QString& title,
-                        const QString& heading = QStringLiteral("BEMATECH MP-2100 TH FI\n"));
+// document's opening (whichever model printed it), its spaces made single.
+QString printedDocument(const QString& paper, const QString& title);
 // The first line of the paper that starts with `start`, its spaces joined.
 QString paperLine(const QString& paper, const QString& start);
 

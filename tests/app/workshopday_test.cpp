@@ -710,8 +710,8 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     EXPECT_EQ(shop->boxes.unanswered(), 0) << shop->boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(shop->boxes.texts.filter(QStringLiteral("Deseja Realmente Executar Leitura (X)")).size(), 1) << shop->boxes.texts.join(u'\n').toStdString();
     const QString day = printedPaper(empty.path()).mid(beforeReadings);
-    const QString x = printedDocument(day, QStringLiteral("LEITURA X"), QStringLiteral("BEMATECH MP-2100 TH FI"));
-    const QString z = printedDocument(day, QStringLiteral("REDUÇÃO Z"), QStringLiteral("BEMATECH MP-2100 TH FI"));
+    const QString x = printedDocument(day, QStringLiteral("LEITURA X"));
+    const QString z = printedDocument(day, QStringLiteral("REDUÇÃO Z"));
     // 151,00 + 80,00 + 80,00 sold, and the 80,00 of the coupon the kill
     // left open, cancelled.
     EXPECT_TRUE(x.contains(QStringLiteral("VENDA BRUTA DIÁRIA 391,00 GT 391,00"))) << x.toStdString();

@@ -310,6 +310,7 @@ TEST_F(TablePaymentTest, CashWithChangePrintsTheCouponAndPostsOnce)
               u"VN-00000001/01"_s);
     EXPECT_FALSE(data::PendingMark(restaurant::internal::paymentMarkPath(hub())).held()) << "no marker left";
     EXPECT_TRUE(s->PnTroco->isVisible());
+    EXPECT_FALSE(s->PnForma->isVisible()) << "the change shows over a closed payment";
     EXPECT_EQ(s->PnLbTroco->text(), u"7,60"_s);
     // The receipt: what the cash book holds, and the change.
     const QString receipt = receipts.text();
