@@ -3,10 +3,14 @@
 // cashier, a VISA sale of 100,00 in three with the card's 3 % fee; then the
 // coupons, the X and the Z, the cash book, the ledger and the stock agree
 // to the cent. A group's shop sells at its till a line of its branch's
-// stock, which the branch's internal exit takes.
+// stock, which the branch's internal exit takes. A sale cut off in its close
+// by the machine going down is written at the next start, under the cashier
+// who sold it, when another cashier logs in.
 #include "shopstart.h"
+#include "officesteps.h"
 #include "fixtures.h"
 #include "screenstate.h"
+#include "platform/db/crashpoint.h"
 #include "platform/ui/quietabort.h"
 #include "shell/hub/context.h"
 #include "waitfor.h"
@@ -17,7 +21,13 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QListWidget>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace testing_support;
 using namespace Qt::StringLiterals;
@@ -116,19 +126,32 @@ void setCardFeeCentre(ShopStart& shop, const QString& centre)
     ASSERT_TRUE(waitFor([&] { return booked; }));
 }
 
+// A new shop's folder at its first start, its fiscal printer chosen; then
+// started again by its supervisor, the printer's tax register and the
+// shop's payment forms set. Null when a step failed.
+std::unique_ptr<ShopStart> newSellingShop(const TestProgramFolder& folder)
+{
+    {
+        ShopStart shop(folder.path());
+        if (!shop.firstStart(u"gerente"_s, u"segredo1"_s))
+            return nullptr;
+        chooseFiscalPrinter(shop, kModel);
+    }
+    auto shop = std::make_unique<ShopStart>(folder.path());
+    if (!shop->start(u"gerente"_s, u"segredo1"_s))
+        return nullptr;
+    setTaxRegister(*shop, u"01"_s, u"18"_s);
+    programPaymentForms(*shop);
+    return ::testing::Test::HasFailure() ? nullptr : std::move(shop);
+}
+
 TEST(ShopMoneyDay, ABoxOfTwelveAndACardInThreeAgreeOnPaperAndRows)
 {
     ScreenState state;
     const TestProgramFolder empty(u"lojadinheiro"_s);
-    {
-        ShopStart shop(empty.path());
-        ASSERT_TRUE(shop.firstStart(u"gerente"_s, u"segredo1"_s));
-        chooseFiscalPrinter(shop, kModel);
-    }
-    ShopStart shop(empty.path());
-    ASSERT_TRUE(shop.start(u"gerente"_s, u"segredo1"_s));
-    setTaxRegister(shop, u"01"_s, u"18"_s);
-    programPaymentForms(shop);
+    const std::unique_ptr<ShopStart> started = newSellingShop(empty);
+    ASSERT_TRUE(started);
+    ShopStart& shop = *started;
     setFormFee(shop, u"VISA"_s, u"3"_s);
     EXPECT_EQ(networkValue(shop, u"select administracao from formapag where descricao='VISA'"_s), u"3"_s);
     setCardFeeCentre(shop, u"DESPESAS"_s);
@@ -366,6 +389,103 @@ TEST(ShopMoneyDay, TheShopsSaleOfABranchsLineTakesItFromTheBranchsStock)
     EXPECT_EQ(networkValue(shop, u"select concat_ws('|',d.codigo,round(d.qtde),round(d.total,2)) from vendadet d join venda v "
                                  "on v.numero=d.numero and v.empresa=d.empresa where v.tipo='5'"_s),
               u"00401|1|25.00"_s);
+}
+
+// A cashier made in Direitos as the supervisor makes one: his own row
+// chosen in the users' list and cloned (its rights with it), the clone's
+// nickname, password and name typed over, "Salvar", Esc.
+void addCashier(ShopStart& shop, const QString& nickname, const QString& password)
+{
+    pressMenu(shop, "PgUtilitarios", "BtMenuDireito");
+    QWidget* editor = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (editor = shownWindow(u"Direitos"_s)) != nullptr; }));
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    auto* users = editor->findChild<QListWidget*>(u"QuadroSenha"_s);
+    QListWidgetItem* own = users->findItems(u"gerente"_s, Qt::MatchFixedString).value(0);
+    ASSERT_NE(own, nullptr);
+    QTest::mouseClick(users->viewport(), Qt::LeftButton, {}, users->visualItemRect(own).center());
+    shop.boxes.queue("SIM");
+    click(editor, u"Clonar"_s);
+    // The question closed, the window manager gives the editor back the
+    // keys: the clone's nickname has the cursor.
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    auto* nick = editor->findChild<QLineEdit*>(u"DbApelido"_s);
+    ASSERT_EQ(QApplication::focusWidget(), nick) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(nick->text().trimmed(), u"altere aqui"_s);
+    typeOverAsAPerson(nick, nickname);
+    typeOverAsAPerson(editor->findChild<QLineEdit*>(u"EditSenha"_s), password);
+    typeOverAsAPerson(editor->findChild<QLineEdit*>(u"DbNome"_s), nickname.toUpper());
+    click(editor, u"GravarDireito"_s);
+    shop.boxes.queue("SIM");
+    click(editor, u"Saida"_s);
+    ASSERT_TRUE(waitFor([] { return !shownWindow(u"Direitos"_s); }));
+    EXPECT_EQ(networkValue(shop, u"select concat_ws('|',apelido,nome,tipousuario) from senhagr where apelido="_s + u'\'' + nickname + u'\''),
+              nickname + u"|"_s + nickname.toUpper() + u"|SUPERVISOR"_s)
+        << shop.boxes.texts.join(u'\n').toStdString();
+}
+
+TEST(ShopMoneyDay, ASaleCutOffInItsCloseIsWrittenUnderItsCashierWhenTheNextOneLogsIn)
+{
+    ScreenState state;
+    const TestProgramFolder empty(u"lojaturno"_s);
+    {
+        const std::unique_ptr<ShopStart> started = newSellingShop(empty);
+        ASSERT_TRUE(started);
+        registerProduct(*started, QString(), u"00201"_s, u"ARROZ 5KG"_s, u"10,00"_s, u"000"_s);
+        addCashier(*started, u"caixa1"_s, u"turno1"_s);
+        addCashier(*started, u"caixa2"_s, u"turno2"_s);
+    }
+    // caixa1 sells the rice and pays it in cash; the machine goes down once
+    // the printer has closed the coupon, before anything is written.
+    auto shop = std::make_unique<ShopStart>(empty.path());
+    ASSERT_TRUE(shop->start(u"caixa1"_s, u"turno1"_s));
+    chooseCustomerAndSeller(*shop, u"CONSUMIDOR"_s, u"VENDEDOR"_s);
+    QWidget* counter = openCounter(*shop);
+    ASSERT_NE(counter, nullptr) << shop->boxes.texts.join(u'\n').toStdString();
+    sellCodes(counter, {u"00201"_s});
+    const pid_t child = ::fork();
+    if (child == 0) {
+        db::setStepHook([](const char* step) {
+            if (std::strcmp(step, "paykey.closed") == 0)
+                ::raise(SIGKILL);
+        });
+        payInCash(counter, u"20,00"_s);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(printedPaper(empty.path()).simplified().count(u"TOTAL R$ 10,00"_s), 1) << printedPaper(empty.path()).toStdString();
+    EXPECT_EQ(networkValue(*shop, u"select count(*) from caixa where documento like 'VN-%'"_s), u"0"_s);
+    counter = nullptr;
+    shop.reset();
+
+    // caixa2 starts the program and opens the till: the sale left in its
+    // close is written, its cash rows under caixa1, and its coupon is not
+    // printed again.
+    shop = std::make_unique<ShopStart>(empty.path());
+    ASSERT_TRUE(shop->start(u"caixa2"_s, u"turno2"_s));
+    counter = openCounter(*shop);
+    ASSERT_NE(counter, nullptr) << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(queryRows(shop->program().context().ZivaraRede,
+                        u"select concat_ws('|',formapagamento,round(valor,2),operador) from caixa where documento like 'VN-%' order by documento"_s),
+              (QStringList{u"DINHEIRO|10.00|caixa1"_s}))
+        << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(*shop, u"select concat_ws('|',round(total,2),operador) from venda where numero like 'VN-%'"_s), u"10.00|caixa1"_s);
+    EXPECT_EQ(networkValue(*shop, u"select saldo from estoque where codigo='00201'"_s), u"-1"_s);
+    EXPECT_EQ(printedPaper(empty.path()).simplified().count(u"TOTAL R$ 10,00"_s), 1) << printedPaper(empty.path()).toStdString();
+    // caixa2's own sale after it goes under caixa2.
+    chooseCustomerAndSeller(*shop, u"CONSUMIDOR"_s, u"VENDEDOR"_s);
+    sellCodes(counter, {u"00201"_s});
+    counter->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(counter));
+    EXPECT_EQ(payInCash(counter, u"10,00"_s), u"10,00"_s);
+    EXPECT_EQ(queryRows(shop->program().context().ZivaraRede,
+                        u"select concat_ws('|',formapagamento,round(valor,2),operador) from caixa where documento like 'VN-%' order by documento"_s),
+              (QStringList{u"DINHEIRO|10.00|caixa1"_s, u"DINHEIRO|10.00|caixa2"_s}))
+        << shop->boxes.texts.join(u'\n').toStdString();
 }
 
 } // namespace
