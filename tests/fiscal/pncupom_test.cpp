@@ -491,27 +491,38 @@ TEST_F(Panel, TheCaptureKeepsTheDayTheReductionClosed)
     }
 }
 
-// A report the capture cannot keep stops it before any day is saved, naming
-// the file and what to do: a day missing its master report's totals passed
-// as captured.
-TEST_F(Panel, AReportTheCaptureCannotKeepSavesNoDayAndNamesItsFile)
+// A report the printer did not write, or that the capture cannot keep,
+// stops it before any day is saved, naming the file and what to do: a day
+// missing its master report's totals passed as captured.
+TEST_F(Panel, AReportMissingOrNotKeptSavesNoDayAndNamesItsFile)
 {
-    serverExec(QStringLiteral("delete from %1.sint60a").arg(db));
-    open(QStringLiteral("Bematech - MP2000 TH FI"));
-    closedCoupon();
     const QString master = h().inProgramFolder(QStringLiteral("txt/mestre.txt"));
-    QFile::remove(master);
-    ASSERT_TRUE(QDir().mkpath(master));   // a folder where the report goes
-    ui::MessageBoxScript::clear();
-    const bool captured = Sintegra60Click(h());
-    QDir(master).removeRecursively();
-    EXPECT_FALSE(captured);
-    EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.sint60a").arg(db)), QStringLiteral("0"));
-    ASSERT_FALSE(shownTexts().isEmpty());
-    EXPECT_TRUE(shownTexts().last().contains(u("[") + QDir::toNativeSeparators(master) + u("]: nada foi gravado")))
-        << shownTexts().join(u'|').toStdString();
-    EXPECT_TRUE(shownTexts().last().contains(u("\"Gerar 60A\" nas Funções Fiscais de novo")));
-    delete TGrRotinaFiscal::instance();
+    const struct {
+        const char* what;
+        bool printerWritesIt;   // else the printer's call fails and writes no answer file
+        QString named;
+    } cases[] = {{"not written", false, QStringLiteral("retorno.txt")}, {"not kept", true, QDir::toNativeSeparators(master)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        serverExec(QStringLiteral("delete from %1.sint60a").arg(db));
+        open(QStringLiteral("Bematech - MP2000 TH FI"));
+        closedCoupon();
+        QFile::remove(master);
+        if (c.printerWritesIt)
+            ASSERT_TRUE(QDir().mkpath(master));   // a folder where the report goes
+        else
+            faults([](ecf::Faults& f) { f.fails.push_back({QStringLiteral("Bematech_FI_RelatorioTipo60Mestre"), 1, 0, 0}); });
+        ui::MessageBoxScript::clear();
+        const bool captured = Sintegra60Click(h());
+        ecf::simulator().setFaults({});
+        QDir(master).removeRecursively();
+        EXPECT_FALSE(captured);
+        EXPECT_EQ(serverValue(QStringLiteral("select count(*) from %1.sint60a").arg(db)), QStringLiteral("0"));
+        ASSERT_FALSE(shownTexts().isEmpty());
+        EXPECT_TRUE(shownTexts().last().contains(c.named + u("]: nada foi gravado"))) << shownTexts().join(u'|').toStdString();
+        EXPECT_TRUE(shownTexts().last().contains(u("\"Gerar 60A\" nas Funções Fiscais de novo")));
+        delete TGrRotinaFiscal::instance();
+    }
 }
 
 // ==================================================================== cancellations// ==================================================================== cancellations

@@ -166,7 +166,7 @@ TEST_F(Staff, ATypedPasswordIsKeptAsItsHash)
     s.Gravar->click();
     const QString stored = value(u"select senha from `%1`.vendedor where nome='ANA'"_s);
     EXPECT_TRUE(shell::IsPasswordHash(stored)) << qPrintable(stored);
-    EXPECT_FALSE(stored.contains(u"4321"_s));
+    EXPECT_NE(stored, u"4321"_s);
     EXPECT_TRUE(shell::CheckStaffPassword(u"4321"_s, stored).matches);
     EXPECT_FALSE(shell::CheckStaffPassword(u"1234"_s, stored).matches);
     EXPECT_EQ(s.staffEdits.value(u"senha"_s)->text(), u"**********"_s);

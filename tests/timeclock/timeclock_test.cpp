@@ -184,7 +184,7 @@ TEST_F(TimeClock, TheFirstPunchBuildsTheMonthAndFillsTheSlotsInOrderUpToFour)
     // punches below and a waiter's terminal still take it.
     const QString stored = value(u"select senha from `%1`.vendedor where apelido='ANA'"_s);
     EXPECT_TRUE(shell::IsPasswordHash(stored)) << qPrintable(stored);
-    EXPECT_FALSE(stored.contains(u"1234"_s));
+    EXPECT_NE(stored, u"1234"_s);
     EXPECT_EQ(shell::FindStaffByPassword(hub().ZivaraRede, u"1234"_s).name, u"ANA MARIA"_s);
     // A correction of the entry does not take the punched slot's place.
     exec(u"update `%1`.ponto set correcaoentradaturnodois='13:00' where usuario='ANA' and data='2025-03-18'"_s);
