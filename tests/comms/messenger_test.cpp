@@ -639,6 +639,20 @@ TEST_F(Mensageiro, NoticeNamesTheSenderOpensTheChatAndSlidesAway)
     EXPECT_EQ(seen.tallest, 200);
 }
 
+// A pop-up still sliding and a chat still open when their program ends (or
+// a new start in the same process) go with its hub: none of their timers
+// runs on a hub that is gone.
+TEST_F(Mensageiro, TheMessengersWindowsGoWithTheirHub)
+{
+    auto ending = std::make_unique<TestHub>(u"msgfim"_s);
+    QPointer<QWidget> popup = showMessengerPopup(**ending, {QString(), u"Mensagem"_s, u"de"_s, u"Beto"_s}, 0);
+    QPointer<QWidget> talk = openChat(**ending, u"BETO"_s);
+    ASSERT_TRUE(popup && talk);
+    ending.reset();
+    EXPECT_TRUE(popup.isNull());
+    EXPECT_TRUE(talk.isNull());
+}
+
 // ------------------------------------------------------------ quick activity
 
 TEST_F(Mensageiro, QuickActivityIsUrgentDueAtOnceAndKeepsTheTexts)

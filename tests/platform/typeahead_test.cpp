@@ -7,11 +7,14 @@
 #include "platform/ui/typeahead.h"
 #include "waitfor.h"
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -109,6 +112,75 @@ TEST_F(TypeAhead, AKeyHeldDownAsABoxShowsDoesNotAnswerIt)
     EXPECT_TRUE(stayed);
     EXPECT_EQ(box.times, 1);
     EXPECT_EQ(rule.asked, 1);
+}
+
+// A window shown beside what the person does (a message's pop-up over the
+// login, or over a mail being typed) takes its activation for a moment at
+// most, also on a platform that gives every window shown the activation:
+// the modal window, or the window active before, has it back, and the keys
+// typed reach its field. Also when the pop-up hides again before its
+// activation arrives, or closes once it has it.
+TEST_F(TypeAhead, AWindowShownBesideLeavesTheKeysWhereThePersonTypes)
+{
+    enum class Then { StaysOpen, HidesAtOnce, Closes };
+    for (const bool overLogin : {true, false})
+        for (const Then then : {Then::StaysOpen, Then::HidesAtOnce, Then::Closes}) {
+            SCOPED_TRACE(testing::Message() << (overLogin ? "over the login, " : "over a window, ") << int(then));
+            QPointer<QWidget> popup(new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus));
+            popup->setAttribute(Qt::WA_DeleteOnClose);
+            popup->resize(200, 80);
+            bool moved = false;
+            const QMetaObject::Connection taken = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [&](QWindow* w) {
+                if (w && popup && w == popup->windowHandle())
+                    moved = true;
+            });
+            QDialog login;
+            auto* password = new QLineEdit(&login);
+            (new QVBoxLayout(&login))->addWidget(password);
+            QWidget* keysWindow = overLogin ? static_cast<QWidget*>(&login) : &window;
+            QLineEdit* keysField = overLogin ? password : field;
+            keysField->clear();
+            bool backToIt = false;
+            QString typed;
+            const auto popUp = [&] {
+                if (!QTest::qWaitForWindowActive(keysWindow))
+                    return;
+                ui::showBeside(popup);
+                if (then == Then::HidesAtOnce)
+                    popup->hide();
+                if (then == Then::Closes && waitFor([&] { return moved; }))
+                    popup->close();
+                // The platform's activation of the pop-up (or its end) has
+                // come, and the window typed into has it again.
+                backToIt = waitFor([&] { return moved && QApplication::activeWindow() == keysWindow; });
+                if (QWidget* keys = QApplication::focusWidget())
+                    QTest::keyClicks(keys, u"segredo1"_s);
+                typed = keysField->text();
+            };
+            if (overLogin) {
+                OnShown<QDialog> asked([&](QDialog* shown) {
+                    if (shown != &login)
+                        return;
+                    QMetaObject::invokeMethod(
+                        &login,
+                        [&] {
+                            popUp();
+                            login.reject();
+                        },
+                        Qt::QueuedConnection);
+                });
+                login.exec();
+            } else {
+                // The window typed into, active again after the login's turn.
+                window.activateWindow();
+                field->setFocus();
+                popUp();
+            }
+            QObject::disconnect(taken);
+            delete popup;
+            EXPECT_TRUE(backToIt);
+            EXPECT_EQ(typed, u"segredo1"_s);
+        }
 }
 
 } // namespace

@@ -88,9 +88,8 @@ TSinaloAgendamentoTarefas::TSinaloAgendamentoTarefas(shell::HubContext& hub)
     setWindowTitle(QStringLiteral("Alerta de Tarefas"));
     // No new alerts while the list is open.
     hub_.clock().Ativador->stop();
-    // The list lives on its own, above every window: it goes with the hub
-    // whose timers and folder it uses, also when the program ends with it open.
-    connect(hub_.clock().Ativador, &QObject::destroyed, this, [this] { delete this; });
+    // Also when the program ends with it open.
+    goesWithHub(this, hub_);
 
     auto* strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("PnTitulo"));

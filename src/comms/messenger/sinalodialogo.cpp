@@ -129,6 +129,8 @@ TSinaloDialogo::TSinaloDialogo(shell::HubContext& hub, const QString& partner, Q
       hub_(hub), partner_(partner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Its reads are the hub's connection's.
+    goesWithHub(this, hub_);
     setObjectName(QStringLiteral("SinaloDialogo"));
     setWindowTitle(partner);
     resize(359, 300);

@@ -26,6 +26,9 @@ TSinaloDisplay::TSinaloDisplay(shell::HubContext& hub, const QStringList& lines,
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A program that ends (or a new start in the same process) while it
+    // slides leaves no pop-up behind to sound the ended program's folder.
+    goesWithHub(this, hub_);
     setObjectName(QStringLiteral("SinaloDisplay"));
     setWindowTitle(QStringLiteral("SinaloDisplay"));
     Picture = new QLabel(this);

@@ -1,6 +1,8 @@
 #include "comms/messenger/slide.h"
 #include "platform/ui/pacing.h"
 #include "platform/ui/quietabort.h"
+#include "shell/hub/clock.h"
+#include "shell/hub/context.h"
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
@@ -17,6 +19,12 @@ void slideHeight(QWidget* w, int delta, int target, std::function<void()> next)
         return;
     }
     QTimer::singleShot(ui::paced(1), w, ui::guarded([w, delta, target, next] { slideHeight(w, delta, target, next); }));
+}
+
+void goesWithHub(QWidget* window, shell::HubContext& hub)
+{
+    // The clock's timers are the hub's: they go as it does.
+    QObject::connect(hub.clock().Ativador, &QObject::destroyed, window, [window] { delete window; });
 }
 
 QRect screenArea()

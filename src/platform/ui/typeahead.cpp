@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QWindow>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace ui {
 
@@ -22,7 +24,11 @@ struct HeldKey {
 
 class TypeAhead : public QObject {
 public:
-    using QObject::QObject;
+    explicit TypeAhead(QObject* parent) : QObject(parent)
+    {
+        if (activatesAtShow())
+            connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) { focusMoved(now); });
+    }
 
     void open()
     {
@@ -76,6 +82,10 @@ protected:
         }
         case QEvent::ShortcutOverride:
             return capturing_ > 0 || stale_.contains(static_cast<QKeyEvent*>(event)->key());
+        case QEvent::Show:
+            if (!event->spontaneous() && watched->isWidgetType())
+                shownBeside(static_cast<QWidget*>(watched));
+            return false;
         case QEvent::WindowActivate:
             // The keys wait for a window to type into.
             if (waiting_ && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
@@ -137,6 +147,66 @@ private:
         }
     }
 
+    // The test platform activates every window it shows, also one shown not
+    // to take the activation (a message's pop-up, an alert beside a mail).
+    static bool activatesAtShow()
+    {
+        static const bool activates = QGuiApplication::platformName() == QLatin1String("offscreen");
+        return activates;
+    }
+
+    void shownBeside(QWidget* window)
+    {
+        // (A tooltip it never activates.)
+        if (!activatesAtShow() || !window->isWindow() || !window->testAttribute(Qt::WA_ShowWithoutActivating)
+            || window->windowType() == Qt::ToolTip || !window->windowHandle())
+            return;
+        if (std::none_of(beside_.begin(), beside_.end(), [window](const Beside& b) { return b.window == window; }))
+            beside_.push_back({window, window->windowHandle()});
+    }
+
+    // The activation a window shown beside got by its showing goes back to
+    // the window the keys belong to: the modal window open, else the window
+    // active before.
+    void focusMoved(QWindow* now)
+    {
+        const auto shownNow = std::find_if(beside_.begin(), beside_.end(), [now](const Beside& b) { return now && b.handle == now; });
+        // Those gone before their activation came need none back.
+        QPointer<QWidget> shown;
+        if (shownNow != beside_.end())
+            shown = shownNow->window;
+        beside_.erase(std::remove_if(beside_.begin(), beside_.end(),
+                                     [now](const Beside& b) { return !b.handle || !b.window || b.handle == now; }),
+                      beside_.end());
+        if (!shown) {
+            if (now)
+                keysWindow_ = windowOf(now);
+            return;
+        }
+        // Once the window system's events queued with it are handled: a
+        // window activated meanwhile keeps it.
+        QMetaObject::invokeMethod(
+            this,
+            [shown, back = keysWindow_] {
+                QWidget* active = QApplication::activeWindow();
+                if (active && active != shown)
+                    return;
+                QWidget* to = QApplication::activeModalWidget();
+                if (!to || to == shown)
+                    to = back;
+                if (to && to != shown && to->isVisible())
+                    to->activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
+
+    struct Beside {
+        QPointer<QWidget> window;
+        QPointer<QWindow> handle;
+    };
+    std::vector<Beside> beside_;
+    // The window the person's keys went to last.
+    QPointer<QWidget> keysWindow_;
     int open_ = 0;
     int capturing_ = 0;
     bool waiting_ = false;
