@@ -224,6 +224,22 @@ void say(QWidget* chat, const QString& text)
 
 void showTab(QTabWidget* pages, const QString& title) { clickTabTitled(pages, title); }
 
+// A file attached to the mail in its window: chosen in the system's file
+// window, its path typed into the window's name box once it is the active
+// window, the names it suggests put away by Escape, then Enter.
+void attachFile(ShopStart& shop, QWidget* mail, const QString& path)
+{
+    shop.steps.on(QStringLiteral("Open"), [path](QWidget* files) {
+        files->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(files));
+        typeOverAsAPerson(files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), path);
+        if (QWidget* suggestions = QApplication::activePopupWidget())
+            QTest::keyClick(suggestions, Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
+}
+
 // A screen opened by its menu button and worked by `work` once it shows,
 // then closed.
 void workOn(ShopStart& shop, const QString& title, const char* page, const char* button, std::function<void(QWidget*)> work)
@@ -890,19 +906,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
         QTest::mouseClick(viewer->findChild<QAbstractButton*>(QStringLiteral("BtGravar")), Qt::LeftButton);
         shop.steps.on(QStringLiteral("Enviar E-mail"), [&](QWidget* mail) {
             showTab(mail->findChild<QTabWidget*>(QStringLiteral("Paginas")), QStringLiteral("Dados Destino"));
-            // The file chosen in the system's file window.
-            shop.steps.on(QStringLiteral("Open"), [&](QWidget* files) {
-                // The file's path typed into the window's name box once it
-                // is the active window; the names it suggests put away by
-                // Escape, then Enter.
-                files->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(files));
-                typeOverAsAPerson(files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), attachment);
-                if (QWidget* suggestions = QApplication::activePopupWidget())
-                    QTest::keyClick(suggestions, Qt::Key_Escape);
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            });
-            QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
+            attachFile(shop, mail, attachment);
             keepPicture(mail, QStringLiteral("email.png"));
             QTest::keyClicks(mail->findChild<QWidget*>(QStringLiteral("Destino")), QStringLiteral("contador@escr.com.br"));
             typeOverAsAPerson(mail->findChild<QLineEdit*>(QStringLiteral("Assunto")), QStringLiteral("Atividades da padaria"));
@@ -1011,15 +1015,7 @@ TEST(OfficeDay, TwoWorkstationsSetUpOnTheirScreensShareTheOfficesDay)
                 choose(mail->findChild<QComboBox*>(QStringLiteral("CbSeguranca")), QStringLiteral("STARTTLS (porta 587 ou 25)"));
                 QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
                 showTab(pages, QStringLiteral("Dados Destino"));
-                office->steps.on(QStringLiteral("Open"), [&](QWidget* files) {
-                    files->activateWindow();
-                    ASSERT_TRUE(QTest::qWaitForWindowActive(files));
-                    typeOverAsAPerson(files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), attachment);
-                    if (QWidget* suggestions = QApplication::activePopupWidget())
-                        QTest::keyClick(suggestions, Qt::Key_Escape);
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                });
-                QTest::mouseClick(mail->findChild<QAbstractButton*>(QStringLiteral("btnIncluirAnexo")), Qt::LeftButton);
+                attachFile(*office, mail, attachment);
                 QTest::keyClicks(mail->findChild<QWidget*>(QStringLiteral("Destino")), QStringLiteral("contador@escr.com.br"));
                 typeOverAsAPerson(mail->findChild<QLineEdit*>(QStringLiteral("Assunto")), QStringLiteral("Folha de ponto do CAIO"));
                 const int boxesBefore = int(office->boxes.texts.size());
