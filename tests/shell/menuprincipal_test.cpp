@@ -147,9 +147,10 @@ TEST_F(MainMenu, RefusalsWhereTheConfigurationIsIncomplete)
         bool opens;
     };
     const Case cases[] = {
-        {"BtMenuCaixa", {{"TipoTef", "GP"}}, "Atenção", "TEF definido sem impressora Fiscal definida, verifique na configuração !!!", false},
+        {"BtMenuCaixa", {{"TipoTef", "GP"}}, "Atenção", "TEF definido sem impressora Fiscal definida: escolha a impressora em Utilitários › Config, página \"Impressora Fiscal\", campo "
+                                             "\"Usar Modelo Impressora Fiscal Abaixo\", ou deixe em branco o \"Tipo de TEF\" da página \"TEF\" !!!", false},
         {"BtMenuExpedicao", {{"ImpressoraFiscal", "Emul"}}, "Atenção  !!!", "não é possível acessar Expedição no micro que tiver Impressora Fiscal Habilitada !!!", false},
-        {"BtMenuBalcao", {{"ImpressoraFiscal", "Emul"}}, "Atenção  !!!", "não será permitido nenhum tipo de impressão no Balcão !!!", true},
+        {"BtMenuBalcao", {{"ImpressoraFiscal", "Emul"}}, "Atenção  !!!", "não será permitido nenhum tipo de impressão no Balcão: tecle F5, \"Fazer Prévia\" e \"Enviar Caixa\", e o Cupom Fiscal da venda sai no Caixa !!!", true},
         {"BtMenuFastFood", {{"caixacliente", "CONSUMIDOR"}}, "Atenção", "o \"Garçom / Moto Boy Padrão\" em Configuração › Ruzavir, só então terá acesso ao Fast Food !!!", false},
         {"BtMenuFastFood", {}, "Atenção", "o \"Cliente Padrão\" em Configuração › Ruzavir, só então terá acesso ao Fast Food !!!", false},
     };

@@ -859,7 +859,9 @@ void TMenuPrincipal::special(const QString& name)
     if (name == QLatin1String("BtMenuCaixa")) {
         withButtonOff([&] {
             if (tefWithoutPrinter()) {
-                ui::ShowMessageBox(withNickname(QStringLiteral("TEF definido sem impressora Fiscal definida, verifique na configuração !!!")),
+                ui::ShowMessageBox(withNickname(QStringLiteral("TEF definido sem impressora Fiscal definida: escolha a impressora em Utilitários › Config, página "
+                                                              "\"Impressora Fiscal\", campo \"Usar Modelo Impressora Fiscal Abaixo\", ou deixe em branco o "
+                                                              "\"Tipo de TEF\" da página \"TEF\" !!!")),
                                    QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
                 ui::quietAbort();
             }
@@ -868,7 +870,8 @@ void TMenuPrincipal::special(const QString& name)
         });
     } else if (name == QLatin1String("BtMenuBalcao") || name == QLatin1String("BtBalcaoCinelar")) {
         if (hasFiscalPrinter())
-            ui::ShowMessageBox(withNickname(QStringLiteral("você está usando impressora Fiscal nesta máquina, não será permitido nenhum tipo de impressão no Balcão !!!")),
+            ui::ShowMessageBox(withNickname(QStringLiteral("você está usando impressora Fiscal nesta máquina, não será permitido nenhum tipo de impressão no Balcão: "
+                                                          "tecle F5, \"Fazer Prévia\" e \"Enviar Caixa\", e o Cupom Fiscal da venda sai no Caixa !!!")),
                                QStringLiteral("Atenção  !!!"), QStringLiteral("OK"), 0, ui::clYellow);
         withButtonOff([&] {
             cfg::set(hub->settings, cfg::SistemaAtivo, QStringLiteral("Balcão"));
@@ -892,7 +895,9 @@ void TMenuPrincipal::special(const QString& name)
     } else if (name == QLatin1String("BtMenuCaixaCinelar")) {
         withButtonOff([&] {
             if (tefWithoutPrinter()) {
-                ui::ShowMessageBox(withNickname(QStringLiteral("TEF definido sem impressora Fiscal definida, verifique na configuração !!!")),
+                ui::ShowMessageBox(withNickname(QStringLiteral("TEF definido sem impressora Fiscal definida: escolha a impressora em Utilitários › Config, página "
+                                                              "\"Impressora Fiscal\", campo \"Usar Modelo Impressora Fiscal Abaixo\", ou deixe em branco o "
+                                                              "\"Tipo de TEF\" da página \"TEF\" !!!")),
                                    QStringLiteral("Atenção"), QStringLiteral("OK"), 0, ui::clRed);
                 ui::quietAbort();
             }
