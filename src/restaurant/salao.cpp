@@ -434,14 +434,15 @@ void TRestaurante::VendedorSigaClick()
 void TRestaurante::VendedorSaidaClick()
 {
     PnVendedor->hide();
-    if (std::exchange(waiterForTable_, false) && !PnPreConta->isVisible()) {
-        // Asked as the table was entered: the quantity is next.
-        QtdeProdutos->setFocus();
-        QtdeProdutos->selectAll();
-    } else if (PnPreConta->isVisible() || DbMesa->isVisible())
+    const bool askedAtTheTable = std::exchange(waiterForTable_, false) && !PnPreConta->isVisible();
+    if (!askedAtTheTable && (PnPreConta->isVisible() || DbMesa->isVisible())) {
         tableField()->setFocus();
-    else
-        DEntrada->setFocus();
+        return;
+    }
+    // Asked as the table was entered, or on the delivery page, whose line
+    // of fields starts at it: the quantity is next.
+    QtdeProdutos->setFocus();
+    QtdeProdutos->selectAll();
 }
 
 void TRestaurante::showCentred(QWidget* panel, QWidget* focus) { shell::showCentred(this, panel, focus); }

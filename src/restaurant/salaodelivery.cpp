@@ -250,6 +250,8 @@ void TRestaurante::BtIncluirDeliveryClick()
         deliveryCustomer_.clear();
         VerClienteClick(true);
         CriaVenda();
+        // The order made: its first quantity is next.
+        QtdeProdutos->setFocus();
         return;
     }
     if (cfg_.motoBoyPadrao.isEmpty()) {
@@ -565,7 +567,9 @@ void TRestaurante::deliveryPayment()
         CfBalcao.fieldByName(u"PAGAMENTO1"_s).setAsFloat(cash);
         CfBalcao.post();
     }
-    showCentred(PnForma, DbDesconto);
+    // The order's payment starts at what is paid in the first slot, as a
+    // table's does once its number is taken.
+    showCentred(PnForma, ValorPagamento[0]);
 }
 
 // ------------------------------------------------------------------ the ticket

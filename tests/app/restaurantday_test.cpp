@@ -68,6 +68,20 @@ void backTo(QWidget* w)
     }
 }
 
+// The customer's account window answered when it shows: the name typed
+// in its search, Enter; `chosen` once it was.
+void chooseCustomerOnShow(ShopStart& shop, const QString& name, bool& chosen)
+{
+    shop.steps.on(QStringLiteral("Vida do Cliente"), [&chosen, name](QWidget* shown) {
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        auto* search = shown->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
+        typeText(search, name);
+        press(search, Qt::Key_Return);
+        chosen = true;
+    });
+}
+
 // A window opened from the main menu and worked by `action`, waited for.
 void onMenu(ShopStart& shop, const char* page, const char* button, const QString& title, std::function<void(QWidget*)> action)
 {
@@ -911,14 +925,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
     ASSERT_EQ(pages->currentWidget()->objectName(), QStringLiteral("PgDelivery"));
     bool chosen = false;
-    shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* shown) {
-        shown->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
-        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
-        QTest::keyClicks(name, QStringLiteral("MARIA"));
-        QTest::keyClick(name, Qt::Key_Return);
-        chosen = true;
-    });
+    chooseCustomerOnShow(shop, QStringLiteral("MARIA"), chosen);
     shop.boxes.texts.clear();
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtIncluirDelivery")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return chosen; })) << shop.steps.titles.join(u'\n').toStdString();
@@ -926,6 +933,10 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
               QStringLiteral("MARIA|3333-1111|ANA|FAZENDO|1")) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     const QString order = rows.network(QStringLiteral("select numero from venda where numero like 'PD%'"));
+    // The customer taken, the order waits for its first quantity.
+    backTo(front);
+    auto* quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
+    EXPECT_EQ(QApplication::focusWidget(), quantity) << QApplication::focusWidget()->objectName().toStdString();
     keepShownPicture(front, QStringLiteral("delivery-pagina.png"));
     // The moto-boy chosen by F8 from the staff: JOAO takes the order.
     backTo(front);
@@ -945,7 +956,6 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     EXPECT_EQ(rows.network(QStringLiteral("select vendedor from venda where numero=") + quoted(order)), QStringLiteral("JOAO"));
     // The pizza sent to the kitchen, then two beers: F12 sends every line
     // of the order again, the pizza too, without asking.
-    auto* quantity = front->findChild<QLineEdit*>(QStringLiteral("QtdeProdutos"));
     auto* code = front->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
     const auto orderItem = [&](const QString& amount, const QString& product) {
         typeOver(quantity, amount, Qt::Key_Return);
@@ -987,6 +997,7 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     backTo(front);
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Pagar")), Qt::LeftButton);
     ASSERT_TRUE(front->findChild<QWidget*>(QStringLiteral("PnForma"))->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), front->findChild<QLineEdit*>(QStringLiteral("ValorPagamento1"))) << "the payment starts on its first slot, not on " << QApplication::focusWidget()->objectName().toStdString();
     EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("LbMesaPagamento"))->text(), QStringLiteral("Pedido ") + order);
     EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("ValorTotal"))->text(), QStringLiteral("56,00"));
     EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("EdServico"))->text(), QStringLiteral("5,60"));
@@ -1013,6 +1024,15 @@ TEST(DeliveryFirstDay, TheOrderAndAFastFoodSaleArePaidAtTheirOwnFigures)
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtConcluido")), Qt::LeftButton);
     EXPECT_TRUE(shop.boxes.texts.isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
     EXPECT_EQ(rows.network(QStringLiteral("select concat('[',nf,']') from venda where numero=") + quoted(order)), QStringLiteral("[]"));
+    // The next order: one click on "Novo Pedido" opens the customer's account.
+    bool next = false;
+    chooseCustomerOnShow(shop, QStringLiteral("MARIA"), next);
+    backTo(front);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtIncluirDelivery")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return next; })) << shop.steps.titles.join(u'\n').toStdString();
+    backTo(front);
+    EXPECT_EQ(rows.network(QStringLiteral("select count(*) from venda where numero like 'PD%' and nf='FAZENDO'")), QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), quantity);
 
     // Fast food: the dish and a beer by touch, 50,00 handed on 33,00.
     clickMenu(shop.program().menu(), "PgRuzavir", "BtMenuFastFood");
@@ -1418,14 +1438,7 @@ TEST(RestaurantFirstDay, ADayOfTablesDeliveryAndFastFoodAddsUpOnTheMp4000)
     auto* pages = front->findChild<QTabWidget*>(QStringLiteral("Pagina"));
     QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(pages->indexOf(front->findChild<QWidget*>(QStringLiteral("PgDelivery")))).center());
     bool chosen = false;
-    shop.steps.on(QStringLiteral("Vida do Cliente"), [&](QWidget* shown) {
-        shown->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
-        auto* name = shown->findChild<QLineEdit*>(QStringLiteral("NomePesquisaCliente"));
-        typeText(name, QStringLiteral("MARIA"));
-        press(name, Qt::Key_Return);
-        chosen = true;
-    });
+    chooseCustomerOnShow(shop, QStringLiteral("MARIA"), chosen);
     shop.boxes.texts.clear();
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("BtIncluirDelivery")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return chosen; })) << shop.steps.titles.join(u'\n').toStdString();
