@@ -25,6 +25,11 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 
+namespace pos {
+class KeptRecord;
+struct PayCards;
+struct SaleInProgress;
+}
 namespace ui {
 class QueryGridModel;
 }
@@ -179,6 +184,13 @@ private:
     TablePayment tablePayment(const FastPayment& f, const QString& numero, const QString& placa);
     data::DocumentRecord saleRecord(const TablePayment& p, const std::vector<FastLine>& lines, bool counter);
     void afterPayment(const TablePayment& p, bool counter);
+    // One press of the pay key, its steps' state (fastfoodpayment.cpp).
+    struct FoodPress;
+    bool checkFoodPress(FoodPress& t);
+    std::optional<pos::PayCards> foodCards(FoodPress& t);
+    bool numberFoodPress(FoodPress& t, pos::SaleInProgress& sale);
+    std::optional<pos::KeptRecord> layOutFoodPress(FoodPress& t);
+    void refuseAtPayment(FoodPress& t, const QString& text);
 
     shell::HubContext& hub_;
     TRuzavirDb& db_;

@@ -362,128 +362,186 @@ bool TFastFood::finishPendingPayment()
 
 // ------------------------------------------------------------------ F2
 
-void TFastFood::BtFastExecutarPagamentoClick()
+struct TFastFood::FoodPress {
+    const data::PendingMark& mark;
+    QString model;
+    bool tef = false, counter = false;
+    FastPayment f;
+    fiscal::CouponWay way = fiscal::CouponWay::Refused;
+    fiscal::FiscalDriver* driver = nullptr;
+    bool coupon = false;
+    // The cards charged, undone whenever the press stops before its coupon
+    // closed.
+    std::optional<ChargedCards> approved;
+    std::vector<FastLine> lines;
+    QString numero;
+    TablePayment p;
+    std::array<QString, 12> codes;
+    data::DocumentRecord record;
+    QJsonObject kept;
+};
+
+bool TFastFood::checkFoodPress(FoodPress& t)
 {
-    // A press while the cards are charged would start a second payment.
-    if (!PnFastPagar->isVisible() || tef::CardsCharging::active())
-        return;
-    if (paymentLeft(hub_) && finishPendingPayment())
-        return;
-    // Lines a failed clear left are no sale: they go first, and this press
-    // sells nothing.
-    if (!onTables() && pos::linesLeftByClear(hub_)) {
-        FastLimparDados();
-        return;
-    }
-    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
-    const bool tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();
-    const bool counter = !onTables();
-    const FastPayment f = readFastPayment();
-    if (const auto r = checkFastPayment(f, tef, fiscal::RestaurantNeedsFormCode(model))) {
+    if (const auto r = checkFastPayment(t.f, t.tef, fiscal::RestaurantNeedsFormCode(t.model))) {
         ui::ShowMessageBox(shell::withNickname(r->text), r->title, r->kind);
         if (QWidget* w = PnFastPagar->findChild<QWidget*>(r->field))
             w->setFocus();
         ui::quietAbort();
     }
-    if (!counter && NumeroVenda.isEmpty())
+    if (!t.counter && NumeroVenda.isEmpty())
         refuse(u"Mesa ["_s + MesaFocada + u"] não tem venda associada. Verifique !!!"_s, FastMesa);
     // How the sale gets its coupon, decided before any card is charged: a
     // model that prints none here sells nothing.
-    const fiscal::CouponWay way = fiscal::couponWay(model, fiscal::Counter::FastFood);
-    if (way == fiscal::CouponWay::Refused)
-        refuse(fiscal::couponRefusal(model, fiscal::Counter::FastFood), Valor[0], u"ERRO"_s);
-    fiscal::FiscalDriver* driver = sessionPrinter();
-    if (way == fiscal::CouponWay::Driver && !driver)
-        refuse(fiscal::printerNotStarted(model), Valor[0], u"ERRO"_s);
-    if (tef) {
+    t.way = fiscal::couponWay(t.model, fiscal::Counter::FastFood);
+    if (t.way == fiscal::CouponWay::Refused)
+        refuse(fiscal::couponRefusal(t.model, fiscal::Counter::FastFood), Valor[0], u"ERRO"_s);
+    t.driver = sessionPrinter();
+    if (t.way == fiscal::CouponWay::Driver && !t.driver)
+        refuse(fiscal::printerNotStarted(t.model), Valor[0], u"ERRO"_s);
+    t.coupon = t.way == fiscal::CouponWay::Driver;
+    if (t.tef) {
         tef::ClearTefPanel(hub_);
         tef::ApagaArquivosTEF(hub_);
     }
     // The payment block of the workstation: the coupon's close pays from it.
     std::array<double, 12> amounts{};
-    std::copy(f.valores.begin(), f.valores.end(), amounts.begin());
-    if (!writePaymentBlock(hub_, CfBalcao, amounts, f.desconto))
+    std::copy(t.f.valores.begin(), t.f.valores.end(), amounts.begin());
+    if (!writePaymentBlock(hub_, CfBalcao, amounts, t.f.desconto))
         refuse(paymentBlockRefusal(), Valor[0], u"ERRO"_s);
+    return true;
+}
 
-    // The cards of slots 2 to 4, before anything is numbered or printed: a
-    // refused card leaves nothing behind (the cards approved before it are
-    // undone) and the next F2 charges them anew. An approved card is undone
-    // whenever the sale stops before its coupon closed.
-    ChargedCards approved{hub_, {}};
-    if (tef) {
-        pos::PlanCards rules;
-        std::copy_n(FastForma.begin(), 4, rules.combos.begin());
-        const pos::CardCharge charge = pos::cardChargeOf(fastPlan(f), rules);
-        bool cards = false;
-        for (const pos::CardSlot& s : charge.bySlot)
-            cards = cards || (!s.form.isEmpty() && s.amount > 0 && !s.network.isEmpty());
-        if (!pos::chargeCards(hub_, charge))
-            ui::quietAbort();
-        approved.armed = cards;
-    }
+// The cards of slots 2 to 4, before anything is numbered or printed: a
+// refused card leaves nothing behind (the cards approved before it are
+// undone) and the next F2 charges them anew. An approved card is undone
+// whenever the sale stops before its coupon closed.
+std::optional<pos::PayCards> TFastFood::foodCards(FoodPress& t)
+{
+    t.approved.emplace(hub_, CardUndoRules{});
+    if (!t.tef)
+        return std::nullopt;
+    pos::PlanCards rules;
+    std::copy_n(FastForma.begin(), 4, rules.combos.begin());
+    pos::CardCharge charge = pos::cardChargeOf(fastPlan(t.f), rules);
+    bool cards = false;
+    for (const pos::CardSlot& s : charge.bySlot)
+        cards = cards || (!s.form.isEmpty() && s.amount > 0 && !s.network.isEmpty());
+    return pos::PayCards{.charge = std::move(charge), .charged = [&t, cards] { t.approved->armed = cards; }};
+}
 
-    // The printer must answer before the coupon opens.
-    const bool coupon = way == fiscal::CouponWay::Driver;
-    if (coupon && !pos::waitForPrinter(hub_, pos::restaurantPrinterQuestion))
+// The printer answers before the coupon opens; then the lines and the
+// number.
+bool TFastFood::numberFoodPress(FoodPress& t, pos::SaleInProgress& sale)
+{
+    if (t.coupon && !pos::waitForPrinter(hub_, pos::restaurantPrinterQuestion))
         ui::quietAbort();
-
-    // The number, the lines and the coupon.
-    std::vector<FastLine> lines;
     try {
-        lines = counter ? counterLines() : tableLines();
+        t.lines = t.counter ? counterLines() : tableLines();
     } catch (const db::Error& e) {
         refuse(QString::fromUtf8(e.what()), Valor[0], u"ERRO"_s);
     }
-    if (counter && lines.empty())
+    if (t.counter && t.lines.empty())
         refuse(u"o valor total está zerado verifique !!!"_s, ListProduto);
-    const QString numero = counter ? data::moduleOf(hub_).GeraNumero(company(), data::kind::Sale, u"venda"_s,
-                                                                     shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa))
-                                   : NumeroVenda;
-    TablePayment p = tablePayment(f, numero, counter ? u"FOOD"_s : plateOf(MesaFocada));
-    const data::PendingMark mark(paymentMarkPath(hub_));
-    // A line removed from the table is not sold.
+    t.numero = t.counter ? data::moduleOf(hub_).GeraNumero(company(), data::kind::Sale, u"venda"_s,
+                                                           shell::cfg::text(hub_.settings, shell::cfg::NumeroCaixa))
+                         : NumeroVenda;
+    sale.number = t.numero;
+    return true;
+}
+
+// A stop of the coupon undoes the cards at once and says their fate in the
+// same box.
+void TFastFood::refuseAtPayment(FoodPress& t, const QString& text)
+{
+    refuse(fiscal::withSentence(text, t.approved->settle()), Valor[0], u"ERRO"_s);
+}
+
+// The coupon opened with the mark on the disk, every line sold but those
+// removed from the table, the record laid out and kept.
+std::optional<pos::KeptRecord> TFastFood::layOutFoodPress(FoodPress& t)
+{
+    t.p = tablePayment(t.f, t.numero, t.counter ? u"FOOD"_s : plateOf(MesaFocada));
+    const TablePayment& p = t.p;
     std::vector<FastLine> sold;
-    if (coupon)
-        std::copy_if(lines.begin(), lines.end(), std::back_inserter(sold), [](const FastLine& l) { return l.tipo != lineType::Removed; });
-    // A stop of the coupon undoes the cards at once and says their fate in
-    // the same box.
-    const auto refuseAtPayment = [this, &approved](const QString& text) {
-        refuse(fiscal::withSentence(text, approved.settle()), Valor[0], u"ERRO"_s);
-    };
-    const data::DocumentRecord record = openCouponAndLayOut({.hub = hub_,
-                                                             .mark = mark,
-                                                             .driver = coupon ? driver : nullptr,
-                                                             .numero = numero,
-                                                             .items = couponSales(storedLines(sold, p.empresa), false),
-                                                             .layOut = [&] { return saleRecord(p, lines, counter); },
-                                                             .refuse = refuseAtPayment},
-                                                            p.cupom);
-    QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom}, {u"mesa"_s, p.mesa},
-                     {u"cartao"_s, approved.armed},          {u"balcao"_s, counter}};
-    const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
-    pos::finishPayKey({.mark = mark,
-                       .kept = kept,
-                       .close =
-                           [&] {
-                               if (coupon) {
-                                   pos::PlanCoupon close = couponCloseOf(p, codes, driver);
-                                   close.messageLine4 = senhaText(numero);
-                                   if (!pos::closePlanCoupon(hub_, close))
-                                       return false;
-                               }
-                               // The coupon is closed: the cards paid it.
-                               approved.armed = false;
-                               return true;
-                           },
-                       .refused = couponRefused(coupon ? driver : nullptr, refuseAtPayment, mark),
-                       .post = [&] { return postPaymentRecord(hub_, record); },
-                       .afterCommit =
-                           [&] {
-                               afterPayment(p, counter);
-                               // Each card's voucher under its slot's label, which confirms it.
-                               if (pos::cardsAwaitingVoucher())
-                                   pos::printCardVouchers(hub_, {codes[0], codes[1], codes[2], codes[3]});
-                           }});
+    if (t.coupon)
+        std::copy_if(t.lines.begin(), t.lines.end(), std::back_inserter(sold),
+                     [](const FastLine& l) { return l.tipo != lineType::Removed; });
+    t.record = openCouponAndLayOut({.hub = hub_,
+                                    .mark = t.mark,
+                                    .driver = t.coupon ? t.driver : nullptr,
+                                    .numero = t.numero,
+                                    .items = couponSales(storedLines(sold, p.empresa), false),
+                                    .layOut = [&] { return saleRecord(p, t.lines, t.counter); },
+                                    .refuse = [this, &t](const QString& text) { refuseAtPayment(t, text); }},
+                                   t.p.cupom);
+    t.kept = QJsonObject{{u"documento"_s, data::toJson(t.record)}, {u"cupom"_s, p.cupom}, {u"mesa"_s, p.mesa},
+                         {u"cartao"_s, t.approved->armed},        {u"balcao"_s, t.counter}};
+    t.codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(t.model));
+    return pos::KeptRecord(t.kept);
+}
+
+void TFastFood::BtFastExecutarPagamentoClick()
+{
+    // A press while the cards are charged would start a second payment.
+    if (!PnFastPagar->isVisible() || tef::CardsCharging::active())
+        return;
+    const data::PendingMark mark(paymentMarkPath(hub_));
+    FoodPress t{.mark = mark};
+    pos::runPayKey(
+        {.hub = hub_,
+         .mark = mark,
+         .pending =
+             [&] {
+                 if (paymentLeft(hub_) && finishPendingPayment())
+                     return true;
+                 // Lines a failed clear left are no sale: they go first, and
+                 // this press sells nothing.
+                 if (!onTables() && pos::linesLeftByClear(hub_)) {
+                     FastLimparDados();
+                     return true;
+                 }
+                 return false;
+             },
+         .read =
+             [&](pos::SaleInProgress&) {
+                 t.model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+                 t.tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();
+                 t.counter = !onTables();
+                 t.f = readFastPayment();
+                 return true;
+             },
+         .checks = [&](pos::SaleInProgress&) { return checkFoodPress(t); },
+         .cards = [&](pos::SaleInProgress&) { return foodCards(t); },
+         .number = [&](pos::SaleInProgress& sale) { return numberFoodPress(t, sale); },
+         .layOut = [&](pos::SaleInProgress&) { return layOutFoodPress(t); },
+         .close = {.coupon =
+                       [&]() -> std::optional<pos::PlanCoupon> {
+                           if (!t.coupon)
+                               return std::nullopt;
+                           pos::PlanCoupon close = couponCloseOf(t.p, t.codes, t.driver);
+                           close.messageLine4 = senhaText(t.numero);
+                           return close;
+                       },
+                   .then =
+                       [&](bool closed) -> pos::PayKeyEnd::CloseAnswer {
+                           // The coupon is closed: the cards paid it.
+                           if (closed)
+                               t.approved->armed = false;
+                           return closed;
+                       }},
+         .refused =
+             [&](bool markFailed) {
+                 couponRefused(t.coupon ? t.driver : nullptr, [&](const QString& text) { refuseAtPayment(t, text); }, mark)(markFailed);
+             },
+         .post = [&] { return postPaymentRecord(hub_, t.record); },
+         .afterCommit =
+             [&] {
+                 afterPayment(t.p, t.counter);
+                 // Each card's voucher under its slot's label, which confirms it.
+                 if (pos::cardsAwaitingVoucher())
+                     pos::printCardVouchers(hub_, {t.codes[0], t.codes[1], t.codes[2], t.codes[3]});
+             }});
 }
 
 void TFastFood::afterPayment(const TablePayment& p, bool counter)

@@ -365,18 +365,31 @@ TablePayment TRestaurante::readPayment()
     return p;
 }
 
-void TRestaurante::ExecutarPagamentoClick()
+struct TRestaurante::TablePress {
+    const data::PendingMark& mark;
+    QString model;
+    bool tef = false;
+    TablePayment p;
+    std::array<QString, 12> codes;
+    std::vector<data::RowValues> lines;
+    fiscal::CouponWay way = fiscal::CouponWay::Refused;
+    fiscal::FiscalDriver* driver = nullptr;
+    bool tableAccount = false, coupon = false;
+    int cardSlot = 0;
+    // The card charged, undone whenever the press stops before its coupon
+    // closed.
+    std::optional<ChargedCards> approved;
+    data::DocumentRecord record;
+    QJsonObject kept;
+};
+
+bool TRestaurante::readTablePress(TablePress& t, pos::SaleInProgress& sale)
 {
-    // A press while the cards are charged would start a second payment.
-    if (!PnForma->isVisible() || tef::CardsCharging::active())
-        return;
-    // A payment whose posting did not end is ended first.
-    if (paymentLeft(hub_) && finishPendingPayment(false))
-        return;
-    const QString model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
-    const bool tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();
+    t.model = shell::cfg::text(hub_.settings, shell::cfg::ImpressoraFiscal).trimmed();
+    t.tef = !shell::cfg::text(hub_.settings, shell::cfg::TipoTef).trimmed().isEmpty();
     pos::checkStartDates(Contagem);
-    TablePayment p = readPayment();
+    TablePayment& p = t.p;
+    p = readPayment();
     if (p.numero.isEmpty())
         refuse(u"Mesa ["_s + p.mesa + u"] não tem venda associada. Verifique !!!"_s, EdMesaPagamento);
     // A terminal may have ordered or removed a line of the table since the
@@ -391,7 +404,17 @@ void TRestaurante::ExecutarPagamentoClick()
                    + shell::FormatNumberText(db_.VendaX.numberOf(u"TOTAL"_s), 2) + u". Confira os valores e tecle F2 de novo !!!"_s,
                ValorPagamento[0]);
     }
-    if (const auto r = checkPayment(p, tef, fiscal::RestaurantNeedsFormCode(model))) {
+    sale.number = p.numero;
+    sale.total = p.total;
+    sale.customer = p.cliente;
+    sale.seller = p.vendedor;
+    return true;
+}
+
+bool TRestaurante::checkTablePress(TablePress& t)
+{
+    TablePayment& p = t.p;
+    if (const auto r = checkPayment(p, t.tef, fiscal::RestaurantNeedsFormCode(t.model))) {
         ui::ShowMessageBox(shell::withNickname(r->text), r->title, u"OK"_s, 0, r->colour);
         if (r->field == u"SaidaForma"_s)
             SaidaFormaClick(false);
@@ -416,9 +439,9 @@ void TRestaurante::ExecutarPagamentoClick()
         EdRepique->show();
         refocus(EdRepique);
         EdRepique->selectAll();
-        return;
+        return false;
     }
-    const std::array<QString, 12> codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(model));
+    t.codes = fiscalCodes(p, fiscal::RestaurantNeedsFormCode(t.model));
     // The coupon is paid net of the tip; its change is the change handed.
     writeSlots(couponAmounts(p));
     PnLbTroco->setText(shell::FormatNumberText(changeOf(p), 2));
@@ -434,9 +457,8 @@ void TRestaurante::ExecutarPagamentoClick()
                                    .topLines = cfg_.linhasTopo,
                                    .footerLines = cfg_.linhasRodape});
     // The sale's lines, read before any card is charged.
-    std::vector<data::RowValues> lines;
     try {
-        lines = saleLines(hub_, p.numero, p.empresa);
+        t.lines = saleLines(hub_, p.numero, p.empresa);
     } catch (const db::Error& e) {
         refuse(QString::fromUtf8(e.what()), ValorPagamento[0]);
     }
@@ -446,123 +468,132 @@ void TRestaurante::ExecutarPagamentoClick()
     // How the sale gets its coupon, decided before any card is charged: a
     // model that prints none here sells nothing.
     const fiscal::Counter counterOfSale = p.delivery ? fiscal::Counter::Delivery : fiscal::Counter::Table;
-    const fiscal::CouponWay way = fiscal::couponWay(model, counterOfSale);
-    if (way == fiscal::CouponWay::Refused)
-        refuse(fiscal::couponRefusal(model, counterOfSale), ValorPagamento[0]);
-    fiscal::FiscalDriver* driver = sessionPrinter();
-    if (way == fiscal::CouponWay::Driver && !driver)
-        refuse(fiscal::printerNotStarted(model), ValorPagamento[0]);
-    const bool tableAccount = way == fiscal::CouponWay::TableAccount;
-    if (tableAccount && shell::cfg::text(hub_.settings, shell::cfg::MicroTerminal).trimmed() == u"Wilbor 44"_s)
-        for (const data::RowValues& l : lines)
+    t.way = fiscal::couponWay(t.model, counterOfSale);
+    if (t.way == fiscal::CouponWay::Refused)
+        refuse(fiscal::couponRefusal(t.model, counterOfSale), ValorPagamento[0]);
+    t.driver = sessionPrinter();
+    if (t.way == fiscal::CouponWay::Driver && !t.driver)
+        refuse(fiscal::printerNotStarted(t.model), ValorPagamento[0]);
+    t.tableAccount = t.way == fiscal::CouponWay::TableAccount;
+    t.coupon = t.way == fiscal::CouponWay::Driver;
+    if (t.tableAccount && shell::cfg::text(hub_.settings, shell::cfg::MicroTerminal).trimmed() == u"Wilbor 44"_s)
+        for (const data::RowValues& l : t.lines)
             if (!fiscal::BemaRestRegisterTableItem(hub_, MesaFocada(), restaurantLine(l)))
                 ui::quietAbort();
+    return true;
+}
 
-    // The card of slot 1, else slot 2, before the coupon: refused, nothing
-    // is printed or written.
+// The card of slot 1, else slot 2, before the coupon: refused, nothing is
+// printed or written.
+std::optional<pos::PayCards> TRestaurante::tableCards(TablePress& t)
+{
+    const TablePayment& p = t.p;
     pos::PlanCards cards;
     cards.firstSlot = 1;
     cards.lastSlot = 2;
     cards.oneCard = true;
     cards.combos = {Forma1, Formas[0]};
     cards.refusal = pos::PlanCards::Refusal::Silent;
-    const pos::CardCharge charge = tef ? pos::cardChargeOf(tablePlan(p), cards) : pos::CardCharge{};
-    const int cardSlot = charge.first.amount > 0 ? 1 : charge.bySlot[0].amount > 0 ? 2 : 0;
-    fiscal::FiscalSession* session = fiscal::currentSession();
-    ChargedCards approved{hub_, {.namedCard = true, .forma = cardSlot ? p.formas[size_t(cardSlot - 1)] : QString(), .mesa = p.mesa,
-                                 .valor = cardSlot ? p.valores[size_t(cardSlot - 1)] : 0.0}};
-    if (cardSlot) {
-        PnForma->hide();
-        if (!pos::chargeCards(hub_, charge))
-            ui::quietAbort();
-        approved.armed = true;
-    }
+    const pos::CardCharge charge = t.tef ? pos::cardChargeOf(tablePlan(p), cards) : pos::CardCharge{};
+    t.cardSlot = charge.first.amount > 0 ? 1 : charge.bySlot[0].amount > 0 ? 2 : 0;
+    t.approved.emplace(hub_, CardUndoRules{.namedCard = true,
+                                           .forma = t.cardSlot ? p.formas[size_t(t.cardSlot - 1)] : QString(),
+                                           .mesa = p.mesa,
+                                           .valor = t.cardSlot ? p.valores[size_t(t.cardSlot - 1)] : 0.0});
+    if (!t.cardSlot)
+        return std::nullopt;
+    PnForma->hide();
+    return pos::PayCards{.charge = charge, .charged = [&t] { t.approved->armed = true; }};
+}
 
-    // The coupon: opened with the mark on the disk, every sold line, the
-    // record laid out and kept, then closed.
-    const data::PendingMark mark(paymentMarkPath(hub_));
-    const bool coupon = way == fiscal::CouponWay::Driver;
-    // A stop of the coupon undoes the card at once and says its fate in the
-    // same box; the panel stands again for the next F2.
-    const auto refuseAtPayment = [this, &approved](const QString& text) {
-        const QString fate = approved.settle();
-        if (!fate.isEmpty())
-            PnForma->show();
-        refuse(fiscal::withSentence(text, fate), ValorPagamento[0]);
-    };
-    data::DocumentRecord record = openCouponAndLayOut(
+// A stop of the coupon undoes the card at once and says its fate in the
+// same box; the panel stands again for the next F2.
+void TRestaurante::refuseAtPayment(TablePress& t, const QString& text)
+{
+    const QString fate = t.approved->settle();
+    if (!fate.isEmpty())
+        PnForma->show();
+    refuse(fiscal::withSentence(text, fate), ValorPagamento[0]);
+}
+
+// The coupon: opened with the mark on the disk, every sold line, the
+// record laid out and kept.
+std::optional<pos::KeptRecord> TRestaurante::layOutTablePress(TablePress& t)
+{
+    TablePayment& p = t.p;
+    t.record = openCouponAndLayOut(
         {.hub = hub_,
-         .mark = mark,
-         .driver = coupon ? driver : nullptr,
+         .mark = t.mark,
+         .driver = t.coupon ? t.driver : nullptr,
          .numero = p.numero,
-         .items = coupon ? couponSales(lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom))
-                         : std::vector<CouponSale>{},
-         .layOut = [&] { return paymentDocument(hub_, p, db_.VendaX.textOf(u"RECNO"_s), lines, fiscal::LeituraCaixaPAF(hub_)); },
-         .refuse = refuseAtPayment},
+         .items = t.coupon ? couponSales(t.lines, shell::cfg::isOn(hub_, shell::cfg::networkOption::AgruparItensCupom))
+                           : std::vector<CouponSale>{},
+         .layOut = [&] { return paymentDocument(hub_, p, db_.VendaX.textOf(u"RECNO"_s), t.lines, fiscal::LeituraCaixaPAF(hub_)); },
+         .refuse = [this, &t](const QString& text) { refuseAtPayment(t, text); }},
         p.cupom);
     const double troco = changeOf(p);
-    QJsonObject kept{{u"documento"_s, data::toJson(record)}, {u"cupom"_s, p.cupom},   {u"mesa"_s, p.mesa},
-                           {u"troco"_s, troco},                    {u"cartao"_s, cardSlot}, {u"delivery"_s, p.delivery}};
+    t.kept = QJsonObject{{u"documento"_s, data::toJson(t.record)}, {u"cupom"_s, p.cupom},     {u"mesa"_s, p.mesa},
+                         {u"troco"_s, troco},                      {u"cartao"_s, t.cardSlot}, {u"delivery"_s, p.delivery}};
     if (shell::cfg::isOn(hub_, shell::cfg::localOption::ComprovantePagamento))
-        kept[u"recibo"_s] = paymentReceipt(p, troco);
+        t.kept[u"recibo"_s] = paymentReceipt(p, troco);
     // The detailed payment's ledger is the split dialog's, after the post:
     // a post finished from the mark shows it then.
     if (p.detalhado)
-        kept[u"detalhado"_s] = paymentSplit(p, NomeCliente->text().trimmed(), NomeVendedor->text().trimmed());
-    const auto closeTable = [&] {
-        if (coupon) {
-            // A Daruma's coupon names its printer and first coupon in its
-            // first message line, for this run only (the setting stays).
-            if (session && fiscal::printerTraits(model).family == fiscal::PrinterFamily::Daruma)
-                session->state.Fiscal01 = u"ECF"_s + fiscal::LeInformacaoFiscal(hub_, u"numerosequencialecf"_s).left(3)
-                                          + u" - Conferencia de Mesa - COO:"_s + fiscal::LeInformacaoFiscal(hub_, u"cooinicial"_s);
-            if (!pos::closePlanCoupon(hub_, couponCloseOf(p, codes, driver)))
-                return false;
+        t.kept[u"detalhado"_s] = paymentSplit(p, NomeCliente->text().trimmed(), NomeVendedor->text().trimmed());
+    return pos::KeptRecord(t.kept);
+}
+
+// The table account's own close on the printer that keeps it, once the
+// plan's coupon (where the driver prints one) closed.
+bool TRestaurante::closeTableAccount(TablePress& t, bool closed)
+{
+    if (!closed)
+        return false;
+    TablePayment& p = t.p;
+    if (t.tableAccount) {
+        fiscal::RestaurantClose close;
+        for (size_t i = 0; i < 4; ++i) {
+            close.formFields[i] = p.formas[i];
+            close.formNames[i] = t.codes[i];
+            close.amounts[i] = p.valores[i];
         }
-        if (tableAccount) {
-            fiscal::RestaurantClose close;
-            for (size_t i = 0; i < 4; ++i) {
-                close.formFields[i] = p.formas[i];
-                close.formNames[i] = codes[i];
-                close.amounts[i] = p.valores[i];
-            }
-            close.DescontoPercentual = DescontoPercentual ? DescontoPercentual->text() : QString();
-            close.seller = p.vendedor.trimmed();
-            bool closed = false;
-            ui::runGuarded([&] {
-                closed = CkContaDividida->isChecked() ? fiscal::BemaRestCloseTableCouponSplit(hub_, p.mesa, close)
-                                                      : fiscal::BemaRestCloseTableCoupon(hub_, p.mesa, close);
-            });
-            if (!closed)
-                return false;
-            // The coupon's number is known once the account's coupon opened.
-            if (session && !session->state.NumeroCupom.trimmed().isEmpty()) {
-                p.cupom = session->state.NumeroCupom.trimmed();
-                record.header[u"CupomFiscal"_s] = p.cupom;
-                kept[u"documento"_s] = data::toJson(record);
-                kept[u"cupom"_s] = p.cupom;
-            }
+        close.DescontoPercentual = DescontoPercentual ? DescontoPercentual->text() : QString();
+        close.seller = p.vendedor.trimmed();
+        bool accountClosed = false;
+        ui::runGuarded([&] {
+            accountClosed = CkContaDividida->isChecked() ? fiscal::BemaRestCloseTableCouponSplit(hub_, p.mesa, close)
+                                                         : fiscal::BemaRestCloseTableCoupon(hub_, p.mesa, close);
+        });
+        if (!accountClosed)
+            return false;
+        // The coupon's number is known once the account's coupon opened.
+        fiscal::FiscalSession* session = fiscal::currentSession();
+        if (session && !session->state.NumeroCupom.trimmed().isEmpty()) {
+            p.cupom = session->state.NumeroCupom.trimmed();
+            t.record.header[u"CupomFiscal"_s] = p.cupom;
+            t.kept[u"documento"_s] = data::toJson(t.record);
+            t.kept[u"cupom"_s] = p.cupom;
         }
-        // The coupon is closed: the card paid it.
-        approved.armed = false;
-        return true;
-    };
-    pos::finishPayKey({.mark = mark,
-                       .kept = kept,
-                       .close = closeTable,
-                       .refused = couponRefused(coupon ? driver : nullptr, refuseAtPayment, mark),
-                       .post = [&] { return postPaymentRecord(hub_, record, true, p.detalhado ? &kept : nullptr); }});
-    // After the commit: the receipt, the split, the card's voucher, the
-    // counter voucher and tickets, the screen.
-    if (kept.contains(u"recibo"_s))
-        ImprimirComprovantePagamento(kept[u"recibo"_s].toObject());
+    }
+    // The coupon is closed: the card paid it.
+    t.approved->armed = false;
+    return true;
+}
+
+// After the commit: the receipt, the split, the card's voucher, the
+// counter voucher and tickets, the screen.
+void TRestaurante::afterTablePayment(TablePress& t)
+{
+    const TablePayment& p = t.p;
+    if (t.kept.contains(u"recibo"_s))
+        ImprimirComprovantePagamento(t.kept[u"recibo"_s].toObject());
     // The detailed payment: the split dialog writes the sale's ledger and
     // books its money.
-    if (kept.contains(u"detalhado"_s))
-        sendPaymentSplit(kept);
+    if (t.kept.contains(u"detalhado"_s))
+        sendPaymentSplit(t.kept);
     // The card's voucher under the label the coupon was paid with, which confirms it.
     if (pos::cardsAwaitingVoucher())
-        pos::printCardVouchers(hub_, {codes[0], codes[1], codes[2], codes[3]});
+        pos::printCardVouchers(hub_, {t.codes[0], t.codes[1], t.codes[2], t.codes[3]});
     if (p.contraVale > 0.001)
         ImprimirContraVale(p.numero, p.contraVale);
     if (counterMode)
@@ -574,6 +605,44 @@ void TRestaurante::ExecutarPagamentoClick()
     }
     // No change to hand: back to the tables as after the change's OK.
     TrocoOkClick();
+}
+
+void TRestaurante::ExecutarPagamentoClick()
+{
+    // A press while the cards are charged would start a second payment.
+    if (!PnForma->isVisible() || tef::CardsCharging::active())
+        return;
+    const data::PendingMark mark(paymentMarkPath(hub_));
+    TablePress t{.mark = mark};
+    pos::runPayKey(
+        {.hub = hub_,
+         .mark = mark,
+         // A payment whose posting did not end is ended first.
+         .pending = [&] { return paymentLeft(hub_) && finishPendingPayment(false); },
+         .read = [&](pos::SaleInProgress& sale) { return readTablePress(t, sale); },
+         .checks = [&](pos::SaleInProgress&) { return checkTablePress(t); },
+         .cards = [&](pos::SaleInProgress&) { return tableCards(t); },
+         .layOut = [&](pos::SaleInProgress&) { return layOutTablePress(t); },
+         .close = {.coupon =
+                       [&]() -> std::optional<pos::PlanCoupon> {
+                           if (!t.coupon)
+                               return std::nullopt;
+                           // A Daruma's coupon names its printer and first coupon in its
+                           // first message line, for this run only (the setting stays).
+                           fiscal::FiscalSession* session = fiscal::currentSession();
+                           if (session && fiscal::printerTraits(t.model).family == fiscal::PrinterFamily::Daruma)
+                               session->state.Fiscal01 = u"ECF"_s + fiscal::LeInformacaoFiscal(hub_, u"numerosequencialecf"_s).left(3)
+                                                         + u" - Conferencia de Mesa - COO:"_s
+                                                         + fiscal::LeInformacaoFiscal(hub_, u"cooinicial"_s);
+                           return couponCloseOf(t.p, t.codes, t.driver);
+                       },
+                   .then = [&](bool closed) -> pos::PayKeyEnd::CloseAnswer { return closeTableAccount(t, closed); }},
+         .refused =
+             [&](bool markFailed) {
+                 couponRefused(t.coupon ? t.driver : nullptr, [&](const QString& text) { refuseAtPayment(t, text); }, mark)(markFailed);
+             },
+         .post = [&] { return postPaymentRecord(hub_, t.record, true, t.p.detalhado ? &t.kept : nullptr); },
+         .afterCommit = [&] { afterTablePayment(t); }});
 }
 
 bool TRestaurante::finishPendingPayment(bool atStart)

@@ -17,8 +17,14 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+namespace pos {
+class KeptRecord;
+struct PayCards;
+struct SaleInProgress;
+}
 namespace db {
 class WriteStatements;
 }
@@ -475,6 +481,15 @@ private:
     std::vector<MapItemShown> mapShown_;
     void proposeSlot(int k);
     TablePayment readPayment();
+    // One press of the pay key, its steps' state (paymentscreen.cpp).
+    struct TablePress;
+    bool readTablePress(TablePress& t, pos::SaleInProgress& sale);
+    bool checkTablePress(TablePress& t);
+    std::optional<pos::PayCards> tableCards(TablePress& t);
+    std::optional<pos::KeptRecord> layOutTablePress(TablePress& t);
+    bool closeTableAccount(TablePress& t, bool closed);
+    void afterTablePayment(TablePress& t);
+    [[noreturn]] void refuseAtPayment(TablePress& t, const QString& text);
 
     shell::HubContext& hub_;
     TRuzavirDb& db_;
