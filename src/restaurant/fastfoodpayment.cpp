@@ -483,8 +483,7 @@ std::optional<pos::KeptRecord> TFastFood::layOutFoodPress(FoodPress& t)
 
 void TFastFood::BtFastExecutarPagamentoClick()
 {
-    // A press while the cards are charged would start a second payment.
-    if (!PnFastPagar->isVisible() || tef::CardsCharging::active())
+    if (!PnFastPagar->isVisible())
         return;
     const data::PendingMark mark(paymentMarkPath(hub_));
     FoodPress t{.mark = mark};

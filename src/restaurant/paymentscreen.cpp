@@ -366,7 +366,7 @@ TablePayment TRestaurante::readPayment()
 }
 
 struct TRestaurante::TablePress {
-    const data::PendingMark& mark;
+    const data::PendingMark mark;
     QString model;
     bool tef = false;
     TablePayment p;
@@ -609,16 +609,13 @@ void TRestaurante::afterTablePayment(TablePress& t)
 
 void TRestaurante::ExecutarPagamentoClick()
 {
-    // A press while the cards are charged would start a second payment.
-    if (!PnForma->isVisible() || tef::CardsCharging::active())
-        return;
-    const data::PendingMark mark(paymentMarkPath(hub_));
-    TablePress t{.mark = mark};
+    TablePress t{.mark = data::PendingMark(paymentMarkPath(hub_))};
     pos::runPayKey(
         {.hub = hub_,
-         .mark = mark,
-         // A payment whose posting did not end is ended first.
-         .pending = [&] { return paymentLeft(hub_) && finishPendingPayment(false); },
+         .mark = t.mark,
+         // No payment panel, no payment; one whose posting did not end is
+         // ended first.
+         .pending = [&] { return !PnForma->isVisible() || (paymentLeft(hub_) && finishPendingPayment(false)); },
          .read = [&](pos::SaleInProgress& sale) { return readTablePress(t, sale); },
          .checks = [&](pos::SaleInProgress&) { return checkTablePress(t); },
          .cards = [&](pos::SaleInProgress&) { return tableCards(t); },
@@ -639,7 +636,7 @@ void TRestaurante::ExecutarPagamentoClick()
                    .then = [&](bool closed) -> pos::PayKeyEnd::CloseAnswer { return closeTableAccount(t, closed); }},
          .refused =
              [&](bool markFailed) {
-                 couponRefused(t.coupon ? t.driver : nullptr, [&](const QString& text) { refuseAtPayment(t, text); }, mark)(markFailed);
+                 couponRefused(t.coupon ? t.driver : nullptr, [&](const QString& text) { refuseAtPayment(t, text); }, t.mark)(markFailed);
              },
          .post = [&] { return postPaymentRecord(hub_, t.record, true, t.p.detalhado ? &t.kept : nullptr); },
          .afterCommit = [&] { afterTablePayment(t); }});

@@ -578,8 +578,6 @@ bool postShopSale(ShopPress& p)
 
 void ExecutarPagamentoClick(CounterContext& b)
 {
-    if (tef::CardsCharging::active())
-        return;
     shell::HubContext& hub = b.hub();
     ShopPress p{.b = b, .fuel = shell::cfg::text(hub.settings, shell::cfg::SistemaAtivo) == u"Petrax"_s};
     p.forecourt = p.fuel ? forecourtOf(b) : nullptr;

@@ -12,6 +12,7 @@
 #include "platform/ui/color.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/quietabort.h"
+#include "tef/tef_api.h"
 #include <QDir>
 #include <QScopeGuard>
 
@@ -57,6 +58,9 @@ void finishPayKey(const PayKeyEnd& end)
 
 bool runPayKey(const PayKeyFlow& flow)
 {
+    // A press while the cards are charged would start a second payment.
+    if (tef::CardsCharging::active())
+        return false;
     if (flow.pending && flow.pending())
         return false;
     db::crashPoint("paykey.pending");
