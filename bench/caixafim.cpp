@@ -2,7 +2,8 @@
 // sales with their lines, products shown. Measured: the seconds from Enter
 // on the report options to the report laid out for the preview, beside
 // the floor of the same run: reading the month's cash-book rows, sales and
-// lines with three set-based statements and nothing done with them; the
+// lines with three set-based statements and nothing done with them, the
+// two in turns over seven rounds and each figure their median; the
 // report's statement count; then the rental counter's till report and
 // sales statement of the same month; then the report again with nine
 // earlier months of the same size outside the month, beside its own time
@@ -41,7 +42,9 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <ctime>
 
 using namespace testing_support;
@@ -241,53 +244,103 @@ int main(int argc, char** argv)
             struct Measured {
                 double total = 0, floor = 0;
             };
-            const auto measure = [&](const char* form) {
-                Measured m;
+            // The floor's reads, timed; their rows counted.
+            const auto readFloor = [&](qint64& read) {
                 t.start();
-                qint64 read = 0;
-                {
-                    db::Query q;
-                    h.sql().OpenQueryRetrying(q, h.ZivaraRede,
-                                              QStringLiteral("select * from caixa where DataEmissao>='2026-11-01' and "
-                                                             "DataEmissao<='2026-11-30' order by DataEmissao,Documento"),
-                                              false);
-                    read += q.recordCount();
-                    const QString period = QStringLiteral("(Tipo=1 or Tipo=7 or tipo='E') and Data>='2026-11-01' and Data<='2026-11-30'");
-                    db::Query v;
-                    h.sql().OpenQueryRetrying(v, h.ZivaraRede,
-                                              QStringLiteral("select * from venda where ") + period + QStringLiteral(" order by Data,Numero"),
-                                              false);
-                    read += v.recordCount();
-                    db::Query d;
-                    h.sql().OpenQueryRetrying(d, h.ZivaraRede,
-                                              QStringLiteral("select * from vendadet where (Numero,Empresa) in (select Numero,Empresa from venda where ")
-                                                  + period + QStringLiteral(") order by Recno"),
-                                              false);
-                    read += d.recordCount();
-                }
-                m.floor = double(t.nsecsElapsed()) / 1e9;
+                read = 0;
+                db::Query q;
+                h.sql().OpenQueryRetrying(q, h.ZivaraRede,
+                                          QStringLiteral("select * from caixa where DataEmissao>='2026-11-01' and "
+                                                         "DataEmissao<='2026-11-30' order by DataEmissao,Documento"),
+                                          false);
+                read += q.recordCount();
+                const QString period = QStringLiteral("(Tipo=1 or Tipo=7 or tipo='E') and Data>='2026-11-01' and Data<='2026-11-30'");
+                db::Query v;
+                h.sql().OpenQueryRetrying(v, h.ZivaraRede,
+                                          QStringLiteral("select * from venda where ") + period + QStringLiteral(" order by Data,Numero"),
+                                          false);
+                read += v.recordCount();
+                db::Query d;
+                h.sql().OpenQueryRetrying(d, h.ZivaraRede,
+                                          QStringLiteral("select * from vendadet where (Numero,Empresa) in (select Numero,Empresa from venda where ")
+                                              + period + QStringLiteral(") order by Recno"),
+                                          false);
+                read += d.recordCount();
+                return double(t.nsecsElapsed()) / 1e9;
+            };
+            // One report, to the preview: its times, statements and digest.
+            struct Report {
+                double total = 0, built = 0, totalCpu = 0, builtCpu = 0;
+                int pages = 0, rows = 0;
+                qsizetype statements = 0;
+                QByteArray digest;
+            };
+            const auto runReport = [&](bool last) {
+                Report r;
                 StatementLog log;
                 t.start();
                 const double cpuStart = threadCpuSeconds();
                 const pos::internal::TillFigures f = pos::internal::buildMovement(b->hub(), o, {});
-                const double built = double(t.nsecsElapsed()) / 1e9;
-                const double builtCpu = threadCpuSeconds() - cpuStart;
+                r.built = double(t.nsecsElapsed()) / 1e9;
+                r.builtCpu = threadCpuSeconds() - cpuStart;
                 const auto report = pos::internal::movementReport(b->hub(), o, f);
-                const int pages = report->pageCount();
-                m.total = double(t.nsecsElapsed()) / 1e9;
-                const double totalCpu = threadCpuSeconds() - cpuStart;
-                const qsizetype statements = log.statements.size();
+                r.pages = report->pageCount();
+                r.total = double(t.nsecsElapsed()) / 1e9;
+                r.totalCpu = threadCpuSeconds() - cpuStart;
+                r.statements = log.statements.size();
+                r.rows = report->rowCount();
+                r.digest = reportDigest(f, *report);
                 // The paper itself, to compare two builds' reports page by page.
-                if (const QByteArray pdf = qgetenv("ZIVARA_BENCH_PDF"); !pdf.isEmpty() && !report->exportPdf(QString::fromLocal8Bit(pdf)))
+                if (const QByteArray pdf = qgetenv("ZIVARA_BENCH_PDF");
+                    last && !pdf.isEmpty() && !report->exportPdf(QString::fromLocal8Bit(pdf)))
                     std::fprintf(stderr, "the report was not written to %s\n", pdf.constData());
-                std::printf("%s\n", form);
+                return r;
+            };
+            const auto median = [](std::vector<double> v) {
+                std::sort(v.begin(), v.end());
+                return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+            };
+            // The report beside its floor in turns, the floor first in one
+            // round and second in the next, so that neither takes the
+            // server's warm caches alone; each figure is the median of the
+            // rounds.
+            constexpr int kRounds = 7;
+            const auto measure = [&](const char* form) {
+                Measured m;
+                std::vector<double> floors, totals, builts, totalCpus, builtCpus, ratios;
+                qint64 read = 0;
+                Report r;
+                bool sameDigest = true;
+                for (int round = 0; round < kRounds; ++round) {
+                    double floor = 0;
+                    if (round % 2 == 0)
+                        floor = readFloor(read);
+                    const Report now = runReport(round == kRounds - 1);
+                    if (round % 2 == 1)
+                        floor = readFloor(read);
+                    sameDigest = sameDigest && (round == 0 || now.digest == r.digest);
+                    r = now;
+                    floors.push_back(floor);
+                    totals.push_back(r.total);
+                    builts.push_back(r.built);
+                    totalCpus.push_back(r.totalCpu);
+                    builtCpus.push_back(r.builtCpu);
+                    ratios.push_back(r.total / floor);
+                }
+                m.floor = median(floors);
+                m.total = median(totals);
+                std::printf("%s (medians of %d rounds, the report and its floor in turns)\n", form, kRounds);
                 std::printf("movement report of a month to the preview    %7.2f s   (work table %5.2f s, %d pages, %d rows)\n",
-                            m.total, built, pages, report->rowCount());
-                std::printf("  of which the program's own CPU             %7.2f s   (work table %5.2f s)\n", totalCpu, builtCpu);
+                            m.total, median(builts), r.pages, r.rows);
+                std::printf("  of which the program's own CPU             %7.2f s   (work table %5.2f s)\n", median(totalCpus),
+                            median(builtCpus));
                 std::printf("floor: the same rows read, 3 statements      %7.2f s   (%lld rows)\n", m.floor, read);
-                std::printf("ratio %.2f, %lld statements\n", m.total / m.floor, static_cast<long long>(statements));
-                std::printf("digest of the report: %s\n", reportDigest(f, *report).constData());
-                if (pages < 2)
+                std::printf("ratio %.2f (rounds %.2f-%.2f), %lld statements\n", m.total / m.floor,
+                            *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+                            static_cast<long long>(r.statements));
+                std::printf("digest of the report: %s%s\n", r.digest.constData(),
+                            sameDigest ? "" : " (the rounds' digests differ)");
+                if (r.pages < 2 || !sameDigest)
                     result = 1;
                 return m;
             };

@@ -416,4 +416,31 @@ TEST_F(NetworkLocation, APortHeldByAnotherProgramIsToldAsSuch)
     EXPECT_FALSE(text.contains(QStringLiteral("não encontrei"))) << qPrintable(text);
 }
 
+// A first start whose server's data folder cannot be made (here the
+// folder's "mysql" is a file) says what failed, in which folder and what
+// to do, and neither that the server program is missing nor to read a log
+// the server never wrote.
+TEST_F(NetworkLocation, AFirstStartWhoseDataFolderCannotBeMadeSaysWhereAndWhatToDo)
+{
+    TestProgramFolder folder;
+    folder.writeFile(QStringLiteral("mysql"), "not a folder");
+    const unsigned port = freePort();
+    const QByteArray portBefore = qgetenv("ZIVARA_PORTA");
+    qputenv("ZIVARA_PORTA", QByteArray::number(port));
+    {
+        TFormDazivid hub(folder.path());
+        EXPECT_THROW(hub.networkLocation().StartMySqlClient(), ui::QuietAbort);
+    }
+    qputenv("ZIVARA_PORTA", portBefore);
+    ASSERT_EQ(ui::MessageBoxScript::shown().size(), 1u);
+    const QString text = ui::MessageBoxScript::shown()[0].text;
+    const db::LocalServer server(folder.path(), port);
+    EXPECT_TRUE(text.contains(QStringLiteral("não foi possível criar a pasta de dados do servidor desta pasta (") + server.dataFolder()))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("permissão de escrita em ") + server.mysqlFolder())) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("mariadb-install-db"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("não encontrei"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("registro"))) << qPrintable(text);
+}
+
 } // namespace

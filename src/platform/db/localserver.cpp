@@ -266,8 +266,12 @@ bool LocalServer::makeDataFolder()
     // The fresh folder made once for this server is copied in place of a
     // run of the installer, which makes the same folder with a new InnoDB
     // each time. Root's password below is this folder's alone.
-    if (!copyFreshFolder(staging) && !runInstaller(staging, scratch, mysqlFolder()))
+    QString copyFailure;
+    if (!copyFreshFolder(staging, copyFailure) && !runInstaller(staging, scratch, mysqlFolder())) {
+        if (!copyFailure.isEmpty())
+            lastError_ = copyFailure + QStringLiteral("; ") + lastError_;
         return false;
+    }
     // Root's password is kept before the statements that give it, so that a
     // start that ran them always finds it. The install's root of the host
     // name and its anonymous accounts go with them.
@@ -329,7 +333,10 @@ bool LocalServer::runInstaller(const QString& data, const QString& scratch, cons
     p.setWorkingDirectory(workingFolder);
     p.start(installer, args);
     if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        lastError_ = QStringLiteral("mariadb-install-db falhou: ") + QString::fromLocal8Bit(p.readAll()).right(2000);
+        lastError_ = p.error() == QProcess::FailedToStart
+                         ? QStringLiteral("mariadb-install-db não pôde ser executado na pasta ") + workingFolder
+                               + QStringLiteral(" (") + p.errorString() + QLatin1Char(')')
+                         : QStringLiteral("mariadb-install-db falhou: ") + QString::fromLocal8Bit(p.readAll()).right(2000);
         if (p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished();
@@ -420,8 +427,9 @@ QByteArray LocalServer::freshCopyStamp() const
     return stamp;
 }
 
-bool LocalServer::copyFreshFolder(const QString& staging) const
+bool LocalServer::copyFreshFolder(const QString& staging, QString& failure) const
 {
+    failure.clear();
     if (freshCopy.isEmpty() || serverProgram().isEmpty())
         return false;
     QFile stamp(freshCopy + kFreshStamp);
@@ -429,6 +437,8 @@ bool LocalServer::copyFreshFolder(const QString& staging) const
         return false;
     if (copyTree(freshCopy + kFreshData, staging))
         return true;
+    failure = QStringLiteral("a cópia de ") + freshCopy + kFreshData + QStringLiteral(" para ") + staging
+              + QStringLiteral(" falhou");
     QDir(staging).removeRecursively();
     return false;
 }

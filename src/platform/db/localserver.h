@@ -157,7 +157,9 @@ private:
     bool runInstaller(const QString& data, const QString& scratch, const QString& workingFolder);
     // The fresh copy put in `staging`, when there is one made for this
     // server and these options; false (and nothing left) otherwise.
-    bool copyFreshFolder(const QString& staging) const;
+    // False when there is no copy for this server or it failed (then
+    // `failure` says what failed, in which folder).
+    bool copyFreshFolder(const QString& staging, QString& failure) const;
     // What a fresh copy was made for: the server program and the options.
     QByteArray freshCopyStamp() const;
     // The statements the first start runs before it takes a connection.

@@ -147,6 +147,13 @@ QString serverNotReached(const db::LocalServer& server)
         return QStringLiteral("não encontrei o Programa mariadbd , para Ativar o MY-SQL é necessário que você faça a Instalação do "
                               "Sistema nesta Máquina, para o ser Instalado o My-Sql, por favor verifique e Reentre !!!")
                + error;
+    // A first start whose data folder could not be made (the copy of the
+    // fresh folder and the installer both failed): nothing ran, so the
+    // server's log says nothing.
+    if (!server.holdsData())
+        return QStringLiteral("não foi possível criar a pasta de dados do servidor desta pasta (") + server.dataFolder()
+               + QStringLiteral("): verifique se há espaço livre no disco e permissão de escrita em ") + server.mysqlFolder()
+               + QStringLiteral(", e se o MariaDB (mariadb-install-db) está instalado nesta Máquina, e Reentre !!!") + error;
     return QStringLiteral("o servidor de dados desta pasta (") + server.dataFolder()
            + QStringLiteral(") não iniciou: veja o que diz o registro ") + server.errorLog()
            + QStringLiteral(", corrija e Reentre !!!") + error;
