@@ -48,6 +48,9 @@ namespace finance {
 struct PaymentPlan;
 }
 namespace pos {
+class KeptRecord;
+struct PayCards;
+struct SaleInProgress;
 struct PaymentComposition;
 struct PlanCoupon;
 struct SaleDiscountRules;
@@ -392,6 +395,14 @@ private:
     // The sale's coupon close: its labels, the note or budget it names and
     // the ticket credit as fifth payment.
     pos::PlanCoupon couponOf(const RentalSale& sale);
+    // One press of the pay key, its steps' state (cnpagamentotela.cpp).
+    struct RentalPress;
+    bool settleLeftRental();
+    bool readRentalPress(RentalPress& t, pos::SaleInProgress& sale);
+    bool checkRentalPress(RentalPress& t);
+    pos::PayCards rentalCards(RentalPress& t);
+    bool numberRentalPress(RentalPress& t);
+    std::optional<pos::KeptRecord> layOutRentalPress(RentalPress& t);
     // The payment panel's further pieces: "Pagamento Detalhado", the change
     // panel and the preview's instalment days of the days form.
     void buildPaymentExtras();

@@ -389,27 +389,34 @@ void TCnBalcao::ExecutarPagamentoSenha()
     openRelease(kLiberarFormaPagamento.toString(), false);
 }
 
-void TCnBalcao::ExecutarPagamentoClick()
+struct TCnBalcao::RentalPress {
+    const data::PendingMark mark;
+    pos::PaymentPlan paying;
+    PaymentComposition plan;
+    std::array<double, 4> pagos{};
+    RentalSale sale;
+    bool returning = false, exchange = false, couponOpen = false, rentals = false, goods = false;
+    data::DocumentRecord record;
+    QJsonObject kept;
+};
+
+// A sale whose coupon closed and whose posting did not end is written
+// first, with its own number and coupon. Lines a failed clear left on the
+// counter are no sale: they go first (a sale in progress beside them
+// stays, and is paid), and while they stay this press sells nothing. What
+// the printer did to a line that the table would not record is written
+// first: the coupon never closes against lines that disagree.
+bool TCnBalcao::settleLeftRental()
 {
-    // A press while the cards are charged would start a second payment.
-    if (tef::CardsCharging::active())
-        return;
-    // A sale whose coupon closed and whose posting did not end is written
-    // first, with its own number and coupon.
     if (finishPendingRental(false))
-        return;
-    // Lines a failed clear left on the counter are no sale: they go first
-    // (a sale in progress beside them stays, and is paid), and while they
-    // stay this press sells nothing.
+        return true;
     if (pos::linesLeftByClear(hub_) && (!leftLinesCleared() || cnDb_->ItBalcao.isEmpty())) {
         SomePanel();
         DEntrada->setFocus();
-        return;
+        return true;
     }
     if (cnDb_->ItBalcao.state() == db::DatasetState::Edit || cnDb_->ItBalcao.state() == db::DatasetState::Insert)
         cnDb_->ItBalcao.post();
-    // What the printer did to a line that the table would not record is
-    // written first: the coupon never closes against lines that disagree.
     if (pos::linePrintsHeld(hub_)) {
         const bool written = pos::writeHeldLinePrints(hub_);
         cnDb_->ItBalcao.open();
@@ -417,62 +424,43 @@ void TCnBalcao::ExecutarPagamentoClick()
         if (!written) {
             SomaTotal();
             DEntrada->setFocus();
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+bool TCnBalcao::readRentalPress(RentalPress& t, pos::SaleInProgress& read)
+{
     SomaTotal();
-    pos::PaymentPlan paying;
-    const PaymentComposition plan = composePayment(&paying);
-    const QDate today = plan.hoje;
-    std::array<double, 4> pagos{paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s),
-                                paymentAmount(u"PAGAMENTO3"_s), paymentAmount(u"PAGAMENTO4"_s)};
+    t.plan = composePayment(&t.paying);
+    const QDate today = t.plan.hoje;
+    t.pagos = {paymentAmount(u"PAGAMENTO1"_s), paymentAmount(u"PAGAMENTO2"_s), paymentAmount(u"PAGAMENTO3"_s),
+               paymentAmount(u"PAGAMENTO4"_s)};
     const double ticket = paymentAmount(u"TOTAL"_s), desconto = paymentAmount(u"DESCONTO"_s);
     QComboBox* formas[] = {Forma2, Forma3, Forma4};
-    RentalSale sale;
-    sale.plano = paymentPlan(plan);
+    RentalSale& sale = t.sale;
+    sale.plano = paymentPlan(t.plan);
     // What the fiscal printer is paid under: the printer's code of each used
     // form, or its name.
-    const QStringList fiscalLabels = pos::printerLabels(paying, 5);
+    const QStringList fiscalLabels = pos::printerLabels(t.paying, 5);
     std::copy(fiscalLabels.begin(), fiscalLabels.begin() + 4, sale.rotulosFiscais.begin());
     sale.rotuloTicket = fiscalLabels[4];
 
     // The sale as it is paid: in return mode the titles brought back.
-    const bool returning = PnProduto->text() == u"Devolução"_s;
+    t.returning = PnProduto->text() == u"Devolução"_s;
     db::Query lines(&hub_.ZivaraLocal);
     if (!hub_.sql().OpenQueryRetrying(lines, hub_.ZivaraLocal,
                                       u"select * from itbalcao where "_s
-                                          + (returning ? pos::lineKindIs(pos::LineKind::Returned)
-                                                       : u"("_s + pos::lineKindIn({pos::LineKind::Cashier, pos::LineKind::Rental}) + u")"_s)
+                                          + (t.returning ? pos::lineKindIs(pos::LineKind::Returned)
+                                                         : u"("_s + pos::lineKindIn({pos::LineKind::Cashier, pos::LineKind::Rental}) + u")"_s)
                                           + u" "_s
                                           + u"and "_s + pos::lineNotCancelled() + u" order by Recno"_s,
                                       false))
         ui::quietAbort();
     for (lines.first(); !lines.eof(); lines.next())
         sale.itens.push_back(data::rowValues(lines));
-    if (sale.itens.empty() && TotalDevolvido == 0)
-        refusePayment(u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, DEntrada);
-    // Every title the return closes is still out, as the server has it now:
-    // one brought back at another counter meanwhile is neither charged nor
-    // printed, and the cashier takes it out of this return.
-    if (returning) {
-        std::vector<std::optional<OpenRentalLine>> open;
-        if (!ui::runGuarded([&] { open = openRentalLines(hub_, sale.itens); }))
-            ui::quietAbort();
-        for (size_t i = 0; i < open.size(); ++i) {
-            if (open[i])
-                continue;
-            const data::RowValues& item = sale.itens[i];
-            SomePanel();
-            cnDb_->ItBalcao.locate(u"Recno"_s, {QString::number(item.value(u"RECNO"_s).toInteger())});
-            refusePayment(u", o título ["_s + item.value(u"CODIGO"_s).toString().trimmed() + u" - "_s
-                              + item.value(u"DESCRICAO"_s).toString().trimmed() + u"] da locação ["_s
-                              + item.value(u"NUMERO"_s).toString().trimmed()
-                              + u"] já foi devolvido em outro caixa: nada foi cobrado. Retire-o desta devolução com F4 "_s
-                                u"(Excluir), na linha selecionada, e pressione F5 e F2 novamente !!!"_s,
-                          DbgVenda);
-        }
-    }
-    sale.devolucao = returning;
+    sale.devolucao = t.returning;
     sale.pagamentoNaDevolucao = payingOnReturn();
     sale.empresa = shell::cfg::text(hub_.settings, shell::cfg::EmpresaPadrao);
     sale.operador = shell::cfg::text(hub_.settings, shell::cfg::ApelidoUsuario);
@@ -483,12 +471,12 @@ void TCnBalcao::ExecutarPagamentoClick()
     sale.pendente = NumeroPendente;
     sale.data = today;
     // A title comes back at the moment of this workstation's clock.
-    sale.momento = returning ? relogioLocal() : QDateTime::currentDateTime();
+    sale.momento = t.returning ? relogioLocal() : QDateTime::currentDateTime();
     sale.totalProdutos = TotalProdutos;
     sale.totalDevolvido = TotalDevolvido;
     sale.totalLocacao = TotalLocacao;
     sale.desconto = desconto;
-    sale.pagamentos = pagos;
+    sale.pagamentos = t.pagos;
     sale.ticket = ticket;
     for (int i = 0; i < 3; ++i)
         sale.formas[size_t(i)] = formas[i]->currentText().trimmed();
@@ -497,49 +485,90 @@ void TCnBalcao::ExecutarPagamentoClick()
     sale.detalhado = CkPagamentoDetalhado->isChecked();
     sale.lancarRecPag = pos::ledgerSent(sale.detalhado, settings_.LancarAutomatico, settings_.PagamentoExcessao,
                                         {Forma2->currentText(), Forma3->currentText(), Forma4->currentText()},
-                                        {pagos[1], pagos[2], pagos[3]});
+                                        {t.pagos[1], t.pagos[2], t.pagos[3]});
     sale.enviarAvista = settings_.EnviarPagamentosAvista;
     sale.comissaoProduto = settings_.ComissaoProduto;
     sale.custoPrincipal = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoPrincipal);
     sale.custoSecundario = shell::cfg::text(hub_.settings, shell::cfg::VendaCustoSecundario);
+    read.lines = sale.itens;
+    read.customer = sale.cliente;
+    read.seller = sale.vendedor;
+    read.till = sale.caixa;
+    read.workingDate = today;
+    return true;
+}
 
-    // The cards of slots 2 to 4, every one before the number and the close:
-    // a refused card leaves nothing to post and the cards before it undone.
+bool TCnBalcao::checkRentalPress(RentalPress& t)
+{
+    const RentalSale& sale = t.sale;
+    if (sale.itens.empty() && TotalDevolvido == 0)
+        refusePayment(u", O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, DEntrada);
+    // Every title the return closes is still out, as the server has it now:
+    // one brought back at another counter meanwhile is neither charged nor
+    // printed, and the cashier takes it out of this return.
+    if (!t.returning)
+        return true;
+    std::vector<std::optional<OpenRentalLine>> open;
+    if (!ui::runGuarded([&] { open = openRentalLines(hub_, sale.itens); }))
+        ui::quietAbort();
+    for (size_t i = 0; i < open.size(); ++i) {
+        if (open[i])
+            continue;
+        const data::RowValues& item = sale.itens[i];
+        SomePanel();
+        cnDb_->ItBalcao.locate(u"Recno"_s, {QString::number(item.value(u"RECNO"_s).toInteger())});
+        refusePayment(u", o título ["_s + item.value(u"CODIGO"_s).toString().trimmed() + u" - "_s
+                          + item.value(u"DESCRICAO"_s).toString().trimmed() + u"] da locação ["_s
+                          + item.value(u"NUMERO"_s).toString().trimmed()
+                          + u"] já foi devolvido em outro caixa: nada foi cobrado. Retire-o desta devolução com F4 "_s
+                            u"(Excluir), na linha selecionada, e pressione F5 e F2 novamente !!!"_s,
+                      DbgVenda);
+    }
+    return true;
+}
+
+// The cards of slots 2 to 4, every one before the number and the close: a
+// refused card leaves nothing to post and the cards before it undone.
+pos::PayCards TCnBalcao::rentalCards(RentalPress& t)
+{
     pos::PlanCards cards;
     cards.combos = {nullptr, Forma2, Forma3, Forma4};
     cards.refusal = pos::PlanCards::Refusal::OwnNamingSlot;
     cards.entryEnabled = [this] { return DEntrada->isEnabled(); };
     cards.setEntryEnabled = [this](bool on) { DEntrada->setEnabled(on); };
-    if (!pos::chargeCards(hub_, pos::cardChargeOf(paying, cards)))
-        ui::quietAbort();
+    return {.charge = pos::cardChargeOf(t.paying, cards)};
+}
 
-    // A return's charges go on the coupon it closes.
-    if (returning && !ui::runGuarded([this] { printReturnCharges(); })) {
-        pos::undoCards(hub_, true);
-        ui::quietAbort();
-    }
-    // The numbers, each in its own statement; the coupon the sale closes.
+// The numbers, each in its own statement; the coupon the sale closes.
+bool TCnBalcao::numberRentalPress(RentalPress& t)
+{
+    RentalSale& sale = t.sale;
     data::TGenericoDb& dm = data::moduleOf(hub_);
-    sale.numero = returning ? dm.GeraNumero(sale.empresa, data::kind::CustomerReturn, u"venda"_s, settings_.NumeroCaixa)
-                            : dm.GeraNumero(sale.empresa, data::kind::ServiceOrder, u"os"_s, settings_.NumeroCaixa);
-    const bool exchange = !returning && TotalDevolvido > 0;
-    if (exchange)
+    sale.numero = t.returning ? dm.GeraNumero(sale.empresa, data::kind::CustomerReturn, u"venda"_s, settings_.NumeroCaixa)
+                              : dm.GeraNumero(sale.empresa, data::kind::ServiceOrder, u"os"_s, settings_.NumeroCaixa);
+    t.exchange = !t.returning && TotalDevolvido > 0;
+    if (t.exchange)
         sale.numeroDevolucao = dm.GeraNumero(sale.empresa, data::kind::CustomerReturn, u"venda"_s, settings_.NumeroCaixa);
-    bool couponOpen = CupomFiscalAberto || (!returning && pos::couponLeftOpen(hub_));
-    sale.cupom = couponOpen ? pos::openCouponNumber() : QString();
-    bool rentals = false, goods = false;
+    return true;
+}
+
+std::optional<pos::KeptRecord> TCnBalcao::layOutRentalPress(RentalPress& t)
+{
+    RentalSale& sale = t.sale;
+    t.couponOpen = CupomFiscalAberto || (!t.returning && pos::couponLeftOpen(hub_));
+    sale.cupom = t.couponOpen ? pos::openCouponNumber() : QString();
     for (const data::RowValues& item : sale.itens) {
         const QString product = item.value(u"TIPOPRODUTO"_s).toString();
-        rentals = rentals || product == pos::RentalTitle;
-        goods = goods || product == u"P"_s || product == u"M"_s || product == u"S"_s;
+        t.rentals = t.rentals || product == pos::RentalTitle;
+        t.goods = t.goods || product == u"P"_s || product == u"M"_s || product == u"S"_s;
     }
     // Rentals paid at their return leave the coupon: without goods it is
     // cancelled, with goods their lines are.
-    if (couponOpen && sale.pagamentoNaDevolucao) {
-        if (!goods) {
+    if (t.couponOpen && sale.pagamentoNaDevolucao) {
+        if (!t.goods) {
             cancelOpenCoupon();
-            couponOpen = pos::couponLeftOpen(hub_);
-            if (couponOpen) {
+            t.couponOpen = pos::couponLeftOpen(hub_);
+            if (t.couponOpen) {
                 ui::ShowMessageBox(nick(u", não foi possível cancelar o Cupom Fiscal aberto, Verifique !!!"_s), u"Atenção"_s,
                                    u"ERRO"_s);
                 pos::undoCards(hub_, true);
@@ -554,59 +583,82 @@ void TCnBalcao::ExecutarPagamentoClick()
     }
     // The sale laid out, the goods brought back as its linked return; lines
     // that cannot be read leave nothing to post and the cards undone.
-    data::DocumentRecord record;
     if (!ui::runGuarded([&] {
-            record = rentalSaleDocument(hub_, sale);
-            if (exchange)
-                record.linked.push_back(pos::returnDocument(
+            t.record = rentalSaleDocument(hub_, sale);
+            if (t.exchange)
+                t.record.linked.push_back(pos::returnDocument(
                     hub_, {sale.empresa, sale.caixa, sale.cliente, sale.vendedor, {}, TotalDevolvido}, sale.numeroDevolucao));
         })) {
         pos::undoCards(hub_, true);
         ui::quietAbort();
     }
-    const double troco = changeOf(plan.devido, pagos);
+    const double troco = changeOf(t.plan.devido, t.pagos);
 
     // Kept before the close: whatever stops now, the next F2 or opening
     // posts this record, or cancels the coupon that did not close.
-    const data::PendingMark mark(rentalPendingMarkPath(hub_));
-    std::array<QString, 3> formNames;
-    for (int i = 0; i < 3; ++i)
-        formNames[size_t(i)] = formas[i]->currentText();
-    QJsonObject kept = markRecord(record, sale.cupom, troco, rentals, goods, pagos, formNames);
+    const std::array<QString, 3> formNames{Forma2->currentText(), Forma3->currentText(), Forma4->currentText()};
+    t.kept = markRecord(t.record, sale.cupom, troco, t.rentals, t.goods, t.pagos, formNames);
     QJsonArray labels;
     for (const QString& l : sale.rotulosFiscais)
         labels.append(l);
-    kept.insert(u"rotulos"_s, labels);
+    t.kept.insert(u"rotulos"_s, labels);
     if (sale.detalhado)
-        kept.insert(u"detalhado"_s, QJsonArray{sale.cliente, sale.vendedor});
-    if (returning)
-        kept.insert(u"devolucao"_s, true);
-    if (couponOpen)
-        kept.insert(kClosesCoupon, true);
-    pos::finishPayKey({.mark = mark,
-                       .kept = kept,
-                       .close =
-                           [&] {
-                               // A refused close leaves the coupon open for another try.
-                               if (couponOpen && !pos::closePlanCoupon(hub_, couponOf(sale)))
-                                   return false;
-                               QFile::remove(pos::openCouponMarkerPath(hub_));
-                               CupomFiscalAberto = false;
-                               return true;
-                           },
-                       .refused =
-                           [&](bool markFailed) {
-                               // Nothing is posted and the cards are undone.
-                               pos::undoCards(hub_, true);
-                               if (markFailed)
-                                   ui::ShowMessageBox(nick(u", "_s + pos::markRefusal(mark)), u"Atenção"_s, u"ERRO"_s);
-                           },
-                       .post =
-                           [&] {
-                               // The record names the note or budget now: it is no longer pending.
-                               NumeroPendente.clear();
-                               return postRental(record, kept);
-                           }});
+        t.kept.insert(u"detalhado"_s, QJsonArray{sale.cliente, sale.vendedor});
+    if (t.returning)
+        t.kept.insert(u"devolucao"_s, true);
+    if (t.couponOpen)
+        t.kept.insert(kClosesCoupon, true);
+    return pos::KeptRecord(t.kept);
+}
+
+void TCnBalcao::ExecutarPagamentoClick()
+{
+    RentalPress t{.mark = data::PendingMark(rentalPendingMarkPath(hub_))};
+    pos::runPayKey(
+        {.hub = hub_,
+         .mark = t.mark,
+         .pending = [&] { return settleLeftRental(); },
+         .read = [&](pos::SaleInProgress& sale) { return readRentalPress(t, sale); },
+         .checks = [&](pos::SaleInProgress&) { return checkRentalPress(t); },
+         .cards = [&](pos::SaleInProgress&) { return std::optional<pos::PayCards>(rentalCards(t)); },
+         // A return's charges go on the coupon it closes.
+         .couponLines =
+             [&](pos::SaleInProgress&) {
+                 if (t.returning && !ui::runGuarded([this] { printReturnCharges(); })) {
+                     pos::undoCards(hub_, true);
+                     ui::quietAbort();
+                 }
+                 return true;
+             },
+         .number = [&](pos::SaleInProgress&) { return numberRentalPress(t); },
+         .layOut = [&](pos::SaleInProgress&) { return layOutRentalPress(t); },
+         .close = {.coupon = [&]() -> std::optional<pos::PlanCoupon> {
+                       // A refused close leaves the coupon open for another try.
+                       if (t.couponOpen)
+                           return couponOf(t.sale);
+                       return std::nullopt;
+                   },
+                   .then =
+                       [&](bool closed) -> pos::PayKeyEnd::CloseAnswer {
+                           if (!closed)
+                               return false;
+                           QFile::remove(pos::openCouponMarkerPath(hub_));
+                           CupomFiscalAberto = false;
+                           return true;
+                       }},
+         .refused =
+             [&](bool markFailed) {
+                 // Nothing is posted and the cards are undone.
+                 pos::undoCards(hub_, true);
+                 if (markFailed)
+                     ui::ShowMessageBox(nick(u", "_s + pos::markRefusal(t.mark)), u"Atenção"_s, u"ERRO"_s);
+             },
+         .post =
+             [&] {
+                 // The record names the note or budget now: it is no longer pending.
+                 NumeroPendente.clear();
+                 return postRental(t.record, t.kept);
+             }});
 }
 
 pos::PlanCoupon TCnBalcao::couponOf(const RentalSale& sale)
