@@ -34,6 +34,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -574,11 +575,38 @@ QBoxLayout* TBalcao::place(const QString& name)
     return l;
 }
 
+namespace {
+
+// A panel over the counter: light, within a blue border of two pixels. It
+// paints its whole rectangle itself, so showing it draws only the panel and
+// not the counter beneath it as well.
+class LoosePanel : public QFrame {
+public:
+    explicit LoosePanel(QWidget* parent) : QFrame(parent)
+    {
+        setFrameShape(QFrame::Box);
+        setLineWidth(2);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0x1f, 0x4e, 0x8c));
+        p.fillRect(rect().adjusted(2, 2, -2, -2), QColor(0xee, 0xf2, 0xf7));
+    }
+};
+
+} // namespace
+
 QFrame* TBalcao::popUp(const QString& name, const QString& titleText)
 {
-    QFrame* panel = ui::panel(this, name);
-    panel->setFrameShape(QFrame::Box);
-    panel->setStyleSheet(u"QFrame#"_s + name + u"{background:#eef2f7;border:2px solid #1f4e8c}"_s);
+    QFrame* panel = new LoosePanel(this);
+    panel->setObjectName(name);
+    QPalette colours = panel->palette();
+    colours.setColor(QPalette::Window, QColor(0xee, 0xf2, 0xf7));
+    panel->setPalette(colours);
     auto* l = new QVBoxLayout(panel);
     QLabel* t = title(panel, name + u"Titulo"_s, titleText);
     l->addWidget(t);

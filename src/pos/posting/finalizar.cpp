@@ -465,7 +465,6 @@ bool drawShopNumber(ShopPress& p, SaleInProgress& sale)
     }
     sale.number = run.numero;
     shell::cfg::setText(hub.settings, shell::cfg::LastBuy, run.numero);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     db::crashPoint("venda.number");
     return true;
 }
