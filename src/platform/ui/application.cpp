@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 #include "platform/print/systemprinters.h"
 #include "platform/ui/fieldrule.h"
+#include "platform/ui/handback.h"
 #include "platform/ui/querygridmodel.h"
 #include "platform/ui/quietabort.h"
 #include "platform/ui/screenfit.h"
@@ -33,6 +34,7 @@ int& prepareEnvironment(int& argc)
 Application::Application(int& argc, char** argv) : QApplication(prepareEnvironment(argc), argv)
 {
     installScreenKeeper();
+    installActivationHandBack();
     // Before the text guard, which sees a paste first.
     installFieldRule();
     installTextGuard();
