@@ -40,7 +40,9 @@ bool syncMarkFolder(const QString& folder)
 //   0  "ZMK3" ("ZMK2": the same frame with the byte-wise checksum of earlier runs)
 //   4  sequence number, 8 bytes little-endian
 //  12  length of the record, 4 bytes
-//  16  flags (kMarkDurable, kMarkCleared), then 7 bytes of zeros
+//  16  flags (kMarkDurable, kMarkCleared)
+//  17  the frame it follows, 7 bytes: 0, or for a frame written while the
+//      other slot held a durable frame, that frame's sequence number
 //  24  checksum of bytes 4-23 and the record, 8 bytes
 // The frame is padded with zeros to whole pages, so that rewriting a slot
 // seldom changes its size and its flush carries the data alone.
@@ -179,6 +181,7 @@ struct MarkSlot {
     quint64 sequence = 0;
     bool durable = false;
     bool cleared = false;
+    quint64 follows = 0;  // the durable frame of the other slot it came after
     QByteArray record;
     bool unreadable = false;  // there, and it could not be opened
     // A first slot holding neither a frame, nor a torn one, nor the earlier
@@ -260,6 +263,7 @@ MarkSlot loadMarkSlot(const MarkFile& f, bool first)
             slot.sequence = readLittle(h + 4, 8);
             slot.durable = (quint8(h[16]) & kMarkDurable) != 0;
             slot.cleared = (quint8(h[16]) & kMarkCleared) != 0;
+            slot.follows = readLittle(h + 17, 7);
             slot.record = bytes.mid(kMarkHeader, qsizetype(length));
             return slot;
         }
@@ -293,17 +297,42 @@ MarkSlot openMarkSlot(MarkFile& f, const QString& path, bool writable, bool firs
 
 QString markTwinPath(const QString& path) { return path + u".b"_s; }
 
-// The newest readable frame of the two frames (-1: none). The twin counts only
-// while the first slot is there and is the mark's (not a file another writer
-// put at its path). A slot that could not be opened may hold
-// the newest frame: neither is taken then.
+// Whether the slots may be read at all: the twin counts only while the
+// first slot is there and is the mark's (not a file another writer put at
+// its path). A slot that could not be opened may hold the newest frame:
+// neither is taken then.
+bool markReadable(const MarkSlot (&frames)[2])
+{
+    return frames[0].exists && !frames[0].unreadable && !frames[1].unreadable && !frames[0].foreign;
+}
+
+// Whether a readable frame stands: a frame that follows the other slot's
+// durable frame stands only while that frame is there. Once the other slot
+// is written over (whole or torn), the frames that followed its durable
+// frame are of a record finished before that write began.
+bool frameStands(const MarkSlot (&frames)[2], int i)
+{
+    const MarkSlot& f = frames[i];
+    const MarkSlot& other = frames[1 - i];
+    return f.valid && (f.durable || f.follows == 0 || (other.valid && other.sequence == f.follows));
+}
+
+// The newest standing frame of the two (-1: none).
 int newestMarkSlot(const MarkSlot (&frames)[2])
 {
-    if (!frames[0].exists || frames[0].unreadable || frames[1].unreadable || frames[0].foreign)
+    if (!markReadable(frames))
         return -1;
-    if (frames[0].valid && frames[1].valid)
+    const bool stands[2] = {frameStands(frames, 0), frameStands(frames, 1)};
+    if (stands[0] && stands[1])
         return frames[1].sequence > frames[0].sequence ? 1 : 0;
-    return frames[0].valid ? 0 : frames[1].valid ? 1 : -1;
+    return stands[0] ? 0 : stands[1] ? 1 : -1;
+}
+
+// Whether the slots hold readable frames and none stands: the mark was
+// finished before the write that tore or replaced the other slot began.
+bool markFinished(const MarkSlot (&frames)[2])
+{
+    return markReadable(frames) && newestMarkSlot(frames) < 0 && (frames[0].valid || frames[1].valid);
 }
 
 // Both slots of the mark at `path`, each file opened once.
@@ -320,7 +349,7 @@ struct MarkSlots {
 };
 
 // One frame, padded to whole pages.
-QByteArray markFrame(quint64 sequence, quint8 flags, const QByteArray& record)
+QByteArray markFrame(quint64 sequence, quint8 flags, const QByteArray& record, quint64 follows)
 {
     QByteArray frame((kMarkHeader + record.size() + kMarkPage - 1) / kMarkPage * kMarkPage, '\0');
     char* h = frame.data();
@@ -328,6 +357,7 @@ QByteArray markFrame(quint64 sequence, quint8 flags, const QByteArray& record)
     putLittle(h + 4, sequence, 8);
     putLittle(h + 12, quint64(record.size()), 4);
     h[16] = char(flags);
+    putLittle(h + 17, follows, 7);
     std::memcpy(h + kMarkHeader, record.constData(), size_t(record.size()));
     putLittle(h + 24, markChecksum(h, h + kMarkHeader, record.size()), 8);
     return frame;
@@ -342,7 +372,10 @@ QByteArray markFrame(quint64 sequence, quint8 flags, const QByteArray& record)
 // newest frame flushed first when it was not. Any other frame never replaces
 // the newest durable one. After a clear, the frame before it is of a record
 // finished: the next frame goes over that one, and a write stopped in the
-// middle leaves the clear (a durable write flushes the clear first).
+// middle leaves the clear. A durable write flushes the clear first, unless
+// all that the clear's slot may hold on the disk follows a durable frame of
+// the slot written now: torn or whole, that write leaves none of it standing,
+// and a write the disk lost leaves the durable frame they followed.
 //
 // The slots as this process's last write of the mark left them are known
 // while both files are as it left them (the same files, of the same size and
@@ -355,6 +388,10 @@ struct KnownMark {
     SlotStamp stamps[2];
     MarkSlot frames[2];  // their headers: no record
     MarkFile files[2];   // open for the next write while the stamps hold
+    // Whether all that the slot may hold on the disk (what its last flush
+    // left, and each frame written since) follows a durable frame of the
+    // other slot, or is nothing.
+    bool following[2] = {false, false};
 };
 
 bool writeMark(const QString& path, const QByteArray& record, bool durable, bool cleared)
@@ -366,10 +403,14 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
     MarkFile (&files)[2] = known.files;
     MarkSlot frames[2];
     SlotStamp stamps[2] = {SlotStamp::at(QFile::encodeName(paths[0])), SlotStamp::at(QFile::encodeName(paths[1]))};
+    bool following[2] = {false, false};
     if (known.path == path && stamps[0] == known.stamps[0] && stamps[1] == known.stamps[1]) {
         frames[0] = known.frames[0];
         frames[1] = known.frames[1];
+        following[0] = known.following[0];
+        following[1] = known.following[1];
     } else {
+        // What the disk holds under the page cache is not known.
         for (int i = 0; i < 2; ++i) {
             files[i].close();
             frames[i] = openMarkSlot(files[i], paths[i], true, i == 0);
@@ -415,10 +456,14 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
         target = other;
         if (durable) {
             if (!frames[newest].durable) {
+                const bool leftStanding = !(following[newest] && frames[newest].follows != 0 && frames[other].valid
+                                            && frames[other].durable && frames[newest].follows == frames[other].sequence);
                 if (otherDurable)
                     target = newest;
-                else if (!opened(newest).flush())
+                else if (leftStanding && !opened(newest).flush())
                     return false;
+                else if (leftStanding)
+                    following[newest] = frames[newest].follows != 0;
             }
         } else if (!frames[newest].durable && otherDurable) {
             target = newest;
@@ -431,30 +476,37 @@ bool writeMark(const QString& path, const QByteArray& record, bool durable, bool
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!frames[1].exists && !files[1].create(paths[1]))
             return false;
+        if (!frames[1].exists)
+            following[1] = true;
     }
     MarkFile& file = opened(target);
     if (!file.writable() && !file.create(paths[target]))
         return false;
+    // A kept frame written beside a durable one follows it.
+    const MarkSlot& beside = frames[1 - target];
+    const quint64 follows = !durable && beside.valid && beside.durable ? beside.sequence : 0;
     const quint8 flags = quint8((durable ? kMarkDurable : 0) | (cleared ? kMarkCleared : 0));
-    if (!file.writeAt0(markFrame(sequence, flags, record)))
+    if (!file.writeAt0(markFrame(sequence, flags, record, follows)))
         return false;
     if (durable && !file.flush()) {
         // The frame may not be on the disk: it stays, no longer taken for
         // a durable one, so that no later write goes over the durable
         // frame of the other slot while this one may still be lost.
-        file.writeAt0(markFrame(sequence, quint8(flags & ~kMarkDurable), record));
+        file.writeAt0(markFrame(sequence, quint8(flags & ~kMarkDurable), record, 0));
         return false;
     }
+    following[target] = !durable && follows != 0 && (following[target] || !frames[target].exists);
     if (created && !syncMarkFolder(QFileInfo(path).absolutePath()))
         return false;
     // What the slots hold now, for the next write.
-    frames[target] = {true, true, sequence, durable, cleared, {}};
+    frames[target] = {true, true, sequence, durable, cleared, follows, {}};
     for (int i = 0; i < 2; ++i) {
         frames[i].record.clear();
         if (files[i].isOpen())
             stamps[i] = SlotStamp::of(files[i]);
         known.frames[i] = frames[i];
         known.stamps[i] = stamps[i];
+        known.following[i] = following[i];
     }
     known.path = path;
     return true;
@@ -537,7 +589,7 @@ bool PendingMark::held() const
 {
     const MarkSlots both(path_, false);
     const int newest = both.newest();
-    return both.frames[0].exists && (newest < 0 || !both.frames[newest].cleared);
+    return both.frames[0].exists && (newest < 0 ? !markFinished(both.frames) : !both.frames[newest].cleared);
 }
 
 void PendingMark::remove() const { writeMark(path_, QByteArray(), false, true); }

@@ -438,7 +438,9 @@ TEST(PendingMarkSlots, ATornOrLostWriteLeavesTheMarkBeforeIt)
             }
             // A power cut now: each slot as its last flush left it, as
             // written since, or torn between the two.
-            // (A durable write returned once both slots were on the disk.)
+            // (Once a durable write returned, what the other slot may still
+            // hold unflushed is older than that frame, or followed a frame
+            // no longer there: the slots are taken as written.)
             for (int cut = 0; cut < 9 && step.durability == D::Kept; ++cut) {
                 for (int i = 0, c = cut; i < 2; ++i, c /= 3) {
                     const QByteArray& was = flushed.slot[i];
@@ -467,6 +469,47 @@ TEST(PendingMarkSlots, ATornOrLostWriteLeavesTheMarkBeforeIt)
         QString read;
         ASSERT_TRUE(readEntry(read));
         EXPECT_EQ(read, u"VN4/fim"_s);
+    }
+}
+
+// A power cut while the next sale's closing is written, before its flush:
+// the slot written is torn or keeps its last frame, and the twin holds
+// any frame written there since the mark began (a clear written after the
+// last flush may be lost). Never a sale before the last one is read.
+TEST(PendingMarkSlots, APowerCutInTheNextClosingNeverBringsBackAnEarlierSale)
+{
+    using D = data::PendingMark::Durability;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"pendente.txt"_s);
+    const data::PendingMark mark(path);
+    std::vector<QByteArray> twins;  // each frame the twin held
+    const auto sale = [&](const char* numero) {
+        const QJsonObject record{{u"numero"_s, QString::fromLatin1(numero)}};
+        ASSERT_TRUE(mark.write(record, u"closing"_s, D::Durable));
+        ASSERT_TRUE(mark.write(record, u"posting"_s, D::Kept));
+        twins.push_back(MarkFiles(path).slot[1]);
+        mark.remove();
+        twins.push_back(MarkFiles(path).slot[1]);
+    };
+    sale("VN1");
+    sale("VN2");
+    sale("VN3");
+    const MarkFiles before(path);
+    ASSERT_TRUE(mark.write(QJsonObject{{u"numero"_s, u"VN4"_s}}, u"closing"_s, D::Durable));
+    const MarkFiles after(path);
+    const int written = before.slot[0] != after.slot[0] ? 0 : 1;
+    ASSERT_NE(before.slot[written], after.slot[written]);
+    const QStringList allowed{QString(), u"VN3/closing"_s, u"VN3/posting"_s, u"VN4/closing"_s};
+    for (const bool torn : {true, false}) {
+        for (const QByteArray& twin : twins) {
+            const QByteArray stopped = torn ? after.slot[written].left(40) + before.slot[written].mid(40) : before.slot[written];
+            MarkFiles::store(written == 0 ? path : MarkFiles::twin(path), stopped);
+            MarkFiles::store(written == 0 ? MarkFiles::twin(path) : path, twin);
+            QJsonObject record;
+            QString phase;
+            const QString read = mark.read(record, phase) ? record.value(u"numero"_s).toString() + u'/' + phase : QString();
+            EXPECT_TRUE(allowed.contains(read)) << qPrintable(read) << (torn ? " torn" : " lost");
+        }
     }
 }
 
