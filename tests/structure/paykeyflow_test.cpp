@@ -14,10 +14,16 @@
 
 namespace {
 
-struct Source {
-    std::string name;
-    std::string text;
-};
+using Source = structure::SourceFile;
+
+Source source(std::string name, std::string text)
+{
+    Source s;
+    s.name = std::move(name);
+    s.extension = ".cpp";
+    s.text = std::move(text);
+    return s;
+}
 
 // The flow's own files: its end and runner, the card charge, the shop's
 // coupon close; and the headers that declare them.
@@ -93,6 +99,8 @@ std::vector<std::string> flowFaults(const std::vector<Source>& sources, const st
     std::vector<std::string> faults;
     std::map<std::string, std::string> code;
     for (const Source& s : sources) {
+        if (!s.isCpp())
+            continue;
         code[s.name] = structure::codeOnly(s.text);
         // A handler not yet on the flow runs the steps it lists itself.
         if (flowFiles.count(s.name) || listed.count(s.name))
@@ -122,45 +130,40 @@ std::vector<std::string> flowFaults(const std::vector<Source>& sources, const st
 
 TEST(PayKeyFlow, APlantedFrontFailsTheRule)
 {
+    const std::string till = "src/fuel/till.cpp";
     const std::string flowing = "void T::Pay()\n{\n    pos::runPayKey({.hub = hub_, .mark = mark});\n}\n";
-    const std::vector<Handler> front = {{"src/fuel/till.cpp", "void T::Pay()"}};
+    const std::vector<Handler> front = {{till, "void T::Pay()"}};
     const struct {
         const char* what;
         std::vector<Source> sources;
         size_t faults;
     } cases[] = {
-        {"a handler on the flow", {{"src/fuel/till.cpp", flowing}}, 0},
+        {"a handler on the flow", {source(till, flowing)}, 0},
         {"a handler charging the cards itself",
-         {{"src/fuel/till.cpp", "void T::Pay()\n{\n    pos::chargeCards(hub_, charge);\n    pos::runPayKey({});\n}\n"}}, 1},
+         {source(till, "void T::Pay()\n{\n    pos::chargeCards(hub_, charge);\n    pos::runPayKey({});\n}\n")}, 1},
         {"a handler closing the coupon through a lambda of its own",
-         {{"src/fuel/till.cpp", "void T::Pay()\n{\n    pos::runPayKey({.close = {.then = [&](bool) {\n"
-                                "        return pos::closePlanCoupon (hub_, couponOf(sale)); }}});\n}\n"}},
+         {source(till, "void T::Pay()\n{\n    pos::runPayKey({.close = {.then = [&](bool) {\n"
+                       "        return pos::closePlanCoupon (hub_, couponOf(sale)); }}});\n}\n")},
          1},
-        {"a handler skipping the flow",
-         {{"src/fuel/till.cpp", "void T::Pay()\n{\n    checks();\n    pos::finishPayKey({.mark = mark});\n}\n"}}, 2},
-        {"a handler gone", {{"src/fuel/till.cpp", "void T::Other() {}\n"}}, 1},
+        {"a handler skipping the flow", {source(till, "void T::Pay()\n{\n    checks();\n    pos::finishPayKey({.mark = mark});\n}\n")}, 2},
+        {"a handler gone", {source(till, "void T::Other() {}\n")}, 1},
         {"the flow's own files and a comment",
-         {{"src/fuel/till.cpp", flowing + "// pos::chargeCards(hub, charge) runs inside the flow\n"},
-          {"src/pos/posting/paykey.cpp", "bool runPayKey() { return chargeCards(hub, c); }\n"}},
+         {source(till, flowing + "// pos::chargeCards(hub, charge) runs inside the flow\n"),
+          source("src/pos/posting/paykey.cpp", "bool runPayKey() { return chargeCards(hub, c); }\n")},
          0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(flowFaults(c.sources, front, {}).size(), c.faults) << c.what;
     // A handler listed as not yet on the flow, and one that now is.
-    EXPECT_TRUE(flowFaults({{"src/fuel/till.cpp", "void T::Pay()\n{\n    pos::finishPayKey({});\n}\n"}}, front,
-                           {{"src/fuel/till.cpp", "not yet"}})
-                    .empty());
-    EXPECT_EQ(flowFaults({{"src/fuel/till.cpp", flowing}}, front, {{"src/fuel/till.cpp", "not yet"}}).size(), 1u);
+    const std::map<std::string, std::string> listed = {{till, "not yet"}};
+    EXPECT_TRUE(flowFaults({source(till, "void T::Pay()\n{\n    pos::finishPayKey({});\n}\n")}, front, listed).empty());
+    EXPECT_EQ(flowFaults({source(till, flowing)}, front, listed).size(), 1u);
 }
 
 TEST(PayKeyFlow, EveryTillsPayKeyRunsTheOneFlow)
 {
-    std::vector<Source> sources;
-    for (const structure::SourceFile& file : structure::sourcesUnder("src"))
-        if (file.isCpp())
-            sources.push_back({file.name, file.text});
-    ASSERT_GT(sources.size(), 100u) << "the sources under src/ were not read";
-    for (const std::string& fault : flowFaults(sources, handlers, notYet))
+    ASSERT_GT(structure::sourcesUnder("src").size(), 100u) << "the sources under src/ were not read";
+    for (const std::string& fault : flowFaults(structure::sourcesUnder("src"), handlers, notYet))
         ADD_FAILURE() << fault;
 }
 
