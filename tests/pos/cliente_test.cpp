@@ -158,7 +158,7 @@ TEST_F(SaleParties, TheCustomerIsTakenByOneEnterOrSelecionarOnARow)
     });
     key(b, Qt::Key_F3);
     EXPECT_EQ(w<QLabel>(b, "NomeCliente")->text(), QStringLiteral(" BETO"));
-    EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, o Cliente [BETA] não foi escolhido: a venda continua com o Cliente [BETO].")});
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("ANA, o Cliente [BETA] não foi escolhido: a venda continua com o Cliente [BETO]. Para escolhê-lo, tecle F3, procure-o pelo nome e tecle Enter na linha dele.")});
 
     // One Enter on a row of the list takes that customer and closes.
     onAccount([&](QDialog& account, QLineEdit& name) {

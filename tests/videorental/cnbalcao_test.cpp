@@ -631,7 +631,7 @@ TEST_F(RentalSale, F3TakesTheCustomerByEnterOrSelecionarAndEscKeepsTheSales)
     });
     key(c->findChild<QLineEdit*>(u"DEntrada"_s), Qt::Key_F3);
     EXPECT_EQ(w<QLabel>(c, "NomeCliente")->text().trimmed(), u"MARCOS"_s);
-    EXPECT_EQ(texts(), QStringList{u"ANA, o Cliente [MARCIA] não foi escolhido: a venda continua com o Cliente [MARCOS]."_s});
+    EXPECT_EQ(texts(), QStringList{u"ANA, o Cliente [MARCIA] não foi escolhido: a venda continua com o Cliente [MARCOS]. Para escolhê-lo, tecle F3, procure-o pelo nome e tecle Enter na linha dele."_s});
 
     // "Selecionar" on a row takes it too.
     onAccount(u"MARC"_s, [&](QDialog& account) { account.findChild<QPushButton*>(u"Selecionar"_s)->click(); });

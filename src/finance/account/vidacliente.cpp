@@ -764,7 +764,8 @@ void TVidaCliente::leave()
         && Cliente.textOf(u"fantasia"_s).trimmed() != clienteInicial_.trimmed())
         ui::ShowMessageBox(nick() + u", o Cliente ["_s + Cliente.textOf(u"fantasia"_s).trimmed()
                                + u"] não foi escolhido: a venda continua com o Cliente ["_s
-                               + (clienteInicial_.trimmed().isEmpty() ? clienteAvulso_ : clienteInicial_.trimmed()) + u"]."_s,
+                               + (clienteInicial_.trimmed().isEmpty() ? clienteAvulso_ : clienteInicial_.trimmed())
+                               + u"]. Para escolhê-lo, tecle F3, procure-o pelo nome e tecle Enter na linha dele."_s,
                            u"Atenção"_s, u"OK"_s, 0, ui::clYellow);
     for (const shell::cfg::TextSetting s : {shell::cfg::VidaCliente, shell::cfg::Contato, shell::cfg::Telefone,
                                             shell::cfg::ClienteCodigo, shell::cfg::LimiteRestante})
