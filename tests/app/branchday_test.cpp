@@ -4,6 +4,7 @@
 // the program.
 #include "shopstart.h"
 #include "officesteps.h"
+#include "walksteps.h"
 #include "fixtures.h"
 #include "screenstate.h"
 #include "shell/hub/context.h"
@@ -40,24 +41,13 @@ void installExchangeProgram(const QString& folder)
     QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// The window a step acts on, once it is the active one (as it is before a
-// user's first key): brought to the front first, as a click on it does, when
-// a window without a title (a picture's, a notice's) stands before it.
-void activated(QWidget* window)
-{
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window))
-        << window->windowTitle().toStdString() << " behind "
-        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("none"));
-}
-
 // The group's two companies on the company table; each is confirmed, as the
 // table asks.
 void makeCompanies(ShopStart& shop)
 {
     bool done = false;
     shop.steps.on(QStringLiteral("Tabela de Empresas"), [&](QWidget* screen) {
-        activated(screen);
+        activate(screen);
         auto* grid = screen->findChild<QTableView*>(QStringLiteral("DbgEmpresa"));
         for (const QString& company : {kHeadOffice, kBranch}) {
             QTest::mouseClick(screen->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
@@ -82,7 +72,7 @@ void setExchange(ShopStart& shop, const QString& shared, const QString& own)
 {
     bool done = false;
     shop.steps.on(QStringLiteral("Configuração Global"), [&](QWidget* screen) {
-        activated(screen);
+        activate(screen);
         clickConfigPage(screen, QStringLiteral("Internet e FTP"));
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbmatrizftp")), kHeadOffice);
         pick(screen->findChild<QComboBox*>(QStringLiteral("Dbfilialftp")), own);
@@ -115,7 +105,7 @@ void stockDocument(ShopStart& shop, const char* kind, const QString& company, co
 {
     bool done = false;
     shop.steps.on(QStringLiteral("Venda de Produtos"), [&](QWidget* screen) {
-        activated(screen);
+        activate(screen);
         auto* kindButton = screen->findChild<QAbstractButton*>(QLatin1String(kind));
         // On its round mark, where a click takes it.
         QTest::mouseClick(kindButton, Qt::LeftButton, {}, QPoint(8, kindButton->height() / 2));
@@ -146,7 +136,7 @@ void exchange(ShopStart& shop, const char* button, const QStringList& alsoTicked
 {
     bool done = false;
     shop.steps.on(QStringLiteral("Capturar Dados FTP"), [&](QWidget* panel) {
-        activated(panel);
+        activate(panel);
         QTest::mouseClick(panel->findChild<QAbstractButton*>(QLatin1String(button)), Qt::LeftButton);
         auto* start = panel->findChild<QLineEdit*>(QStringLiteral("Inicio"));
         QTest::keyClick(start, Qt::Key_Return);
@@ -291,7 +281,7 @@ TEST(TwoShops, TheHeadOfficesStockReachesTheBranchWhoseDayComesBackOnceAndEachKe
         shop.steps.on(QStringLiteral("Contas a Receber"), [&](QWidget* shown) { ledger = shown; });
         pressMenu(shop, "PgFinanceiro", "BtMenuReceber");
         ASSERT_TRUE(waitFor([&] { return !ledger.isNull(); }));
-        activated(ledger);
+        activate(ledger);
         QTest::mouseClick(ledger->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
         auto* rows = ledger->findChild<QTableView*>(QStringLiteral("DbgRecPag"));
         typeCell(ledger, rows, -1, QStringLiteral("Cliente[F3] Func[F4] Reven[F5]"), QStringLiteral("CONSUMIDOR"));

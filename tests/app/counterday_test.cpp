@@ -59,24 +59,6 @@ namespace {
 // The main menu, found by its name.
 QWidget* mainMenu() { return shownWindow(QStringLiteral("MenuPrincipal")); }
 
-// The window of a control made the active one, as a person's click on it
-// makes it. (A dialog over the counter counts as active for Qt while the
-// counter keeps the keyboard: the application's active window is asked.)
-void activate(QWidget* w)
-{
-    QWidget* window = w->window();
-    const auto active = [window] { return QApplication::activeWindow() == window; };
-    if (active())
-        return;
-    window->raise();
-    window->activateWindow();
-    // The platform's own activation, as the window manager gives it a
-    // clicked window, when the request alone was not answered.
-    if (!waitFor(active, 1000))
-        QApplication::setActiveWindow(window);
-    ASSERT_TRUE(waitFor(active)) << window->objectName().toStdString() << " " << window->windowTitle().toStdString();
-}
-
 // A tab of a tab widget clicked on its bar.
 void clickTab(QTabWidget* tabs, QWidget* page)
 {

@@ -230,8 +230,7 @@ void showTab(QTabWidget* pages, const QString& title) { clickTabTitled(pages, ti
 void attachFile(ShopStart& shop, QWidget* mail, const QString& path)
 {
     shop.steps.on(QStringLiteral("Open"), [path](QWidget* files) {
-        files->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(files));
+        activate(files);
         typeOverAsAPerson(files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), path);
         if (QWidget* suggestions = QApplication::activePopupWidget())
             QTest::keyClick(suggestions, Qt::Key_Escape);

@@ -73,19 +73,9 @@ void typeOverAsAPerson(QWidget* field, const QString& text, bool enter)
         target = plain->viewport();
     else if (auto* rich = qobject_cast<QTextEdit*>(field))
         target = rich->viewport();
+    // The click enters the field: its value selected whole, or, masked and
+    // empty, its cursor on the first blank; what is typed replaces it.
     QTest::mouseClick(target, Qt::LeftButton);
-    // A field entered by the click holds its value selected whole; one that
-    // had the focus already took the click as the cursor's place: its value
-    // is then chosen by Ctrl+A, as a user does before typing over it.
-    bool chosen = true;
-    if (auto* line = qobject_cast<QLineEdit*>(field))
-        chosen = line->text().isEmpty() || line->selectedText() == line->text();
-    else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
-        chosen = plain->toPlainText().isEmpty() || plain->textCursor().selectedText() == plain->toPlainText();
-    else if (auto* rich = qobject_cast<QTextEdit*>(field))
-        chosen = rich->toPlainText().isEmpty() || rich->textCursor().selectedText() == rich->toPlainText();
-    if (!chosen)
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     typeText(field, text);
     if (enter)
         QTest::keyClick(field, Qt::Key_Return);

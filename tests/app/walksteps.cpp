@@ -19,6 +19,19 @@
 
 namespace testing_support {
 
+void activate(QWidget* control)
+{
+    ASSERT_NE(control, nullptr);
+    QWidget* window = control->window();
+    const auto active = [window] { return QApplication::activeWindow() == window; };
+    if (active())
+        return;
+    window->raise();
+    window->activateWindow();
+    ASSERT_TRUE(waitFor(active)) << window->objectName().toStdString() << " [" << window->windowTitle().toStdString() << "] behind "
+                                 << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : std::string("none"));
+}
+
 void typeCell(QWidget* window, QTableView* grid, int row, const QString& column, const QString& text, CellEditor open)
 {
     if (open == CellEditor::ByF2) {

@@ -15,6 +15,13 @@ class QWidget;
 
 namespace testing_support {
 
+// The window of a control made the active one, as a person's click on it
+// makes it: brought to the front, its activation asked for, and waited for
+// until the application names it its active window, the one the keys go
+// to. (Qt counts a window as active while the window it stands over is: a
+// file window over the mail over its report, so that is not asked.)
+void activate(QWidget* control);
+
 // A cell of a table's grid typed over as a user does: the cell chosen, F2
 // (or, where F2 is a key of the window, the text's first key) to open its
 // editor, the text, Enter (row -1: the current row).

@@ -194,11 +194,46 @@ TEST_F(FieldRule, AnEmptyMaskedFieldFillsFromItsFirstBlankWhereverClicked)
     clickEnd(cep);
     QTest::keyClicks(cep, u"13010100"_s);
     EXPECT_EQ(cep->text(), u"13010-100"_s);
+    // Entered by the program's move (its page shown), then clicked.
+    cep->clear();
+    first->setFocus();
+    cep->setFocus();
+    clickAt(cep, QPoint(cep->width() / 2, cep->height() / 2));
+    QTest::keyClicks(cep, u"13010100"_s);
+    EXPECT_EQ(cep->text(), u"13010-100"_s);
     // Filled, it is typed over whole.
     first->setFocus();
     clickEnd(cep);
     QTest::keyClicks(cep, u"01310200"_s);
     EXPECT_EQ(cep->text(), u"01310-200"_s);
+}
+
+// The window stands behind another (a report, the window that opened it)
+// and no window manager activates it at the click: the click enters the
+// field all the same.
+TEST_F(FieldRule, AClickIntoAWindowThatIsNotTheActiveOneEntersTheField)
+{
+    QDialog other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(window.isActiveWindow());
+    clickEnd(slices);
+    QTest::keyClicks(slices, u"8"_s);
+    EXPECT_EQ(slices->text(), u"8"_s);
+    // The second click places the cursor.
+    clickAt(slices, QPoint(2, slices->height() / 2));
+    QTest::keyClicks(slices, u"1"_s);
+    EXPECT_EQ(slices->text(), u"18"_s);
+    clickAt(cep, QPoint(cep->width() / 2, cep->height() / 2));
+    QTest::keyClicks(cep, u"13010100"_s);
+    EXPECT_EQ(cep->text(), u"13010-100"_s);
+    // Brought to the front again, what was typed stays and takes the next
+    // key where the cursor is.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClicks(cep, u"9"_s);
+    EXPECT_EQ(cep->text(), u"13010-100"_s);
 }
 
 TEST_F(FieldRule, NumbersAndEditableListsAreTypedOverToo)

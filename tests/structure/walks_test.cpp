@@ -460,7 +460,6 @@ TEST(Walks, APlantedWalkFailsTheRule)
 // The walk files that still do what a person cannot, each with its count:
 // they are being rewritten on the field layer, and leave the list as they go.
 const std::map<std::string, size_t> listedWalks = {
-    {"tests/app/officesteps.cpp", 1},
 };
 
 TEST(Walks, WalksTypeAsAPersonDoes)

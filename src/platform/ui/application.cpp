@@ -70,6 +70,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
         entered = receiver;
     const int abortsBefore = quietAbortsSoFar();
     const PersonsInput person(receiver, event);
+    if (entered && !esc)
+        fieldRuleBefore(receiver, event);
     bool result = false;
     runGuarded([&] { result = QApplication::notify(receiver, event); });
     // (Not after a handler that took the key and stopped quietly.)

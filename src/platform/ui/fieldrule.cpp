@@ -140,6 +140,18 @@ class FieldRule : public QObject {
 public:
     using QObject::QObject;
 
+    void before(QObject* receiver, QEvent* event)
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return;
+        QLineEdit* edit = editOf(receiver);
+        pressedBehind_ = nullptr;
+        if (!edit || edit->isReadOnly() || edit->isActiveWindow() || edit->window()->windowType() == Qt::Popup)
+            return;
+        pressedBehind_ = edit;
+        wasWindowsField_ = edit->window()->focusWidget() == ownerOf(edit);
+    }
+
     void after(QObject* receiver, QEvent* event)
     {
         if (event->type() == QEvent::FocusIn)
@@ -195,6 +207,8 @@ private:
         QLineEdit* edit = editOf(receiver);
         if (!edit || edit->isReadOnly() || !ownerOf(edit)->hasFocus())
             return;
+        const bool enteredBehind = enteredBehind_ == edit;
+        enteredBehind_ = nullptr;
         switch (reason) {
         case Qt::MouseFocusReason:
             // The click that gave the focus is still to place its cursor:
@@ -205,7 +219,7 @@ private:
             // Back in its window: what the person typed in it before the
             // window went to the back stays as it is, the cursor where it
             // was. (A field the program moved to meanwhile is entered.)
-            if (edit->property(kLeftWithWindow).toBool() && edit->property(kTypedSinceEntry).toBool())
+            if ((edit->property(kLeftWithWindow).toBool() || enteredBehind) && edit->property(kTypedSinceEntry).toBool())
                 return;
             // Else entered; a click in it that brought the window back is
             // the click that entered it, not a second one.
@@ -224,15 +238,40 @@ private:
 
     void pressed(QObject* receiver)
     {
-        if (!clicked_)
-            return;
         QPointer<QLineEdit> edit = clicked_;
         clicked_ = nullptr;
-        if (receiver == edit && edit->hasFocus())
+        if (pressedBehind_)
+            pressedBehind(receiver);
+        else if (edit && receiver == edit && edit->hasFocus())
             enterField(edit);
+        // An empty masked field clicked again still fills from its first
+        // blank.
+        QLineEdit* in = editOf(receiver);
+        if (in && !in->isReadOnly() && in->window()->focusWidget() == ownerOf(in) && emptyMasked(in))
+            in->setCursorPosition(0);
+    }
+
+    // A click into a field of a window that is not the active one (no
+    // window manager gave it the activation a person's click brings): the
+    // window keeps it as its focus without a focus-in, and the click is
+    // taken as the one that brings the window back would be. The first
+    // enters the field, the next places the cursor.
+    void pressedBehind(QObject* receiver)
+    {
+        QPointer<QLineEdit> edit = pressedBehind_;
+        pressedBehind_ = nullptr;
+        if (receiver != edit || edit->isActiveWindow() || edit->window()->focusWidget() != ownerOf(edit))
+            return;
+        if (wasWindowsField_ && (enteredBehind_ == edit || edit->property(kTypedSinceEntry).toBool()))
+            return;
+        enterField(edit);
+        enteredBehind_ = edit;
     }
 
     QPointer<QLineEdit> clicked_;
+    QPointer<QLineEdit> pressedBehind_;
+    bool wasWindowsField_ = false;
+    QPointer<QLineEdit> enteredBehind_;
 };
 
 FieldRule* installedRule() { return openOne<FieldRule>(); }
@@ -275,6 +314,12 @@ void installFieldRule()
     if (installedRule() || !qApp)
         return;
     qApp->installEventFilter(single<FieldRule>([] { return new FieldRule(qApp); }));
+}
+
+void fieldRuleBefore(QObject* receiver, QEvent* event)
+{
+    if (FieldRule* r = installedRule())
+        r->before(receiver, event);
 }
 
 void fieldRuleAfter(QObject* receiver, QEvent* event)

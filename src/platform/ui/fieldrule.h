@@ -21,8 +21,11 @@ namespace ui {
 
 void installFieldRule();
 
-// What the rule does once the application has delivered a focus or a mouse
-// press (the application object calls it, the receiver still alive).
+// What the rule notes before the application delivers a mouse press (the
+// field and its window as they were), and what it does once the
+// application has delivered a focus or a mouse press (the application
+// object calls both, the receiver still alive).
+void fieldRuleBefore(QObject* receiver, QEvent* event);
 void fieldRuleAfter(QObject* receiver, QEvent* event);
 
 // Held while the application delivers an event: a person's key or click
