@@ -276,7 +276,7 @@ TEST_F(Mensageiro, MessageIsWrittenAsTypedShownOnceAndMovedToTheHistory)
     hub().setSetting(u"DataHoraDisplay"_s, u"10/06/2024 10:05"_s);
     // A message that arrives between the read and the receipt stays unread.
     db::Connection::setStatementObserver([](const db::Connection&, const QString& statement) {
-        if (statement.startsWith(u"update conversa set datahorarecebido"_s))
+        if (statement.startsWith(u"select recno from conversa where recno in"_s))
             serverExec(sql(u"insert into `db`.conversa (usuarioorigem,usuariodestino,datahoraenviado,assunto) values "
                            "('BETO','Ana','2024-06-10 10:04:00','segunda')"_s));
     });
@@ -308,7 +308,7 @@ TEST_F(Mensageiro, AChatBroughtBackToTheFrontShowsWhatCameAtOnce)
     message(u"BETO"_s, u"Ana"_s, u"2024-06-10 10:00:00"_s, u"primeira"_s);
     int receipts = 0;
     db::Connection::setStatementObserver([&receipts](const db::Connection&, const QString& statement) {
-        receipts += statement.startsWith(u"update conversa set datahorarecebido"_s);
+        receipts += statement.startsWith(u"insert into conversahst"_s);
     });
     TSinaloDialogo* fromBeto = chat(u"Beto"_s);
     fromBeto->activateWindow();
@@ -338,7 +338,7 @@ TEST_F(Mensageiro, AChatBroughtBackToTheFrontShowsWhatCameAtOnce)
 TEST_F(Mensageiro, AReceiptThatFailsShowsTheMessageOnceAndIsTriedAgain)
 {
     message(u"BETO"_s, u"Ana"_s, u"2024-06-10 09:58:00"_s, u"primeira"_s);
-    testing_support::RefusedChanges receipts(hub_->folder().base(), u"conversa"_s);
+    testing_support::RefusedChanges receipts(hub_->folder().base(), u"conversa"_s, testing_support::RefusedChanges::Delete);
     TSinaloDialogo* fromBeto = chat(u"Beto"_s);
     fromBeto->Leitura->stop();
     EXPECT_EQ(fromBeto->soundsPlayed, 1);

@@ -487,17 +487,30 @@ void TSinaloDialogo::LeituraTimer()
         ++soundsPlayed;
     }
     if (!unreadRows.isEmpty()) {
-        // Exactly the rows shown are received, kept in the history and
-        // taken from the messages, together.
-        const QString rows = QStringLiteral(" where recno in (") + unreadRows.join(QLatin1Char(',')) + QLatin1Char(')');
+        // The rows shown that are still unread are held against another
+        // window's read of them, then kept in the history stamped received
+        // and taken from the messages, together: each is moved once, and one
+        // not moved stays unread.
         const bool stamped = data::run(data::moduleOf(hub_), QStringLiteral("Mensagem Recebida"), [&](db::WriteStatements& w) {
-            w.exec(QStringLiteral("update conversa set datahorarecebido=") + workingMomentSql(hub_) + rows);
-            w.exec(QStringLiteral("insert into conversahst select null,usuarioorigem,usuariodestino,DataHoraEnviado,"
-                                  "DataHoraRecebido,assunto from conversa")
-                   + rows);
-            w.exec(QStringLiteral("delete from conversa") + rows);
+            db::Query held(&w.connection());
+            if (!held.open(QStringLiteral("select recno from conversa where recno in (") + unreadRows.join(QLatin1Char(','))
+                           + QStringLiteral(") and datahorarecebido is null for update"))) {
+                w.fail(held.lastErrorText(), held.lastErrorNumber());
+                return;
+            }
+            QStringList still;
+            for (held.first(); !held.eof(); held.next())
+                still << QString::number(held.field(0).asInteger());
+            held.close();
+            if (still.isEmpty())
+                return;
+            const QString rows = QStringLiteral(" where recno in (") + still.join(QLatin1Char(',')) + QLatin1Char(')');
+            w.send(QStringLiteral("insert into conversahst select null,usuarioorigem,usuariodestino,DataHoraEnviado,")
+                   + workingMomentSql(hub_) + QStringLiteral(",assunto from conversa") + rows);
+            w.send(QStringLiteral("delete from conversa") + rows);
         });
-        // Rows moved to the history are read no more.
+        // Rows moved to the history (here or by another window) are read no
+        // more.
         if (stamped)
             for (const QString& recno : std::as_const(unreadRows))
                 shownRows_.remove(recno.toLongLong());
