@@ -114,7 +114,7 @@ void TCompraCombustivel::buildScreen()
         setFieldText(field, text);
         return true;
     });
-    DbgMoviment = shell::registerGrid(this, u"DbgMoviment"_s, model, {140, 100, 90, 70, 95, 40, 55, 165, 130, 100, 100}, this);
+    DbgMoviment = shell::registerGrid(this, u"DbgMoviment"_s, model, {140, 100, 110, 70, 95, 40, 55, 165, 115, 100, 100}, this);
     layout->addWidget(DbgMoviment, 3);
 
     detModel = new ui::QueryGridModel(this);

@@ -28,7 +28,7 @@ QTableView* ledgerPane(QWidget* parent, ui::QueryGridModel* model, db::Query& ro
     if (withInvoice)
         columns.push_back({.field = u"nf"_s, .title = u"nf"_s});
     model->bind(rows, withLedgerMarks(std::move(columns)));
-    QTableView* grid = shell::browseGrid(parent, u"DbgRecPag"_s, model, {140, 80, 90, 80, 90, 150, 120, 120, 70}, parent);
+    QTableView* grid = shell::browseGrid(parent, u"DbgRecPag"_s, model, {180, 80, 90, 80, 90, 150, 120, 120, 70}, parent);
     colourLedger(grid, model);
     return grid;
 }

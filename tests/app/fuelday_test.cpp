@@ -85,6 +85,7 @@ void look(QWidget* window, const QString& picture)
 {
     const QRect at = window->frameGeometry();
     EXPECT_TRUE(onScreen(window)) << picture.toStdString() << " at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_EQ(cutValues(window), QStringList()) << picture.toStdString();
     keepPicture(window, picture);
 }
 

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QStyle>
 #include <QToolButton>
 #include <cstdio>
 
@@ -540,6 +541,41 @@ QStringList cutOrWide(QWidget* window)
             const QString title = grid->model()->headerData(i, Qt::Horizontal).toString();
             if (!header->isSectionHidden(i) && !title.isEmpty() && header->sectionSize(i) < header->fontMetrics().horizontalAdvance(title) + 4)
                 faults << grid->objectName() + QStringLiteral(" column cut: ") + title;
+        }
+    }
+    return faults;
+}
+
+QStringList cutValues(QWidget* window)
+{
+    QStringList faults;
+    for (const QTableView* grid : window->findChildren<QTableView*>()) {
+        const QAbstractItemModel* model = grid->model();
+        if (!grid->isVisible() || grid->window() != window || !model)
+            continue;
+        const QHeaderView* header = grid->horizontalHeader();
+        // The text stands between the cell's margins, a few pixels each side.
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (grid->isRowHidden(row) || grid->rowViewportPosition(row) > grid->viewport()->height())
+                continue;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (header->isSectionHidden(c))
+                    continue;
+                const QModelIndex at = model->index(row, c);
+                const QString text = at.data(Qt::DisplayRole).toString();
+                QFont font = grid->font();
+                if (const QVariant own = at.data(Qt::FontRole); own.isValid())
+                    font = own.value<QFont>();
+                const QFontMetrics metrics(font);
+                // A wrapping grid breaks its text at the blanks.
+                int needed = 0;
+                for (const QString& part : grid->wordWrap() ? text.split(u' ') : QStringList{text})
+                    needed = std::max(needed, metrics.horizontalAdvance(part));
+                if (!text.isEmpty() && header->sectionSize(c) < needed + margins)
+                    faults << grid->objectName() + QStringLiteral(" cell cut: ") + model->headerData(c, Qt::Horizontal).toString()
+                                  + QStringLiteral(" \"") + text + u'"';
+            }
         }
     }
     return faults;

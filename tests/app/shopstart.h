@@ -160,6 +160,8 @@ QString paperLine(const QString& paper, const QString& start);
 // whose text is cut or elided, a grid column whose title does not fit its
 // header. Empty when everything shows whole.
 QStringList cutOrWide(QWidget* window);
+// The values of the window's grids its columns show cut, on the rows in view.
+QStringList cutValues(QWidget* window);
 
 // The visible top-level window of an object name (null when none is shown).
 QWidget* shownWindow(const QString& objectName);

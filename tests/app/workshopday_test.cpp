@@ -561,6 +561,7 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
         [&] { click(printPanel, QStringLiteral("DefineImpressora")); }));
     EXPECT_EQ(standIns.shown, QStringList());
     keepPicture(tela, QStringLiteral("oficina-ordem-paga.png"));
+    EXPECT_EQ(cutValues(tela), QStringList());
     // The paid order shows its ledger rows.
     EXPECT_EQ(tela->findChild<QTableView*>(QStringLiteral("DbgRecPag"))->model()->rowCount(), 2);
     // The whole screen in view: no scroll bar, no control past its edge.
