@@ -164,7 +164,8 @@ int main(int argc, char** argv)
         } else {
             auto* entry = b->findChild<QLineEdit*>(QStringLiteral("DEntrada"));
             Recorder rec;
-            std::vector<double> f5, f5Click, f5Paint, f5Printer, f2, f2Printer, f2Cpu;
+            std::vector<double> f5, f5Click, f5Paint, f5Grid, f5Printer, f2, f2Printer, f2Cpu;
+            auto* grid = b->findChild<QWidget*>(QStringLiteral("DbgVenda"));
             std::vector<std::vector<Sent>> f5Sent, f2Sent;
             for (int s = -1; s < kSales; ++s) {
                 ui::MessageBoxScript::clear();
@@ -193,6 +194,11 @@ int main(int argc, char** argv)
                 t.start();
                 p->PnForma->repaint();
                 const double paintMs = double(t.nsecsElapsed()) / 1e6;
+                // The sale grid, held while the panel is open, drawn again
+                // as holding it draws it.
+                t.start();
+                grid->repaint();
+                const double gridMs = double(t.nsecsElapsed()) / 1e6;
                 rec.sent.clear();
                 rec.on = true;
                 const double printerAt = ecf::simulator().callNanos();
@@ -216,6 +222,7 @@ int main(int argc, char** argv)
                 f5Printer.push_back(f5PrinterMs);
                 f5Click.push_back(clickMs);
                 f5Paint.push_back(paintMs);
+                f5Grid.push_back(gridMs);
                 f2.push_back(f2ms);
                 f2Cpu.push_back(f2CpuMs);
                 f2Printer.push_back((ecf::simulator().callNanos() - printerAt) / 1e6);
@@ -260,6 +267,7 @@ int main(int argc, char** argv)
                             median(f5Click), median(f5Printer));
                 std::printf("floor: the reads and the panel drawn once  median %8.2f ms   ratio %.2f\n", f5f + median(f5Paint),
                             f5m / (f5f + median(f5Paint)));
+                std::printf("  the sale grid drawn again as it is held  median %8.2f ms\n", median(f5Grid));
                 std::printf("F2 posting the sale and closing its coupon median %8.2f ms   (%.1f statements)\n", f2m,
                             double(f2Statements) / double(f2Sent.size()));
                 std::printf("  of which the program's own CPU           median %8.2f ms\n", median(f2Cpu));
