@@ -503,6 +503,9 @@ QByteArray documentKey(const db::Value& numero, const db::Value& empresa)
 
 using LinesByDocument = QHash<QByteArray, std::vector<SaleLine>>;
 
+// The product type of a service, as the products' table holds it.
+const QString kService = u"Serviço"_s;
+
 // The lines of the documents that `documents` (a select of Numero and
 // Empresa) names, in one statement, grouped by document in the order they
 // were written. A line struck on the printer or handed back in an
@@ -511,9 +514,13 @@ LinesByDocument saleLines(shell::HubContext& hub, Cells& cells, const QString& d
 {
     LinesByDocument byDocument;
     SetRead r;
+    // A line's product is a service when a product of its code and company
+    // is of that type, the type as written: the services are read once for
+    // the statement, not a product looked up for each line.
     const QString sql = u"select d.Numero,d.Tipo,d.Empresa,d.Codigo,d.Descricao,d.CodigoFornecedor,d.PrecoVenda,d.Qtde,"
-                        u"d.VlDesconto,d.VlAcrescimo,d.Total,d.LucroPresumido,(select e.TipoProduto from estoque e "
-                        u"where e.Codigo=d.Codigo and e.Empresa=d.Empresa limit 1) as TipoDoProduto from "_s
+                        u"d.VlDesconto,d.VlAcrescimo,d.Total,d.LucroPresumido,(d.Codigo,d.Empresa) in (select e.Codigo,"
+                        u"e.Empresa from estoque e where convert(e.TipoProduto using utf8mb4) collate utf8mb4_nopad_bin="_s
+                        + db::quote(kService) + u") as DeServico from "_s
                         + lineTable + u" d where (d.Numero,d.Empresa) in ("_s + documents + u") and "_s
                         + data::linesMovingStock(u"d.Tipo") + u" order by d.Recno"_s;
     // The read as it is; only when it fails (a new shop's first read, with
@@ -525,7 +532,6 @@ LinesByDocument saleLines(shell::HubContext& hub, Cells& cells, const QString& d
         hub.sql().MakeMissingTable(hub.ZivaraRede, lineTable);
         hub.sql().OpenOrStop(r.q, hub.ZivaraRede, lineTable, sql);
     }
-    const QByteArray service = u"Serviço"_s.toUtf8();
     // A document's lines follow one another: the one before is found again
     // without its key.
     std::vector<SaleLine>* document = nullptr;
@@ -548,7 +554,7 @@ LinesByDocument saleLines(shell::HubContext& hub, Cells& cells, const QString& d
         l.vlAcrescimo = r.number(9);
         l.total = r.number(10);
         l.lucroPresumido = r.number(11);
-        l.service = r.value(12).bytes == service;
+        l.service = r.value(12).bytes == "1";
         if (!document || document->back().numero.null != l.numero.null || document->back().empresa.null != l.empresa.null
             || document->back().numero.bytes != l.numero.bytes || document->back().empresa.bytes != l.empresa.bytes)
             document = &byDocument[documentKey(l.numero, l.empresa)];
