@@ -364,8 +364,9 @@ void setUpRestaurant(ShopStart& shop, const Menu& menu)
               QStringLiteral("CANTINA DA ANA|OBRIGADO PELA VISITA|RUA DAS FLORES 10"));
 }
 
-// A restaurant's program started again after its first start, with the
-// TEF manager's stand-in approving one card, and set up on the screens.
+// A restaurant's program started again after its first start, the card
+// manager's simulator started on its drive folder as the README tells a
+// technician, and set up on the screens.
 struct RestaurantStart {
     explicit RestaurantStart(const QString& folder, const QString& model = QStringLiteral("Bematech - MP2100 TH FI"), const Menu& menu = firstMenu)
         : empty(folder), model(model), menu(menu)
@@ -374,7 +375,7 @@ struct RestaurantStart {
     // False when the manager or the start failed.
     bool begin()
     {
-        return tef.start({TefManagerStandIn::card("approve")}) && shop().start(QStringLiteral("gerente"), QStringLiteral("segredo1"))
+        return tef.startOn(empty.path()) && shop().start(QStringLiteral("gerente"), QStringLiteral("segredo1"))
                && (setUpRestaurant(shop(), menu), !::testing::Test::HasFatalFailure());
     }
     ShopStart& shop() { return *started; }

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,20 +46,22 @@ public:
     // and the new one logs from an empty log.
     bool start(const QJsonArray& rules)
     {
-        stop();
-        QFile::remove(logPath());
-        clearExchange();
         const QString scenario = folder_.filePath(QStringLiteral("scenario.json"));
         QFile f(scenario);
         if (!f.open(QIODevice::WriteOnly))
             return false;
         f.write(QJsonDocument(QJsonObject{{QStringLiteral("rules"), rules}}).toJson());
         f.close();
-        process_ = std::make_unique<QProcess>();
-        process_->start(qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QStringLiteral("/tef_dial.exe"),
-                        {QStringLiteral("--root"), os::driveRoot(), QStringLiteral("--scenario"), scenario,
-                         QStringLiteral("--log"), logPath()});
-        return process_->waitForStarted(5000);
+        return launch(qEnvironmentVariable("ZIVARA_TEFSIM_DIR") + QStringLiteral("/tef_dial.exe"),
+                      {QStringLiteral("--root"), os::driveRoot(), QStringLiteral("--scenario"), scenario});
+    }
+    // Started as the README tells a technician, on the drive folder of the
+    // program folder: `tefsim --root <folder>/drive --log <file>`, with no
+    // scenario (every card approved with its voucher).
+    bool startOn(const QString& programFolder)
+    {
+        return launch(QFileInfo(qEnvironmentVariable("ZIVARA_TEFSIM_DIR")).dir().filePath(QStringLiteral("tefsim")),
+                      {QStringLiteral("--root"), QDir(programFolder).filePath(QStringLiteral("drive"))});
     }
     void stop()
     {
@@ -100,6 +103,15 @@ public:
     }
 
 private:
+    bool launch(const QString& program, QStringList args)
+    {
+        stop();
+        QFile::remove(logPath());
+        clearExchange();
+        process_ = std::make_unique<QProcess>();
+        process_->start(program, args << QStringLiteral("--log") << logPath());
+        return process_->waitForStarted(5000);
+    }
     // A request a manager of an earlier test was stopped before taking (a
     // confirmation written as its test ended) would be this one's first:
     // the exchange folders start empty, as a till's first request finds them.
