@@ -168,13 +168,31 @@ QString TOficinaServico::cupomGravado(const db::Query& os) const
     return q.field(0).asString().trimmed();
 }
 
-void TOficinaServico::ComoPagarClick()
+struct TOficinaServico::WorkshopPress {
+    const data::PendingMark mark;
+    bool impressora = false, pagoSemCupom = false;
+    std::vector<fiscal::LedgerPaid> pagamentos;
+    QString numero, empresa, recno;
+    const data::DocumentKind* kind = nullptr;
+    // The split's rows as F8 laid them out; none after Esc.
+    finance::PaymentLayout split;
+    // The completion and the coupon's number are the payment's own stamps,
+    // written whatever the user's right to change a paid document.
+    data::DocumentRecord carimbos;
+    data::PostOptions opcoes;
+    QJsonObject guardado;
+    QString anterior;
+    std::vector<fiscal::LedgerPaid> pagos;
+};
+
+bool TOficinaServico::checkWorkshopPress(WorkshopPress& t)
 {
     db::Query& os = db_->Os;
-    if (!os.isOpen() || os.isEmpty())
-        return;
+    bool& impressora = t.impressora;
+    bool& pagoSemCupom = t.pagoSemCupom;
+    std::vector<fiscal::LedgerPaid>& pagamentos = t.pagamentos;
     ui::runGuarded([this] { db_->MontaDetalhe(colunaOrdem_, ordem_); });
-    const bool impressora = !cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
+    impressora = !cfg::text(hub_.settings, cfg::ImpressoraFiscal).trimmed().isEmpty();
     // A model that prints no coupon at the workshop takes no payment.
     if (const QString model = cfg::text(hub_.settings, cfg::ImpressoraFiscal);
         fiscal::couponWay(model, fiscal::Counter::Workshop) == fiscal::CouponWay::Refused) {
@@ -186,8 +204,8 @@ void TOficinaServico::ComoPagarClick()
     // account it raised): no second payment is asked.
     // The coupon as stored: another workstation may have printed it since
     // this one read the order.
-    std::vector<fiscal::LedgerPaid> pagamentos = db_->pagamentos();
-    const bool pagoSemCupom = !pagamentos.empty();
+    pagamentos = db_->pagamentos();
+    pagoSemCupom = !pagamentos.empty();
     if (pagoSemCupom && (!impressora || !cupomGravado(os).isEmpty())) {
         say(nick() + u" já existem Pagamentos Associados."_s, u"Atenção"_s, u"ERRO"_s);
         focar(u"OsData"_s);
@@ -200,50 +218,77 @@ void TOficinaServico::ComoPagarClick()
         say(nick() + u" O Total a Pagar está Zerado!!!  Verifique Por Favor."_s, u"Atenção"_s);
         ui::quietAbort();
     }
-    const QString numero = os.textOf(u"NUMERO"_s), empresa = os.textOf(u"EMPRESA"_s), recno = os.textOf(u"RECNO"_s);
-    const data::DocumentKind& kind = kindOf(os.textOf(u"TIPO"_s));
-    // The split's rows as F8 laid them out; none after Esc.
-    finance::PaymentLayout split;
-    // Posted by the order's kind with `base` (the order's stamps, or none)
-    // in one transaction; a refusal leaves nothing written, and F5 asks for
-    // the payment again.
-    const data::PostOptions opcoesPagamento{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero, .steps = "oficina.pagamento"};
-    // The order's row is held to the commit, so that two workstations paying
-    // it write one payment: the second finds the first's rows (the layout's
-    // guards), writes nothing, and says so; nothing is printed.
-    const auto postarPagamento = [&](const data::DocumentRecord& base) {
-        std::vector<data::RowLock> locks = finance::accountLocks(split);
-        locks.push_back({.table = u"os"_s, .key = {{u"recno"_s, recno}}, .columns = u"recno"_s});
-        data::PostResult result;
-        const bool written = data::post(data::moduleOf(hub_), kind, locks,
-                                        [&](const std::vector<data::RowValues>& locked) {
-                                            data::DocumentRecord d = base;
-                                            finance::addPayment(d, split, locked);
-                                            return d;
-                                        },
-                                        opcoesPagamento, &result);
-        if (written && !result.alreadyPosted)
-            return;
-        if (written) {
-            db_->MontaDetalhe(colunaOrdem_, ordem_);
-            say(nick() + u", os Pagamentos da Ordem ["_s + numero + u"] já estão lançados no Financeiro e nada foi lançado de novo nem impresso. "_s
-                    + u"Para lançá-los de outra forma, exclua os pagamentos de ["_s + numero + u"] no Módulo Financeiro."_s,
-                u"Atenção"_s, u"ERRO"_s);
-            focar(u"DbgVenda"_s);
-            ui::quietAbort();
-        }
-        say(nick() + u", não foi possível lançar os Pagamentos da Ordem ["_s + numero + u"] no Financeiro e nada foi gravado: "_s
-                + data::moduleOf(hub_).lastWriteError + u". Tecle F5 nesta Ordem novamente !!!"_s,
+    t.numero = os.textOf(u"NUMERO"_s);
+    t.empresa = os.textOf(u"EMPRESA"_s);
+    t.recno = os.textOf(u"RECNO"_s);
+    t.kind = &kindOf(os.textOf(u"TIPO"_s));
+    return true;
+}
+
+// The split's rows posted by the order's kind with `base` (the order's
+// stamps, or none) in one transaction; a refusal leaves nothing written,
+// and F5 asks for the payment again. The order's row is held to the
+// commit, so that two workstations paying it write one payment: the second
+// finds the first's rows (the layout's guards), writes nothing, and says
+// so; nothing is printed.
+void TOficinaServico::postarPagamento(WorkshopPress& t, const data::DocumentRecord& base)
+{
+    const data::PostOptions opcoesPagamento{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + t.numero, .steps = "oficina.pagamento"};
+    std::vector<data::RowLock> locks = finance::accountLocks(t.split);
+    locks.push_back({.table = u"os"_s, .key = {{u"recno"_s, t.recno}}, .columns = u"recno"_s});
+    data::PostResult result;
+    const bool written = data::post(data::moduleOf(hub_), *t.kind, locks,
+                                    [&](const std::vector<data::RowValues>& locked) {
+                                        data::DocumentRecord d = base;
+                                        finance::addPayment(d, t.split, locked);
+                                        return d;
+                                    },
+                                    opcoesPagamento, &result);
+    if (written && !result.alreadyPosted)
+        return;
+    if (written) {
+        db_->MontaDetalhe(colunaOrdem_, ordem_);
+        say(nick() + u", os Pagamentos da Ordem ["_s + t.numero + u"] já estão lançados no Financeiro e nada foi lançado de novo nem impresso. "_s
+                + u"Para lançá-los de outra forma, exclua os pagamentos de ["_s + t.numero + u"] no Módulo Financeiro."_s,
             u"Atenção"_s, u"ERRO"_s);
         focar(u"DbgVenda"_s);
         ui::quietAbort();
-    };
-    if (!pagoSemCupom) {
+    }
+    say(nick() + u", não foi possível lançar os Pagamentos da Ordem ["_s + t.numero + u"] no Financeiro e nada foi gravado: "_s
+            + data::moduleOf(hub_).lastWriteError + u". Tecle F5 nesta Ordem novamente !!!"_s,
+        u"Atenção"_s, u"ERRO"_s);
+    focar(u"DbgVenda"_s);
+    ui::quietAbort();
+}
+
+// The stamps posted by the order's kind; a failure keeps the mark, and the
+// next opening writes them from it.
+void TOficinaServico::carimbar(WorkshopPress& t, const data::MarkAt* at)
+{
+    if (t.carimbos.header.isEmpty())
+        return;
+    if (data::post(data::moduleOf(hub_), *t.kind, t.carimbos, at, t.opcoes))
+        t.mark.remove();
+    else
+        say(nick() + u", o cupom foi impresso mas a Ordem não foi marcada: "_s + data::moduleOf(hub_).lastWriteError
+                + u". Será gravado ao abrir a Oficina de novo."_s,
+            u"Atenção"_s, u"ERRO"_s);
+}
+
+// The split dialog, the rows it laid out and the stamps. Without a printer
+// the order's payment spans no coupon: it is posted here, once, and the
+// press ends paid (the flow's end, which keeps a coupon's mark, is not
+// run); with one the stamps are kept for the mark.
+std::optional<pos::KeptRecord> TOficinaServico::layOutWorkshopPress(WorkshopPress& t)
+{
+    db::Query& os = db_->Os;
+    const data::DocumentKind& kind = *t.kind;
+    if (!t.pagoSemCupom) {
         finance::PagamentoChamada c;
-        c.documentSql = u"select * from os where Numero="_s + db::quote(numero) + u" and Empresa="_s + db::quote(empresa);
+        c.documentSql = u"select * from os where Numero="_s + db::quote(t.numero) + u" and Empresa="_s + db::quote(t.empresa);
         c.captionEnviar = u"F8 - Distribua os Valores acima para Contas Receber / Recebidas."_s;
-        c.empresa = empresa;
-        c.numero = numero;
+        c.empresa = t.empresa;
+        c.numero = t.numero;
         c.custoPrincipal = cfg::text(hub_.settings, cfg::VendaCustoPrincipal);
         c.custoSecundario = cfg::text(hub_.settings, cfg::VendaCustoSecundario);
         c.contaCliente = cfg::text(hub_.settings, cfg::VendaContaCliente);
@@ -255,110 +300,73 @@ void TOficinaServico::ComoPagarClick()
         // A kind that takes no cash-book rows (a budget) leaves its payment
         // to the dialog's own F8, which writes what the customer's account
         // tab asks of any document; the order posts the rows with its kind.
-        c.layout = kind.cashBook ? &split : nullptr;
+        c.layout = kind.cashBook ? &t.split : nullptr;
         finance::PagamentoMostrar(hub_, c, this);
         // With a printer the rows go before the coupon, so that no coupon
         // closes on an order without them; without one, with the stamps.
-        if (impressora && !split.empty()) {
+        if (t.impressora && !t.split.empty()) {
             data::DocumentRecord semCarimbos;
             semCarimbos.kind = kind.code.toString();
-            semCarimbos.numero = numero;
-            semCarimbos.empresa = empresa;
-            postarPagamento(semCarimbos);
+            semCarimbos.numero = t.numero;
+            semCarimbos.empresa = t.empresa;
+            postarPagamento(t, semCarimbos);
         }
         db_->MontaDetalhe(colunaOrdem_, ordem_);
-        pagamentos = db_->pagamentos();
+        t.pagamentos = db_->pagamentos();
     }
-    const bool pago = (!impressora && !split.empty()) || !pagamentos.empty();
-    if (impressora && !pago) {
+    const bool pago = (!t.impressora && !t.split.empty()) || !t.pagamentos.empty();
+    if (t.impressora && !pago) {
         say(nick() + u", não existem Pagamentos Associados impossível imprimir cupom Fiscal !!!"_s, u"Atenção"_s);
         focar(u"DbgVenda"_s);
         ui::quietAbort();
     }
-    // The completion and the coupon's number are the payment's own stamps,
-    // written whatever the user's right to change a paid document.
-    data::DocumentRecord carimbos;
+    data::DocumentRecord& carimbos = t.carimbos;
     carimbos.kind = kind.code.toString();
-    carimbos.numero = numero;
-    carimbos.empresa = empresa;
-    carimbos.headerRecno = recno;
+    carimbos.numero = t.numero;
+    carimbos.empresa = t.empresa;
+    carimbos.headerRecno = t.recno;
     if (pago && os.textOf(u"CONCLUSAOSERVICO"_s).trimmed().isEmpty()) {
         QDateTime agora = QDateTime::fromString(cfg::text(hub_.settings, cfg::DataHoraDisplay), u"dd/MM/yyyy hh:mm:ss"_s);
         if (!agora.isValid())
             agora = QDateTime::currentDateTime();
         carimbos.header.insert(u"CONCLUSAOSERVICO"_s, agora.toString(u"yyyy-MM-dd hh:mm:ss"_s));
     }
-    data::PostOptions opcoes{.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + numero, .steps = "oficina.carimbos"};
-    const data::PendingMark mark = stampsMark(hub_);
-    // The stamps posted by the order's kind; a failure keeps the mark, and
-    // the next opening writes them from it.
-    const auto carimbar = [&](const data::MarkAt* at) {
-        if (carimbos.header.isEmpty())
-            return;
-        if (data::post(data::moduleOf(hub_), kind, carimbos, at, opcoes))
-            mark.remove();
+    t.opcoes = {.audit = u"Oficina"_s, .subject = u"Pagamento de "_s + t.numero, .steps = "oficina.carimbos"};
+    if (!t.impressora) {
+        if (!t.split.empty())
+            postarPagamento(t, carimbos);
         else
-            say(nick() + u", o cupom foi impresso mas a Ordem não foi marcada: "_s + data::moduleOf(hub_).lastWriteError
-                    + u". Será gravado ao abrir a Oficina de novo."_s,
-                u"Atenção"_s, u"ERRO"_s);
-    };
-    if (impressora) {
-        // Before the printer: the stamps and the printer's last coupon
-        // number, by which the next opening tells a coupon that closed
-        // from one that never opened.
-        // The printer's identity goes with its coupon's number: an order is
-        // numbered by its year, not by the till, and the counter's F3 tells
-        // by it that the printer's last coupon is the order's.
-        if (const QString serie = cfg::text(hub_.settings, cfg::identificacaofiscal).trimmed(); !serie.isEmpty())
-            carimbos.header.insert(u"NUMEROFABRICACAO"_s, serie);
-        QJsonObject guardado = data::toJson(carimbos);
-        const QString anterior = ultimoCupom(hub_);
-        // The coupon is paid as the rows were laid out, else as the order
-        // has them.
-        const std::vector<fiscal::LedgerPaid> pagos = split.empty() ? pagamentos : pagosDoPlano(split);
-        guardado.insert(kCupomAnterior, anterior);
-        opcoes.doneAudit = u"VENDA"_s;
-        opcoes.doneDetail = u"Gerou Venda ["_s + numero + u"]"_s;
-        pos::finishPayKey({.mark = mark,
-                           .kept = guardado,
-                           .close =
-                               [&] {
-                                   // A coupon the printer refused has cleaned up and ended the event.
-                                   QString coo = ImprimirCupomOficina(pagos);
-                                   if (coo.isEmpty() || (!anterior.isEmpty() && coo.toLongLong() <= anterior.toLongLong()))
-                                       coo = numeroSemLeitura(anterior, numero, nick());
-                                   carimbos.header.insert(u"CUPOMFISCAL"_s, coo);
-                                   guardado = data::toJson(carimbos);
-                                   db::crashPoint("oficina.cupom.fechado");
-                                   return true;
-                               },
-                           .refused =
-                               [&](bool) {
-                                   say(nick() + u", não foi possível gravar a marca do Cupom Fiscal na pasta ["_s
-                                           + QDir::toNativeSeparators(QFileInfo(mark.path()).absolutePath())
-                                           + u"]: verifique se a pasta existe e se pode ser gravada, e tecle F5 de novo. Nada foi impresso."_s,
-                                       u"Atenção"_s, u"ERRO"_s);
-                                   focar(u"DbgVenda"_s);
-                               },
-                           // The order is paid whatever the stamps' write: the screen shows it.
-                           .post =
-                               [&] {
-                                   const data::MarkAt at{mark, kPostingPhase};
-                                   carimbar(&at);
-                                   return true;
-                               }});
-    } else if (!split.empty()) {
-        postarPagamento(carimbos);
-    } else {
-        carimbar(nullptr);
+            carimbar(t, nullptr);
+        mostrarOrdemPaga(t);
+        return std::nullopt;
     }
+    // Before the printer: the stamps and the printer's last coupon number,
+    // by which the next opening tells a coupon that closed from one that
+    // never opened. The printer's identity goes with its coupon's number:
+    // an order is numbered by its year, not by the till, and the counter's
+    // F3 tells by it that the printer's last coupon is the order's.
+    if (const QString serie = cfg::text(hub_.settings, cfg::identificacaofiscal).trimmed(); !serie.isEmpty())
+        carimbos.header.insert(u"NUMEROFABRICACAO"_s, serie);
+    t.guardado = data::toJson(carimbos);
+    t.anterior = ultimoCupom(hub_);
+    // The coupon is paid as the rows were laid out, else as the order has
+    // them.
+    t.pagos = t.split.empty() ? t.pagamentos : pagosDoPlano(t.split);
+    t.guardado.insert(kCupomAnterior, t.anterior);
+    t.opcoes.doneAudit = u"VENDA"_s;
+    t.opcoes.doneDetail = u"Gerou Venda ["_s + t.numero + u"]"_s;
+    return pos::KeptRecord(t.guardado);
+}
+
+// The order shown as paid: its ledger rows and its stamps, then its print.
+void TOficinaServico::mostrarOrdemPaga(WorkshopPress& t)
+{
     QFile::remove(couponMarker(hub_));
-    localizar(numero);
+    localizar(t.numero);
     if (ImprimirNota->isEnabled())
         ImprimirNota->click();
     colunaOrdem_ = 0;
     ordem_ = u"recno"_s;
-    // The screen shows the order as paid: its ledger rows and its stamps.
     ui::runGuarded([this] {
         db_->MontaDetalhe(0, u"recno"_s);
         mostrarCabecalho();
@@ -366,7 +374,67 @@ void TOficinaServico::ComoPagarClick()
     OsNumero->setFocus();
 }
 
-QString TOficinaServico::ImprimirCupomOficina(const std::vector<fiscal::LedgerPaid>& pagos)
+void TOficinaServico::ComoPagarClick()
+{
+    db::Query& os = db_->Os;
+    if (!os.isOpen() || os.isEmpty())
+        return;
+    WorkshopPress t{.mark = stampsMark(hub_)};
+    pos::runPayKey(
+        {.hub = hub_,
+         .mark = t.mark,
+         .checks = [&](pos::SaleInProgress&) { return checkWorkshopPress(t); },
+         .layOut = [&](pos::SaleInProgress&) { return layOutWorkshopPress(t); },
+         .close = {.coupon = [&]() -> std::optional<pos::PlanCoupon> { return abrirCupomOficina(t.pagos); },
+                   .then =
+                       [&](bool closed) -> pos::PayKeyEnd::CloseAnswer {
+                           // A coupon the printer refused has cleaned up and ends the event.
+                           if (!closed)
+                               cupomNaoImpresso();
+                           QString coo = numeroCupomFechado();
+                           if (coo.isEmpty() || (!t.anterior.isEmpty() && coo.toLongLong() <= t.anterior.toLongLong()))
+                               coo = numeroSemLeitura(t.anterior, t.numero, nick());
+                           t.carimbos.header.insert(u"CUPOMFISCAL"_s, coo);
+                           t.guardado = data::toJson(t.carimbos);
+                           db::crashPoint("oficina.cupom.fechado");
+                           return true;
+                       }},
+         .refused =
+             [&](bool) {
+                 say(nick() + u", não foi possível gravar a marca do Cupom Fiscal na pasta ["_s
+                         + QDir::toNativeSeparators(QFileInfo(t.mark.path()).absolutePath())
+                         + u"]: verifique se a pasta existe e se pode ser gravada, e tecle F5 de novo. Nada foi impresso."_s,
+                     u"Atenção"_s, u"ERRO"_s);
+                 focar(u"DbgVenda"_s);
+             },
+         // The order is paid whatever the stamps' write: the screen shows it.
+         .post =
+             [&] {
+                 const data::MarkAt at{t.mark, kPostingPhase};
+                 carimbar(t, &at);
+                 return true;
+             },
+         .afterCommit = [&] { mostrarOrdemPaga(t); }});
+}
+
+// A coupon the printer refused leaves the order paid: F5 prints it later.
+void TOficinaServico::cupomNaoImpresso()
+{
+    const QString numero = db_->Os.textOf(u"NUMERO"_s);
+    giveUpCoupon(hub_);
+    // The order stays paid: its rows are shown as they stand.
+    ui::runGuarded([this] {
+        db_->MontaDetalhe(colunaOrdem_, ordem_);
+        mostrarCabecalho();
+    });
+    say(nick() + u", o Cupom Fiscal da Ordem ["_s + numero
+            + u"] não foi impresso e o pagamento ficou gravado. Resolva o aviso da Impressora Fiscal e tecle F5 nesta Ordem para imprimir o Cupom."_s,
+        u"Atenção"_s);
+    focar(u"DbgVenda"_s);
+    ui::quietAbort();
+}
+
+pos::PlanCoupon TOficinaServico::abrirCupomOficina(const std::vector<fiscal::LedgerPaid>& pagos)
 {
     db::Query& os = db_->Os;
     const QString numero = os.textOf(u"NUMERO"_s), empresa = os.textOf(u"EMPRESA"_s);
@@ -383,22 +451,8 @@ QString TOficinaServico::ImprimirCupomOficina(const std::vector<fiscal::LedgerPa
         .empresa = empresa,
         .condicao = u"not exists (select 1 from estoque e where e.codigo=osdet.codigo and e.empresa=osdet.empresa "
                     "and e.tipoproduto='Matéria Prima')"_s};
-    // A coupon the printer refused leaves the order paid: F5 prints it later.
-    const auto naoImpresso = [&] {
-        giveUpCoupon(hub_);
-        // The order stays paid: its rows are shown as they stand.
-        ui::runGuarded([this] {
-            db_->MontaDetalhe(colunaOrdem_, ordem_);
-            mostrarCabecalho();
-        });
-        say(nick() + u", o Cupom Fiscal da Ordem ["_s + numero
-                + u"] não foi impresso e o pagamento ficou gravado. Resolva o aviso da Impressora Fiscal e tecle F5 nesta Ordem para imprimir o Cupom."_s,
-            u"Atenção"_s);
-        focar(u"DbgVenda"_s);
-        ui::quietAbort();
-    };
     if (!ui::runGuarded([&] { fiscal::ImprimeCupomVenda(hub_, numero, origem); }))
-        naoImpresso();
+        cupomNaoImpresso();
     db::crashPoint("oficina.cupom.aberto");
     // Paid by the document's ledger rows, their forms and amounts.
     pos::PlanCoupon coupon;
@@ -417,13 +471,17 @@ QString TOficinaServico::ImprimirCupomOficina(const std::vector<fiscal::LedgerPa
     close.saleGrid = DbgVenda;
     close.saleNumber = numero;
     coupon.printer = {.driver = driver};
-    if (!pos::closePlanCoupon(hub_, coupon))
-        naoImpresso();
+    return coupon;
+}
+
+QString TOficinaServico::numeroCupomFechado()
+{
     fiscal::FiscalSession* s = fiscal::currentSession();
     if (!s)
         return {};
     if (numeroLido(s->state.NumeroCupom).isEmpty())
-        ui::runGuarded([&] { driver->readCouponNumber(); });
+        if (fiscal::FiscalDriver* driver = driverOf(hub_))
+            ui::runGuarded([&] { driver->readCouponNumber(); });
     return numeroLido(s->state.NumeroCupom);
 }
 

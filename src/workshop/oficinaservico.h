@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -27,6 +28,14 @@ class QPushButton;
 class QTableView;
 class QTimer;
 
+namespace pos {
+class KeptRecord;
+struct PlanCoupon;
+}
+namespace data {
+struct DocumentRecord;
+struct MarkAt;
+}
 namespace shell {
 class HubContext;
 }
@@ -137,12 +146,23 @@ public:
     void ComoPagarClick();
     // The order's coupon number as stored (the screen's when it cannot be read).
     QString cupomGravado(const db::Query& os) const;
-    // The coupon of the document on the printer (raw materials left out),
-    // paid by its ledger rows: the coupon's number. A failed opening, item
-    // or close cancels what the printer holds and stops quietly.
-    // The order's coupon, paid by the payments given (its ledger rows' forms
-    // and amounts); its number, empty when the printer did not report it.
-    QString ImprimirCupomOficina(const std::vector<fiscal::LedgerPaid>& pagos);
+    // The coupon of the document opened on the printer (raw materials left
+    // out), its items sold, and its close, paid by the payments given (its
+    // ledger rows' forms and amounts). A failed opening or item cancels
+    // what the printer holds and stops quietly.
+    pos::PlanCoupon abrirCupomOficina(const std::vector<fiscal::LedgerPaid>& pagos);
+    // The closed coupon's number, empty when the printer did not report it.
+    QString numeroCupomFechado();
+    // A coupon the printer refused: the order stays paid, the cashier told
+    // to press F5 again; the event ends.
+    [[noreturn]] void cupomNaoImpresso();
+    // One press of F5, its steps' state.
+    struct WorkshopPress;
+    bool checkWorkshopPress(WorkshopPress& t);
+    std::optional<pos::KeptRecord> layOutWorkshopPress(WorkshopPress& t);
+    void postarPagamento(WorkshopPress& t, const data::DocumentRecord& base);
+    void carimbar(WorkshopPress& t, const data::MarkAt* at);
+    void mostrarOrdemPaga(WorkshopPress& t);
     // "Cupom": the fiscal panel, and its "&Imprimir" on the line chosen.
     void ImpFiscalClick();
     void ImprimirFiscalClick();

@@ -50,10 +50,7 @@ const std::vector<Handler> handlers = {
 
 // Handlers that do not run the flow yet, each with its reason; the list may
 // lose a handler, never gain one.
-const std::map<std::string, std::string> notYet = {
-    {"src/workshop/oficinapagamento.cpp",
-     "the order's payment split posts its rows before the coupon and its stamps after it; it joins the flow with its one post"},
-};
+const std::map<std::string, std::string> notYet = {};
 
 bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 

@@ -211,7 +211,9 @@ struct PayKeyFlow {
     // The sale's number.
     std::function<bool(SaleInProgress&)> number;
     // The record laid out and kept for the mark (the coupon's items
-    // printed where the trade opens it here); none: the press ends.
+    // printed where the trade opens it here); none: the press ends, refused
+    // (told), or paid by a post of its own that spans no coupon (the
+    // workshop's order without a fiscal printer).
     std::function<std::optional<KeptRecord>(SaleInProgress&)> layOut;
     PayClose close;
     std::function<void(bool markFailed)> refused;
