@@ -293,6 +293,14 @@ void setUpRestaurant(ShopStart& shop, const Menu& menu)
     });
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede, QStringLiteral("select descricao from grupo order by descricao")).join(u' '),
               QStringLiteral("BEBIDAS PRATOS"));
+    // The pizzas' sub-group, whose flavours a pizza mixes.
+    onMenu(shop, "PgEstoqueTabelas", "BtMenuSubGrupo", QStringLiteral("Sub-Grupo de Estoque"), [&](QWidget* table) {
+        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
+        typeCell(table, grid, -1, QStringLiteral("Descrição"), QStringLiteral("PIZZA"));
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
+        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    });
     // The bar's beer, the kitchen's dish and its raw material.
     onMenu(shop, "PgEstoque", "BtMenuEstoque", QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
         auto* grid = reg->findChild<QTableView*>(QStringLiteral("DbgEstoque"));
@@ -320,6 +328,8 @@ void setUpRestaurant(ShopStart& shop, const Menu& menu)
         QTest::mouseClick(reg->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
     });
     const ShopStartRows rows{shop};
+    EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("não está cadastrado")).isEmpty()) << shop.boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(rows.network(QStringLiteral("select group_concat(distinct subgrupo) from estoque where descricao like 'PIZZA%'")), QStringLiteral("PIZZA"));
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',codigo,descricao,tipoproduto,impressoraruzavir,grupo) from estoque where codigo in ('00100','00200','00900') order by codigo")),
               QStringLiteral("00100|CHOPP|Produto|BAR|BEBIDAS\n00200|FILE DE FRANGO|Produto|COZINHA|PRATOS\n00900|FRANGO|Matéria Prima"));
     // The dishes' recipes (the chicken's: a quarter of a kilo).
