@@ -131,6 +131,55 @@ void expectNoRefusedInclude(const std::string& tree, const std::string& fallback
     }
 }
 
+// The pairs of folders of an area that include each other ("common <-> items",
+// the first file of each way named), from the area's quoted includes.
+std::vector<std::string> mutualFolders(const std::string& area, const std::vector<Include>& includes)
+{
+    const fs::path root = fs::path("src") / area;
+    std::map<std::string, std::map<std::string, std::string>> includesOf;  // folder -> folder -> first file
+    for (const Include& inc : includes) {
+        const fs::path from = inc.file.lexically_relative(root), to = inc.target.lexically_relative(area);
+        if (from.empty() || *from.begin() == ".." || to.empty() || *to.begin() == "..")
+            continue;
+        if (std::next(from.begin()) == from.end() || std::next(to.begin()) == to.end())
+            continue;  // a file directly in the area's folder
+        const std::string a = from.begin()->string(), b = to.begin()->string();
+        if (a != b)
+            includesOf[a].try_emplace(b, inc.file.generic_string() + ":" + std::to_string(inc.line));
+    }
+    std::vector<std::string> pairs;
+    for (const auto& [a, targets] : includesOf)
+        for (const auto& [b, where] : targets)
+            if (a < b && includesOf.count(b) && includesOf.at(b).count(a))
+                pairs.push_back(a + " <-> " + b + " (" + where + ", " + includesOf.at(b).at(a) + ")");
+    return pairs;
+}
+
+TEST(Includes, APlantedMutualPairOfPosFoldersFailsTheRule)
+{
+    const std::vector<Include> includes = {
+        {"src/pos/common/deletionpanel.cpp", 9, "pos/items/troca.h"},
+        {"src/pos/items/troca.cpp", 4, "pos/common/counterstate.h"},
+        {"src/pos/items/troca.cpp", 5, "pos/api/salelines.h"},
+        {"src/pos/pos_api.cpp", 2, "pos/items/troca.h"},
+    };
+    EXPECT_EQ(mutualFolders("pos", includes),
+              std::vector<std::string>{"common <-> items (src/pos/common/deletionpanel.cpp:9, src/pos/items/troca.cpp:4)"});
+    EXPECT_TRUE(mutualFolders("pos", {includes[1], includes[2], includes[3]}).empty());
+}
+
+TEST(Includes, NoTwoFoldersOfPosIncludeEachOther)
+{
+    const std::vector<Include>& includes = quotedIncludes("src");
+    ASSERT_TRUE(std::any_of(includes.begin(), includes.end(),
+                            [](const Include& inc) { return inc.file.generic_string().rfind("src/pos/common/", 0) == 0; }))
+        << "no include of src/pos/common was read";
+    for (const std::string& pair : mutualFolders("pos", includes))
+        ADD_FAILURE() << "src/pos: " << pair
+                      << " include each other: put what both need in pos/common, or reach the other through what "
+                         "the counter installs";
+}
+
 TEST(Includes, AreasUseOnlyWhatOtherAreasPublish)
 {
     ASSERT_TRUE(fs::is_directory(sourceRoot / "src" / "shell")) << sourceRoot;
