@@ -1,6 +1,7 @@
 // The posting of a till sale of ten lines paid in cash and three
 // instalments: ms and statements per sale with one till, and sales per
-// second with four tills posting at once on one server, beside the floor
+// second with four tills posting at once on one server (five rounds in
+// turns with the floor, the medians), beside the floor
 // (the same rows by one multi-row statement per table in one transaction,
 // sent straight through the client library), in the same run. The posting
 // is the kill-safe one of the till: the pending mark kept before the coupon
@@ -583,8 +584,28 @@ int main(int argc, char** argv)
         const Figures one1 = meanOf(one1a, runTills(folder, QStringLiteral("floorone"), 1, sales));
         const Figures floor1 = meanOf(floor1a, runTills(folder, QStringLiteral("floor"), 1, sales));
         const Figures post1 = meanOf(post1a, runTills(folder, QStringLiteral("posting"), 1, sales));
-        const Figures post4 = runTills(folder, QStringLiteral("posting"), 4, sales);
-        const Figures floor4 = runTills(folder, QStringLiteral("floor"), 4, sales);
+        // Four tills' posting and their floor in turns over five rounds,
+        // the floor first every other round; each figure the median of its
+        // rounds, the rounds' ratios printed beside.
+        constexpr int kRounds = 5;
+        std::vector<double> posted4, floored4, ratios4;
+        Figures post4, floor4;
+        for (int round = 0; round < kRounds; ++round) {
+            const bool floorFirst = round % 2 == 1;
+            const Figures first = runTills(folder, floorFirst ? QStringLiteral("floor") : QStringLiteral("posting"), 4, sales);
+            const Figures second = runTills(folder, floorFirst ? QStringLiteral("posting") : QStringLiteral("floor"), 4, sales);
+            post4 = floorFirst ? second : first;
+            floor4 = floorFirst ? first : second;
+            posted4.push_back(post4.salesPerSecond);
+            floored4.push_back(floor4.salesPerSecond);
+            ratios4.push_back(post4.salesPerSecond / floor4.salesPerSecond);
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        post4.salesPerSecond = median(posted4);
+        floor4.salesPerSecond = median(floored4);
         // The floor of one transaction a sale, its number drawn inside it.
         const Figures one4 = runTills(folder, QStringLiteral("floorone"), 4, sales);
         // Each ratio is the posting's figure over the floor's: of the times a
@@ -599,6 +620,8 @@ int main(int argc, char** argv)
                     floor1.statementsPerSale, post1.statementsPerSale / floor1.statementsPerSale);
         std::printf("%-22s %12.1f %12.1f %12.2f\n", "4 tills: sales/s", post4.salesPerSecond, floor4.salesPerSecond,
                     post4.salesPerSecond / floor4.salesPerSecond);
+        std::printf("  (medians of %d rounds in turns; the rounds' ratios %.2f-%.2f)\n", kRounds,
+                    *std::min_element(ratios4.begin(), ratios4.end()), *std::max_element(ratios4.begin(), ratios4.end()));
         const auto [marksMedian, marksMean] = marksAlone(h, sales);
         std::printf("%-22s %12.2f %12s %12.2f\n", "  marks alone: median", marksMedian, "mean", marksMean);
         std::printf("the floor drawing its number inside its one transaction:\n");
