@@ -611,7 +611,7 @@ data::DocumentRecord paymentDocument(shell::HubContext& hub, const TablePayment&
         for (const CashRow& c : cashRows(p)) {
             const QString documento = p.numero + c.sufixo;
             if (c.fiscal)
-                fiscalRows.rows.push_back(fiscal::CaixaPafRow(hub, paf, c.forma, u"CC"_s, c.valor, documento));
+                fiscalRows.rows.push_back(fiscal::CaixaPafRow(hub, paf, c.forma, u"CC"_s, c.valor, documento, {p.empresa, p.operador}));
             if (p.detalhado && !c.repique)
                 continue;
             d.caixa.push_back({{u"Empresa"_s, p.empresa},

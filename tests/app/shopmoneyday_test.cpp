@@ -473,6 +473,8 @@ TEST(ShopMoneyDay, ASaleCutOffInItsCloseIsWrittenUnderItsCashierWhenTheNextOneLo
                         u"select concat_ws('|',formapagamento,round(valor,2),operador) from caixa where documento like 'VN-%' order by documento"_s),
               (QStringList{u"DINHEIRO|10.00|caixa1"_s}))
         << shop->boxes.texts.join(u'\n').toStdString();
+    EXPECT_EQ(networkValue(*shop, u"select concat_ws('|',formapagamento,round(valor,2),operador) from caixapaf where documento like 'VN-%'"_s),
+              u"DINHEIRO|10.00|caixa1"_s);
     EXPECT_EQ(networkValue(*shop, u"select concat_ws('|',round(total,2),operador) from venda where numero like 'VN-%'"_s), u"10.00|caixa1"_s);
     EXPECT_EQ(networkValue(*shop, u"select saldo from estoque where codigo='00201'"_s), u"-1"_s);
     EXPECT_EQ(printedPaper(empty.path()).simplified().count(u"TOTAL R$ 10,00"_s), 1) << printedPaper(empty.path()).toStdString();

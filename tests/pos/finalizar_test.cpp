@@ -597,7 +597,7 @@ TEST_F(PostingSale, ALineSoldInABoxMovesTheUnitsTheBoxHolds)
 
 // A sale laid out under one company and operator and posted after the
 // workstation logged into another (a retry from its mark) writes its cash
-// rows under its own company and operator, once.
+// rows and their fiscal rows under its own company and operator, once.
 TEST_F(PostingSale, ASalePostedAfterALoginIntoAnotherCompanyKeepsItsCashRowsInItsOwn)
 {
     h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
@@ -619,8 +619,10 @@ TEST_F(PostingSale, ASalePostedAfterALoginIntoAnotherCompanyKeepsItsCashRowsInIt
         ASSERT_TRUE(pos::internal::postSale(h(), s));
     h().setSetting(QStringLiteral("EmpresaPadrao"), QStringLiteral("LOJA"));
     h().setSetting(QStringLiteral("ApelidoUsuario"), QStringLiteral("ana"));
-    EXPECT_EQ(rows(QStringLiteral("select Empresa, Documento, Operador from caixa where Documento like 'VN-%'")),
-              QStringList{QStringLiteral("LOJA|") + kFirstSale + QStringLiteral("-F01|CAIXA1")});
+    for (const char* table : {"caixa", "caixapaf"})
+        EXPECT_EQ(rows(QStringLiteral("select Empresa, Documento, Operador from %1 where Documento like 'VN-%'").arg(QLatin1String(table))),
+                  QStringList{QStringLiteral("LOJA|") + kFirstSale + QStringLiteral("-F01|CAIXA1")})
+            << table;
     delete b;
 }
 

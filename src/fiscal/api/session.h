@@ -452,8 +452,15 @@ struct CaixaPafReadings {
     QString coo, ccf, gnf, grg, cdc;
 };
 CaixaPafReadings LeituraCaixaPAF(shell::HubContext& hub);
+// Whose the records are: the sale's company and cashier, which a sale
+// posted after another login keeps; empty, the workstation's company and
+// the user logged in.
+struct CaixaPafOwner {
+    QString empresa, operador;
+};
 QJsonObject CaixaPafRow(shell::HubContext& hub, const CaixaPafReadings& readings, const QString& forma,
-                        const QString& denominacao, double valor, const QString& documento = {});
+                        const QString& denominacao, double valor, const QString& documento = {},
+                        const CaixaPafOwner& owner = {});
 // The rows of several means of payment of one coupon, made at one moment:
 // the columns they share are read and made once.
 struct CaixaPafPayment {
@@ -462,7 +469,7 @@ struct CaixaPafPayment {
     QString documento;
 };
 std::vector<QJsonObject> CaixaPafRows(shell::HubContext& hub, const CaixaPafReadings& readings,
-                                      const std::vector<CaixaPafPayment>& payments);
+                                      const std::vector<CaixaPafPayment>& payments, const CaixaPafOwner& owner = {});
 
 // ------------------------------------------------------------ fiscal edition
 // The driver-wide options and, in the fiscal edition, the identification

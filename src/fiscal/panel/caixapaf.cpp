@@ -42,7 +42,7 @@ CaixaPafReadings LeituraCaixaPAF(shell::HubContext& hub)
 }
 
 std::vector<QJsonObject> CaixaPafRows(shell::HubContext& hub, const CaixaPafReadings& c,
-                                      const std::vector<CaixaPafPayment>& payments)
+                                      const std::vector<CaixaPafPayment>& payments, const CaixaPafOwner& owner)
 {
     std::vector<QJsonObject> rows;
     if (payments.empty())
@@ -60,10 +60,10 @@ std::vector<QJsonObject> CaixaPafRows(shell::HubContext& hub, const CaixaPafRead
     const QDateTime now = QDateTime::currentDateTime();
     const auto [valor, forma, denominacao, documento] = own(payments.front());
     rows.push_back(data::keyedRecord({
-        {u"Empresa"_s, shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)},
+        {u"Empresa"_s, owner.empresa.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao) : owner.empresa},
         {u"DataEmissao"_s, day.toString(Qt::ISODate)},
         valor,
-        {u"Operador"_s, shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)},
+        {u"Operador"_s, owner.operador.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) : owner.operador},
         {u"DataHoraEmissao"_s, now.date().toString(Qt::ISODate) + u' ' + now.time().toString(Qt::ISODate)},
         forma,
         {u"coo"_s, c.coo},
@@ -86,9 +86,9 @@ std::vector<QJsonObject> CaixaPafRows(shell::HubContext& hub, const CaixaPafRead
 }
 
 QJsonObject CaixaPafRow(shell::HubContext& hub, const CaixaPafReadings& c, const QString& forma, const QString& denominacao,
-                        double valor, const QString& documento)
+                        double valor, const QString& documento, const CaixaPafOwner& owner)
 {
-    return CaixaPafRows(hub, c, {{forma, denominacao, valor, documento}}).front();
+    return CaixaPafRows(hub, c, {{forma, denominacao, valor, documento}}, owner).front();
 }
 
 void GravaCaixaPAF(shell::HubContext& hub, const QString& forma, const QString& denominacao, double valor,

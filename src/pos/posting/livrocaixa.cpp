@@ -23,12 +23,13 @@ CashBookRows cashBookRows(shell::HubContext& hub, const CashBookPosting& in, con
     const QString serverMoment = shell::cfg::text(hub.settings, shell::cfg::DataHoraDisplay).trimmed();
     const QDateTime working = serverMoment.isEmpty() ? QDateTime(serverDate(hub), QTime::currentTime())
                                                      : shell::TextToDateTimeOrZero(serverMoment);
+    // The sale's own company and cashier, on its cash rows and their fiscal
+    // rows alike.
+    const fiscal::CaixaPafOwner owner{
+        in.company.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao) : in.company,
+        in.operador.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario) : in.operador};
     CashBookRows rows;
-    rows.cash = saleCashRows({.kind = in.kind, .till = in.tillNumber,
-                              .company = in.company.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::EmpresaPadrao)
-                                                              : in.company,
-                              .operador = in.operador.isEmpty() ? shell::cfg::text(hub.settings, shell::cfg::ApelidoUsuario)
-                                                                : in.operador,
+    rows.cash = saleCashRows({.kind = in.kind, .till = in.tillNumber, .company = owner.empresa, .operador = owner.operador,
                               .saleNumber = in.saleNumber, .customer = in.customer, .seller = in.seller,
                               .day = iso.isEmpty() ? QJsonValue() : QJsonValue(iso),
                               .moment = working.isValid() ? working.toString(u"yyyy-MM-dd HH:mm:ss"_s) : u"0000-00-00 00:00:00"_s,
@@ -42,7 +43,7 @@ CashBookRows cashBookRows(shell::HubContext& hub, const CashBookPosting& in, con
         const QString forma = r[document.endsWith(changeSuffix) ? u"Vendedor"_s : u"FormaPagamento"_s].toString();
         payments.push_back({forma, u"CC"_s, r[u"Valor"_s].toDouble(), document});
     }
-    rows.fiscal = fiscal::CaixaPafRows(hub, paf, payments);
+    rows.fiscal = fiscal::CaixaPafRows(hub, paf, payments, owner);
     return rows;
 }
 
