@@ -11,6 +11,7 @@
 // a delivery order, the fast food by its groups' buttons, and a waiter's
 // micro-terminal and handheld on table 005 through their simulators.
 #include "shopstart.h"
+#include "walksteps.h"
 #include <QScrollArea>
 #include "fixtures.h"
 #include "screenstate.h"
@@ -42,6 +43,7 @@
 #include <gtest/gtest.h>
 
 using namespace testing_support;
+using namespace Qt::StringLiterals;
 
 // Named, not anonymous: the first-day tests are built as one unit.
 namespace restaurant_day {
@@ -294,12 +296,8 @@ void setUpRestaurant(ShopStart& shop, const Menu& menu)
     EXPECT_EQ(queryRows(shop.program().context().ZivaraRede, QStringLiteral("select descricao from grupo order by descricao")).join(u' '),
               QStringLiteral("BEBIDAS PRATOS"));
     // The pizzas' sub-group, whose flavours a pizza mixes.
-    onMenu(shop, "PgEstoqueTabelas", "BtMenuSubGrupo", QStringLiteral("Sub-Grupo de Estoque"), [&](QWidget* table) {
-        auto* grid = table->findChild<QTableView*>(QStringLiteral("Grid1"));
-        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-        typeCell(table, grid, -1, QStringLiteral("Descrição"), QStringLiteral("PIZZA"));
-        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        QTest::mouseClick(table->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    onMenu(shop, "PgEstoqueTabelas", "BtMenuSubGrupo", QStringLiteral("Sub-Grupo de Estoque"), [](QWidget* table) {
+        addRegisterRow(table, {u"Grid1"_s, u"Gravar"_s, u"Sair"_s, {{u"Descrição"_s, u"PIZZA"_s}}});
     });
     // The bar's beer, the kitchen's dish and its raw material.
     onMenu(shop, "PgEstoque", "BtMenuEstoque", QStringLiteral("Cadastro de Estoque"), [&](QWidget* reg) {
@@ -812,12 +810,8 @@ void waitersDevicesOnTable005(ShopStart& shop, const TestProgramFolder& empty)
     qputenv("ZIVARA_TERMSIM", "1");
     const QString bankSocket = empty.file(QStringLiteral("termsim/bank"));
     const QString requests = empty.file(QStringLiteral("txt"));
-    onMenu(shop, "PgRuzavir", "BtMenuPocket", QStringLiteral("Pockets"), [&](QWidget* w) {
-        auto* grid = w->findChild<QTableView*>(QStringLiteral("Grid1"));
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Incluir")), Qt::LeftButton);
-        typeCell(w, grid, -1, QStringLiteral("Pocket"), QStringLiteral("palm1"));
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Gravar")), Qt::LeftButton);
-        QTest::mouseClick(w->findChild<QAbstractButton*>(QStringLiteral("Sair")), Qt::LeftButton);
+    onMenu(shop, "PgRuzavir", "BtMenuPocket", QStringLiteral("Pockets"), [](QWidget* w) {
+        addRegisterRow(w, {u"Grid1"_s, u"Gravar"_s, u"Sair"_s, {{u"Pocket"_s, u"palm1"_s}}});
     });
     EXPECT_EQ(rows.network(QStringLiteral("select trim(pocket) from pocketof")), QStringLiteral("palm1"));
     shop.boxes.texts.clear();
