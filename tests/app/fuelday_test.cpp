@@ -667,11 +667,25 @@ TEST(FuelFirstDay, SetUpOnTheScreensTheDaysFuelAgreesAcrossCouponReadingsBooksTa
 
     // The day's X and Z at the till carry the four coupons' 205,17: 145,45
     // in cash, 59,72 by VISA.
+    // F12 at the till, F5 on its fiscal functions: the X and nothing else,
+    // no coupon, no payment panel behind them.
     till->activateWindow();
+    ASSERT_TRUE(inFront(till));
+    QTest::mouseClick(nozzle, Qt::LeftButton);
+    shop.boxes.texts.clear();
+    const qsizetype beforeX = printedPaper(empty.path()).size();
+    const qsizetype windowsBefore = shop.steps.titles.size();
+    ASSERT_TRUE(fiscalFunction(shop, Qt::Key_F5, 1)) << shop.steps.titles.mid(windowsBefore).join(u'\n').toStdString();
+    const QString xPaper = printedPaper(empty.path()).mid(beforeX);
+    EXPECT_EQ(xPaper.count(u"\nCNPJ:"_s), 1) << xPaper.toStdString();
+    const QString x = printedDocument(xPaper, u"LEITURA X"_s);
+    EXPECT_FALSE(x.isEmpty()) << xPaper.toStdString();
+    EXPECT_EQ(shop.boxes.texts, QStringList{u"gerente, Deseja Imprimir Leitura X ?"_s});
+    EXPECT_EQ(shop.steps.titles.mid(windowsBefore), (QStringList{u"Rotinas Genéricas Fiscais"_s, u"Responda-me"_s}));
+    EXPECT_FALSE(till->findChild<QLineEdit*>(u"Valor1"_s)->isVisible());
     shop.boxes.texts.clear();
     readXAndZ(shop, till, u"gerente"_s, u"segredo1"_s);
     const QString day = printedPaper(empty.path());
-    const QString x = printedDocument(day, u"LEITURA X"_s);
     const QString z = printedDocument(day, u"REDUÇÃO Z"_s);
     EXPECT_TRUE(x.contains(u"VENDA BRUTA DIÁRIA 205,17 GT 205,17"_s)) << x.toStdString();
     EXPECT_TRUE(z.contains(u"VENDA BRUTA DIÁRIA 205,17"_s)) << z.toStdString();

@@ -676,6 +676,27 @@ void readXAndZ(ShopStart& shop, const std::function<void()>& open, const QString
     ASSERT_TRUE(waitFor([&] { return read; })) << shop.steps.titles.join(u'\n').toStdString();
 }
 
+bool fiscalFunction(ShopStart& shop, Qt::Key function, int questions)
+{
+    bool done = false;
+    shop.steps.on(QStringLiteral("Rotinas Genéricas Fiscais"), [&](QWidget* panel) {
+        if (!inFront(panel))
+            return;
+        for (int i = 0; i < questions; ++i)
+            shop.boxes.queue("SIM");
+        QTest::keyClick(QApplication::focusWidget(), function);
+        // Left by Esc when it stays: clicked to the front first, as the
+        // person does.
+        if (panel->isVisible()) {
+            bringToFront(panel);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        done = true;
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    return waitFor([&] { return done; });
+}
+
 void readXAndZ(ShopStart& shop, QWidget* counter, const QString& supervisor, const QString& password)
 {
     readXAndZ(

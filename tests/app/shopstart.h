@@ -140,6 +140,11 @@ void sellCodes(QWidget* counter, const QStringList& codes);
 // proposed amount.
 QString payInCash(QWidget* counter, const QString& handed);
 
+// F12 typed where the focus is at a counter, then `function` typed on the
+// fiscal functions it shows, each of its `questions` answered "Sim"; Esc
+// leaves them when they stay. True once the key was typed there.
+bool fiscalFunction(ShopStart& shop, Qt::Key function, int questions);
+
 // The fiscal functions' panel opened by `open`: the X, then the Z released
 // by the supervisor's password, each question answered "SIM". The counter's
 // panel is its F12 button.

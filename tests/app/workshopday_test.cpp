@@ -702,8 +702,24 @@ TEST(WorkshopFirstDay, TheFirstOrderIsSetUpOnTheScreensPaidInCashAndBySlipAndAgr
     shop->boxes.texts.clear();
     shop->boxes.answer(QStringLiteral("Deseja Realmente Executar Leitura (X)"), "SIM");
     shop->boxes.answer(QStringLiteral("Deseja Gerar Redução (Z)"), "SIM");
-    clickListEntry(readings, readings->item(0));
-    click(tela, QStringLiteral("ImprimirCupom"));
+    // The panel shown, its list has the keys: F5 there starts no payment
+    // behind it, and Enter on "Leitura X" prints the X and nothing else.
+    ASSERT_EQ(QApplication::focusWidget(), readings);
+    const qsizetype windowsBefore = shop->steps.titles.size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    EXPECT_EQ(shop->steps.titles.mid(windowsBefore), QStringList());
+    EXPECT_EQ(shop->boxes.texts, QStringList());
+    ASSERT_EQ(readings->currentItem()->text(), QStringLiteral("Leitura X"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    {
+        const QString paper = printedPaper(empty.path()).mid(beforeReadings);
+        // One document, with its printer's heading, and it is the X.
+        EXPECT_EQ(paper.count(QStringLiteral("\nCNPJ:")), 1) << paper.toStdString();
+        EXPECT_FALSE(printedDocument(paper, QStringLiteral("LEITURA X")).isEmpty()) << paper.toStdString();
+        EXPECT_FALSE(paper.contains(QStringLiteral("CUPOM FISCAL"))) << paper.toStdString();
+        // Only its question showed.
+        EXPECT_EQ(shop->steps.titles.mid(windowsBefore), QStringList{QStringLiteral("Responda-me")});
+    }
     if (!readings->isVisible())
         click(tela, QStringLiteral("ImpFiscal"));
     clickListEntry(readings, readings->item(1));
