@@ -1231,7 +1231,8 @@ TEST_P(PostingKilledAt, AKillAtAnyStepLeavesTheSaleWholeOnceWithItsCouponOrAbsen
     const struct {
         const char* step;
         bool posted;
-    } steps[] = {{"venda.number", false}, {"venda.closing", false}, {"venda.printed", true},
+    } steps[] = {{"venda.number", false}, {"paykey.number", false}, {"paykey.layOut", false},
+                 {"venda.closing", false}, {"venda.printed", true},
                  {"venda.closed", true},  {"venda.header", true},   {"venda.lines", true},
                  {"venda.ledger", true},  {"venda.cashbook", true}, {"venda.commit", true},
                  {"venda.committed", true}};

@@ -460,9 +460,9 @@ TEST_F(FastFoodTest, DISABLED_KilledPaymentChild)
 // ledger, cash book and stock, its coupon the one standing.
 TEST_F(FastFoodTest, AKilledPayKeyLeavesTheSaleWholeOnceOrItsCouponCancelled)
 {
-    const testing_support::PayKeyStop steps[] = {{"paykey.closing", false},    {"paykey.closed", true},
-                                                 {"restaurante.header", true}, {"restaurante.cashbook", true},
-                                                 {"restaurante.commit", true}};
+    const testing_support::PayKeyStop steps[] = {{"paykey.layOut", false},      {"paykey.closing", false},
+                                                 {"paykey.closed", true},       {"restaurante.header", true},
+                                                 {"restaurante.cashbook", true}, {"restaurante.commit", true}};
     const std::vector<QStringList> children =
         testing_support::killedChildrenOf(u"FastFoodTest.DISABLED_KilledPaymentChild"_s, u"ZIVARA_FASTFOOD"_s, steps);
     const QString ownRoot = ecf::simulator().root();

@@ -850,9 +850,9 @@ TEST_F(TablePaymentTest, DISABLED_KilledPaymentChild)
 // printer's standing coupons are the sales' coupons one to one.
 TEST_F(TablePaymentTest, AKilledPayKeyLeavesTheTablePaidOnceOrItsCouponCancelled)
 {
-    const testing_support::PayKeyStop steps[] = {{"paykey.closing", false},     {"paykey.closed", true},
-                                                 {"restaurante.header", true},  {"restaurante.ledger", true},
-                                                 {"restaurante.commit", true}};
+    const testing_support::PayKeyStop steps[] = {{"paykey.layOut", false},     {"paykey.closing", false},
+                                                 {"paykey.closed", true},      {"restaurante.header", true},
+                                                 {"restaurante.ledger", true}, {"restaurante.commit", true}};
     const std::vector<QStringList> children =
         testing_support::killedChildrenOf(u"TablePaymentTest.DISABLED_KilledPaymentChild"_s, u"ZIVARA_MESA"_s, steps);
     const QString ownRoot = ecf::simulator().root();

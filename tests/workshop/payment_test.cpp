@@ -905,7 +905,8 @@ TEST_F(TelaPagamento, APayKeyKilledAtAnyStepLeavesTheOrderUnpaidPaidOrStampedWho
         const char* step;
         Left left;
     } casos[] = {{"oficina.pagamento.ledger", Left::Unpaid}, {"oficina.pagamento.cashbook", Left::Unpaid},
-                 {"oficina.pagamento.commit", Left::Unpaid}, {"paykey.closing", Left::Paid},
+                 {"oficina.pagamento.commit", Left::Unpaid}, {"paykey.layOut", Left::Paid},
+                 {"paykey.closing", Left::Paid},
                  {"oficina.cupom.aberto", Left::Paid},       {"oficina.cupom.fechado", Left::Stamped},
                  {"paykey.closed", Left::Stamped},           {"oficina.carimbos.commit", Left::Stamped}};
     std::vector<const char*> steps;
