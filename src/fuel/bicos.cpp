@@ -390,15 +390,12 @@ void ForecourtTill::saleCleared()
     partiesAsked_ = false;
     if (!nozzleFieldsShown())
         return;
-    // Once the payment's windows are gone (a status panel that showed over
-    // the till may leave no window active): the cashier types the next
+    // Once the payment's windows are gone: the cashier types the next
     // fuelling at once, into the nozzle.
     QTimer::singleShot(0, this, [this] {
         QWidget& till = counter_.counterWindow();
         if (!till.isVisible() || QApplication::activeModalWidget() || !EdBico->isVisible())
             return;
-        if (!QApplication::activeWindow())
-            till.activateWindow();
         if (QApplication::activeWindow() == &till && !EdBico->hasFocus() && (!till.focusWidget() || till.focusWidget() == EdBico))
             EdBico->setFocus(Qt::OtherFocusReason);
     });
