@@ -1290,11 +1290,7 @@ TEST_P(CounterDay, TheShopsDayAsTheReadmeTellsItAgreesToTheCent)
     // opening, the two coupons, the card's voucher, the withdrawal, the X
     // and the Z.
     const QString named = u"BEMATECH MP-"_s + model.section(u"MP"_s, 1);
-    QStringList headings;
-    for (const QString& line : paperOf(folder).split(u'\n'))
-        if (line.trimmed().startsWith(u"BEMATECH "_s) && !line.contains(u"FAB:"_s))
-            headings << line.trimmed();
-    EXPECT_EQ(headings, QStringList(7, named)) << paperOf(folder).toStdString();
+    EXPECT_EQ(printedHeadings(paperOf(folder)), QStringList(7, named)) << paperOf(folder).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, CounterDay, ::testing::Values("Bematech - MP2100 TH FI", "Bematech - MP4000 TH FI"),

@@ -1591,6 +1591,10 @@ TEST(RestaurantFirstDay, ADayOfTablesDeliveryAndFastFoodAddsUpOnTheMp4000)
     const QString z = printedDocument(printedPaper(empty.path()), QStringLiteral("REDUÇÃO Z"));
     readingHolds(z);
     EXPECT_TRUE(z.contains(QStringLiteral("TOTALIZADOR II 19,74"))) << z.toStdString();
+    // Every document of the day opened under the model chosen.
+    const QStringList headings = printedHeadings(printedPaper(empty.path()));
+    EXPECT_GE(headings.size(), 8);
+    EXPECT_EQ(headings, QStringList(headings.size(), u"BEMATECH MP-4000 TH FI"_s));
     EXPECT_TRUE(shop.boxes.texts.filter(QStringLiteral("não foi possível")).isEmpty()) << said();
 
     // The printer changed on the page: released, asked naming both models;

@@ -732,6 +732,17 @@ QString printedDocument(const QString& paper, const QString& title)
     return paper.mid(at, next < 0 ? -1 : next - at).simplified();
 }
 
+QStringList printedHeadings(const QString& paper)
+{
+    // The heading stands on its own line; the document's last line names
+    // the model again beside its serial ("FAB:").
+    QStringList headings;
+    for (const QString& line : paper.split(u'\n'))
+        if (line.trimmed().startsWith(QLatin1String("BEMATECH ")) && !line.contains(QLatin1String("FAB:")))
+            headings << line.trimmed();
+    return headings;
+}
+
 void click(QWidget* window, const QString& name)
 {
     auto* button = window->findChild<QAbstractButton*>(name);

@@ -157,6 +157,8 @@ void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
 // One document of the simulated printer's paper, from its title to the next
 // document's opening (whichever model printed it), its spaces made single.
 QString printedDocument(const QString& paper, const QString& title);
+// The maker and model each document of the paper opens under, in order.
+QStringList printedHeadings(const QString& paper);
 // The first line of the paper that starts with `start`, its spaces joined.
 QString paperLine(const QString& paper, const QString& start);
 
