@@ -129,7 +129,6 @@ const std::set<QString> knownFaults = {
     QStringLiteral("BtMenuCaixa"),      // the counter: Esc does nothing, its button asks to leave
     QStringLiteral("BtMenuConsulta"),   // the product search: no Esc at all
     QStringLiteral("BtMenuMovimento"),  // the stock movement asks to leave in two wordings
-    QStringLiteral("BtMenuContagem"),   // the stock count: Esc does nothing, its button closes it
     QStringLiteral("BtMenuOficina"),    // the workshop asks at Esc, its button closes unasked
     QStringLiteral("BtMenuCaixaPetrax"),// the forecourt's first-day window: no Esc at all
     QStringLiteral("BtMenuLog"),        // the activity log: Esc does nothing, its button closes it

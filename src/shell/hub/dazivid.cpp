@@ -302,8 +302,15 @@ void TFormDazivid::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (!panels().escapePressed() && networkLocation().panelShowing())
+    if (panels().escapePressed())
+        return;
+    if (networkLocation().panelShowing()) {
         closeHubWindow();
+        return;
+    }
+    // Any other panel: what its Esc button does (the application clicks
+    // the one nearest the focus).
+    event->ignore();
 }
 
 void TFormDazivid::closeEvent(QCloseEvent* event)
