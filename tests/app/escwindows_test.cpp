@@ -76,6 +76,12 @@ private:
     {
         if (!window || !window->isVisible())
             return;
+        // A person types into the window on top: a box the window shows
+        // as it opens is answered first.
+        if (QWidget* top = QApplication::activeModalWidget(); top && top != window && !window->isAncestorOf(top)) {
+            QTimer::singleShot(0, window, [this, window] { pressEsc(window); });
+            return;
+        }
         EscMet m;
         m.button = button;
         m.window = window->windowTitle().trimmed() + u'/' + QString::fromLatin1(window->metaObject()->className());
@@ -126,12 +132,9 @@ QString faultOf(const EscMet& m)
 // The windows whose Esc does not do yet what their Esc button does, by
 // the menu's button: a window leaves the list once it does, none joins it.
 const std::set<QString> knownFaults = {
-    QStringLiteral("BtMenuCaixa"),      // the counter: Esc does nothing, its button asks to leave
     QStringLiteral("BtMenuConsulta"),   // the product search: no Esc at all
     QStringLiteral("BtMenuMovimento"),  // the stock movement asks to leave in two wordings
     QStringLiteral("BtMenuOficina"),    // the workshop asks at Esc, its button closes unasked
-    QStringLiteral("BtMenuCaixaPetrax"),// the forecourt's first-day window: no Esc at all
-    QStringLiteral("BtMenuLog"),        // the activity log: Esc does nothing, its button closes it
 };
 
 TEST(MenuWindows, EscOnEveryWindowTheMenuOpensDoesWhatItsEscButtonDoes)

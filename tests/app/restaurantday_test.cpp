@@ -407,6 +407,54 @@ struct RestaurantStart {
 
 // The front screen opened from the main menu, the day's opening balance of
 // 100,00 in cash typed.
+// The two flavours of a pizza on the F9 window, its first flavour's code
+// and slices typed: the first's slices, then the second's code and slices,
+// each cell clicked and typed from its first key (which opens its editor),
+// Enter; Enter on the first flavour's note takes the next row.
+void typeTwoFlavours(QWidget* front, const QString& firstSlices, const QString& second, const QString& secondSlices)
+{
+    auto* flavours = front->findChild<QTableView*>(QStringLiteral("DbgPizza"));
+    ASSERT_NE(flavours, nullptr);
+    const auto clickCell = [&](int row, int column) {
+        const QModelIndex cell = flavours->model()->index(row, column);
+        flavours->scrollTo(cell);
+        QTest::mouseClick(flavours->viewport(), Qt::LeftButton, {}, flavours->visualRect(cell).center());
+    };
+    const auto flavourCell = [&](int row, int column, const QString& text) {
+        clickCell(row, column);
+        typeText(flavours, text.left(1));
+        typeHere(text.mid(1));
+    };
+    flavourCell(0, 2, firstSlices);
+    clickCell(0, 4);
+    press(flavours, Qt::Key_Return);
+    flavourCell(1, 0, second);
+    flavourCell(1, 2, secondSlices);
+}
+
+// One beer of the table on the front screen moved to table `to`: its line
+// clicked, "Item", the password window answered by `release`, the table's
+// number typed, Enter.
+void moveOneBeer(ShopStart& shop, QWidget* front, const std::function<void(QWidget*)>& release, const QString& to)
+{
+    backTo(front);
+    auto* lines = front->findChild<QTableView*>(QStringLiteral("DbgVenda"));
+    ASSERT_NE(lines, nullptr);
+    int chopp = -1;
+    for (int r = 0; r < lines->model()->rowCount() && chopp < 0; ++r)
+        for (int c = 0; c < lines->model()->columnCount(); ++c)
+            if (lines->model()->index(r, c).data().toString() == QStringLiteral("CHOPP"))
+                chopp = r;
+    ASSERT_GE(chopp, 0);
+    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(lines->model()->index(chopp, 1)).center());
+    shop.steps.on(QStringLiteral("Senha para Transferir"), release);
+    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Item")), Qt::LeftButton);
+    auto* moveTo = front->findChild<QLineEdit*>(QStringLiteral("TransfereItemDestino"));
+    ASSERT_TRUE(moveTo->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
+    typeText(moveTo, to);
+    press(moveTo, Qt::Key_Return);
+}
+
 void openFrontScreen(ShopStart& shop, QWidget*& front)
 {
     shell::TMenuPrincipal& menu = shop.program().menu();
@@ -469,25 +517,7 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     auto* slices = front->findChild<QLineEdit*>(QStringLiteral("PizzaFatia"));
     ASSERT_TRUE(slices->hasFocus());
     typeHere(QStringLiteral("8"));
-    auto* flavours = front->findChild<QTableView*>(QStringLiteral("DbgPizza"));
-    // A cell clicked, then typed from its first key (which opens its
-    // editor), Enter.
-    const auto clickCell = [&](int row, int column) {
-        const QModelIndex cell = flavours->model()->index(row, column);
-        flavours->scrollTo(cell);
-        QTest::mouseClick(flavours->viewport(), Qt::LeftButton, {}, flavours->visualRect(cell).center());
-    };
-    const auto flavourCell = [&](int row, int column, const QString& text) {
-        clickCell(row, column);
-        typeText(flavours, text.left(1));
-        typeHere(text.mid(1));
-    };
-    flavourCell(0, 2, QStringLiteral("4"));
-    // Enter on the first flavour's note takes the next row.
-    clickCell(0, 4);
-    press(flavours, Qt::Key_Return);
-    flavourCell(1, 0, QStringLiteral("00300"));
-    flavourCell(1, 2, QStringLiteral("4"));
+    typeTwoFlavours(front, QStringLiteral("4"), QStringLiteral("00300"), QStringLiteral("4"));
     EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("PizzaValor"))->text(), QStringLiteral("46,00"));
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("PizzaSiga")), Qt::LeftButton);
     EXPECT_EQ(front->findChild<QLabel*>(QStringLiteral("TotalDisplay"))->text(), QStringLiteral("87,00"));
@@ -548,21 +578,9 @@ TEST(RestaurantFirstDay, TheFirstTableIsPaidOnceInCashAndCardWithATip)
     EXPECT_TRUE(bill.contains(QStringLiteral("Total         :    95,70")));
     EXPECT_EQ(rows.network(QStringLiteral("select situacao from mesas where mesa='005'")), QStringLiteral("C"));
     // One beer moves to table 008.
-    backTo(front);
-    auto* lines = front->findChild<QTableView*>(QStringLiteral("DbgVenda"));
-    int chopp = -1;
-    for (int r = 0; r < lines->model()->rowCount() && chopp < 0; ++r)
-        for (int c = 0; c < lines->model()->columnCount(); ++c)
-            if (lines->model()->index(r, c).data().toString() == QStringLiteral("CHOPP"))
-                chopp = r;
-    ASSERT_GE(chopp, 0);
-    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(lines->model()->index(chopp, 1)).center());
-    shop.steps.on(QStringLiteral("Senha para Transferir"), release);
-    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Item")), Qt::LeftButton);
-    auto* moveTo = front->findChild<QLineEdit*>(QStringLiteral("TransfereItemDestino"));
-    ASSERT_TRUE(moveTo->isVisible()) << shop.boxes.texts.join(u'\n').toStdString();
-    typeText(moveTo, QStringLiteral("8"));
-    QTest::keyClick(moveTo, Qt::Key_Return);
+    moveOneBeer(shop, front, release, QStringLiteral("8"));
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(waitFor([&] { return released == 2; })) << shop.steps.titles.join(u'\n').toStdString();
     backTo(front);
     // The service follows the items left: 10 % of 79,00.
@@ -1354,22 +1372,7 @@ TEST(RestaurantFirstDay, ADayOfTablesDeliveryAndFastFoodAddsUpOnTheMp4000)
     typeHere(QStringLiteral("00300"));
     ASSERT_TRUE(front->findChild<QLineEdit*>(QStringLiteral("PizzaFatia"))->hasFocus());
     typeHere(QStringLiteral("8"));
-    auto* flavours = front->findChild<QTableView*>(QStringLiteral("DbgPizza"));
-    const auto clickCell = [&](int row, int column) {
-        const QModelIndex cell = flavours->model()->index(row, column);
-        flavours->scrollTo(cell);
-        QTest::mouseClick(flavours->viewport(), Qt::LeftButton, {}, flavours->visualRect(cell).center());
-    };
-    const auto flavourCell = [&](int row, int column, const QString& text) {
-        clickCell(row, column);
-        typeText(flavours, text.left(1));
-        typeHere(text.mid(1));
-    };
-    flavourCell(0, 2, QStringLiteral("5"));
-    clickCell(0, 4);
-    press(flavours, Qt::Key_Return);
-    flavourCell(1, 0, QStringLiteral("00301"));
-    flavourCell(1, 2, QStringLiteral("3"));
+    typeTwoFlavours(front, QStringLiteral("5"), QStringLiteral("00301"), QStringLiteral("3"));
     EXPECT_EQ(front->findChild<QLineEdit*>(QStringLiteral("PizzaValor"))->text(), QStringLiteral("63,85"));
     QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("PizzaSiga")), Qt::LeftButton);
     EXPECT_EQ(total->text(), QStringLiteral("135,85"));
@@ -1382,21 +1385,9 @@ TEST(RestaurantFirstDay, ADayOfTablesDeliveryAndFastFoodAddsUpOnTheMp4000)
     for (const char* line : {" 1    - PIZZA DE 8 FATIAS:", " 5/8 - PIZZA CALABRESA", " 3/8 - PIZZA MUSSARELA"})
         EXPECT_TRUE(kitchen.contains(QLatin1String(line))) << line << "\n" << kitchen.toStdString();
     // One beer moves to table 012.
-    backTo(front);
-    auto* lines = front->findChild<QTableView*>(QStringLiteral("DbgVenda"));
-    int chopp = -1;
-    for (int r = 0; r < lines->model()->rowCount() && chopp < 0; ++r)
-        for (int c = 0; c < lines->model()->columnCount(); ++c)
-            if (lines->model()->index(r, c).data().toString() == QStringLiteral("CHOPP"))
-                chopp = r;
-    ASSERT_GE(chopp, 0);
-    QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, lines->visualRect(lines->model()->index(chopp, 1)).center());
-    shop.steps.on(QStringLiteral("Senha para Transferir"), release);
-    QTest::mouseClick(front->findChild<QAbstractButton*>(QStringLiteral("Item")), Qt::LeftButton);
-    auto* moveTo = front->findChild<QLineEdit*>(QStringLiteral("TransfereItemDestino"));
-    ASSERT_TRUE(moveTo->isVisible()) << said();
-    typeText(moveTo, QStringLiteral("12"));
-    press(moveTo, Qt::Key_Return);
+    moveOneBeer(shop, front, release, QStringLiteral("12"));
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(waitFor([&] { return released == 1; })) << shop.steps.titles.join(u'\n').toStdString();
     backTo(front);
     EXPECT_EQ(rows.network(QStringLiteral("select concat_ws('|',placa,round(total,2)) from venda where placa='Mesa 012'")), QStringLiteral("Mesa 012|8.00"));

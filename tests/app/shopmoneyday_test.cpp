@@ -84,6 +84,17 @@ void setFormFee(ShopStart& shop, const QString& form, const QString& fee)
     ASSERT_TRUE(waitFor([&] { return done; }));
 }
 
+// The first row of a grid's model one of whose cells shows `text`; -1 when
+// none does.
+int rowHolding(const QAbstractItemModel* m, const QString& text)
+{
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data().toString().trimmed() == text)
+                return r;
+    return -1;
+}
+
 // A unit of the unit table made to hold `relation` of the unit `of`, on
 // Estoque Tabelas › Unidade.
 void setUnitRelation(ShopStart& shop, const QString& unit, const QString& relation, const QString& of)
@@ -93,11 +104,7 @@ void setUnitRelation(ShopStart& shop, const QString& unit, const QString& relati
         auto* grid = table->findChild<QTableView*>(u"Grid1"_s);
         ASSERT_NE(grid, nullptr);
         QAbstractItemModel* m = grid->model();
-        int row = -1;
-        for (int r = 0; r < m->rowCount() && row < 0; ++r)
-            for (int c = 0; c < m->columnCount(); ++c)
-                if (m->index(r, c).data().toString().trimmed() == unit)
-                    row = r;
+        const int row = rowHolding(m, unit);
         ASSERT_GE(row, 0) << unit.toStdString();
         typeCell(table, grid, row, u"Relacao"_s, relation);
         typeCell(table, grid, row, u"Unidade"_s, of);
@@ -346,11 +353,7 @@ TEST(ShopMoneyDay, TheShopsSaleOfABranchsLineTakesItFromTheBranchsStock)
         auto* products = list->findChild<QTableView*>(u"DbgProduto"_s);
         ASSERT_NE(products, nullptr);
         QAbstractItemModel* m = products->model();
-        int row = -1;
-        for (int r = 0; r < m->rowCount() && row < 0; ++r)
-            for (int c = 0; c < m->columnCount(); ++c)
-                if (m->index(r, c).data().toString().trimmed() == u"00401"_s)
-                    row = r;
+        const int row = rowHolding(m, u"00401"_s);
         ASSERT_GE(row, 0) << "the pen is not listed";
         QTest::mouseClick(products->viewport(), Qt::LeftButton, {}, products->visualRect(m->index(row, 1)).center());
         click(list, u"Captura"_s);
