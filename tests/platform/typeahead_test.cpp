@@ -114,6 +114,43 @@ TEST_F(TypeAhead, AKeyHeldDownAsABoxShowsDoesNotAnswerIt)
     EXPECT_EQ(rule.asked, 1);
 }
 
+// Keys typed ahead into a window that is gone once the box over it closes
+// (its answer closed the window) reach no other window's field.
+TEST_F(TypeAhead, KeysTypedIntoAWindowGoneSinceReachNoOtherWindow)
+{
+    auto* gone = new QWidget;
+    auto* goneField = new QLineEdit(gone);
+    (new QVBoxLayout(gone))->addWidget(goneField);
+    gone->show();
+    gone->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(gone));
+    goneField->setFocus();
+    BoxOnEnter rule(goneField);
+    bool held = false;
+    OnShown<ui::TDisplayZivara> box([&](ui::TDisplayZivara* shown) {
+        for (const QChar c : u"45"_s) {
+            const int key = int(Qt::Key_0) + c.digitValue();
+            QCoreApplication::postEvent(gone->windowHandle(), new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(gone->windowHandle(), new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, QString(c)));
+        }
+        held = waitFor([] { return ui::typedAheadHeld(); });
+        QTest::keyClick(shown->focusWidget() ? shown->focusWidget() : shown, Qt::Key_Return);
+    });
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    QApplication::sendEvent(goneField, &press);
+    ASSERT_TRUE(held);
+    // The box's answer closes the window the keys were typed into, before
+    // they are given out.
+    delete gone;
+    field->clear();
+    window.activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(waitFor([] { return !ui::typedAheadHeld(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->text(), QString());
+}
+
 // A window shown beside what the person does (a message's pop-up over the
 // login, or over a mail being typed) takes its activation for a moment at
 // most, also on a platform that gives every window shown the activation:

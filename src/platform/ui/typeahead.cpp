@@ -20,6 +20,7 @@ struct HeldKey {
     Qt::KeyboardModifiers modifiers;
     QString text;
     QPointer<QWidget> window;  // the window it was typed into
+    bool inWindow = false;     // typed into one (which may be gone since)
 };
 
 class TypeAhead : public QObject {
@@ -70,7 +71,8 @@ protected:
             // Typed before the window showed: queued then, or sent to the
             // window it now blocks.
             if (capturing_ > 0 || (open_ > 0 && blockedByWindowOnTop(watched))) {
-                held_.push_back({key->key(), key->modifiers(), key->text(), windowOf(watched)});
+                QWidget* into = windowOf(watched);
+                held_.push_back({key->key(), key->modifiers(), key->text(), into, into != nullptr});
                 return true;
             }
             return key->isAutoRepeat() && stale_.contains(key->key());
@@ -126,6 +128,12 @@ private:
     void replay()
     {
         while (!held_.empty() && open_ == 0) {
+            // Keys typed into a window gone since (closed by the answer to
+            // the box, or with its program) belong to no other window.
+            if (held_.front().inWindow && !held_.front().window) {
+                held_.pop_front();
+                continue;
+            }
             // The field with the focus; while no window is active yet, the
             // one the window typed into holds.
             QWidget* to = QApplication::focusWidget();
